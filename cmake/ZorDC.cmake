@@ -1,0 +1,95 @@
+# Shared build rules: warnings, sanitizers, the staged install tree and test registration.
+
+# The name under which the helpers and resources are staged: libexec/<app>/, share/<app>/.
+set(ZORDC_APP_DIR "zordc-fwupdater" CACHE STRING "Folder name of the application under libexec/ and share/")
+
+set(ZORDC_STAGE ${CMAKE_BINARY_DIR}/stage)
+set(ZORDC_STAGE_BIN ${ZORDC_STAGE}/bin)
+set(ZORDC_STAGE_LIB ${ZORDC_STAGE}/lib)
+set(ZORDC_STAGE_LIBEXEC ${ZORDC_STAGE}/libexec/${ZORDC_APP_DIR})
+set(ZORDC_STAGE_SHARE ${ZORDC_STAGE}/share/${ZORDC_APP_DIR})
+file(MAKE_DIRECTORY ${ZORDC_STAGE_BIN} ${ZORDC_STAGE_LIB} ${ZORDC_STAGE_LIBEXEC} ${ZORDC_STAGE_SHARE})
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${ZORDC_STAGE_BIN})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${ZORDC_STAGE_LIB})
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/archive)
+
+# Staged and installed programs find their libraries relative to themselves.
+set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
+
+set(ZORDC_WARNINGS -Wall -Wextra)
+
+if(ZORDC_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(PkgConfig REQUIRED)
+
+# zordc_library(NAME [SHARED|STATIC] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A library of ours: headers under include/ are public, warnings on, staged into lib/.
+function(zordc_library name)
+  cmake_parse_arguments(ARG "STATIC" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(ARG_STATIC)
+    add_library(${name} STATIC ${ARG_SOURCES})
+  else()
+    add_library(${name} SHARED ${ARG_SOURCES})
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endif()
+  target_compile_options(${name} PRIVATE ${ZORDC_WARNINGS})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  endif()
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# zordc_program(NAME [HELPER] SOURCES ... LIBS ...)
+# A program: staged in bin/, or in libexec/<app>/ when HELPER is given.
+function(zordc_program name)
+  cmake_parse_arguments(ARG "HELPER" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZORDC_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(ARG_HELPER)
+    set_target_properties(${name} PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY ${ZORDC_STAGE_LIBEXEC}
+      INSTALL_RPATH "$ORIGIN/../../lib")
+    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/${ZORDC_APP_DIR})
+  else()
+    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endfunction()
+
+# zordc_stage_resources(DESTINATION sub/folder FILES ...)
+# Copies resources into share/<app>/<sub/folder> of the stage and installs them alike.
+function(zordc_stage_resources)
+  cmake_parse_arguments(ARG "" "DESTINATION" "FILES" ${ARGN})
+  foreach(f IN LISTS ARG_FILES)
+    get_filename_component(fname ${f} NAME)
+    configure_file(${f} ${ZORDC_STAGE_SHARE}/${ARG_DESTINATION}/${fname} COPYONLY)
+  endforeach()
+  install(FILES ${ARG_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/${ZORDC_APP_DIR}/${ARG_DESTINATION})
+endfunction()
+
+# zordc_tests(NAME LABEL label SOURCES ... LIBS ...)
+# One GoogleTest executable per library, each test registered with CTest under the folder's label.
+function(zordc_tests name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZORDC_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZORDC_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Tests are not staged: they link against the staged libraries through their build path.
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    BUILD_WITH_INSTALL_RPATH OFF
+    BUILD_RPATH ${ZORDC_STAGE_LIB})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${ARG_LABEL}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()
