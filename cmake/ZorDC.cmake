@@ -93,3 +93,16 @@ function(zordc_tests name)
     PROPERTIES LABELS ${ARG_LABEL}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
+
+# zordc_bench(NAME SOURCES ... LIBS ...)
+# A Google Benchmark program, built into build/bench/ and never run by CTest.
+function(zordc_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZORDC_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+    BUILD_WITH_INSTALL_RPATH OFF
+    BUILD_RPATH ${ZORDC_STAGE_LIB})
+endfunction()
