@@ -25,6 +25,16 @@ if(ZORDC_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build instruments everything for coverage; only the fuzz programs link libFuzzer's main.
+if(ZORDC_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ZORDC_FUZZ needs clang (configure with CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  add_custom_target(fuzzers)
+endif()
+
 find_package(PkgConfig REQUIRED)
 
 # zordc_library(NAME [SHARED|STATIC] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
@@ -105,4 +115,27 @@ function(zordc_bench name)
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
     BUILD_WITH_INSTALL_RPATH OFF
     BUILD_RPATH ${ZORDC_STAGE_LIB})
+endfunction()
+
+# zordc_fuzz(NAME SOURCES ... LIBS ... [CORPUS folder])
+# A libFuzzer program, built only with ZORDC_FUZZ into build/fuzz/. scripts/fuzz runs every one of
+# them, starting from a copy of its seed corpus when one is given.
+function(zordc_fuzz name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZORDC_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZORDC_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
+    BUILD_WITH_INSTALL_RPATH OFF
+    BUILD_RPATH ${ZORDC_STAGE_LIB})
+  if(ARG_CORPUS)
+    get_filename_component(corpus ${ARG_CORPUS} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus "${corpus}\n")
+  endif()
+  add_dependencies(fuzzers ${name})
 endfunction()
