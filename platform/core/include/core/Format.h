@@ -5,10 +5,10 @@
 //
 // Substituted, taking the arguments in order: %d %i (signed decimal), %u (unsigned decimal),
 // %x %X (hexadecimal), %s %@ (the argument's text). Each may carry the flags '-', '0', '+', ' ',
-// '#', a width and a precision ("%02X", "%-8s", "%.3d", "%#x") and the length modifiers h, hh,
-// l, ll, q, j, z, t. "%%" gives "%". Everything else after a '%' ("%n", "%f", "%1$s", "%*d",
-// a '%' at the end, widths or precisions above kMaxFormatWidth) is copied literally and takes no
-// argument. A substitution that finds no argument left is copied literally too; surplus arguments
+// '#', a width and a precision ("%02X", "%-8s", "%.3d", "%#x") and, on integer conversions, the
+// length modifiers h, hh, l, ll, q, j, z, t. "%%" gives "%". Everything else after a '%' ("%n",
+// "%f", "%1$s", "%*d", "%ls", a '%' at the end, widths or precisions above kMaxFormatWidth) is
+// copied literally and takes no argument. A substitution that finds no argument left is copied literally too; surplus arguments
 // are ignored.
 //
 // Integers: without a length modifier %u %x %X read an argument in the 32-bit range as a 32-bit
