@@ -8,6 +8,8 @@
 // writes itself when it is destroyed. Registered defaults answer for keys the user never set
 // and are never written. All members may be called from any thread.
 
+#include <time.h>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -67,6 +69,7 @@ private:
     mutable std::mutex mutex_;
     mutable bool loaded_ = false;
     mutable Dictionary stored_;
+    mutable std::optional<timespec> fileTime_;
     Dictionary registered_;
     bool dirty_ = false;
 };
