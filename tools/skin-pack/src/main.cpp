@@ -3,6 +3,9 @@
 //   skin-pack --verify FILE.xks [--required LIST]
 //   skin-pack --dump FILE.xks
 //   skin-pack --preview FILE.xks OUT.png [SCALE]  a page of the skin's controls, for looking at it
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -24,8 +27,18 @@ int usage() {
 
 }  // namespace
 
+int run(const std::vector<std::string>& args);
+
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const int status = run(std::vector<std::string>(argv + 1, argv + argc));
+    // Hand back the font caches that cairo's text keeps for the process, so leak checkers see a
+    // clean exit.
+    cairo_debug_reset_static_data();
+    FcFini();
+    return status;
+}
+
+int run(const std::vector<std::string>& args) {
     if (args.size() >= 2 && args[0] == "--verify") {
         RequiredContent required;
         bool haveRequired = false;

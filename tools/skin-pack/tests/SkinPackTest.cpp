@@ -91,7 +91,7 @@ TEST(SkinPack, BuildRefusesBadStatements) {
         {"button K height=2\n", "line 1: height must be 8 to 64"},
         {"png K file=/etc/passwd\n", "line 1: png file must be relative to the manifest"},
         {"png K file=missing.png\n", "line 1: cannot read PNG missing.png"},
-        {"logo K\nlogo K\n", "line 2: K defined twice"},
+        {"tile K\ntile K\n", "line 2: K defined twice"},
         {"alias A B\n", "line 1: alias of unknown key B"},
         {"color 1 #000000\ncolor 1 #FFFFFF\n", "line 2: constant 0x00000001 defined twice"},
     };
