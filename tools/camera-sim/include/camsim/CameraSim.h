@@ -75,6 +75,8 @@ public:
     std::vector<std::uint8_t> receivedImage() const;  // bytes of the firmware image by offset
     std::vector<std::uint32_t> modeSwitches() const;
     int ejects() const;
+    // For each eject, how many command blocks the camera had received before it.
+    std::vector<std::size_t> ejectsAfterCommands() const;
     bool installed() const;  // UpdateInitiate accepted a checked image
     void clearLogs();
 
@@ -128,6 +130,7 @@ private:
     std::vector<std::uint8_t> image_;
     std::vector<std::uint32_t> modeSwitches_;
     int ejects_ = 0;
+    std::vector<std::size_t> ejectsAfterCommands_;
     bool installed_ = false;
 };
 
