@@ -327,6 +327,7 @@ std::vector<ChunkRecord> CameraSim::chunks() const { std::lock_guard lock(mutex_
 std::vector<ObjectInfoRecord> CameraSim::objectInfos() const { std::lock_guard lock(mutex_); return objectInfos_; }
 std::vector<std::uint8_t> CameraSim::receivedImage() const { std::lock_guard lock(mutex_); return image_; }
 std::vector<std::uint32_t> CameraSim::modeSwitches() const { std::lock_guard lock(mutex_); return modeSwitches_; }
+std::uint64_t CameraSim::commandCount() const { std::lock_guard lock(mutex_); return commandCount_; }
 int CameraSim::ejects() const { std::lock_guard lock(mutex_); return ejects_; }
 std::vector<std::size_t> CameraSim::ejectsAfterCommands() const { std::lock_guard lock(mutex_); return ejectsAfterCommands_; }
 bool CameraSim::installed() const { std::lock_guard lock(mutex_); return installed_; }

@@ -68,6 +68,7 @@ public:
     dev::UsbPersonality personality() const;
 
     // Logs
+    std::uint64_t commandCount() const;  // every command block since the camera was made
     std::vector<std::vector<std::uint8_t>> commandBlocks() const;
     std::vector<OperationRecord> operations() const;
     std::vector<ChunkRecord> chunks() const;
