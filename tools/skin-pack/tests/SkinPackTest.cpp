@@ -232,3 +232,20 @@ TEST(DefaultSkin, ProvidesEveryRequiredIdentifierAndColour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkinPack, HintImageTagsSkinImagesWithItsProfile) {
+    Scratch dir;
+    std::string error;
+    ASSERT_TRUE(writeHintImage(dir / "hint.tiff", &error)) << error;
+    auto m = parseSkinManifest("package p\ntile ZOR_IDC_T size=4\n", dir.path(), &error);
+    ASSERT_TRUE(m && buildSkinPackage(*m, dir.path(), &error)) << error;
+    auto skin = core::make<XKSkin>();
+    ASSERT_TRUE(skin->loadSkinWithContentsOfFile(dir / "p.xks", dir / "hint.tiff"));
+    ASSERT_TRUE(skin->colorSyncProfileData());
+    EXPECT_GT(skin->colorSyncProfileData()->size(), 128u);
+    EXPECT_EQ(skin->colorSyncProfileData(), skin->imageForKey("ZOR_IDC_T")->iccProfile());
+}
+
+}  // namespace
