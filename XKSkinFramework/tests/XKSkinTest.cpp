@@ -189,6 +189,15 @@ TEST(XKSkinTaste, IndexCountAndWhichItemsAreAdjusted) {
     EXPECT_EQ(255, balanced.a);
     EXPECT_EQ((gfx::Pixel{255, 0, 0, 255}), skin->imageForKey("T1")->pixel(0, 0));
 
+    // Values of the wrong type count as absent: a hue given as text turns nothing, an entry that
+    // is no dictionary adjusts nothing.
+    skin->setSkinTasteInfoDictionary(tasteList(4, core::Dictionary{
+        {"layerSetType1", core::Value(core::Dictionary{{"hlsHue", "120"}, {"light", -100}})},
+        {"layerSetType2", core::Value("hlsHue")}}));
+    ASSERT_TRUE(skin->loadSkinWithContentsOfFile(folder / "ridi.xks", std::nullopt));
+    EXPECT_EQ((gfx::Pixel{0, 0, 0, 255}), skin->imageForKey("T1")->pixel(0, 0));  // only the value step
+    EXPECT_EQ((gfx::Pixel{128, 128, 128, 255}), skin->imageForKey("T2")->pixel(0, 0));
+
     skin->setSkinTasteIndex(-1);
     EXPECT_EQ(nullptr, skin->getCurrentSkinTasteDictionary());
     skin->setSkinTasteInfoDictionary(core::Dictionary{{"tasteArray", "not a list"}});
