@@ -23,7 +23,8 @@ struct NotificationCenter::Observation {
     std::string name;
     bool filtersSender;
     std::weak_ptr<Object> sender;
-    NotificationHandler handler;
+    NotificationHandler handler;  // or, when empty, selector sent to the owner
+    Selector selector;
     std::atomic<bool> removed{false};
 };
 
@@ -38,7 +39,21 @@ NotificationCenter::~NotificationCenter() = default;
 ObservationId NotificationCenter::addObserver(const Object* owner, std::string_view name,
                                               const std::shared_ptr<Object>& sender,
                                               NotificationHandler handler) {
-    if (!owner || !handler) return 0;
+    if (!handler) return 0;
+    return add(owner, name, sender, std::move(handler), Selector());
+}
+
+ObservationId NotificationCenter::addObserver(const Object* owner, Selector selector,
+                                              std::string_view name,
+                                              const std::shared_ptr<Object>& sender) {
+    if (selector.isNull()) return 0;
+    return add(owner, name, sender, nullptr, selector);
+}
+
+ObservationId NotificationCenter::add(const Object* owner, std::string_view name,
+                                      const std::shared_ptr<Object>& sender,
+                                      NotificationHandler handler, Selector selector) {
+    if (!owner) return 0;
     auto strongOwner = owner->weak_from_this().lock();
     if (!strongOwner) return 0;
     std::weak_ptr<Object> weakOwner = std::const_pointer_cast<Object>(strongOwner);
@@ -49,6 +64,7 @@ ObservationId NotificationCenter::addObserver(const Object* owner, std::string_v
     observation->filtersSender = sender != nullptr;
     observation->sender = sender;
     observation->handler = std::move(handler);
+    observation->selector = selector;
     std::lock_guard lock(mutex_);
     prune();
     observation->id = nextId_++;
@@ -90,10 +106,12 @@ void NotificationCenter::removeObservation(ObservationId id) {
 
 void NotificationCenter::post(std::string_view name, const std::shared_ptr<Object>& sender,
                               Dictionary userInfo) {
-    post(Notification{std::string(name), sender, std::move(userInfo)});
+    post(core::make<Notification>(std::string(name), sender, std::move(userInfo)));
 }
 
-void NotificationCenter::post(const Notification& notification) {
+void NotificationCenter::post(const std::shared_ptr<Notification>& posted) {
+    if (!posted) return;
+    const Notification& notification = *posted;
     std::weak_ptr<Object> weakSender = notification.sender;
     std::vector<std::shared_ptr<Observation>> matching;
     {
@@ -111,7 +129,10 @@ void NotificationCenter::post(const Notification& notification) {
         if (o->removed) continue;
         auto owner = o->owner.lock();
         if (!owner) continue;
-        o->handler(notification);
+        if (o->handler)
+            o->handler(notification);
+        else
+            owner->perform(o->selector, Value(posted));
     }
 }
 

@@ -144,10 +144,10 @@ void RunLoop::removeFdSource(FdSourceId id) {
 
 void RunLoop::performInLoop(std::function<void()> work) { performer().perform(std::move(work)); }
 
-std::uint64_t RunLoop::addBeforeWaitObserver(std::function<void()> observer) {
+std::uint64_t RunLoop::addBeforeWaitObserver(std::function<bool()> observer) {
     if (!observer) return 0;
     std::uint64_t id = nextObserverId_++;
-    beforeWait_.emplace_back(id, std::make_shared<std::function<void()>>(std::move(observer)));
+    beforeWait_.emplace_back(id, std::make_shared<std::function<bool()>>(std::move(observer)));
     return id;
 }
 
@@ -264,7 +264,12 @@ bool RunLoop::turn(RunLoopMode mode, TimePoint until, Run& run) {
     if (run.stopped) return did;
     if (!beforeWait_.empty()) {
         auto observers = beforeWait_;
-        for (auto& [id, observer] : observers) (*observer)();
+        for (auto& [id, observer] : observers) {
+            bool stillThere = std::any_of(beforeWait_.begin(), beforeWait_.end(),
+                                          [id = id](const auto& e) { return e.first == id; });
+            if (stillThere) did = (*observer)() || did;
+        }
+        if (run.stopped) return did;
     }
     did = pollSources(mode, until, !did, run) || did;
     return did;

@@ -150,3 +150,25 @@ TEST_F(NotificationCenterTest, OwnerWithoutSharedOwnershipIsRefused) {
     EXPECT_EQ(center.addObserver(&onStack, "X", [](const Notification&) {}), 0u);
     EXPECT_EQ(center.observationCount(), 0u);
 }
+
+TEST_F(NotificationCenterTest, ObservationBySelectorReceivesTheNotification) {
+    struct Skinned : Object {
+        const core::SelectorTable& selectorTable() const override {
+            static const core::SelectorTable table(
+                Object::selectorTable(),
+                {{core::sel("handleSkinChanged:"), core::method<&Skinned::handleSkinChanged>()}});
+            return table;
+        }
+        void handleSkinChanged(std::shared_ptr<Notification> n) {
+            received.push_back(n ? n->userInfo["skin"] : core::Value("no notification"));
+        }
+        std::vector<core::Value> received;
+    };
+    auto view = core::make<Skinned>();
+    auto unanswered = core::make<Object>();  // answers no selector: posting must do nothing to it
+    EXPECT_NE(center.addObserver(view.get(), core::sel("handleSkinChanged:"), "XKSkinChangeSkin"),
+              0u);
+    center.addObserver(unanswered.get(), core::sel("handleSkinChanged:"), "XKSkinChangeSkin");
+    center.post("XKSkinChangeSkin", nullptr, core::Dictionary{{"skin", "dark"}});
+    EXPECT_EQ(view->received, (std::vector<core::Value>{core::Value("dark")}));
+}

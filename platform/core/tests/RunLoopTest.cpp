@@ -209,6 +209,30 @@ TEST_F(RunLoopTest, PerformInLoopFromAnotherThreadWakesABlockedLoop) {
     EXPECT_TRUE(ran);
 }
 
+TEST_F(RunLoopTest, BeforeWaitObserverRunsEachTurnAndCanKeepTheLoopFromWaiting) {
+    // A display backend without an fd: it pumps its queue before each wait and says when it found
+    // events, so a caller waiting for "the next event" gets control back without any time passing.
+    int pending = 2, turns = 0;
+    auto id = loop_.addBeforeWaitObserver([&] {
+        ++turns;
+        if (pending == 0) return false;
+        --pending;
+        return true;
+    });
+    EXPECT_EQ(loop_.runMode(RunLoopMode::EventTracking, start() + 1s, true),
+              RunLoop::RunResult::Handled);
+    EXPECT_EQ(loop_.runMode(RunLoopMode::ModalPanel, start() + 1s, true),
+              RunLoop::RunResult::Handled);
+    EXPECT_EQ(elapsed(), core::Duration::zero());
+    EXPECT_EQ(loop_.runMode(RunLoopMode::Default, start() + 1s, true),
+              RunLoop::RunResult::TimedOut);
+    EXPECT_EQ(elapsed(), 1s);
+    int before = turns;
+    loop_.removeBeforeWaitObserver(id);
+    loop_.runMode(RunLoopMode::Default, clock_->now());
+    EXPECT_EQ(turns, before);
+}
+
 TEST(RunLoopPerformer, WorkForALoopThatHasGoneIsDropped) {
     std::unique_ptr<RunLoop> loop = std::make_unique<RunLoop>();
     auto performer = loop->performer();
