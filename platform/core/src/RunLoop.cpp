@@ -89,10 +89,7 @@ RunLoop::~RunLoop() {
     for (auto& entry : timers) entry.timer->loop_ = nullptr;
 }
 
-Clock& RunLoop::clock() const {
-    if (clock_) return *clock_;
-    return *Clock::current();
-}
+std::shared_ptr<Clock> RunLoop::clock() const { return clock_ ? clock_ : Clock::current(); }
 
 RunLoopMode RunLoop::currentMode() const {
     return runs_.empty() ? RunLoopMode::Default : runs_.back()->mode;
@@ -180,7 +177,7 @@ bool RunLoop::runPerformed() {
 }
 
 bool RunLoop::fireTimers(RunLoopMode mode) {
-    TimePoint now = clock().now();
+    TimePoint now = clock()->now();
     std::vector<std::shared_ptr<Timer>> due;
     for (const auto& entry : timers_)
         if (entry.modes.contains(mode) && entry.timer->isValid() && entry.timer->fireDate() <= now)
@@ -210,7 +207,9 @@ bool RunLoop::pollSources(RunLoopMode mode, TimePoint until, bool mayWait, Run& 
         ids.push_back(s.id);
     }
 
-    Clock& clk = clock();
+    // Held for the whole wait: another thread may replace the current clock meanwhile.
+    std::shared_ptr<Clock> clockHeld = clock();
+    Clock& clk = *clockHeld;
     TimePoint deadline = std::min(until, nextTimerDate(mode));
     int timeout = 0;
     bool jumpClock = false;
@@ -288,14 +287,14 @@ RunLoop::RunResult RunLoop::runMode(RunLoopMode mode, TimePoint until, bool retu
         bool did = turn(mode, until, run);
         if (run.stopped) return RunResult::Stopped;
         if (did && returnAfterHandled) return RunResult::Handled;
-        TimePoint now = clock().now();
+        TimePoint now = clock()->now();
         if (now >= until && nextTimerDate(mode) > now) break;
     }
     return RunResult::TimedOut;
 }
 
 RunLoop::RunResult RunLoop::runMode(RunLoopMode mode, Duration timeout, bool returnAfterHandled) {
-    TimePoint now = clock().now();
+    TimePoint now = clock()->now();
     TimePoint until = timeout >= kDistantFuture - now ? kDistantFuture : now + timeout;
     return runMode(mode, until, returnAfterHandled);
 }

@@ -18,7 +18,8 @@
 //   fire date has come, in fire-date order, (3) wait in poll() for the fd sources of the mode and
 //   the wake-up fd until the earliest timer of the mode or the run's deadline (not at all when
 //   steps 1-2 or a before-wait observer did something, and at most maximumWait() when one is set),
-//   then dispatch the ready fd sources, (4) empty the turn's deferred-release pool. The
+//   then dispatch the ready fd sources (and run work that arrived during the wait), (4) empty the
+//   turn's deferred-release pool. The
 //   before-wait observers run between steps 2 and 3. The loop never spins: when nothing is due it
 //   sleeps in poll().
 // - Time comes from clock() (Clock::current() unless setClock() gave the loop its own). With a
@@ -105,7 +106,8 @@ public:
     RunResult runMode(RunLoopMode mode, Duration timeout, bool returnAfterHandled = false);
     // Runs the Default mode until stop().
     void run();
-    // Makes the innermost runMode() return Stopped after the current turn.
+    // Makes the innermost runMode() return Stopped after the current turn. From the loop's own
+    // thread; another thread hands the loop a stop through performInLoop().
     void stop();
 
     // Whether a runMode() is in progress, its mode, and how deeply runs are nested.
@@ -141,7 +143,7 @@ public:
     void setMaximumWait(Duration cap) { maximumWait_ = cap; }
     Duration maximumWait() const { return maximumWait_; }
 
-    Clock& clock() const;
+    std::shared_ptr<Clock> clock() const;
     // Null: use Clock::current().
     void setClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
 
