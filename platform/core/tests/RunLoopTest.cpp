@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -195,6 +196,50 @@ TEST_F(RunLoopTest, FdSourceInItsModeOnly) {
     EXPECT_EQ(got, "ab");
 }
 
+TEST_F(RunLoopTest, ACallbackMayRemoveWhatIsDueLaterInTheSameTurn) {
+    Pipe p1, p2;
+    ASSERT_EQ(::write(p1.write, "x", 1), 1);
+    ASSERT_EQ(::write(p2.write, "y", 1), 1);
+    std::vector<std::string> log;
+    core::FdSourceId second = 0;
+    loop_.addFdSource(p1.read, POLLIN, RunLoopMode::Default, [&](int fd, short) {
+        char c;
+        if (::read(fd, &c, 1) == 1) log.push_back("first");
+        loop_.removeFdSource(second);
+    });
+    second = loop_.addFdSource(p2.read, POLLIN, RunLoopMode::Default,
+                               [&](int, short) { log.push_back("second"); });
+
+    std::shared_ptr<Timer> later;
+    auto earlier = Timer::withCallback(10ms, false, [&](Timer&) {
+        log.push_back("earlier");
+        later->invalidate();
+    });
+    later = Timer::withCallback(11ms, false, [&](Timer&) { log.push_back("later"); });
+    loop_.addTimer(later);
+    loop_.addTimer(earlier);
+    clock_->advance(20ms);  // both timers due in one turn
+    loop_.runMode(RunLoopMode::Default, clock_->now());
+    loop_.runMode(RunLoopMode::Default, clock_->now() + 1s);
+    EXPECT_EQ(log, (std::vector<std::string>{"earlier", "first"}));
+}
+
+TEST_F(RunLoopTest, SourceWhoseFdWasClosedIsDroppedInsteadOfSpinning) {
+    int calls = 0;
+    short seen = 0;
+    {
+        Pipe pipe;
+        loop_.addFdSource(pipe.read, POLLIN, RunLoopMode::Default, [&](int, short revents) {
+            ++calls;
+            seen = revents;
+        });
+    }  // closed while still watched
+    loop_.runMode(RunLoopMode::Default, start() + 1s);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(seen & POLLNVAL);
+    EXPECT_EQ(elapsed(), 1s);
+}
+
 TEST_F(RunLoopTest, PerformInLoopFromAnotherThreadWakesABlockedLoop) {
     // Real time here: the loop must block in poll with no timer and wake through the performer.
     loop_.setClock(core::Clock::steady());
@@ -231,6 +276,26 @@ TEST_F(RunLoopTest, BeforeWaitObserverRunsEachTurnAndCanKeepTheLoopFromWaiting) 
     loop_.removeBeforeWaitObserver(id);
     loop_.runMode(RunLoopMode::Default, clock_->now());
     EXPECT_EQ(turns, before);
+}
+
+TEST(RunLoopThreads, EachThreadHasItsOwnLoopAndCanBeStoppedFromOutside) {
+    std::promise<RunLoop::Performer> handOver;
+    auto performer = handOver.get_future();
+    RunLoop* workerLoop = nullptr;
+    RunLoop::RunResult result{};
+    std::thread worker([&] {
+        RunLoop& loop = RunLoop::current();
+        workerLoop = &loop;
+        handOver.set_value(loop.performer());
+        result = loop.runMode(RunLoopMode::Default, std::chrono::steady_clock::now() + 10s);
+    });
+    auto p = performer.get();
+    // The worker may not be blocked yet; the stop waits in its inbox either way.
+    ASSERT_TRUE(p.perform([] { RunLoop::current().stop(); }));
+    worker.join();
+    EXPECT_EQ(result, RunLoop::RunResult::Stopped);
+    EXPECT_NE(workerLoop, &RunLoop::current());
+    EXPECT_EQ(&RunLoop::current(), &RunLoop::main());  // gtest runs tests on the main thread
 }
 
 TEST(RunLoopPerformer, WorkForALoopThatHasGoneIsDropped) {
