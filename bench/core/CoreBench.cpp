@@ -54,7 +54,8 @@ void BM_TimerDispatchAmongMany(benchmark::State& state) {
     for (auto _ : state) {
         loop.runMode(core::RunLoopMode::Default, clock->now() + 1ms, true);
     }
-    for (auto& t : timers) t->invalidate();
+    for (auto& t : timers)
+        t->invalidate();
     state.SetItemsProcessed(fired);
 }
 BENCHMARK(BM_TimerDispatchAmongMany)->Arg(10)->Arg(100);
@@ -79,7 +80,8 @@ void BM_PostTo100Observers(benchmark::State& state) {
         center.post("XKSkinChanged", sender);
     }
     std::int64_t total = 0;
-    for (auto& o : observers) total += o->seen;
+    for (auto& o : observers)
+        total += o->seen;
     state.SetItemsProcessed(total);
 }
 BENCHMARK(BM_PostTo100Observers);

@@ -39,23 +39,27 @@ NotificationCenter::~NotificationCenter() = default;
 ObservationId NotificationCenter::addObserver(const Object* owner, std::string_view name,
                                               const std::shared_ptr<Object>& sender,
                                               NotificationHandler handler) {
-    if (!handler) return 0;
+    if (!handler)
+        return 0;
     return add(owner, name, sender, std::move(handler), Selector());
 }
 
 ObservationId NotificationCenter::addObserver(const Object* owner, Selector selector,
                                               std::string_view name,
                                               const std::shared_ptr<Object>& sender) {
-    if (selector.isNull()) return 0;
+    if (selector.isNull())
+        return 0;
     return add(owner, name, sender, nullptr, selector);
 }
 
 ObservationId NotificationCenter::add(const Object* owner, std::string_view name,
                                       const std::shared_ptr<Object>& sender,
                                       NotificationHandler handler, Selector selector) {
-    if (!owner) return 0;
+    if (!owner)
+        return 0;
     auto strongOwner = owner->weak_from_this().lock();
-    if (!strongOwner) return 0;
+    if (!strongOwner)
+        return 0;
     std::weak_ptr<Object> weakOwner = std::const_pointer_cast<Object>(strongOwner);
     auto observation = std::make_shared<Observation>();
     observation->ownerAddress = owner;
@@ -81,7 +85,8 @@ void NotificationCenter::prune() {
 void NotificationCenter::removeObserver(const Object* owner) {
     std::lock_guard lock(mutex_);
     for (auto& o : observations_)
-        if (o->ownerAddress == owner) o->removed = true;
+        if (o->ownerAddress == owner)
+            o->removed = true;
     prune();
 }
 
@@ -90,8 +95,10 @@ void NotificationCenter::removeObserver(const Object* owner, std::string_view na
     std::weak_ptr<Object> weakSender = sender;
     std::lock_guard lock(mutex_);
     for (auto& o : observations_) {
-        if (o->ownerAddress != owner || o->name != name) continue;
-        if (sender && !(o->filtersSender && sameObject(o->sender, weakSender))) continue;
+        if (o->ownerAddress != owner || o->name != name)
+            continue;
+        if (sender && !(o->filtersSender && sameObject(o->sender, weakSender)))
+            continue;
         o->removed = true;
     }
     prune();
@@ -100,7 +107,8 @@ void NotificationCenter::removeObserver(const Object* owner, std::string_view na
 void NotificationCenter::removeObservation(ObservationId id) {
     std::lock_guard lock(mutex_);
     for (auto& o : observations_)
-        if (o->id == id) o->removed = true;
+        if (o->id == id)
+            o->removed = true;
     prune();
 }
 
@@ -110,25 +118,29 @@ void NotificationCenter::post(std::string_view name, const std::shared_ptr<Objec
 }
 
 void NotificationCenter::post(const std::shared_ptr<Notification>& posted) {
-    if (!posted) return;
+    if (!posted)
+        return;
     const Notification& notification = *posted;
     std::weak_ptr<Object> weakSender = notification.sender;
     std::vector<std::shared_ptr<Observation>> matching;
     {
         std::lock_guard lock(mutex_);
         for (const auto& o : observations_) {
-            if (o->removed) continue;
-            if (!o->name.empty() && o->name != notification.name) continue;
-            if (o->filtersSender &&
-                (!notification.sender || !sameObject(o->sender, weakSender)))
+            if (o->removed)
+                continue;
+            if (!o->name.empty() && o->name != notification.name)
+                continue;
+            if (o->filtersSender && (!notification.sender || !sameObject(o->sender, weakSender)))
                 continue;
             matching.push_back(o);
         }
     }
     for (const auto& o : matching) {
-        if (o->removed) continue;
+        if (o->removed)
+            continue;
         auto owner = o->owner.lock();
-        if (!owner) continue;
+        if (!owner)
+            continue;
         if (o->handler)
             o->handler(notification);
         else
@@ -138,9 +150,9 @@ void NotificationCenter::post(const std::shared_ptr<Notification>& posted) {
 
 std::size_t NotificationCenter::observationCount() const {
     std::lock_guard lock(mutex_);
-    return std::size_t(std::count_if(
-        observations_.begin(), observations_.end(),
-        [](const auto& o) { return !o->removed && !o->owner.expired(); }));
+    return std::size_t(std::count_if(observations_.begin(), observations_.end(), [](const auto& o) {
+        return !o->removed && !o->owner.expired();
+    }));
 }
 
 }  // namespace core

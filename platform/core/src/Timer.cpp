@@ -46,11 +46,13 @@ std::shared_ptr<Timer> Timer::scheduled(Duration interval, bool repeats,
 }
 
 void Timer::setFireDate(TimePoint date) {
-    if (valid_) fireDate_ = date;
+    if (valid_)
+        fireDate_ = date;
 }
 
 void Timer::invalidate() {
-    if (!valid_) return;
+    if (!valid_)
+        return;
     valid_ = false;
     callback_ = nullptr;
     if (loop_) {
@@ -76,14 +78,17 @@ void Timer::deliver() {
 }
 
 void Timer::fire() {
-    if (!valid_) return;
+    if (!valid_)
+        return;
     auto self = sharedAs<Timer>();
     deliver();
-    if (!repeats_) invalidate();
+    if (!repeats_)
+        invalidate();
 }
 
 void Timer::fireFromLoop(TimePoint now) {
-    if (!valid_) return;
+    if (!valid_)
+        return;
     auto self = sharedAs<Timer>();
     if (repeats_) {
         // Reschedule before delivering so that a callback moving the fire date has the last word.

@@ -67,7 +67,8 @@ TEST_F(NotificationCenterTest, SenderFilterMatchesThatObjectOnly) {
     // Once the sender has gone, nothing matches the filter, not even an object that reuses its
     // storage.
     mine.reset();
-    for (int i = 0; i < 8; ++i) center.post("Changed", core::make<Object>());
+    for (int i = 0; i < 8; ++i)
+        center.post("Changed", core::make<Object>());
     EXPECT_EQ(log->size(), 1u);
 }
 
@@ -100,9 +101,9 @@ TEST_F(NotificationCenterTest, AddAndRemoveDuringDelivery) {
     std::shared_ptr<Observer> doomed = observer("doomed");
     center.addObserver(a.get(), "Changed", [&](const Notification&) {
         log->push_back("a");
-        late->observe("Changed");      // not called for this post
-        center.removeObserver(b.get()); // removed: not called from now on
-        doomed.reset();                 // destroyed mid-delivery
+        late->observe("Changed");        // not called for this post
+        center.removeObserver(b.get());  // removed: not called from now on
+        doomed.reset();                  // destroyed mid-delivery
     });
     b->observe("Changed");
     doomed->observe("Changed");

@@ -16,19 +16,22 @@ public:
     explicit Widget(bool initSucceeds = true) : initSucceeds_(initSucceeds) {}
 
     bool init() override {
-        if (!Object::init()) return false;
+        if (!Object::init())
+            return false;
         // shared_from_this must already work here: observers register from init().
         initSawOwner = weak_from_this().lock() != nullptr;
         return initSucceeds_;
     }
 
     const core::SelectorTable& selectorTable() const override {
-        static const core::SelectorTable table(Object::selectorTable(), {
-            {core::sel("skinChanged:"), core::method<&Widget::skinChanged>()},
-            {core::sel("title"), core::method<&Widget::title>()},
-            {core::sel("setTitle:"), core::method<&Widget::setTitle>()},
-            {core::sel("takeSender:"), core::method<&Widget::takeSender>()},
-        });
+        static const core::SelectorTable table(
+            Object::selectorTable(),
+            {
+                {core::sel("skinChanged:"), core::method<&Widget::skinChanged>()},
+                {core::sel("title"), core::method<&Widget::title>()},
+                {core::sel("setTitle:"), core::method<&Widget::setTitle>()},
+                {core::sel("takeSender:"), core::method<&Widget::takeSender>()},
+            });
         return table;
     }
 
@@ -49,10 +52,12 @@ private:
 class FancyWidget : public Widget {
 public:
     const core::SelectorTable& selectorTable() const override {
-        static const core::SelectorTable table(Widget::selectorTable(), {
-            {core::sel("skinChanged:"), core::method<&FancyWidget::fancySkinChanged>()},
-            {core::sel("sparkle"), core::method<&FancyWidget::sparkle>()},
-        });
+        static const core::SelectorTable table(
+            Widget::selectorTable(),
+            {
+                {core::sel("skinChanged:"), core::method<&FancyWidget::fancySkinChanged>()},
+                {core::sel("sparkle"), core::method<&FancyWidget::sparkle>()},
+            });
         return table;
     }
     void fancySkinChanged() { calls.push_back("Fancy.skinChanged"); }

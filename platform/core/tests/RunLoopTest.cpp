@@ -49,8 +49,10 @@ struct Pipe {
         }
     }
     ~Pipe() {
-        if (read >= 0) ::close(read);
-        if (write >= 0) ::close(write);
+        if (read >= 0)
+            ::close(read);
+        if (write >= 0)
+            ::close(write);
     }
 };
 
@@ -119,7 +121,8 @@ TEST_F(RunLoopTest, RepeatingTimerFromItsCallbackCanPostponeItself) {
     std::vector<core::Duration> firedAt;
     auto timer = Timer::withCallback(100ms, true, [&](Timer& t) {
         firedAt.push_back(elapsed());
-        if (firedAt.size() == 2) t.setFireDate(clock_->now() + 1s);
+        if (firedAt.size() == 2)
+            t.setFireDate(clock_->now() + 1s);
     });
     loop_.addTimer(timer);
     loop_.runMode(RunLoopMode::Default, start() + 1300ms);
@@ -130,7 +133,8 @@ TEST_F(RunLoopTest, RepeatingTimerFromItsCallbackCanPostponeItself) {
 TEST_F(RunLoopTest, InvalidationStopsATimerEvenFromItsOwnCallback) {
     int a = 0, b = 0;
     auto first = Timer::withCallback(10ms, true, [&](Timer& self) {
-        if (++a == 3) self.invalidate();
+        if (++a == 3)
+            self.invalidate();
     });
     auto second = Timer::withCallback(15ms, true, [&](Timer&) { ++b; });
     loop_.addTimer(first);
@@ -147,8 +151,9 @@ TEST_F(RunLoopTest, InvalidationStopsATimerEvenFromItsOwnCallback) {
 TEST_F(RunLoopTest, TimerHoldsItsTargetWeaklyAndEndsWhenTargetGoes) {
     struct Target : core::Object {
         const core::SelectorTable& selectorTable() const override {
-            static const core::SelectorTable table(core::Object::selectorTable(),
-                                                   {{core::sel("tick:"), core::method<&Target::tick>()}});
+            static const core::SelectorTable table(
+                core::Object::selectorTable(),
+                {{core::sel("tick:"), core::method<&Target::tick>()}});
             return table;
         }
         void tick(std::shared_ptr<Timer> t) {
@@ -180,7 +185,8 @@ TEST_F(RunLoopTest, FdSourceInItsModeOnly) {
         char buf[16];
         if (ev & POLLIN) {
             auto n = ::read(fd, buf, sizeof buf);
-            if (n > 0) got.append(buf, std::size_t(n));
+            if (n > 0)
+                got.append(buf, std::size_t(n));
         }
     });
     ASSERT_EQ(::write(pipe.write, "ab", 2), 2);
@@ -204,7 +210,8 @@ TEST_F(RunLoopTest, ACallbackMayRemoveWhatIsDueLaterInTheSameTurn) {
     core::FdSourceId second = 0;
     loop_.addFdSource(p1.read, POLLIN, RunLoopMode::Default, [&](int fd, short) {
         char c;
-        if (::read(fd, &c, 1) == 1) log.push_back("first");
+        if (::read(fd, &c, 1) == 1)
+            log.push_back("first");
         loop_.removeFdSource(second);
     });
     second = loop_.addFdSource(p2.read, POLLIN, RunLoopMode::Default,
@@ -244,11 +251,10 @@ TEST_F(RunLoopTest, PerformInLoopFromAnotherThreadWakesABlockedLoop) {
     // Real time here: the loop must block in poll with no timer and wake through the performer.
     loop_.setClock(core::Clock::steady());
     std::atomic<bool> ran{false};
-    std::thread worker([performer = loop_.performer(), &ran] {
-        performer.perform([&ran] { ran = true; });
-    });
-    auto result = loop_.runMode(RunLoopMode::EventTracking, std::chrono::steady_clock::now() + 10s,
-                                true);
+    std::thread worker(
+        [performer = loop_.performer(), &ran] { performer.perform([&ran] { ran = true; }); });
+    auto result =
+        loop_.runMode(RunLoopMode::EventTracking, std::chrono::steady_clock::now() + 10s, true);
     worker.join();
     EXPECT_EQ(result, RunLoop::RunResult::Handled);
     EXPECT_TRUE(ran);
@@ -260,10 +266,13 @@ TEST_F(RunLoopTest, BeforeWaitObserverRunsEachTurnAndCanKeepTheLoopFromWaiting) 
     int pending = 2, turns = 0;
     auto id = loop_.addBeforeWaitObserver([&] {
         ++turns;
-        if (pending == 0) return false;
+        if (pending == 0)
+            return false;
         --pending;
         return true;
     });
+    int quietCalls = 0;  // an observer that answers nothing never stops the wait
+    auto quiet = loop_.addBeforeWaitObserver([&] { ++quietCalls; });
     EXPECT_EQ(loop_.runMode(RunLoopMode::EventTracking, start() + 1s, true),
               RunLoop::RunResult::Handled);
     EXPECT_EQ(loop_.runMode(RunLoopMode::ModalPanel, start() + 1s, true),
@@ -272,8 +281,10 @@ TEST_F(RunLoopTest, BeforeWaitObserverRunsEachTurnAndCanKeepTheLoopFromWaiting) 
     EXPECT_EQ(loop_.runMode(RunLoopMode::Default, start() + 1s, true),
               RunLoop::RunResult::TimedOut);
     EXPECT_EQ(elapsed(), 1s);
+    EXPECT_EQ(quietCalls, turns);
     int before = turns;
     loop_.removeBeforeWaitObserver(id);
+    loop_.removeBeforeWaitObserver(quiet);
     loop_.runMode(RunLoopMode::Default, clock_->now());
     EXPECT_EQ(turns, before);
 }

@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "core/Clock.h"
@@ -135,15 +136,28 @@ public:
     // Called in every turn, in every mode, just before the loop waits: a display backend pumps
     // its events and paints what was marked for redraw here. The observer answers whether it found
     // something to do; when one did, the loop does not wait and the turn counts as handled.
-    // Answers an id for removeBeforeWaitObserver.
-    std::uint64_t addBeforeWaitObserver(std::function<bool()> observer);
+    // An observer answering nothing never keeps the loop from waiting. Answers an id for
+    // removeBeforeWaitObserver.
+    template <typename F>
+    std::uint64_t addBeforeWaitObserver(F observer) {
+        if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+            return addBeforeWaitFunction(std::function<bool()>([o = std::move(observer)]() mutable {
+                o();
+                return false;
+            }));
+        } else {
+            return addBeforeWaitFunction(std::function<bool()>(std::move(observer)));
+        }
+    }
     void removeBeforeWaitObserver(std::uint64_t id);
 
     // Caps each wait in poll() (a display backend that must be polled); zero or less: no cap.
     void setMaximumWait(Duration cap) { maximumWait_ = cap; }
     Duration maximumWait() const { return maximumWait_; }
 
-    std::shared_ptr<Clock> clock() const;
+    // The loop's clock. The reference stays valid while that clock is current (or the loop's own).
+    Clock& clock() const { return *sharedClock(); }
+    std::shared_ptr<Clock> sharedClock() const;
     // Null: use Clock::current().
     void setClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
 
@@ -168,6 +182,7 @@ private:
         bool stopped = false;
     };
 
+    std::uint64_t addBeforeWaitFunction(std::function<bool()> observer);
     // One turn; answers whether it did something.
     bool turn(RunLoopMode mode, TimePoint until, Run& run);
     bool runPerformed();

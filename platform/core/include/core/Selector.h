@@ -39,7 +39,9 @@ private:
 };
 
 // core::sel("skinChanged:")
-inline Selector sel(std::string_view name) { return Selector(name); }
+inline Selector sel(std::string_view name) {
+    return Selector(name);
+}
 
 }  // namespace core
 
