@@ -359,6 +359,36 @@ TEST_F(RunLoopTest, ReleasePoolKeepsAnObjectAliveThroughAnActionThatDropsIt) {
     EXPECT_EQ(core::pendingReleases(), 0u);
 }
 
+TEST_F(RunLoopTest, NestedModalRunDoesNotReleaseWhatTheOuterActionAutoreleased) {
+    std::weak_ptr<core::Object> page;
+    bool aliveAfterModal = false, releasedByModalTurn = false;
+    int modalTicks = 0;
+    std::weak_ptr<core::Object> previousTickObject;
+    auto modalTick = Timer::withCallback(10ms, true, [&](Timer&) {
+        // What a modal turn autoreleased is gone by the next modal turn.
+        if (modalTicks > 0)
+            releasedByModalTurn = previousTickObject.expired();
+        previousTickObject = core::autorelease(core::make<core::Object>());
+        if (++modalTicks == 3)
+            loop_.stop();
+    });
+    loop_.addTimer(modalTick, RunLoopMode::ModalPanel);
+    loop_.performInLoop([&] {
+        // The action switches pages (dropping the current one) and then opens a modal session.
+        auto current = core::make<core::Object>();
+        page = current;
+        core::autorelease(std::move(current));
+        loop_.runMode(RunLoopMode::ModalPanel, core::kDistantFuture);
+        aliveAfterModal = !page.expired();
+    });
+    loop_.runMode(RunLoopMode::Default, clock_->now(), true);
+    modalTick->invalidate();
+    EXPECT_EQ(modalTicks, 3);
+    EXPECT_TRUE(releasedByModalTurn);
+    EXPECT_TRUE(aliveAfterModal);
+    EXPECT_TRUE(page.expired());
+}
+
 TEST(ReleasePool, InnerPoolReleasesOnlyWhatWasPutIntoIt) {
     std::weak_ptr<core::Object> outerWeak, innerWeak;
     {
