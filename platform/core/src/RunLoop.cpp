@@ -242,8 +242,9 @@ bool RunLoop::pollSources(RunLoopMode mode, TimePoint until, bool mayWait, Run& 
             timeout = jumpClock ? 0 : -1;
         } else if (deadline == kDistantFuture) {
             timeout = maximumWait_ > Duration::zero() ? pollTimeout(maximumWait_) : -1;
-        } else {
-            Duration wait = deadline - clk.now();
+        } else if (TimePoint now = clk.now(); deadline > now) {
+            // Compared before subtracting: a deadline of TimePoint::min() must not overflow.
+            Duration wait = deadline - now;
             if (maximumWait_ > Duration::zero())
                 wait = std::min(wait, maximumWait_);
             timeout = pollTimeout(wait);
@@ -330,7 +331,9 @@ RunLoop::RunResult RunLoop::runMode(RunLoopMode mode, TimePoint until, bool retu
 
 RunLoop::RunResult RunLoop::runMode(RunLoopMode mode, Duration timeout, bool returnAfterHandled) {
     TimePoint now = sharedClock()->now();
-    TimePoint until = timeout >= kDistantFuture - now ? kDistantFuture : now + timeout;
+    TimePoint until = timeout <= Duration::zero()       ? now
+                      : timeout >= kDistantFuture - now ? kDistantFuture
+                                                        : now + timeout;
     return runMode(mode, until, returnAfterHandled);
 }
 

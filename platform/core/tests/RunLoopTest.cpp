@@ -97,6 +97,28 @@ TEST_F(RunLoopTest, TestClockJumpsToTimersInsteadOfSleeping) {
     EXPECT_EQ(elapsed(), 6s);
 }
 
+TEST_F(RunLoopTest, DeadlineAlreadyPastStillMakesOneTurn) {
+    const core::TimePoint deadlines[] = {core::TimePoint::min(), start() - 1s, start()};
+    for (auto until : deadlines) {
+        int performed = 0, fired = 0;
+        loop_.performInLoop([&] { ++performed; });
+        auto timer = Timer::withCallback(0ms, false, [&](Timer&) { ++fired; });
+        loop_.addTimer(timer);
+        EXPECT_EQ(loop_.runMode(RunLoopMode::Default, until), RunLoop::RunResult::TimedOut);
+        EXPECT_EQ(performed, 1);
+        EXPECT_EQ(fired, 1);
+        EXPECT_EQ(elapsed(), core::Duration::zero());
+    }
+    // Durations too: zero, negative and huge ones.
+    EXPECT_EQ(loop_.runMode(RunLoopMode::Default, -24h), RunLoop::RunResult::TimedOut);
+    EXPECT_EQ(loop_.runMode(RunLoopMode::Default, 0s), RunLoop::RunResult::TimedOut);
+    auto never = Timer::withCallback(core::Duration::max(), true, [](Timer&) {});
+    EXPECT_EQ(never->fireDate(), core::kDistantFuture);
+    loop_.performInLoop([&] { loop_.stop(); });
+    EXPECT_EQ(loop_.runMode(RunLoopMode::Default, core::Duration::max()),
+              RunLoop::RunResult::Stopped);
+}
+
 TEST_F(RunLoopTest, MovingTheFireDate) {
     std::vector<core::Duration> firedAt;
     auto timer = Timer::withCallback(100ms, false, [&](Timer&) { firedAt.push_back(elapsed()); });
