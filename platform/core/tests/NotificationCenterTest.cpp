@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/NotificationCenter.h"
@@ -172,4 +174,39 @@ TEST_F(NotificationCenterTest, ObservationBySelectorReceivesTheNotification) {
     center.addObserver(unanswered.get(), core::sel("handleSkinChanged:"), "XKSkinChangeSkin");
     center.post("XKSkinChangeSkin", nullptr, core::Dictionary{{"skin", "dark"}});
     EXPECT_EQ(view->received, (std::vector<core::Value>{core::Value("dark")}));
+}
+
+TEST_F(NotificationCenterTest, PostingFromThreadsWhileObserversComeAndGo) {
+    // Observers are made and destroyed on this thread while two threads post; no handler may run
+    // for a destroyed observer, and every post finds the long-lived observer.
+    struct Counter : Object {
+        std::atomic<int> calls{0};
+        std::shared_ptr<std::atomic<bool>> dead = std::make_shared<std::atomic<bool>>(false);
+        ~Counter() override { *dead = true; }
+    };
+    auto steady = core::make<Counter>();
+    center.addObserver(steady.get(), "Tick",
+                       [raw = steady.get()](const Notification&) { ++raw->calls; });
+    std::atomic<bool> calledDead{false};
+    constexpr int kPosts = 2000;
+    auto poster = [&] {
+        for (int i = 0; i < kPosts; ++i)
+            center.post("Tick");
+    };
+    std::thread a(poster), b(poster);
+    for (int i = 0; i < 300; ++i) {
+        auto c = core::make<Counter>();
+        center.addObserver(c.get(), "Tick",
+                           [raw = c.get(), dead = c->dead, &calledDead](const Notification&) {
+                               if (*dead)
+                                   calledDead = true;
+                               ++raw->calls;
+                           });
+        if (i % 2)
+            center.removeObserver(c.get());
+    }
+    a.join();
+    b.join();
+    EXPECT_FALSE(calledDead);
+    EXPECT_EQ(steady->calls, 2 * kPosts);
 }
