@@ -55,4 +55,7 @@ TEST(ConditionLock, DeadlineAndTryAnswerFalseWithoutTakingTheLock) {
         lock.lockWhenCondition(kAnswer, past()));  // ready now: the deadline does not matter
     lock.unlock();
     EXPECT_EQ(lock.condition(), kAnswer);  // a plain unlock keeps the condition
+    EXPECT_FALSE(lock.lockWhenCondition(kIdle, 0s));
+    EXPECT_TRUE(lock.lockWhenCondition(kAnswer, 0s));
+    EXPECT_FALSE(lock.lockBefore(-1s));
 }
