@@ -49,6 +49,30 @@ private:
     std::string title_;
 };
 
+// Methods of the plain argument types a selector may carry.
+class Settings : public Object {
+public:
+    const core::SelectorTable& selectorTable() const override {
+        static const core::SelectorTable table(
+            Object::selectorTable(),
+            {
+                {core::sel("setEnabled:"), core::method<&Settings::setEnabled>()},
+                {core::sel("setCount:"), core::method<&Settings::setCount>()},
+                {core::sel("setFraction:"), core::method<&Settings::setFraction>()},
+                {core::sel("setName:"), core::method<&Settings::setName>()},
+            });
+        return table;
+    }
+    void setEnabled(bool b) { enabled = b; }
+    void setCount(unsigned n) { count = n; }
+    void setFraction(double f) { fraction = f; }
+    void setName(const std::string& s) { name = s; }
+    bool enabled = true;
+    unsigned count = 99;
+    double fraction = -1;
+    std::string name = "unset";
+};
+
 class FancyWidget : public Widget {
 public:
     const core::SelectorTable& selectorTable() const override {
@@ -134,4 +158,23 @@ TEST(Object, UnansweredSelectorsAndMissingReceiversDoNothing) {
 TEST(Object, DescriptionNamesTheClass) {
     auto w = core::make<FancyWidget>();
     EXPECT_NE(w->description().find("FancyWidget"), std::string::npos);
+}
+
+TEST(Object, PlainArgumentsAreConvertedAsValuesConvert) {
+    auto s = core::make<Settings>();
+    s->perform(core::sel("setEnabled:"), Value(0));
+    s->perform(core::sel("setCount:"), Value(2.7));
+    s->perform(core::sel("setFraction:"), Value(3));
+    s->perform(core::sel("setName:"), Value("Lens"));
+    EXPECT_FALSE(s->enabled);
+    EXPECT_EQ(s->count, 2u);
+    EXPECT_EQ(s->fraction, 3.0);
+    EXPECT_EQ(s->name, "Lens");
+    // An argument of the wrong kind arrives as zero, false or empty, never as garbage.
+    s->perform(core::sel("setEnabled:"), Value("yes"));
+    s->perform(core::sel("setCount:"), Value());
+    s->perform(core::sel("setName:"), Value(5));
+    EXPECT_FALSE(s->enabled);
+    EXPECT_EQ(s->count, 0u);
+    EXPECT_EQ(s->name, "");
 }
