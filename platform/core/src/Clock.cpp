@@ -31,6 +31,19 @@ void Clock::setCurrent(std::shared_ptr<Clock> clock) {
     currentSlot() = std::move(clock);
 }
 
+Duration durationFromSeconds(double seconds) {
+    if (!(seconds > 0))
+        return Duration::zero();
+    std::chrono::duration<double> d(seconds);
+    if (d >= std::chrono::duration<double>(Duration::max()))
+        return Duration::max();
+    return std::chrono::duration_cast<Duration>(d);
+}
+
+double toSeconds(Duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
 TimePoint now() {
     return Clock::current()->now();
 }
