@@ -29,12 +29,11 @@
 //   performInLoop().
 // - Callbacks may add and remove timers and sources (their own included) and run the loop again.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/Clock.h"
