@@ -109,7 +109,7 @@ void CairoContext::setSource(const Color& color) {
     cairo_pattern_destroy(p);
 }
 
-void CairoContext::fillRect(const Rect& rect, CompositeOp op) {
+void CairoContext::doFillRect(const Rect& rect, CompositeOp op) {
     if (rect.isEmpty() || !finiteRect(rect)) return;
     cairo_save(cr_);
     cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
@@ -120,7 +120,7 @@ void CairoContext::fillRect(const Rect& rect, CompositeOp op) {
     cairo_restore(cr_);
 }
 
-void CairoContext::frameRect(const Rect& rect, double width, CompositeOp op) {
+void CairoContext::doFrameRect(const Rect& rect, double width, CompositeOp op) {
     if (rect.isEmpty() || !finiteRect(rect) || !(width > 0)) return;
     cairo_save(cr_);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
@@ -187,7 +187,7 @@ void CairoContext::addClip(const Path& path) {
     cairo_clip(cr_);
 }
 
-void CairoContext::compositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
+void CairoContext::doCompositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
                                     CompositeOp op, double fraction) {
     if (!image) return;
     Rect src = fromRect.isZero() ? image->bounds() : fromRect;
@@ -198,7 +198,7 @@ void CairoContext::compositeToPoint(const ImagePtr& image, Point point, const Re
                fraction);
 }
 
-void CairoContext::drawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect,
+void CairoContext::doDrawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect,
                               CompositeOp op, double fraction, bool imageFlipped) {
     if (!image) return;
     paintImage(*image, rect, fromRect.isZero() ? image->bounds() : fromRect, imageFlipped, op,
