@@ -239,26 +239,38 @@ void CairoContext::paintImage(const Image& image, Rect dst, Rect src, bool inver
     }
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
     cairo_pattern_set_matrix(pattern, &m);
-    // Padding keeps stretched edges opaque up to dst's border instead of fading out.
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    // Padding keeps stretched edges opaque up to dst's border instead of fading out; unscaled
+    // drawing needs none and stays on pixman's fastest path.
+    if (sx != 1 || sy != 1) cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
 
-    cairo_save(cr_);
-    cairo_rectangle(cr_, dst.x(), dst.y(), dst.width(), dst.height());
-    cairo_clip(cr_);
-    if (op == CompositeOp::Copy && fraction < 1) {
-        // Copy at a fraction leaves the source at that opacity, not a mix with what was there.
-        cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cr_);
-        op = CompositeOp::SourceOver;
-    }
-    cairo_set_source(cr_, pattern);
-    cairo_set_operator(cr_, cairoOperator(op));
-    if (fraction < 1) {
-        cairo_paint_with_alpha(cr_, fraction);
+    const bool unbounded = op == CompositeOp::SourceIn || op == CompositeOp::SourceOut ||
+                           op == CompositeOp::DestinationIn ||
+                           op == CompositeOp::DestinationAtop;
+    if (!unbounded && fraction == 1) {
+        // The common case: fill the rectangle with the image, no clip to push and pop.
+        cairo_set_source(cr_, pattern);
+        cairo_set_operator(cr_, cairoOperator(op));
+        cairo_rectangle(cr_, dst.x(), dst.y(), dst.width(), dst.height());
+        cairo_fill(cr_);
+        // Do not keep the image's surface alive through the context's source.
+        cairo_set_source_rgb(cr_, 0, 0, 0);
     } else {
-        cairo_paint(cr_);
+        // Operators that act outside the shape are kept to dst by a clip.
+        cairo_save(cr_);
+        cairo_rectangle(cr_, dst.x(), dst.y(), dst.width(), dst.height());
+        cairo_clip(cr_);
+        if (op == CompositeOp::Copy) {
+            // Copy at a fraction leaves the source at that opacity, not a mix with what was
+            // there.
+            cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr_);
+            op = CompositeOp::SourceOver;
+        }
+        cairo_set_source(cr_, pattern);
+        cairo_set_operator(cr_, cairoOperator(op));
+        cairo_paint_with_alpha(cr_, fraction);
+        cairo_restore(cr_);
     }
-    cairo_restore(cr_);
     cairo_pattern_destroy(pattern);
     if (!whole) cairo_surface_destroy(source);
 }
