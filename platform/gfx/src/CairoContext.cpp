@@ -49,11 +49,12 @@ struct ImageMapping {
 }  // namespace
 
 CairoContext::CairoContext(cairo_surface_t* surface)
-    : CairoContext(surface, cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE
+    : CairoContext(surface, surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE
                                 ? cairo_image_surface_get_height(surface)
                                 : 0) {}
 
 CairoContext::CairoContext(cairo_surface_t* surface, double baseHeight)
+    // Without a surface cairo hands out a context in an error state that ignores every call.
     : cr_(cairo_create(surface)), baseHeight_(baseHeight) {
     // The one place where y-up becomes cairo's y-down.
     cairo_translate(cr_, 0, baseHeight_);

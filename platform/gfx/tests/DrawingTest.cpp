@@ -256,3 +256,17 @@ TEST(Drawing, CanvasImageIsASnapshot) {
 
 }  // namespace
 }  // namespace gfx
+
+namespace gfx {
+namespace {
+
+TEST(Drawing, ContextWithoutASurfaceIgnoresEverything) {
+    CairoContext ctx(nullptr);
+    ctx.fillRect({0, 0, 4, 4});
+    ctx.compositeToPoint(test::imageFromRows({{test::kRed}}), {0, 0}, CompositeOp::Copy);
+    ctx.drawString("x", {0, 0}, TextAttributes(Font::named("Helvetica", 11)));
+    EXPECT_FALSE(ctx.isFlipped());
+}
+
+}  // namespace
+}  // namespace gfx
