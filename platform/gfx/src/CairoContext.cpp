@@ -202,8 +202,10 @@ void CairoContext::doCompositeToPoint(const ImagePtr& image, Point point, const 
 void CairoContext::doDrawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect,
                               CompositeOp op, double fraction, bool imageFlipped) {
     if (!image) return;
-    paintImage(*image, rect, fromRect.isZero() ? image->bounds() : fromRect, imageFlipped, op,
-               fraction);
+    Rect src = fromRect.isZero() ? image->bounds() : fromRect;
+    // A flipped image measures its source rectangle from its top edge.
+    if (imageFlipped) src.origin.y = image->pixelHeight() - src.maxY();
+    paintImage(*image, rect, src, imageFlipped, op, fraction);
 }
 
 void CairoContext::paintImage(const Image& image, Rect dst, Rect src, bool inverted,

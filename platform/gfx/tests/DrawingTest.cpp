@@ -82,6 +82,25 @@ TEST(Drawing, SourceRectangleIsInTheImagesUpwardCoordinates) {
     EXPECT_EQ(partial->image()->pixel(1, 3), kNone);
 }
 
+TEST(Drawing, AFlippedImageMeasuresItsSourceFromTheTop) {
+    // The same source rectangle names the bottom row of an unflipped image and the top row of a
+    // flipped one; in a flipped context the flipped image comes out upright.
+    struct Case {
+        bool contextFlipped, imageFlipped;
+        std::vector<Pixel> row;
+    } cases[] = {
+        {false, false, {kBlue, kWhite}},
+        {true, true, {kRed, kGreen}},
+    };
+    for (const auto& c : cases) {
+        auto canvas = Canvas::create({2, 1});
+        if (c.contextFlipped) canvas->context().flip(1);
+        canvas->context().drawInRect(quad(), {0, 0, 2, 1}, {0, 0, 2, 1}, CompositeOp::Copy, 1.0,
+                                     c.imageFlipped);
+        EXPECT_EQ(rowsOf(*canvas->image())[0], c.row) << c.imageFlipped;
+    }
+}
+
 TEST(Drawing, SourceBeyondTheImageDrawsOnlyTheImagesPart) {
     // The right half of the source lies outside the 2x2 image; only the left half of the
     // destination receives paint.

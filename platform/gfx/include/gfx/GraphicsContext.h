@@ -10,7 +10,9 @@
 // - drawInRect maps the source rectangle onto the destination rectangle in the context's own
 //   coordinates, so in a flipped context the image appears upside down unless imageFlipped says
 //   that the image itself is flipped.
-// Source rectangles are in the image's y-up coordinates; the zero rectangle means the whole image.
+// Source rectangles are in the image's own coordinates: y-up, or measured from the image's top
+// edge when drawInRect is told that the image is flipped; the zero rectangle means the whole
+// image.
 // A null image, a rectangle with zero or negative width or height, or a fraction of 0 draws
 // nothing.
 
