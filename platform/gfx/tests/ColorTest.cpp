@@ -91,15 +91,26 @@ TEST_F(ColorMatching, AMadeUpDisplayProfileChangesAColour) {
 }
 
 TEST_F(ColorMatching, MatchingToTheSameProfileKeepsTheColour) {
+    // The source is the embedded profile when there is one, sRGB otherwise.
     Bytes srgb = saveProfile(cmsCreate_sRGBProfile());
-    ColorMatcher::setDisplayProfile(srgb);
-    auto matcher = ColorMatcher::toDisplay(srgb);
-    ASSERT_TRUE(matcher);
-    ColorMatcher::RGB16 rgb{12345, 40000, 65535};
-    ASSERT_TRUE(matcher->match(rgb));
-    EXPECT_NEAR(rgb[0], 12345, 300);
-    EXPECT_NEAR(rgb[1], 40000, 300);
-    EXPECT_NEAR(rgb[2], 65535, 300);
+    struct Case {
+        std::optional<Bytes> source;
+        Bytes display;
+    } cases[] = {
+        {std::nullopt, srgb},
+        {srgb, srgb},
+        {oddDisplayProfile(), oddDisplayProfile()},
+    };
+    for (const auto& c : cases) {
+        ColorMatcher::setDisplayProfile(c.display);
+        auto matcher = ColorMatcher::toDisplay(c.source);
+        ASSERT_TRUE(matcher);
+        ColorMatcher::RGB16 rgb{12345, 40000, 65535};
+        ASSERT_TRUE(matcher->match(rgb));
+        EXPECT_NEAR(rgb[0], 12345, 300);
+        EXPECT_NEAR(rgb[1], 40000, 300);
+        EXPECT_NEAR(rgb[2], 65535, 300);
+    }
 }
 
 TEST_F(ColorMatching, UnusableProfilesGiveNoMatcher) {
