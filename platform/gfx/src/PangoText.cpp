@@ -37,9 +37,25 @@ PangoContext* measuringContext() {
     return context;
 }
 
+// Pango wants valid UTF-8 without NULs; texts from servers and string tables may be neither.
+// Invalid sequences become U+FFFD and NULs are dropped, so the rest still shows.
+std::string validText(std::string_view text) {
+    std::string clean;
+    clean.reserve(text.size());
+    for (char c : text) {
+        if (c != '\0') clean.push_back(c);
+    }
+    if (g_utf8_validate(clean.data(), gssize(clean.size()), nullptr)) return clean;
+    gchar* valid = g_utf8_make_valid(clean.data(), gssize(clean.size()));
+    std::string out(valid);
+    g_free(valid);
+    return out;
+}
+
 // Fills in a layout: font, underline, alignment and line breaking. width < 0: no width.
 void setUp(PangoLayout* layout, std::string_view text, const TextAttributes& a, double width) {
-    pango_layout_set_text(layout, text.data(), int(text.size()));
+    std::string valid = validText(text);
+    pango_layout_set_text(layout, valid.data(), int(valid.size()));
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, pangoFamily(a.font).c_str());
     double size = a.font.size() > 0 ? a.font.size() : 12.0;

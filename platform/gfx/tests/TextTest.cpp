@@ -37,6 +37,17 @@ TEST(Text, PangoMeasuresGrowWithTextAndSize) {
     EXPECT_EQ(m.measure("Update", underlined), a);
 }
 
+TEST(Text, InvalidTextIsMeasuredAndDrawnWhatRemains) {
+    const TextMeasurer& m = pangoTextMeasurer();
+    TextAttributes a(Font::named("Helvetica", 11));
+    double ab = m.measure("ab", a).width;
+    using namespace std::string_view_literals;
+    EXPECT_NEAR(m.measure("a\0b"sv, a).width, ab, 0.01);
+    EXPECT_GT(m.measure("a\xFF\xFE" "b", a).width, ab);
+    auto canvas = Canvas::create({40, 20});
+    canvas->context().drawString("a\xC3" "b\0"sv, {0, 0}, a);
+}
+
 TEST(Text, FixedMeasurerCountsCodePoints) {
     FixedTextMeasurer m(0.5, 1.25);
     TextAttributes a{Font::named("Helvetica", 10)};
