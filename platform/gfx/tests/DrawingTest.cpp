@@ -289,3 +289,34 @@ TEST(Drawing, ContextWithoutASurfaceIgnoresEverything) {
 
 }  // namespace
 }  // namespace gfx
+
+namespace gfx {
+namespace {
+
+using namespace test;
+
+TEST(Drawing, OffscreenAssemblyCompositedIntoAFlippedViewStaysUpright) {
+    // Three slices put together offscreen, as skinned controls do, then placed in a flipped
+    // view: caps at their own size, the middle stretched between them.
+    auto cap = imageFromRows({{kRed}, {kBlue}});
+    auto middle = imageFromRows({{kGreen}, {kWhite}});
+    auto offscreen = Canvas::create({4, 2});
+    GraphicsContext& o = offscreen->context();
+    o.compositeToPoint(cap, {0, 0}, CompositeOp::SourceOver);
+    o.compositeToPoint(cap, {3, 0}, CompositeOp::SourceOver);
+    o.drawInRect(middle, {1, 0, 2, 2}, {}, CompositeOp::SourceOver);
+    auto assembled = offscreen->image();
+
+    auto window = Canvas::create({4, 4});
+    GraphicsContext& view = window->context();
+    view.flip(4);
+    view.compositeToPoint(assembled, {0, 3}, CompositeOp::SourceOver);
+    auto rows = rowsOf(*window->image());
+    EXPECT_EQ(rows[0], std::vector<Pixel>(4, kNone));
+    EXPECT_EQ(rows[1], (std::vector<Pixel>{kRed, kGreen, kGreen, kRed}));
+    EXPECT_EQ(rows[2], (std::vector<Pixel>{kBlue, kWhite, kWhite, kBlue}));
+    EXPECT_EQ(rows[3], std::vector<Pixel>(4, kNone));
+}
+
+}  // namespace
+}  // namespace gfx
