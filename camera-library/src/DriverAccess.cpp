@@ -51,6 +51,26 @@ std::optional<std::string> bsdNameBelow(const std::shared_ptr<ZorRegistryEntry>&
     return std::nullopt;
 }
 
+// Selector 2 with one request. Refused here, before anything is sent: a command block of no SCSI
+// group, or a data phase without a buffer.
+ZorReturn callExecute(ZorConnect connection, std::uint8_t direction, const void* cdb, std::uint32_t cdbLength, void* buffer,
+                      std::uint32_t transferLength, void* sense, std::uint32_t senseLength, std::uint32_t* transferred) {
+    if (!cdb || !dev::validCdbLength(cdbLength) || (transferLength && !buffer)) return kZorReturnBadArgument;
+    ZorSCSIIOStruct request{};
+    request.direction = direction;
+    request.cdbLength = cdbLength;
+    std::memcpy(request.cdb, cdb, cdbLength);
+    request.transferLength = transferLength;
+    request.buffer = reinterpret_cast<std::uintptr_t>(buffer);
+    request.senseLength = senseLength;
+    request.sense = reinterpret_cast<std::uintptr_t>(sense);
+    ZorSCSIIOResult result{};
+    std::size_t outSize = sizeof result;
+    ZorReturn r = ZorConnectCallStructMethod(connection, 2, &request, sizeof request, &result, &outSize);
+    if (r == kZorReturnSuccess && transferred) *transferred = std::min(result.transferred, transferLength);
+    return r;
+}
+
 }  // namespace
 
 namespace ZorDCComLibTesting {
@@ -67,21 +87,10 @@ std::uint32_t executeSCSI(std::int16_t ref, std::uint8_t direction, const void* 
     if (transferred) *transferred = 0;
     const ZorUSBMOInfo* entry = entryFor(ref);
     if (!entry) return 1;
-    if (!cdb || !dev::validCdbLength(cdbLength) || (transferLength && !buffer)) return 1;
-    ZorSCSIIOStruct request{};
-    request.direction = direction;
-    request.cdbLength = cdbLength;
-    std::memcpy(request.cdb, cdb, cdbLength);
-    request.transferLength = transferLength;
-    request.buffer = reinterpret_cast<std::uintptr_t>(buffer);
-    request.senseLength = senseLength;
-    request.sense = reinterpret_cast<std::uintptr_t>(sense);
-    ZorSCSIIOResult result{};
-    std::size_t outSize = sizeof result;
-    ZorReturn r = ZorConnectCallStructMethod(entry->connection, 2, &request, sizeof request, &result, &outSize);
-    if (r != kZorReturnSuccess) return 1;
-    if (transferred) *transferred = std::min(result.transferred, transferLength);
-    return 0;
+    return callExecute(entry->connection, direction, cdb, cdbLength, buffer, transferLength, sense, senseLength, transferred) ==
+                   kZorReturnSuccess
+               ? 0
+               : 1;
 }
 }  // namespace zorlib
 
@@ -167,20 +176,7 @@ ZorReturn ZorvComLibEnablePolling(ZorConnect connection) {
 
 ZorReturn ZorvComLibExecuteSCSICommand(ZorConnect connection, std::uint8_t direction, const void* cdb, std::uint32_t cdbLength,
                                        void* buffer, std::uint32_t transferLength, void* sense, std::uint32_t senseLength) {
-    // Refused here, before anything is sent: a command block of no SCSI group, or a data phase
-    // without a buffer.
-    if (!cdb || !dev::validCdbLength(cdbLength) || (transferLength && !buffer)) return kZorReturnBadArgument;
-    ZorSCSIIOStruct request{};
-    request.direction = direction;
-    request.cdbLength = cdbLength;
-    std::memcpy(request.cdb, cdb, cdbLength);
-    request.transferLength = transferLength;
-    request.buffer = reinterpret_cast<std::uintptr_t>(buffer);
-    request.senseLength = senseLength;
-    request.sense = reinterpret_cast<std::uintptr_t>(sense);
-    ZorSCSIIOResult result{};
-    std::size_t outSize = sizeof result;
-    return ZorConnectCallStructMethod(connection, 2, &request, sizeof request, &result, &outSize);
+    return callExecute(connection, direction, cdb, cdbLength, buffer, transferLength, sense, senseLength, nullptr);
 }
 
 ZorReturn ZorvComLibGetInquiry(ZorConnect connection, void* buffer36) {
