@@ -1,0 +1,184 @@
+#pragma once
+// core::RunLoop: the event loop of one thread.
+//
+// Contract
+// - One loop per thread, made on first use by RunLoop::current(). RunLoop::main() is the loop of
+//   the process's main thread. A loop is run only by its own thread; the one thing other threads
+//   may do is performInLoop() (or through a Performer).
+// - Modes. The loop always runs in exactly one mode: Default, ModalPanel (modal sessions) or
+//   EventTracking (mouse tracking loops). Timers and fd sources are added for a set of modes and
+//   fire only while the loop runs in one of them; kCommonModes is all three. Work handed to
+//   performInLoop() runs in every mode. A run ends only at its deadline or by stop(), never because
+//   its mode has nothing in it: work may still arrive through performInLoop().
+// - Nesting. runMode() may be called from inside a callback of the loop (a modal session, a
+//   tracking loop, a synchronous wait); the inner run has its own mode and deadline and returns to
+//   the outer one, which resumes in its own mode. stop() ends the innermost run only. Each turn is
+//   a ReleasePool of its own, so an inner run releases only what was autoreleased inside it.
+// - A turn: (1) run the work handed in by performInLoop(), (2) fire the timers of the mode whose
+//   fire date has come, in fire-date order, (3) wait in poll() for the fd sources of the mode and
+//   the wake-up fd until the earliest timer of the mode or the run's deadline (not at all when
+//   steps 1-2 did something, and at most maximumWait() when one is set), then dispatch the ready
+//   fd sources, (4) run the before-wait observers (before the poll) and empty the turn's deferred-
+//   release pool (at the very end). The loop never spins: when nothing is due it sleeps in poll().
+// - Time comes from clock() (Clock::current() unless setClock() gave the loop its own). With a
+//   clock that does not sleep (TestClock), a loop that would block polls without waiting and, when
+//   no fd was ready, moves the clock to the earliest timer of the mode or to the run's deadline,
+//   whichever comes first. With no timer and no deadline it does block, waiting for an fd or for
+//   performInLoop().
+// - Callbacks may add and remove timers and sources (their own included) and run the loop again.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/Timer.h"
+
+namespace core {
+
+enum class RunLoopMode : std::uint8_t { Default = 1, ModalPanel = 2, EventTracking = 4 };
+
+// A set of modes.
+class RunLoopModes {
+public:
+    constexpr RunLoopModes() = default;
+    constexpr RunLoopModes(RunLoopMode m) : bits_(std::uint8_t(m)) {}
+    constexpr bool contains(RunLoopMode m) const { return (bits_ & std::uint8_t(m)) != 0; }
+    constexpr bool empty() const { return bits_ == 0; }
+    friend constexpr RunLoopModes operator|(RunLoopModes a, RunLoopModes b) {
+        RunLoopModes r;
+        r.bits_ = std::uint8_t(a.bits_ | b.bits_);
+        return r;
+    }
+    friend constexpr bool operator==(RunLoopModes, RunLoopModes) = default;
+
+private:
+    std::uint8_t bits_ = 0;
+};
+
+constexpr RunLoopModes operator|(RunLoopMode a, RunLoopMode b) {
+    return RunLoopModes(a) | RunLoopModes(b);
+}
+
+inline constexpr RunLoopModes kCommonModes =
+    RunLoopMode::Default | RunLoopMode::ModalPanel | RunLoopMode::EventTracking;
+
+using FdSourceId = std::uint64_t;
+
+class RunLoop {
+public:
+    enum class RunResult {
+        Stopped,   // stop() was called
+        TimedOut,  // the deadline came
+        Handled,   // one turn did something, and the run was asked to return after one
+    };
+
+    // Hands work to a loop from any thread. Outlives the loop: work handed to a loop that has
+    // gone is dropped and answers false.
+    class Performer {
+    public:
+        bool perform(std::function<void()> work) const;
+
+    private:
+        friend class RunLoop;
+        struct Inbox;
+        explicit Performer(std::shared_ptr<Inbox> inbox) : inbox_(std::move(inbox)) {}
+        std::shared_ptr<Inbox> inbox_;
+    };
+
+    static RunLoop& current();
+    static RunLoop& main();
+
+    RunLoop();
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    // Runs turns in mode until the deadline, stop(), or (returnAfterHandled) the first turn that
+    // fired a timer, dispatched a source or ran performed work. Timers due at the deadline fire;
+    // a deadline already past still makes one turn that handles whatever is ready.
+    RunResult runMode(RunLoopMode mode, TimePoint until, bool returnAfterHandled = false);
+    RunResult runMode(RunLoopMode mode, Duration timeout, bool returnAfterHandled = false);
+    // Runs the Default mode until stop().
+    void run();
+    // Makes the innermost runMode() return Stopped after the current turn.
+    void stop();
+
+    // Whether a runMode() is in progress, its mode, and how deeply runs are nested.
+    bool isRunning() const { return !runs_.empty(); }
+    RunLoopMode currentMode() const;
+    int depth() const { return int(runs_.size()); }
+
+    // Adds timer for modes (adding it again widens its modes). The loop holds the timer until it
+    // is invalidated; an invalid timer is not added.
+    void addTimer(const std::shared_ptr<Timer>& timer, RunLoopModes modes = RunLoopMode::Default);
+
+    // Watches fd for poll events (POLLIN, POLLOUT, ...) in modes; callback gets fd and revents.
+    // The caller keeps the fd open until the source is removed. A callback that is handed POLLHUP
+    // or POLLERR removes its source or deals with the fd, or the loop keeps handing them over; a
+    // source whose fd was closed under it (POLLNVAL) is removed after that callback.
+    FdSourceId addFdSource(int fd, short events, RunLoopModes modes,
+                           std::function<void(int fd, short revents)> callback);
+    void removeFdSource(FdSourceId id);
+
+    // Runs work at the start of the next turn, in whatever mode. Safe from any thread; wakes the
+    // loop.
+    void performInLoop(std::function<void()> work);
+    Performer performer() const { return Performer(inbox_); }
+
+    // Called in every turn just before the loop waits (e.g. to paint what was marked for
+    // redraw). Answers an id for removeBeforeWaitObserver.
+    std::uint64_t addBeforeWaitObserver(std::function<void()> observer);
+    void removeBeforeWaitObserver(std::uint64_t id);
+
+    // Caps each wait in poll() (a display backend that must be polled); zero or less: no cap.
+    void setMaximumWait(Duration cap) { maximumWait_ = cap; }
+    Duration maximumWait() const { return maximumWait_; }
+
+    Clock& clock() const;
+    // Null: use Clock::current().
+    void setClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
+
+    // The earliest fire date among the valid timers of mode, or kDistantFuture.
+    TimePoint nextTimerDate(RunLoopMode mode) const;
+
+private:
+    friend class Timer;
+    struct TimerEntry {
+        std::shared_ptr<Timer> timer;
+        RunLoopModes modes;
+    };
+    struct FdSource {
+        FdSourceId id;
+        int fd;
+        short events;
+        RunLoopModes modes;
+        std::shared_ptr<std::function<void(int, short)>> callback;
+    };
+    struct Run {
+        RunLoopMode mode;
+        bool stopped = false;
+    };
+
+    // One turn; answers whether it did something.
+    bool turn(RunLoopMode mode, TimePoint until, Run& run);
+    bool runPerformed();
+    bool fireTimers(RunLoopMode mode);
+    bool pollSources(RunLoopMode mode, TimePoint until, bool mayWait, Run& run);
+    void forgetTimer(Timer* timer);
+
+    std::shared_ptr<Performer::Inbox> inbox_;
+    std::vector<TimerEntry> timers_;
+    std::vector<FdSource> sources_;
+    FdSourceId nextSourceId_ = 1;
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<std::function<void()>>>> beforeWait_;
+    std::uint64_t nextObserverId_ = 1;
+    std::vector<Run*> runs_;
+    Duration maximumWait_{0};
+    std::shared_ptr<Clock> clock_;
+};
+
+}  // namespace core

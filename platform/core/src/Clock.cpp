@@ -1,0 +1,61 @@
+#include "core/Clock.h"
+
+#include <utility>
+
+namespace core {
+
+namespace {
+std::mutex& currentMutex() {
+    static std::mutex m;
+    return m;
+}
+std::shared_ptr<Clock>& currentSlot() {
+    static std::shared_ptr<Clock> slot;
+    return slot;
+}
+}  // namespace
+
+std::shared_ptr<Clock> Clock::steady() {
+    static const std::shared_ptr<Clock> clock = std::make_shared<SteadyClock>();
+    return clock;
+}
+
+std::shared_ptr<Clock> Clock::current() {
+    std::lock_guard lock(currentMutex());
+    auto& slot = currentSlot();
+    return slot ? slot : steady();
+}
+
+void Clock::setCurrent(std::shared_ptr<Clock> clock) {
+    std::lock_guard lock(currentMutex());
+    currentSlot() = std::move(clock);
+}
+
+TimePoint now() { return Clock::current()->now(); }
+
+// A day after the epoch of the steady clock: subtracting a timer interval from a test time never
+// underflows.
+TestClock::TestClock() : now_(TimePoint(std::chrono::hours(24))) {}
+
+TimePoint TestClock::now() const {
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+void TestClock::advanceTo(TimePoint t) {
+    std::lock_guard lock(mutex_);
+    if (t > now_) now_ = t;
+}
+
+void TestClock::advance(Duration d) {
+    std::lock_guard lock(mutex_);
+    if (d > Duration::zero()) now_ += d;
+}
+
+ScopedClock::ScopedClock(std::shared_ptr<Clock> clock) : previous_(Clock::current()) {
+    Clock::setCurrent(std::move(clock));
+}
+
+ScopedClock::~ScopedClock() { Clock::setCurrent(previous_ == Clock::steady() ? nullptr : previous_); }
+
+}  // namespace core

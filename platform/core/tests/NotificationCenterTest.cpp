@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/NotificationCenter.h"
+#include "core/Object.h"
+
+using core::Notification;
+using core::NotificationCenter;
+using core::Object;
+
+namespace {
+
+// Observers log "<tag>:<notification name>" into a shared list, so order across observers shows.
+struct Observer : Object {
+    Observer(std::string tag, std::shared_ptr<std::vector<std::string>> log)
+        : tag(std::move(tag)), log(std::move(log)) {}
+    ~Observer() override { center->removeObserver(this); }
+
+    void observe(std::string_view name, const std::shared_ptr<Object>& sender = nullptr) {
+        center->addObserver(this, name, sender,
+                            [this](const Notification& n) { log->push_back(tag + ":" + n.name); });
+    }
+
+    std::string tag;
+    std::shared_ptr<std::vector<std::string>> log;
+    NotificationCenter* center = nullptr;
+};
+
+class NotificationCenterTest : public ::testing::Test {
+protected:
+    std::shared_ptr<Observer> observer(std::string tag) {
+        auto o = core::make<Observer>(std::move(tag), log);
+        o->center = &center;
+        return o;
+    }
+    using Log = std::vector<std::string>;
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+    NotificationCenter center;
+};
+
+}  // namespace
+
+TEST_F(NotificationCenterTest, DeliversInRegistrationOrderByName) {
+    auto a = observer("a"), b = observer("b"), c = observer("c");
+    b->observe("Changed");
+    a->observe("Changed");
+    c->observe("Other");
+    a->observe("");  // every name
+    center.post("Changed");
+    center.post("Other");
+    EXPECT_EQ(*log, (Log{"b:Changed", "a:Changed", "a:Changed", "c:Other", "a:Other"}));
+}
+
+TEST_F(NotificationCenterTest, SenderFilterMatchesThatObjectOnly) {
+    auto o = observer("o");
+    auto mine = core::make<Object>();
+    auto other = core::make<Object>();
+    o->observe("Changed", mine);
+    center.post("Changed", other);
+    center.post("Changed");
+    center.post("Changed", mine);
+    EXPECT_EQ(*log, (Log{"o:Changed"}));
+
+    // Once the sender has gone, nothing matches the filter, not even an object that reuses its
+    // storage.
+    mine.reset();
+    for (int i = 0; i < 8; ++i) center.post("Changed", core::make<Object>());
+    EXPECT_EQ(log->size(), 1u);
+}
+
+TEST_F(NotificationCenterTest, ObserverIsNotKeptAliveAndIsSkippedOnceGone) {
+    auto a = observer("a");
+    std::weak_ptr<Observer> weak = a;
+    // An owner that never removes itself: the centre must not call into it after it died.
+    struct Careless : Object {};
+    auto careless = core::make<Careless>();
+    bool calledDead = false;
+    std::weak_ptr<Careless> carelessWeak = careless;
+    center.addObserver(careless.get(), "Changed", [&](const Notification&) {
+        calledDead = carelessWeak.expired();
+        log->push_back("careless");
+    });
+    a->observe("Changed");
+    EXPECT_EQ(center.observationCount(), 2u);
+
+    a.reset();
+    careless.reset();
+    EXPECT_TRUE(weak.expired());
+    center.post("Changed");
+    EXPECT_TRUE(log->empty());
+    EXPECT_FALSE(calledDead);
+    EXPECT_EQ(center.observationCount(), 0u);
+}
+
+TEST_F(NotificationCenterTest, AddAndRemoveDuringDelivery) {
+    auto a = observer("a"), b = observer("b"), c = observer("c"), late = observer("late");
+    std::shared_ptr<Observer> doomed = observer("doomed");
+    center.addObserver(a.get(), "Changed", [&](const Notification&) {
+        log->push_back("a");
+        late->observe("Changed");      // not called for this post
+        center.removeObserver(b.get()); // removed: not called from now on
+        doomed.reset();                 // destroyed mid-delivery
+    });
+    b->observe("Changed");
+    doomed->observe("Changed");
+    c->observe("Changed");
+    center.post("Changed");
+    EXPECT_EQ(*log, (Log{"a", "c:Changed"}));
+    log->clear();
+    center.post("Changed");
+    EXPECT_EQ(*log, (Log{"a", "c:Changed", "late:Changed"}));
+}
+
+TEST_F(NotificationCenterTest, RemovalByOwnerNameAndSender) {
+    auto o = observer("o");
+    auto s1 = core::make<Object>(), s2 = core::make<Object>();
+    o->observe("A");
+    o->observe("A", s1);
+    o->observe("A", s2);
+    o->observe("B");
+    center.removeObserver(o.get(), "A", s1);
+    center.post("A", s1);
+    center.post("A", s2);
+    EXPECT_EQ(*log, (Log{"o:A", "o:A", "o:A"}));  // unfiltered + unfiltered + s2
+    log->clear();
+    center.removeObserver(o.get(), "A");
+    center.post("A", s2);
+    center.post("B");
+    EXPECT_EQ(*log, (Log{"o:B"}));
+    center.removeObserver(o.get());
+    EXPECT_EQ(center.observationCount(), 0u);
+}
+
+TEST_F(NotificationCenterTest, UserInfoAndSenderReachTheHandler) {
+    auto o = observer("o");
+    auto sender = core::make<Object>();
+    std::string seen;
+    center.addObserver(o.get(), "Progress", [&](const Notification& n) {
+        seen = n.sender == sender && n.userInfo["percent"] == core::Value(40) ? "ok" : "wrong";
+    });
+    center.post("Progress", sender, core::Dictionary{{"percent", 40}});
+    EXPECT_EQ(seen, "ok");
+}
+
+TEST_F(NotificationCenterTest, OwnerWithoutSharedOwnershipIsRefused) {
+    Object onStack;
+    EXPECT_EQ(center.addObserver(&onStack, "X", [](const Notification&) {}), 0u);
+    EXPECT_EQ(center.observationCount(), 0u);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// A GraphicsContext that draws into a cairo surface. Our y-up coordinates become cairo's y-down
+// device space here and nowhere else: the base transform puts the origin at the bottom-left of
+// a surface of the given height.
+
+#include <vector>
+
+#include "gfx/GraphicsContext.h"
+
+typedef struct _cairo cairo_t;
+
+namespace gfx {
+
+class CairoContext : public GraphicsContext {
+public:
+    // Draws into an image surface; its height is the base height.
+    explicit CairoContext(cairo_surface_t* surface);
+    // Any cairo surface, with the height of its drawable area.
+    CairoContext(cairo_surface_t* surface, double baseHeight);
+    ~CairoContext() override;
+    CairoContext(const CairoContext&) = delete;
+    CairoContext& operator=(const CairoContext&) = delete;
+
+    void save() override;
+    void restore() override;
+    void translate(double dx, double dy) override;
+    void flip(double height) override;
+    bool isFlipped() const override { return state_.flipped; }
+
+    void setFillColor(const Color& color) override { state_.fill = color; }
+    void setStrokeColor(const Color& color) override { state_.stroke = color; }
+    void setCompositeOp(CompositeOp op) override { state_.op = op; }
+    void setAntialias(bool on) override;
+
+    void fillRect(const Rect& rect, CompositeOp op) override;
+    void frameRect(const Rect& rect, double width, CompositeOp op) override;
+    void clipToRect(const Rect& rect) override;
+    void fillPath(const Path& path) override;
+    void strokePath(const Path& path) override;
+    void addClip(const Path& path) override;
+
+    using GraphicsContext::compositeToPoint;
+    void compositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
+                          CompositeOp op, double fraction) override;
+    void drawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect,
+                    CompositeOp op, double fraction, bool imageFlipped) override;
+
+    void drawString(std::string_view text, Point point,
+                    const TextAttributes& attributes) override;
+    void drawStringInRect(std::string_view text, const Rect& rect,
+                          const TextAttributes& attributes) override;
+
+    cairo_t* cairo() const { return cr_; }
+    double baseHeight() const { return baseHeight_; }
+
+private:
+    struct State {
+        Color fill = Color::black();
+        Color stroke = Color::black();
+        CompositeOp op = CompositeOp::SourceOver;
+        bool flipped = false;
+    };
+
+    void paintImage(const Image& image, Rect dst, Rect src, bool inverted, CompositeOp op,
+                    double fraction);
+    void setSource(const Color& color);
+    void appendPath(const Path& path);
+    void drawText(std::string_view text, const Rect& box, bool inRect,
+                  const TextAttributes& attributes);
+
+    cairo_t* cr_;
+    double baseHeight_;
+    State state_;
+    std::vector<State> saved_;
+};
+
+}  // namespace gfx

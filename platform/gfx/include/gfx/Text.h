@@ -1,0 +1,85 @@
+#pragma once
+// Fonts, text attributes and text measuring. Production text goes through pango; tests that
+// care about geometry install the fixed-metrics measurer so that widths are exact numbers.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "gfx/Color.h"
+#include "gfx/Geometry.h"
+
+namespace gfx {
+
+class Font {
+public:
+    Font() = default;
+    Font(std::string family, double size) : family_(std::move(family)), size_(size) {}
+    static Font named(std::string family, double size) { return {std::move(family), size}; }
+    // The toolkit's system and user fonts; they resolve to installed families (see Fonts.h).
+    static Font systemFont(double size) { return {kSystemFamily, size}; }
+    static Font userFont(double size) { return {kUserFamily, size}; }
+
+    const std::string& family() const { return family_; }
+    double size() const { return size_; }
+    Font withSize(double size) const { return {family_, size}; }
+
+    static constexpr const char* kSystemFamily = ".SystemFont";
+    static constexpr const char* kUserFamily = ".UserFont";
+
+    friend bool operator==(const Font&, const Font&) = default;
+
+private:
+    std::string family_ = kUserFamily;
+    double size_ = 12.0;
+};
+
+enum class TextAlignment { Left, Right, Center, Justified, Natural };
+enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+struct TextAttributes {
+    Font font;
+    std::optional<Color> color;  // no colour draws black
+    bool underline = false;
+    TextAlignment alignment = TextAlignment::Left;
+    LineBreakMode lineBreak = LineBreakMode::WordWrap;
+    friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
+};
+
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    // The size of the text set on one line per paragraph (no wrapping): the widest line and the
+    // total line height.
+    virtual Size measure(std::string_view text, const TextAttributes& attributes) const = 0;
+    // The size of the text laid out within a width, wrapped as its line-break mode says.
+    virtual Size measureInWidth(std::string_view text, const TextAttributes& attributes,
+                                double width) const = 0;
+};
+
+// Every character (UTF-8 code point) advances size x advanceFactor; a line is size x lineFactor
+// high. Lines break at '\n' only.
+class FixedTextMeasurer : public TextMeasurer {
+public:
+    explicit FixedTextMeasurer(double advanceFactor = 0.5, double lineFactor = 1.25)
+        : advance_(advanceFactor), line_(lineFactor) {}
+    Size measure(std::string_view text, const TextAttributes& attributes) const override;
+    Size measureInWidth(std::string_view text, const TextAttributes& attributes,
+                        double width) const override;
+
+private:
+    double advance_;
+    double line_;
+};
+
+// The measurer that layout code uses when it has no context at hand: pango unless a test set
+// another. Main thread only.
+const TextMeasurer& textMeasurer();
+// Installs a measurer (null goes back to pango) and answers the one it replaced.
+std::shared_ptr<const TextMeasurer> setTextMeasurer(std::shared_ptr<const TextMeasurer> m);
+
+// The pango measurer itself, whatever is installed.
+const TextMeasurer& pangoTextMeasurer();
+
+}  // namespace gfx

@@ -1,0 +1,298 @@
+#include "gfx/CairoContext.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "PangoText.h"
+
+namespace gfx {
+
+namespace {
+
+cairo_operator_t cairoOperator(CompositeOp op) {
+    switch (op) {
+        case CompositeOp::Clear: return CAIRO_OPERATOR_CLEAR;
+        case CompositeOp::Copy: return CAIRO_OPERATOR_SOURCE;
+        case CompositeOp::SourceOver: return CAIRO_OPERATOR_OVER;
+        case CompositeOp::SourceIn: return CAIRO_OPERATOR_IN;
+        case CompositeOp::SourceOut: return CAIRO_OPERATOR_OUT;
+        case CompositeOp::SourceAtop: return CAIRO_OPERATOR_ATOP;
+        case CompositeOp::DestinationOver: return CAIRO_OPERATOR_DEST_OVER;
+        case CompositeOp::DestinationIn: return CAIRO_OPERATOR_DEST_IN;
+        case CompositeOp::DestinationOut: return CAIRO_OPERATOR_DEST_OUT;
+        case CompositeOp::DestinationAtop: return CAIRO_OPERATOR_DEST_ATOP;
+        case CompositeOp::XOR: return CAIRO_OPERATOR_XOR;
+        case CompositeOp::PlusLighter: return CAIRO_OPERATOR_ADD;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+bool finiteRect(const Rect& r) {
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
+           std::isfinite(r.height());
+}
+
+// Where an image's point (ix, iy), y-up in the image, lands in user space when the source
+// rectangle src is drawn into dst; inverted puts the image's top row at dst's minimum y.
+struct ImageMapping {
+    Rect dst, src;
+    bool inverted;
+    double userX(double ix) const { return dst.x() + (ix - src.x()) * dst.width() / src.width(); }
+    double userY(double iy) const {
+        double d = (iy - src.y()) * dst.height() / src.height();
+        return inverted ? dst.maxY() - d : dst.y() + d;
+    }
+};
+
+}  // namespace
+
+CairoContext::CairoContext(cairo_surface_t* surface)
+    : CairoContext(surface, cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE
+                                ? cairo_image_surface_get_height(surface)
+                                : 0) {}
+
+CairoContext::CairoContext(cairo_surface_t* surface, double baseHeight)
+    : cr_(cairo_create(surface)), baseHeight_(baseHeight) {
+    // The one place where y-up becomes cairo's y-down.
+    cairo_translate(cr_, 0, baseHeight_);
+    cairo_scale(cr_, 1, -1);
+}
+
+CairoContext::~CairoContext() { cairo_destroy(cr_); }
+
+void CairoContext::save() {
+    cairo_save(cr_);
+    saved_.push_back(state_);
+}
+
+void CairoContext::restore() {
+    // An unbalanced restore is ignored rather than underflowing cairo's own stack.
+    if (saved_.empty()) return;
+    cairo_restore(cr_);
+    state_ = saved_.back();
+    saved_.pop_back();
+}
+
+void CairoContext::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }
+
+void CairoContext::flip(double height) {
+    cairo_translate(cr_, 0, height);
+    cairo_scale(cr_, 1, -1);
+    state_.flipped = !state_.flipped;
+}
+
+void CairoContext::setAntialias(bool on) {
+    cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+void CairoContext::setSource(const Color& color) {
+    if (!color.isPattern()) {
+        cairo_set_source_rgba(cr_, color.red(), color.green(), color.blue(), color.alpha());
+        return;
+    }
+    // Pattern tiles sit upright on a grid anchored at the bottom-left corner of the surface,
+    // whatever the current transform, so neighbouring views continue each other's pattern.
+    const Image& image = *color.patternImage();
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(image.surface());
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t m;
+    double shift = std::fmod(baseHeight_, double(image.pixelHeight()));
+    cairo_matrix_init_translate(&m, 0, double(image.pixelHeight()) - shift);
+    cairo_pattern_set_matrix(p, &m);
+    cairo_matrix_t user;
+    cairo_get_matrix(cr_, &user);
+    cairo_identity_matrix(cr_);
+    cairo_set_source(cr_, p);
+    cairo_set_matrix(cr_, &user);
+    cairo_pattern_destroy(p);
+}
+
+void CairoContext::fillRect(const Rect& rect, CompositeOp op) {
+    if (rect.isEmpty() || !finiteRect(rect)) return;
+    cairo_save(cr_);
+    cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_clip(cr_);
+    setSource(state_.fill);
+    cairo_set_operator(cr_, cairoOperator(op));
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+void CairoContext::frameRect(const Rect& rect, double width, CompositeOp op) {
+    if (rect.isEmpty() || !finiteRect(rect) || !(width > 0)) return;
+    cairo_save(cr_);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+    Rect inner = rect.inset(width, width);
+    if (!inner.isEmpty()) cairo_rectangle(cr_, inner.x(), inner.y(), inner.width(), inner.height());
+    cairo_clip(cr_);
+    setSource(state_.fill);
+    cairo_set_operator(cr_, cairoOperator(op));
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+void CairoContext::clipToRect(const Rect& rect) {
+    if (rect.isEmpty() || !finiteRect(rect)) {
+        cairo_rectangle(cr_, 0, 0, 0, 0);
+    } else {
+        cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+    }
+    cairo_clip(cr_);
+}
+
+void CairoContext::appendPath(const Path& path) {
+    cairo_new_path(cr_);
+    for (const auto& e : path.elements()) {
+        switch (e.kind) {
+            case Path::Kind::MoveTo: cairo_move_to(cr_, e.point.x, e.point.y); break;
+            case Path::Kind::LineTo: cairo_line_to(cr_, e.point.x, e.point.y); break;
+            case Path::Kind::CurveTo:
+                cairo_curve_to(cr_, e.control1.x, e.control1.y, e.control2.x, e.control2.y,
+                               e.point.x, e.point.y);
+                break;
+            case Path::Kind::Close: cairo_close_path(cr_); break;
+        }
+    }
+    cairo_set_fill_rule(cr_, path.windingRule() == WindingRule::EvenOdd
+                                 ? CAIRO_FILL_RULE_EVEN_ODD
+                                 : CAIRO_FILL_RULE_WINDING);
+}
+
+void CairoContext::fillPath(const Path& path) {
+    if (path.isEmpty()) return;
+    cairo_save(cr_);
+    appendPath(path);
+    setSource(state_.fill);
+    cairo_set_operator(cr_, cairoOperator(state_.op));
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+}
+
+void CairoContext::strokePath(const Path& path) {
+    if (path.isEmpty() || !(path.lineWidth() > 0)) return;
+    cairo_save(cr_);
+    appendPath(path);
+    cairo_set_line_width(cr_, path.lineWidth());
+    setSource(state_.stroke);
+    cairo_set_operator(cr_, cairoOperator(state_.op));
+    cairo_stroke(cr_);
+    cairo_restore(cr_);
+}
+
+void CairoContext::addClip(const Path& path) {
+    appendPath(path);
+    cairo_clip(cr_);
+}
+
+void CairoContext::compositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
+                                    CompositeOp op, double fraction) {
+    if (!image) return;
+    Rect src = fromRect.isZero() ? image->bounds() : fromRect;
+    // Upright at the source's own size with the point as the lower-left corner on screen: in a
+    // flipped context "up" is towards smaller y.
+    double top = state_.flipped ? point.y - src.height() : point.y;
+    paintImage(*image, {point.x, top, src.width(), src.height()}, src, state_.flipped, op,
+               fraction);
+}
+
+void CairoContext::drawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect,
+                              CompositeOp op, double fraction, bool imageFlipped) {
+    if (!image) return;
+    paintImage(*image, rect, fromRect.isZero() ? image->bounds() : fromRect, imageFlipped, op,
+               fraction);
+}
+
+void CairoContext::paintImage(const Image& image, Rect dst, Rect src, bool inverted,
+                              CompositeOp op, double fraction) {
+    if (dst.isEmpty() || src.isEmpty() || !finiteRect(dst) || !finiteRect(src)) return;
+    if (!(fraction > 0)) return;
+    fraction = std::min(fraction, 1.0);
+    // Only the part of the source inside the image is drawn, into the matching part of dst.
+    Rect inside = src.intersection(image.bounds());
+    if (inside.isEmpty()) return;
+    if (inside != src) {
+        ImageMapping map{dst, src, inverted};
+        double x0 = map.userX(inside.minX()), x1 = map.userX(inside.maxX());
+        double y0 = map.userY(inside.minY()), y1 = map.userY(inside.maxY());
+        dst = Rect(x0, std::min(y0, y1), x1 - x0, std::abs(y1 - y0));
+        src = inside;
+        if (dst.isEmpty()) return;
+    }
+
+    const bool whole = src == image.bounds();
+    cairo_surface_t* source = image.surface();
+    if (!whole) {
+        source = cairo_surface_create_for_rectangle(
+            image.surface(), src.x(), image.pixelHeight() - src.maxY(), src.width(),
+            src.height());
+    }
+    // User space to pattern space (the source's pixels, rows from the top).
+    double sx = src.width() / dst.width(), sy = src.height() / dst.height();
+    cairo_matrix_t m;
+    if (inverted) {
+        cairo_matrix_init(&m, sx, 0, 0, sy, -dst.x() * sx, -dst.y() * sy);
+    } else {
+        cairo_matrix_init(&m, sx, 0, 0, -sy, -dst.x() * sx, dst.maxY() * sy);
+    }
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+    cairo_pattern_set_matrix(pattern, &m);
+    // Padding keeps stretched edges opaque up to dst's border instead of fading out.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+
+    cairo_save(cr_);
+    cairo_rectangle(cr_, dst.x(), dst.y(), dst.width(), dst.height());
+    cairo_clip(cr_);
+    if (op == CompositeOp::Copy && fraction < 1) {
+        // Copy at a fraction leaves the source at that opacity, not a mix with what was there.
+        cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr_);
+        op = CompositeOp::SourceOver;
+    }
+    cairo_set_source(cr_, pattern);
+    cairo_set_operator(cr_, cairoOperator(op));
+    if (fraction < 1) {
+        cairo_paint_with_alpha(cr_, fraction);
+    } else {
+        cairo_paint(cr_);
+    }
+    cairo_restore(cr_);
+    cairo_pattern_destroy(pattern);
+    if (!whole) cairo_surface_destroy(source);
+}
+
+void CairoContext::drawString(std::string_view text, Point point,
+                              const TextAttributes& attributes) {
+    Size size = pangoTextMeasurer().measure(text, attributes);
+    drawText(text, {point.x, point.y, size.width, size.height}, false, attributes);
+}
+
+void CairoContext::drawStringInRect(std::string_view text, const Rect& rect,
+                                    const TextAttributes& attributes) {
+    if (rect.isEmpty() || !finiteRect(rect)) return;
+    drawText(text, rect, true, attributes);
+}
+
+void CairoContext::drawText(std::string_view text, const Rect& box, bool inRect,
+                            const TextAttributes& attributes) {
+    if (text.empty()) return;
+    cairo_save(cr_);
+    if (inRect) {
+        cairo_rectangle(cr_, box.x(), box.y(), box.width(), box.height());
+        cairo_clip(cr_);
+    }
+    // The box's top-left corner on screen: the larger y when y is up, the smaller when flipped.
+    double tx = box.x(), ty = state_.flipped ? box.minY() : box.maxY();
+    cairo_user_to_device(cr_, &tx, &ty);
+    cairo_identity_matrix(cr_);
+    Color color = attributes.color.value_or(Color::black());
+    if (color.isPattern()) color = Color::black();
+    cairo_set_source_rgba(cr_, color.red(), color.green(), color.blue(), color.alpha());
+    cairo_set_operator(cr_, cairoOperator(state_.op));
+    detail::showText(cr_, text, attributes, inRect ? box.width() : -1, tx, ty);
+    cairo_restore(cr_);
+}
+
+}  // namespace gfx

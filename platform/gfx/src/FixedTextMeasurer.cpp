@@ -1,0 +1,56 @@
+#include <algorithm>
+#include <cmath>
+
+#include "gfx/Text.h"
+
+namespace gfx {
+
+namespace {
+// Code points, not bytes: continuation bytes of UTF-8 do not count.
+std::size_t codePoints(std::string_view s) {
+    return std::size_t(std::count_if(s.begin(), s.end(),
+                                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+}  // namespace
+
+Size FixedTextMeasurer::measure(std::string_view text, const TextAttributes& attributes) const {
+    if (text.empty()) return {};
+    double size = attributes.font.size();
+    double widest = 0;
+    int lines = 0;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find('\n', start);
+        std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+        widest = std::max(widest, double(codePoints(line)) * size * advance_);
+        ++lines;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return {widest, lines * size * line_};
+}
+
+Size FixedTextMeasurer::measureInWidth(std::string_view text, const TextAttributes& attributes,
+                                       double width) const {
+    Size one = measure(text, attributes);
+    if (attributes.lineBreak != LineBreakMode::WordWrap &&
+        attributes.lineBreak != LineBreakMode::CharWrap) {
+        return {std::min(one.width, std::max(width, 0.0)), one.height};
+    }
+    double advance = attributes.font.size() * advance_;
+    if (!(width > 0) || !(advance > 0) || one.width <= width) return one;
+    // Lines of whole characters only, at least one character per line.
+    double perLine = std::max(1.0, std::floor(width / advance));
+    double lines = 0;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find('\n', start);
+        std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+        lines += std::max(1.0, std::ceil(double(codePoints(line)) / perLine));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return {perLine * advance, lines * attributes.font.size() * line_};
+}
+
+}  // namespace gfx

@@ -1,0 +1,176 @@
+#include "gfx/Image.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "FileIO.h"
+#include "gfx/Tiff.h"
+
+namespace gfx {
+
+namespace {
+
+std::uint8_t reduce16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return std::uint8_t((v * 255u + 32767u) / 65535u);
+}
+
+struct PngReader {
+    std::span<const std::uint8_t> data;
+    std::size_t pos = 0;
+};
+
+cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
+    auto* r = static_cast<PngReader*>(closure);
+    if (length > r->data.size() - r->pos) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, r->data.data() + r->pos, length);
+    r->pos += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t writePng(void* closure, const unsigned char* in, unsigned int length) {
+    static_cast<Bytes*>(closure)->insert(static_cast<Bytes*>(closure)->end(), in, in + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+Image::Image(Token, cairo_surface_t* surface, ColorSpace space, std::optional<Bytes> icc)
+    : surface_(surface),
+      width_(cairo_image_surface_get_width(surface)),
+      height_(cairo_image_surface_get_height(surface)),
+      space_(space),
+      icc_(std::move(icc)) {}
+
+Image::~Image() { cairo_surface_destroy(surface_); }
+
+ImagePtr Image::adoptSurface(cairo_surface_t* surface, ColorSpace space,
+                             std::optional<Bytes> iccProfile) {
+    if (!surface) return nullptr;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
+        cairo_image_surface_get_width(surface) <= 0 ||
+        cairo_image_surface_get_height(surface) <= 0) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    if (space == ColorSpace::Pattern) space = ColorSpace::CalibratedRGB;
+    cairo_surface_flush(surface);
+    return std::make_shared<const Image>(Token{}, surface, space, std::move(iccProfile));
+}
+
+ImagePtr Image::fromBitmap(const Bitmap& bitmap) {
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width(), bitmap.height());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    cairo_surface_flush(s);
+    unsigned char* dst = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    const int bytesPerSample = bitmap.bitsPerSample() / 8;
+    const int step = bitmap.samplesPerPixel() * bytesPerSample;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        const std::uint8_t* src = bitmap.row(y);
+        auto* out = reinterpret_cast<std::uint32_t*>(dst + std::size_t(y) * stride);
+        for (int x = 0; x < bitmap.width(); ++x, src += step) {
+            std::uint32_t r, g, b, a = 255;
+            if (bytesPerSample == 1) {
+                r = src[0], g = src[1], b = src[2];
+                if (bitmap.hasAlpha()) a = src[3];
+            } else {
+                r = reduce16(src), g = reduce16(src + 2), b = reduce16(src + 4);
+                if (bitmap.hasAlpha()) a = reduce16(src + 6);
+            }
+            // Colour above alpha is not a premultiplied pixel; cairo would overflow on it.
+            r = std::min(r, a), g = std::min(g, a), b = std::min(b, a);
+            out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    return adoptSurface(s, bitmap.colorSpace(), bitmap.iccProfile());
+}
+
+ImagePtr Image::fromTIFFData(std::span<const std::uint8_t> data) {
+    auto bitmap = readTIFF(data);
+    return bitmap ? fromBitmap(*bitmap) : nullptr;
+}
+
+ImagePtr Image::fromPNGData(std::span<const std::uint8_t> data) {
+    PngReader reader{data};
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &reader);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    if (cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32) return adoptSurface(s);
+    // Opaque, grey or palette PNGs come back in other formats: paint them onto ARGB32.
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(argb);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    return adoptSurface(argb);
+}
+
+ImagePtr Image::fromData(std::span<const std::uint8_t> data) {
+    static const std::uint8_t png[] = {0x89, 'P', 'N', 'G'};
+    if (data.size() >= 4 && std::memcmp(data.data(), png, 4) == 0) return fromPNGData(data);
+    return fromTIFFData(data);
+}
+
+ImagePtr Image::fromFile(const std::filesystem::path& path) {
+    auto bytes = detail::readFile(path);
+    return bytes ? fromData(*bytes) : nullptr;
+}
+
+Pixel Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    const unsigned char* d = cairo_image_surface_get_data(surface_);
+    std::uint32_t v;
+    std::memcpy(&v, d + std::size_t(y) * cairo_image_surface_get_stride(surface_) + 4 * x, 4);
+    return {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), std::uint8_t(v >> 24)};
+}
+
+Bitmap Image::bitmap() const {
+    Bitmap b = *Bitmap::createRGBA(width_, height_, space_);
+    for (int y = 0; y < height_; ++y) {
+        std::uint8_t* out = b.row(y);
+        for (int x = 0; x < width_; ++x, out += 4) {
+            Pixel p = pixel(x, y);
+            out[0] = p.r, out[1] = p.g, out[2] = p.b, out[3] = p.a;
+        }
+    }
+    b.setIccProfile(icc_);
+    return b;
+}
+
+std::optional<Bytes> Image::tiffRepresentation() const { return gfx::writeTIFF(bitmap()); }
+
+std::optional<Bytes> Image::pngRepresentation() const {
+    Bytes out;
+    if (cairo_surface_write_to_png_stream(surface_, writePng, &out) != CAIRO_STATUS_SUCCESS) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool Image::writeTIFF(const std::filesystem::path& path) const {
+    auto data = tiffRepresentation();
+    return data && detail::writeFileAtomically(path, *data);
+}
+
+bool Image::writePNG(const std::filesystem::path& path) const {
+    auto data = pngRepresentation();
+    return data && detail::writeFileAtomically(path, *data);
+}
+
+}  // namespace gfx
