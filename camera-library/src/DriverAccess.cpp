@@ -7,6 +7,7 @@
 #include "ZorIORegistry.h"
 #include "ZorSCSIIOStruct.h"
 #include "com_zorvane_CamBlockCommandsDeviceUP.h"
+#include "core/RunLoop.h"
 #include "dev/Volumes.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <poll.h>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -28,6 +30,7 @@ std::vector<std::string> gVolumeDisks;  // volume reference v names the disk gVo
 std::string gNetClassDir = "/sys/class/net";
 std::chrono::milliseconds gEjectSettle{1000};
 bool gDriverOpenFails = false;
+bool gRunLoopSourcesAdded = false;
 
 constexpr const char* kDriverClass = "com_zorvane_CamBlockCommandsDeviceUP";
 
@@ -102,6 +105,18 @@ std::uint32_t InitZorvComLib() {
             gIONotificationPortRef.reset();
             return kZorReturnNoMemory;
         }
+    }
+    if (!gRunLoopSourcesAdded) {
+        // Removals reported by udev, and the asynchronous results they cause, are handled on the
+        // run loop of the thread that opened the driver side.
+        gRunLoopSourcesAdded = true;
+        auto& loop = core::RunLoop::current();
+        loop.addFdSource(gIONotificationPortRef->fd(), POLLIN, core::RunLoopMode::Default, [](int, short) {
+            if (gIONotificationPortRef) gIONotificationPortRef->dispatchPending();
+        });
+        int monitor = ZorIORegistry::shared().monitorFd();
+        if (monitor >= 0)
+            loop.addFdSource(monitor, POLLIN, core::RunLoopMode::Default, [](int, short) { ZorIORegistry::shared().processDeviceEvents(); });
     }
     return 0;
 }
