@@ -319,6 +319,7 @@ bool Window::makeFirstResponder(const std::shared_ptr<Responder>& r) {
 static void collectKeyViews(View& v, std::vector<std::shared_ptr<View>>& out) {
     for (auto& s : v.subviews()) {
         if (s->isHidden()) continue;
+        if (auto tv = std::dynamic_pointer_cast<TextView>(s); tv && tv->isFieldEditor()) continue;
         if (s->acceptsFirstResponder()) out.push_back(s);
         collectKeyViews(*s, out);
     }

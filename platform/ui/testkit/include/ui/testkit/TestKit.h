@@ -80,7 +80,12 @@ private:
         double time;
         std::function<void()> fn;
     };
-    void add(std::function<void()> fn) { steps_.push_back({time_, std::move(fn)}); }
+    // Steps given at the same time run a millisecond apart, so that each one finds the events of
+    // the one before already handled.
+    void add(std::function<void()> fn) {
+        if (!steps_.empty() && time_ < steps_.back().time + 0.001) time_ = steps_.back().time + 0.001;
+        steps_.push_back({time_, std::move(fn)});
+    }
     void postMouse(EventType type, gfx::Point p, int clickCount, unsigned flags, double dx = 0, double dy = 0);
 
     std::shared_ptr<Window> window_;
