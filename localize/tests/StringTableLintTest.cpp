@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "StringTableLint.h"
+#include "localize/XKStringTable.h"
+
+namespace {
+
+std::string readFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string joined(const std::vector<std::string>& problems) {
+    std::string all;
+    for (const auto& p : problems) all += p + "\n";
+    return all;
+}
+
+std::string withLF(std::string s) {
+    std::string out;
+    for (char c : s)
+        if (c != '\r') out.push_back(c);
+    return out;
+}
+
+const std::string kHead = "title\r\nKEY\tREM\tMEM\tENU\tJPN\r\n";
+
+TEST(OurStringTable, PassesEveryFormatCheck) {
+    const auto table = readFile(ZORDC_STRING_TABLE);
+    ASSERT_FALSE(table.empty()) << ZORDC_STRING_TABLE;
+    EXPECT_EQ(joined(lint::checkStringTable(table)), "");
+}
+
+TEST(OurStringTable, ReadsAsEnglishInColumnThree) {
+    const auto table = readFile(ZORDC_STRING_TABLE);
+    const auto bytes = XKStringTable::bytesOf(table);
+    EXPECT_EQ(XKStringTable::columnOfLanguage(bytes, "ENU"), 3);
+    const auto english = XKStringTable::readColumn(bytes, 3);
+    EXPECT_EQ(english.at("IDFS_CANCEL"), "Cancel");
+    EXPECT_EQ(english.at("IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S").find("%s") != std::string::npos, true);
+}
+
+TEST(OurStringTable, CopyWithLFLineEndsFails) {
+    const auto problems = lint::checkStringTable(withLF(readFile(ZORDC_STRING_TABLE)));
+    EXPECT_NE(joined(problems).find("line end other than CR LF"), std::string::npos) << joined(problems);
+}
+
+struct LintCase {
+    const char* name;
+    std::string table;
+    const char* expected;  // a part of one of the problems
+};
+
+TEST(StringTableLint, FindsEachKindOfFault) {
+    const LintCase cases[] = {
+        {"lone LF inside a text", kHead + "IDS_A\t\t\tone\ntwo\tichi\r\n", "line end other than CR LF"},
+        {"lone CR", kHead + "IDS_A\t\t\tone\rtwo\tichi\r\n", "line end other than CR LF"},
+        {"no CR LF at the end", kHead + "IDS_A\t\t\tone\tichi", "the last line has no CR LF"},
+        {"invalid UTF-8", kHead + "IDS_A\t\t\tone\t\xe3\x81\r\n", "not valid UTF-8"},
+        {"four-character language cell", "t\r\nKEY\tREM\tMEM\tENU\tJPNX\r\n", "is not three characters wide"},
+        {"English elsewhere", "t\r\nKEY\tREM\tENU\tJPN\r\n", "English is not in column 3"},
+        {"English only", "t\r\nKEY\tREM\tMEM\tENU\r\n", "fewer than two languages"},
+        {"TAB inside a text", kHead + "IDS_A\t\t\tone\ttwo\tichi\r\n", "a TAB inside a text?"},
+        {"missing cell", kHead + "IDS_A\t\t\tone\r\n", "4 cells"},
+        {"empty language cell", kHead + "IDS_A\t\t\tone\t\r\n", "IDS_A has no JPN text"},
+        {"key twice", kHead + "IDS_A\t\t\tone\tichi\r\nIDS_A\t\t\tone\tichi\r\n", "IDS_A appears twice"},
+        {"bad key", kHead + "IDS A\t\t\tone\tichi\r\n", "bad key"},
+        {"unclosed quote", kHead + "IDS_A\t\t\t\"one\tichi\r\n", "opens a quote it never closes"},
+        {"lone quote", kHead + "IDS_A\t\t\tone\t\"\r\n", "opens a quote it never closes"},
+        {"placeholder lost", kHead + "IDS_A\t\t\tcode %s\tkodo\r\n", "JPN placeholders differ"},
+        {"placeholder changed", kHead + "IDS_A\t\t\tcode %08X\tkodo %d\r\n", "JPN placeholders differ"},
+        {"no language row", "title only\r\n", "no language row"},
+    };
+    for (const auto& c : cases) {
+        const auto all = joined(lint::checkStringTable(c.table));
+        EXPECT_NE(all.find(c.expected), std::string::npos) << c.name << "\n" << all;
+    }
+}
+
+TEST(StringTableLint, AcceptsASoundSmallTable) {
+    const std::string table =
+        kHead + "IDS_A\t\t\t\"  padded \"\t\"x\"\r\nIDS_B\t\t\t100%% of %@\t%@ no 100%%\r\n";
+    EXPECT_EQ(joined(lint::checkStringTable(table)), "");
+}
+
+}  // namespace
