@@ -35,6 +35,17 @@ TEST(OurStringTable, PassesEveryFormatCheck) {
     EXPECT_EQ(joined(lint::checkStringTable(table)), "");
 }
 
+TEST(OurStringTable, HoldsEveryKeyTheSourcesAndDescriptionsUse) {
+    const auto keys = lint::keysOf(readFile(ZORDC_STRING_TABLE));
+    const auto used = lint::keysUsedBelow(ZORDC_SOURCE_DIR);
+    // The localizer's own date keys live in its sources, so the scan cannot come back empty.
+    EXPECT_TRUE(used.count("IDGZ_XK5_JANUARY")) << "the source scan found nothing";
+    std::string missing;
+    for (const auto& k : used)
+        if (!keys.count(k)) missing += k + "\n";
+    EXPECT_EQ(missing, "");
+}
+
 TEST(OurStringTable, ReadsAsEnglishInColumnThree) {
     const auto table = readFile(ZORDC_STRING_TABLE);
     const auto bytes = XKStringTable::bytesOf(table);
