@@ -1,0 +1,77 @@
+#include "XKSkinFramework/XKUIDataWriter.h"
+
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+bool XKUIDataWriter::addItem(std::uint32_t itemID, std::uint16_t width, std::uint16_t height,
+                             const std::vector<std::uint8_t>& rgba, std::uint32_t layerSetType) {
+    if (rgba.size() != std::size_t(width) * height * 4) return false;
+    items_.push_back({{width, height, 0, itemID, layerSetType}, rgba});
+    return true;
+}
+
+void XKUIDataWriter::addConst(std::uint32_t constID, std::uint32_t kind, std::uint32_t value) {
+    consts_.push_back({constID, kind, value});
+}
+
+std::vector<std::uint8_t> XKUIDataWriter::data() const {
+    const std::uint64_t itemTable = kXKUIHeaderSize;
+    const std::uint64_t constTable = itemTable + items_.size() * kXKUIItemSize;
+    std::uint64_t pixels = constTable + consts_.size() * kXKUIConstSize;
+    pixels = (pixels + 3) & ~std::uint64_t(3);
+    std::uint64_t total = pixels;
+    for (const Item& item : items_) total += item.rgba.size();
+    if (total > std::numeric_limits<std::uint32_t>::max()) return {};
+
+    std::vector<std::uint8_t> out(total, 0);
+    std::uint8_t* p = out.data();
+    std::memcpy(p, kSignature, 4);
+    putU32(p + 4, kVersion);
+    putU32(p + 8, std::uint32_t(items_.size()));
+    putU32(p + 12, items_.empty() ? 0 : std::uint32_t(itemTable));
+    putU32(p + 16, std::uint32_t(consts_.size()));
+    putU32(p + 20, consts_.empty() ? 0 : std::uint32_t(constTable));
+
+    std::uint64_t at = pixels;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        std::uint8_t* r = p + itemTable + i * kXKUIItemSize;
+        putU16(r, item.record.width);
+        putU16(r + 2, item.record.height);
+        putU32(r + 4, std::uint32_t(at));
+        putU32(r + 8, item.record.itemID);
+        putU32(r + 12, item.record.layerSetType);
+        // Stored order is blue, green, red, alpha.
+        for (std::size_t k = 0; k < item.rgba.size(); k += 4) {
+            p[at + k] = item.rgba[k + 2];
+            p[at + k + 1] = item.rgba[k + 1];
+            p[at + k + 2] = item.rgba[k];
+            p[at + k + 3] = item.rgba[k + 3];
+        }
+        at += item.rgba.size();
+    }
+    for (std::size_t i = 0; i < consts_.size(); ++i) {
+        std::uint8_t* r = p + constTable + i * kXKUIConstSize;
+        putU32(r, consts_[i].constID);
+        putU32(r + 4, consts_[i].kind);
+        putU32(r + 8, consts_[i].value);
+    }
+    return out;
+}
+
+bool XKUIDataWriter::writeToFile(const std::filesystem::path& path, std::string* error) const {
+    const std::vector<std::uint8_t> bytes = data();
+    if (bytes.empty()) {
+        if (error) *error = "skin data too large for 32-bit offsets";
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) {
+        if (error) *error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}

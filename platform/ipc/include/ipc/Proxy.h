@@ -1,0 +1,50 @@
+#pragma once
+// A proxy for an object that another process serves under a bus name.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "ipc/ExportedObject.h"
+#include "ipc/Result.h"
+
+namespace sdbus {
+class IProxy;
+}
+
+namespace ipc {
+
+class Connection;
+
+class Proxy {
+public:
+    Proxy(Connection& connection, std::string destination, std::string path, std::string interface);
+    ~Proxy();
+    Proxy(const Proxy&) = delete;
+    Proxy& operator=(const Proxy&) = delete;
+
+    // Sends the call and waits for its answer while pumping the connection, so objects exported
+    // on the same connection go on serving incoming calls meanwhile (re-entrantly, on this
+    // thread). A link failure (peer gone, no answer within the time-out) answers an error whose
+    // isLinkFailure() is true.
+    Result<Arguments> call(const std::string& method, const std::string& inSignature,
+                           const Arguments& in, std::chrono::milliseconds timeout);
+
+    // Sends the call and blocks until the answer arrives without serving anything else.
+    Result<Arguments> callBlocking(const std::string& method, const std::string& inSignature,
+                                   const Arguments& in, std::chrono::milliseconds timeout);
+
+    // Sends the call without waiting for, or asking for, an answer.
+    Status send(const std::string& method, const std::string& inSignature, const Arguments& in);
+
+    const std::string& destination() const { return destination_; }
+
+private:
+    Connection& connection_;
+    std::string destination_;
+    std::string path_;
+    std::string interface_;
+    std::unique_ptr<sdbus::IProxy> proxy_;
+};
+
+}  // namespace ipc

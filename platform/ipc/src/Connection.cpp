@@ -1,0 +1,185 @@
+#include "ipc/Connection.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include <sdbus-c++/sdbus-c++.h>
+
+namespace ipc {
+
+namespace {
+
+constexpr const char* kBusName = "org.freedesktop.DBus";
+constexpr const char* kBusPath = "/org/freedesktop/DBus";
+constexpr const char* kBusInterface = "org.freedesktop.DBus";
+
+Error fromSdbus(const sdbus::Error& e) { return Error{e.getName(), e.getMessage()}; }
+
+class SignalWatch : public NameWatch {
+public:
+    explicit SignalWatch(sdbus::Slot slot) : slot_(std::move(slot)) {}
+
+private:
+    sdbus::Slot slot_;
+};
+
+}  // namespace
+
+bool Error::isLinkFailure() const {
+    static const char* const kLinkErrors[] = {
+        "org.freedesktop.DBus.Error.NoReply",        "org.freedesktop.DBus.Error.Timeout",
+        "org.freedesktop.DBus.Error.TimedOut",       "org.freedesktop.DBus.Error.Disconnected",
+        "org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NameHasNoOwner",
+        "org.freedesktop.DBus.Error.NoServer",       "org.freedesktop.DBus.Error.UnknownObject",
+    };
+    return std::any_of(std::begin(kLinkErrors), std::end(kLinkErrors),
+                       [&](const char* n) { return name == n; });
+}
+
+Connection::Connection(std::unique_ptr<sdbus::IConnection> bus) : bus_(std::move(bus)) {}
+Connection::~Connection() { detach(); }
+
+void Connection::attach(core::RunLoop& loop, core::RunLoopModes modes) {
+    detach();
+    loop_ = &loop;
+    source_ = loop.addFdSource(pollFd(), POLLIN, modes, [this](int, short) { dispatchPending(); });
+}
+
+void Connection::detach() {
+    if (loop_) loop_->removeFdSource(source_);
+    loop_ = nullptr;
+    source_ = 0;
+}
+
+Result<std::unique_ptr<Connection>> Connection::session() {
+    try {
+        return std::unique_ptr<Connection>(new Connection(sdbus::createSessionBusConnection()));
+    } catch (const sdbus::Error& e) {
+        return fromSdbus(e);
+    }
+}
+
+Result<std::unique_ptr<Connection>> Connection::withAddress(const std::string& address) {
+    try {
+        return std::unique_ptr<Connection>(
+            new Connection(sdbus::createSessionBusConnectionWithAddress(address)));
+    } catch (const sdbus::Error& e) {
+        return fromSdbus(e);
+    }
+}
+
+Status Connection::requestName(const std::string& name) {
+    // sd-bus asks without queueing (no DBUS_NAME_FLAG_ALLOW_REPLACEMENT, no queue): a name that
+    // someone else owns fails at once instead of leaving us waiting in line.
+    try {
+        bus_->requestName(name);
+        return {};
+    } catch (const sdbus::Error& e) {
+        return fromSdbus(e);
+    }
+}
+
+void Connection::releaseName(const std::string& name) {
+    try {
+        bus_->releaseName(name);
+    } catch (const sdbus::Error&) {
+        // Not owning the name is the state we wanted.
+    }
+}
+
+std::string Connection::uniqueName() const { return bus_->getUniqueName(); }
+
+Result<std::string> Connection::nameOwner(const std::string& name) {
+    try {
+        auto proxy = sdbus::createProxy(*bus_, kBusName, kBusPath);
+        std::string owner;
+        proxy->callMethod("GetNameOwner").onInterface(kBusInterface).withArguments(name).storeResultsTo(owner);
+        return owner;
+    } catch (const sdbus::Error& e) {
+        return fromSdbus(e);
+    }
+}
+
+Result<pid_t> Connection::pidOfName(const std::string& name) {
+    try {
+        auto proxy = sdbus::createProxy(*bus_, kBusName, kBusPath);
+        uint32_t pid = 0;
+        proxy->callMethod("GetConnectionUnixProcessID")
+            .onInterface(kBusInterface)
+            .withArguments(name)
+            .storeResultsTo(pid);
+        return static_cast<pid_t>(pid);
+    } catch (const sdbus::Error& e) {
+        return fromSdbus(e);
+    }
+}
+
+std::unique_ptr<NameWatch> Connection::watchNameOwner(
+    const std::string& name, std::function<void(const std::string& owner)> changed) {
+    // The name goes into a match rule: anything but a bus name's own characters could change
+    // what the rule matches.
+    bool valid = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-' ||
+               c == ':';
+    });
+    if (!valid) return std::make_unique<NameWatch>();
+    std::string rule = "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+                       "member='NameOwnerChanged',arg0='" + name + "'";
+    auto slot = bus_->addMatch(rule, [changed = std::move(changed)](sdbus::Message& message) {
+        std::string watched, oldOwner, newOwner;
+        message >> watched >> oldOwner >> newOwner;
+        if (message) changed(newOwner);
+    });
+    return std::make_unique<SignalWatch>(std::move(slot));
+}
+
+bool Connection::dispatchPending() {
+    bool any = false;
+    while (bus_->processPendingRequest()) any = true;
+    return any;
+}
+
+int Connection::pollFd() const { return bus_->getEventLoopPollData().fd; }
+short Connection::pollEvents() const { return bus_->getEventLoopPollData().events; }
+
+std::chrono::milliseconds Connection::nextTimeout(std::chrono::milliseconds atMost) const {
+    int t = bus_->getEventLoopPollData().getPollTimeout();
+    if (t < 0) return atMost;
+    return std::min(atMost, std::chrono::milliseconds(t));
+}
+
+void Connection::waitOnce(std::chrono::milliseconds maxWait) {
+    if (dispatchPending()) return;
+    auto data = bus_->getEventLoopPollData();
+    pollfd fd{data.fd, data.events, 0};
+    int timeout = static_cast<int>(nextTimeout(maxWait).count());
+    ::poll(&fd, 1, std::max(timeout, 0));
+    dispatchPending();
+}
+
+bool Connection::waitFor(const std::function<bool()>& done, Clock::time_point deadline) {
+    // Each turn blocks at most 10 ms, so a done() that depends on something other than this
+    // connection (a flag set by another source) is still seen promptly.
+    while (!done()) {
+        auto now = Clock::now();
+        if (now >= deadline) return false;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        auto slice = std::min(left + std::chrono::milliseconds(1), std::chrono::milliseconds(10));
+        if (loop_) {
+            // Messages that arrived while something else read the socket sit in sd-bus's queue,
+            // where poll cannot see them: dispatch those first, then let the loop wait.
+            dispatchPending();
+            if (done()) break;
+            core::RunLoopMode mode =
+                loop_->isRunning() ? loop_->currentMode() : core::RunLoopMode::Default;
+            loop_->runMode(mode, core::Duration(slice), true);
+        } else {
+            waitOnce(slice);
+        }
+    }
+    return true;
+}
+
+}  // namespace ipc

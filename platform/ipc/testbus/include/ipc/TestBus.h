@@ -1,0 +1,28 @@
+#pragma once
+// A private D-Bus daemon for one test fixture: started on a socket in a fresh temporary folder,
+// stopped (and the folder removed) with the object. Nothing a test does reaches the user's bus.
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace ipc {
+
+class TestBus {
+public:
+    TestBus();
+    ~TestBus();
+    TestBus(const TestBus&) = delete;
+    TestBus& operator=(const TestBus&) = delete;
+
+    // Empty when the daemon could not be started.
+    const std::string& address() const { return address_; }
+    explicit operator bool() const { return !address_.empty(); }
+
+private:
+    pid_t pid_ = -1;
+    std::string folder_;
+    std::string address_;
+};
+
+}  // namespace ipc

@@ -1,0 +1,301 @@
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "core/RunLoop.h"
+#include "core/Timer.h"
+#include "ipc/Connection.h"
+#include "ipc/ExportedObject.h"
+#include "ipc/FileHandle.h"
+#include "ipc/Proxy.h"
+#include "ipc/TestBus.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using core::Value;
+using ipc::Arguments;
+
+constexpr const char* kInterface = "org.zordc.Test";
+constexpr const char* kPath = "/org/zordc/Test";
+
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(bus_) << "dbus-daemon did not start";
+        auto a = ipc::Connection::withAddress(bus_.address());
+        auto b = ipc::Connection::withAddress(bus_.address());
+        ASSERT_TRUE(a) << a.error().message;
+        ASSERT_TRUE(b) << b.error().message;
+        client_ = std::move(*a);
+        server_ = std::move(*b);
+    }
+
+    // Serves the server connection on a thread of its own, as the peer process would.
+    void serveInBackground() {
+        serving_ = std::thread([this] {
+            while (!stop_) server_->waitOnce(5ms);
+        });
+    }
+
+    void TearDown() override {
+        stop_ = true;
+        if (serving_.joinable()) serving_.join();
+    }
+
+    ipc::TestBus bus_;
+    std::unique_ptr<ipc::Connection> client_;
+    std::unique_ptr<ipc::Connection> server_;
+    std::thread serving_;
+    std::atomic<bool> stop_{false};
+};
+
+ipc::Method echo(std::string signature) {
+    return {"Echo", signature, signature,
+            [](const Arguments& in, const ipc::CallInfo&) -> ipc::Result<Arguments> { return in; }};
+}
+
+TEST_F(LinkTest, ValuesKeepTheirContentsAcrossTheBus) {
+    struct Case {
+        const char* signature;
+        Value value;
+    };
+    core::Dictionary answer{{"code", Value(0x4201D)}, {"object", Value(core::Data{1, 2, 3})}};
+    const Case cases[] = {
+        {"i", Value(-2)},
+        {"u", Value(0xFFFFFFFFu)},
+        {"x", Value(int64_t(-1) << 40)},
+        {"s", Value("camera")},
+        {"ay", Value(core::Data{0, 255, 7})},
+        {"ay", Value(core::Data{})},
+        {"b", Value(true)},
+        {"d", Value(0.25)},
+        {"a{sv}", Value(answer)},
+        // Element types survive inside variants: a receiver can still tell numbers from text.
+        {"av", Value(core::Array{Value(0x9125), Value("x"), Value(core::Data{9})})},
+        {"ai", Value(core::Array{Value(1), Value(-1)})},
+        {"(is)", Value(core::Array{Value(5), Value("five")})},
+    };
+    std::vector<ipc::Method> methods;
+    for (const auto& c : cases) {
+        auto m = echo(c.signature);
+        m.name = std::string("Echo") + std::to_string(methods.size());
+        methods.push_back(m);
+    }
+    auto object = ipc::ExportedObject::create(*server_, kPath, kInterface, methods);
+    ASSERT_TRUE(object) << object.error().message;
+    serveInBackground();
+    ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].signature);
+        auto answer = proxy.call(methods[i].name, cases[i].signature, {cases[i].value}, 2s);
+        ASSERT_TRUE(answer) << answer.error().message;
+        ASSERT_EQ(answer->size(), 1u);
+        EXPECT_EQ((*answer)[0], cases[i].value);
+    }
+}
+
+TEST_F(LinkTest, ValuesThatDoNotFitTheSignatureAreRefusedBeforeSending) {
+    ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+    struct Case {
+        const char* signature;
+        Arguments args;
+    };
+    const Case cases[] = {
+        {"i", {Value(int64_t(1) << 33)}},
+        {"s", {Value(3)}},
+        {"ay", {Value("text")}},
+        {"ii", {Value(1)}},
+        {"a{", {Value(1)}},
+    };
+    for (const auto& c : cases) {
+        auto answer = proxy.call("Echo", c.signature, c.args, 1s);
+        ASSERT_FALSE(answer) << c.signature;
+        EXPECT_EQ(answer.error().name, ipc::kErrorInvalidArgs);
+        EXPECT_FALSE(answer.error().isLinkFailure());
+    }
+}
+
+TEST_F(LinkTest, AHandlerErrorReachesTheCallerAsThatError) {
+    auto object = ipc::ExportedObject::create(
+        *server_, kPath, kInterface,
+        {{"Fail", "", "i", [](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+              return ipc::Error{"org.zordc.Error.Refused", "no"};
+          }}});
+    ASSERT_TRUE(object);
+    serveInBackground();
+    ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+    auto answer = proxy.call("Fail", "", {}, 2s);
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().name, "org.zordc.Error.Refused");
+    EXPECT_FALSE(answer.error().isLinkFailure());
+}
+
+TEST_F(LinkTest, AFileDescriptorTravelsAndKeepsItsContents) {
+    auto object = ipc::ExportedObject::create(
+        *server_, kPath, kInterface,
+        {{"Size", "h", "t", [](const Arguments& in, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+              auto handle = std::dynamic_pointer_cast<ipc::FileHandle>(in[0].object());
+              off_t size = ::lseek(handle->fd(), 0, SEEK_END);
+              return Arguments{Value(int64_t(size))};
+          }}});
+    ASSERT_TRUE(object);
+    serveInBackground();
+    int fd = ::memfd_create("payload", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 10000), 0);
+    ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+    auto answer = proxy.call("Size", "h", {Value(ipc::FileHandle::adopt(fd))}, 2s);
+    ASSERT_TRUE(answer) << answer.error().message;
+    EXPECT_EQ((*answer)[0], Value(10000));
+}
+
+TEST_F(LinkTest, NamesAreOwnedOnceAndTheirOwnerIsKnown) {
+    ASSERT_TRUE(server_->requestName("org.zordc.Test.Service"));
+    // No queueing: a second owner is refused at once.
+    EXPECT_FALSE(client_->requestName("org.zordc.Test.Service"));
+
+    auto owner = client_->nameOwner("org.zordc.Test.Service");
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(*owner, server_->uniqueName());
+    auto pid = client_->pidOfName("org.zordc.Test.Service");
+    ASSERT_TRUE(pid);
+    EXPECT_EQ(*pid, ::getpid());
+    EXPECT_FALSE(client_->nameOwner("org.zordc.Test.Nobody"));
+
+    std::vector<std::string> owners;
+    auto watch = client_->watchNameOwner("org.zordc.Test.Service",
+                                         [&](const std::string& o) { owners.push_back(o); });
+    server_->releaseName("org.zordc.Test.Service");
+    server_->dispatchPending();
+    EXPECT_TRUE(client_->waitFor([&] { return !owners.empty(); },
+                                 ipc::Connection::Clock::now() + 2s));
+    ASSERT_EQ(owners.size(), 1u);
+    EXPECT_EQ(owners[0], "");
+}
+
+TEST_F(LinkTest, TheHandlerLearnsWhoCalled) {
+    std::string sender;
+    auto object = ipc::ExportedObject::create(
+        *server_, kPath, kInterface,
+        {{"Who", "", "", [&](const Arguments&, const ipc::CallInfo& call) -> ipc::Result<Arguments> {
+              sender = call.sender;
+              return Arguments{};
+          }}});
+    ASSERT_TRUE(object);
+    serveInBackground();
+    ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+    ASSERT_TRUE(proxy.call("Who", "", {}, 2s));
+    stop_ = true;
+    serving_.join();
+    EXPECT_EQ(sender, client_->uniqueName());
+}
+
+// The caller's wait serves the calls that the peer makes back into it while it works, on the
+// caller's own thread, before the answer arrives.
+TEST_F(LinkTest, AWaitingCallerServesCallsBackFromThePeer) {
+    std::vector<std::pair<int64_t, int64_t>> reports;
+    std::thread::id reportThread;
+    auto progress = ipc::ExportedObject::create(
+        *client_, "/progress", kInterface,
+        {{"DoProgress", "uu", "i",
+          [&](const Arguments& in, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+              reports.emplace_back(*in[0].integer(), *in[1].integer());
+              reportThread = std::this_thread::get_id();
+              return Arguments{Value(0)};
+          }}});
+    ASSERT_TRUE(progress);
+    std::string caller = client_->uniqueName();
+    auto work = ipc::ExportedObject::create(
+        *server_, kPath, kInterface,
+        {{"Transfer", "u", "i",
+          [&](const Arguments& in, const ipc::CallInfo& call) -> ipc::Result<Arguments> {
+              ipc::Proxy back(*server_, call.sender, "/progress", kInterface);
+              int64_t total = *in[0].integer();
+              for (int64_t done = 0; done <= total; done += 4096) {
+                  int64_t sent = std::min(done, total);
+                  auto r = back.callBlocking("DoProgress", "uu", {Value(sent), Value(total)}, 1s);
+                  if (!r) return r.error();
+                  if (sent == total) break;
+                  if (done + 4096 > total) done = total - 4096;
+              }
+              return Arguments{Value(0)};
+          }}});
+    ASSERT_TRUE(work);
+    serveInBackground();
+    ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+    auto answer = proxy.call("Transfer", "u", {Value(10000)}, 5s);
+    ASSERT_TRUE(answer) << answer.error().message;
+    std::vector<std::pair<int64_t, int64_t>> expected{
+        {0, 10000}, {4096, 10000}, {8192, 10000}, {10000, 10000}};
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(reportThread, std::this_thread::get_id());
+}
+
+TEST_F(LinkTest, APeerThatDiesMidCallIsALinkFailureWithinASecond) {
+    std::string address = bus_.address();
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The peer process: it takes the call off the bus and dies without answering.
+        auto connection = ipc::Connection::withAddress(address);
+        if (!connection) ::_exit(2);
+        auto object = ipc::ExportedObject::create(
+            **connection, kPath, kInterface,
+            {{"Hang", "", "", [](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+                  ::_exit(0);
+              }}});
+        if (!object || !(*connection)->requestName("org.zordc.Test.Dying")) ::_exit(3);
+        for (;;) (*connection)->waitOnce(100ms);
+    }
+    ASSERT_TRUE(client_->waitFor([&] { return bool(client_->nameOwner("org.zordc.Test.Dying")); },
+                                 ipc::Connection::Clock::now() + 5s));
+    ipc::Proxy proxy(*client_, "org.zordc.Test.Dying", kPath, kInterface);
+    auto start = std::chrono::steady_clock::now();
+    auto answer = proxy.call("Hang", "", {}, 30s);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_FALSE(answer);
+    EXPECT_TRUE(answer.error().isLinkFailure()) << answer.error().name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+// Attached to the run loop, a waiting call lets the loop's timers run and still gets its answer.
+TEST_F(LinkTest, AWaitOnTheRunLoopKeepsTheLoopsTimersGoing) {
+    std::mutex lock;
+    std::condition_variable changed;
+    int ticks = 0;
+    auto object = ipc::ExportedObject::create(
+        *server_, kPath, kInterface,
+        {{"AfterTicks", "", "", [&](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+              std::unique_lock<std::mutex> guard(lock);
+              changed.wait_for(guard, 5s, [&] { return ticks >= 3; });
+              return Arguments{};
+          }}});
+    ASSERT_TRUE(object);
+    serveInBackground();
+    auto& loop = core::RunLoop::current();
+    client_->attach(loop);
+    auto timer = core::Timer::withCallback(std::chrono::milliseconds(5), true, [&](core::Timer&) {
+        std::lock_guard<std::mutex> guard(lock);
+        ++ticks;
+        changed.notify_all();
+    });
+    loop.addTimer(timer, core::RunLoopMode::Default);
+    ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+    auto answer = proxy.call("AfterTicks", "", {}, 5s);
+    timer->invalidate();
+    client_->detach();
+    ASSERT_TRUE(answer) << answer.error().message;
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_GE(ticks, 3);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// What a simulated camera is: its USB ids, the datasets it answers, and the scripted behaviour
+// of its firmware installation and mode switch.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace camsim {
+
+struct VersionEntry {
+    std::uint16_t kind;      // 1 body, 2 lens, 3 flash
+    std::string version;     // "1.0.2"
+};
+
+struct StatusStep {
+    std::uint16_t response = 0x2001;
+    std::uint32_t status = 0;  // response parameter 1
+};
+
+struct CameraConfig {
+    std::uint16_t vendorId = 0xF0CA;
+    std::uint16_t productId = 0x0101;
+    std::uint16_t updaterProductId = 0x01FF;
+
+    // DeviceInfo
+    std::uint16_t standardVersion = 100;
+    std::uint32_t vendorExtensionId = 0x0000000A;
+    std::uint16_t vendorExtensionVersion = 100;
+    std::string vendorExtensionDescriptor = "zor.dc: 1.0";
+    std::uint16_t functionalMode = 0;
+    std::vector<std::uint16_t> operations;  // filled by defaultOperations()
+    std::vector<std::uint16_t> events{0x4002, 0x4004};
+    std::vector<std::uint16_t> properties{0x5001};
+    std::vector<std::uint16_t> captureFormats{};
+    std::vector<std::uint16_t> imageFormats{0x3801};
+    std::string manufacturer = "Zor DC";
+    std::string model = "ZD-100";
+    std::string deviceVersion = "1.00";
+    std::string serialNumber = "000012345678";
+    // Replaces the generated DeviceInfo dataset (for malformed datasets).
+    std::optional<std::vector<std::uint8_t>> deviceInfoOverride;
+
+    std::vector<VersionEntry> versions{{1, "1.0.0"}, {2, "1.1.0"}, {3, "1.0.1"}};
+    std::map<std::uint32_t, std::vector<std::uint32_t>> languageLists{
+        {0, {0x656E, 0x6A61}}, {1, {0x656E, 0x6A61, 0x6672, 0x6465}}, {2, {}}};
+    std::vector<std::uint32_t> storageIds{0x00010001};
+    std::vector<std::uint8_t> deviceStatus{4, 0, 0, 0, 1, 0, 2, 0};
+    std::uint32_t firmwareUpdateMode = 0;
+    // Answers of successive GetFirmwareStatus polls; the last one repeats.
+    std::vector<StatusStep> firmwareStatus{{0x2019, 1}, {0x2001, 0}};
+
+    // Mode switch: the value that makes the camera come back in updater mode, the one that makes it
+    // come back as a still-image (PTP) device, and how many searches miss it while it re-attaches.
+    std::uint32_t updaterMode = 0x0102;
+    std::uint32_t ptpMode = 0x0001;
+    int searchesWhileDetached = 1;
+
+    bool volumeMounted = true;
+    std::string diskName = "zsim0";
+    std::string inquiryVendor = "ZORDC";
+    std::string inquiryProduct = "SIM CAMERA";
+    std::string inquiryRevision = "0100";
+
+    // Time every SCSI command takes, for benchmarks; zero in tests.
+    std::chrono::nanoseconds commandLatency{0};
+
+    static std::vector<std::uint16_t> defaultOperations(bool withFirmDataInfo = true);
+    CameraConfig() : operations(defaultOperations()) {}
+};
+
+// The DeviceInfo dataset of a configuration, little-endian as on the wire.
+std::vector<std::uint8_t> buildDeviceInfo(const CameraConfig& config);
+// The versions dataset: count, then per entry u16 kind and a string.
+std::vector<std::uint8_t> buildVersions(const std::vector<VersionEntry>& versions);
+
+}  // namespace camsim

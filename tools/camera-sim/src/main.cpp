@@ -1,0 +1,165 @@
+// zordc-camera-sim: one simulated camera on a Unix socket. The device layer finds it when its
+// socket path is listed in ZORDC_CAMERA_SIM (paths separated by ':'). Every command block,
+// operation, received image byte count and eject is written as a line to the log (stdout or
+// --log FILE), flushed at once, so a test can follow it.
+
+#include "camsim/CameraSim.h"
+#include "dev/SimSocket.h"
+#include "ZorCameraIds.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <getopt.h>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+class LoggingDevice final : public dev::SimulatedDevice {
+public:
+    LoggingDevice(camsim::CameraSim& sim, std::ostream& out) : sim_(sim), out_(out) {}
+
+    dev::ScsiOutcome execute(const dev::ScsiCommand& c) override {
+        auto outcome = sim_.execute(c);
+        std::lock_guard lock(mutex_);
+        std::string hex;
+        char byte[4];
+        for (auto b : c.cdb) {
+            std::snprintf(byte, sizeof byte, "%02x", b);
+            hex += byte;
+        }
+        out_ << "cdb " << hex << " status " << int(outcome.status) << " transferred " << outcome.transferred << '\n';
+        auto ops = sim_.operations();
+        for (; seenOps_ < ops.size(); ++seenOps_) {
+            const auto& op = ops[seenOps_];
+            std::snprintf(line_, sizeof line_, "op 0x%04x tid %u response 0x%04x data %u", unsigned(op.code),
+                          unsigned(op.transactionId), unsigned(op.response), unsigned(op.dataOutBytes));
+            out_ << line_ << '\n';
+        }
+        auto chunks = sim_.chunks();
+        for (; seenChunks_ < chunks.size(); ++seenChunks_) {
+            received_ += chunks[seenChunks_].length;
+            out_ << "image " << chunks[seenChunks_].offset << ' ' << chunks[seenChunks_].length << " total " << received_ << '\n';
+        }
+        out_.flush();
+        return outcome;
+    }
+    std::optional<dev::SimulatedIdentity> probeAttached() override {
+        auto id = sim_.probeAttached();
+        std::lock_guard lock(mutex_);
+        out_ << "probe " << (id ? "attached" : "detached") << '\n';
+        out_.flush();
+        return id;
+    }
+    bool ejectVolume() override {
+        bool ok = sim_.ejectVolume();
+        std::lock_guard lock(mutex_);
+        out_ << "eject " << (ok ? "ok" : "failed") << '\n';
+        out_.flush();
+        return ok;
+    }
+
+private:
+    camsim::CameraSim& sim_;
+    std::ostream& out_;
+    std::mutex mutex_;
+    std::size_t seenOps_ = 0, seenChunks_ = 0;
+    std::uint64_t received_ = 0;
+    char line_[96] = {};
+};
+
+void usage() {
+    std::cerr << "usage: zordc-camera-sim --socket PATH [--log FILE] [--product-id N] [--model TEXT]\n"
+                 "       [--without-firm-data-info] [--fail-command K:check|noconnect|timeout]\n"
+                 "       [--unplug-after-chunk K] [--unplug-after-operation K] [--latency-us N]\n"
+                 "       [--searches-while-detached N] [--firmware-update-mode N]\n";
+}
+
+unsigned long number(const char* s) { return std::strtoul(s, nullptr, 0); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    camsim::CameraConfig config;
+    config.vendorId = zorcam::kVendorId;
+    config.productId = zorcam::kProductIds[0];
+    config.updaterProductId = zorcam::kUpdaterProductId;
+    camsim::FaultPlan faults;
+    std::string socketPath, logPath;
+    static const option options[] = {
+        {"socket", required_argument, nullptr, 's'},        {"log", required_argument, nullptr, 'l'},
+        {"product-id", required_argument, nullptr, 'p'},    {"model", required_argument, nullptr, 'm'},
+        {"without-firm-data-info", no_argument, nullptr, 'w'}, {"fail-command", required_argument, nullptr, 'f'},
+        {"unplug-after-chunk", required_argument, nullptr, 'c'}, {"unplug-after-operation", required_argument, nullptr, 'o'},
+        {"latency-us", required_argument, nullptr, 't'},    {"searches-while-detached", required_argument, nullptr, 'd'},
+        {"firmware-update-mode", required_argument, nullptr, 'u'}, {"help", no_argument, nullptr, 'h'},
+        {nullptr, 0, nullptr, 0}};
+    for (int c; (c = getopt_long(argc, argv, "", options, nullptr)) != -1;) {
+        switch (c) {
+        case 's': socketPath = optarg; break;
+        case 'l': logPath = optarg; break;
+        case 'p': config.productId = std::uint16_t(number(optarg)); break;
+        case 'm': config.model = optarg; break;
+        case 'w': config.operations = camsim::CameraConfig::defaultOperations(false); break;
+        case 'f': {
+            std::string spec = optarg;
+            auto colon = spec.find(':');
+            std::string kind = colon == std::string::npos ? "check" : spec.substr(colon + 1);
+            dev::ScsiStatus status = kind == "noconnect" ? dev::ScsiStatus::NoConnect
+                                     : kind == "timeout" ? dev::ScsiStatus::Timeout
+                                                         : dev::ScsiStatus::CheckCondition;
+            faults.failCommand[number(spec.substr(0, colon).c_str())] = status;
+            break;
+        }
+        case 'c': faults.unplugAfterChunk = number(optarg); break;
+        case 'o': faults.unplugAfterOperation = number(optarg); break;
+        case 't': config.commandLatency = std::chrono::microseconds(number(optarg)); break;
+        case 'd': config.searchesWhileDetached = int(number(optarg)); break;
+        case 'u': config.firmwareUpdateMode = std::uint32_t(number(optarg)); break;
+        default: usage(); return c == 'h' ? 0 : 2;
+        }
+    }
+    if (socketPath.empty()) {
+        usage();
+        return 2;
+    }
+    std::ofstream logFile;
+    if (!logPath.empty()) {
+        logFile.open(logPath, std::ios::app);
+        if (!logFile) {
+            std::cerr << "zordc-camera-sim: cannot open the log " << logPath << '\n';
+            return 1;
+        }
+    }
+    std::ostream& log = logPath.empty() ? std::cout : logFile;
+    std::signal(SIGPIPE, SIG_IGN);
+    int listener = dev::listenOnUnixSocket(socketPath);
+    if (listener < 0) {
+        std::cerr << "zordc-camera-sim: cannot listen on " << socketPath << ": " << std::strerror(errno) << '\n';
+        return 1;
+    }
+    camsim::CameraSim sim(config, faults);
+    LoggingDevice device(sim, log);
+    log << "listening " << socketPath << '\n';
+    log.flush();
+    for (;;) {
+        int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        std::thread([fd, &device] {
+            dev::serveSimulatedDevice(fd, device);
+            ::close(fd);
+        }).detach();
+    }
+    ::close(listener);
+    return 0;
+}

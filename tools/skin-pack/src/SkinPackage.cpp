@@ -1,0 +1,298 @@
+#include "SkinPackage.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "SkinPainter.h"
+#include "XKSkinFramework/XKUIData.h"
+#include "XKSkinFramework/XKUIDataWriter.h"
+#include "core/PropertyList.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string xmlEscape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string hex32(std::uint32_t v) {
+    char buf[11];
+    static const char digits[] = "0123456789ABCDEF";
+    buf[0] = '0';
+    buf[1] = 'x';
+    for (int i = 0; i < 8; ++i) buf[2 + i] = digits[(v >> (28 - 4 * i)) & 0xF];
+    buf[10] = 0;
+    return buf;
+}
+
+bool writeText(const fs::path& path, const std::string& text, std::string* error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        if (error) *error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+// The key map of a data file: "XKSkinRegister.dict" for the main file, BASE.dict for the others.
+fs::path keyMapPathFor(const fs::path& dataFile, bool isMain) {
+    return isMain ? dataFile.parent_path() / kSkinKeyMapName : fs::path(dataFile).replace_extension(".dict");
+}
+
+}  // namespace
+
+std::string keyMapXML(const std::map<std::string, std::uint32_t>& keyMap) {
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n<dict>\n";
+    for (const auto& [key, id] : keyMap)
+        xml += "\t<key>" + xmlEscape(key) + "</key>\n\t<integer>" + std::to_string(id) + "</integer>\n";
+    xml += "</dict>\n</plist>\n";
+    return xml;
+}
+
+bool buildSkinPackage(const SkinManifest& manifest, const fs::path& outDir, std::string* error) {
+    XKUIDataWriter writer;
+    std::map<std::string, std::uint32_t> keyMap;
+    std::map<std::vector<std::uint8_t>, std::uint32_t> seen;  // identical pictures share one item
+    std::uint32_t nextID = 1;
+
+    for (const ManifestStatement& s : manifest.images) {
+        std::uint32_t layer = 0;
+        if (auto l = s.param("layer")) {
+            auto v = parseU32(*l);
+            if (!v) {
+                if (error) *error = "line " + std::to_string(s.line) + ": bad layer";
+                return false;
+            }
+            layer = *v;
+        }
+        std::string why;
+        std::vector<PaintedImage> images = paintStatement(s, manifest.folder, &why);
+        if (images.empty()) {
+            if (error) *error = why.empty() ? "line " + std::to_string(s.line) + ": no images" : why;
+            return false;
+        }
+        for (PaintedImage& img : images) {
+            if (keyMap.count(img.identifier)) {
+                if (error) *error = "line " + std::to_string(s.line) + ": " + img.identifier + " defined twice";
+                return false;
+            }
+            // Pictures are keyed with their size and layer so equal bytes of another shape stay apart.
+            std::vector<std::uint8_t> signature = img.picture.rgba;
+            for (std::uint32_t v : {std::uint32_t(img.picture.width), std::uint32_t(img.picture.height), layer})
+                for (int i = 0; i < 4; ++i) signature.push_back(std::uint8_t(v >> (8 * i)));
+            auto [it, fresh] = seen.emplace(std::move(signature), nextID);
+            if (fresh) {
+                if (!writer.addItem(nextID, std::uint16_t(img.picture.width), std::uint16_t(img.picture.height),
+                                    img.picture.rgba, layer)) {
+                    if (error) *error = "line " + std::to_string(s.line) + ": bad picture for " + img.identifier;
+                    return false;
+                }
+                ++nextID;
+            }
+            keyMap[img.identifier] = it->second;
+        }
+    }
+    for (const ManifestStatement& a : manifest.aliases) {
+        auto it = keyMap.find(a.positional[0]);
+        if (it == keyMap.end()) {
+            if (error) *error = "line " + std::to_string(a.line) + ": alias of unknown key " + a.positional[0];
+            return false;
+        }
+        if (keyMap.count(a.key)) {
+            if (error) *error = "line " + std::to_string(a.line) + ": " + a.key + " defined twice";
+            return false;
+        }
+        keyMap[a.key] = it->second;
+    }
+    std::set<std::uint32_t> constIDs;
+    for (const ManifestConstant& c : manifest.constants) {
+        if (!constIDs.insert(c.id).second) {
+            if (error) *error = "line " + std::to_string(c.line) + ": constant " + hex32(c.id) + " defined twice";
+            return false;
+        }
+        writer.addConst(c.id, c.kind, c.value);
+    }
+
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    if (ec) {
+        if (error) *error = "cannot create " + outDir.string();
+        return false;
+    }
+    if (!writer.writeToFile(outDir / (manifest.packageName + ".xks"), error)) return false;
+    return writeText(outDir / kSkinKeyMapName, keyMapXML(keyMap), error);
+}
+
+bool readRequiredContent(const fs::path& path, RequiredContent& out, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        if (error) *error = "cannot read " + path.string();
+        return false;
+    }
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        for (std::string w; words >> w;) {
+            if (w.starts_with("0x")) {
+                auto v = parseU32(w);
+                if (!v) {
+                    if (error) *error = path.string() + ":" + std::to_string(n) + ": bad colour id " + w;
+                    return false;
+                }
+                out.colors.push_back(*v);
+            } else {
+                out.identifiers.push_back(w);
+            }
+        }
+    }
+    return true;
+}
+
+namespace {
+
+struct LoadedFile {
+    fs::path path;
+    std::shared_ptr<XKUIData> data;
+    std::map<std::string, std::uint32_t> keys;
+    bool hasKeyMap = false;
+};
+
+// The main file first, then every further data file that has a key map, in name order.
+std::vector<LoadedFile> packageFiles(const fs::path& mainFile, std::vector<std::string>& problems) {
+    std::vector<LoadedFile> files;
+    std::vector<fs::path> paths{mainFile};
+    std::vector<fs::path> further;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(mainFile.parent_path(), ec)) {
+        const fs::path p = entry.path();
+        if (p.filename() == mainFile.filename() || p.extension() != ".xks") continue;
+        if (!fs::exists(keyMapPathFor(p, false))) continue;
+        further.push_back(p);
+    }
+    std::sort(further.begin(), further.end());
+    paths.insert(paths.end(), further.begin(), further.end());
+
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        LoadedFile f;
+        f.path = paths[i];
+        f.data = XKUIData::initWithContentsOfFile(f.path);
+        if (!f.data) {
+            problems.push_back(f.path.filename().string() + ": not a readable skin data file");
+            continue;
+        }
+        const fs::path mapPath = keyMapPathFor(f.path, i == 0);
+        if (fs::exists(mapPath)) {
+            f.hasKeyMap = true;
+            std::string why;
+            auto dict = core::readPropertyListDictionary(mapPath.string(), &why);
+            if (!dict) {
+                problems.push_back(mapPath.filename().string() + ": not a property-list dictionary (" + why + ")");
+            } else {
+                for (const auto& [key, value] : *dict) {
+                    const std::int64_t* id = value.integer();
+                    if (!id || *id < 0 || *id > 0xFFFFFFFFll) {
+                        problems.push_back(mapPath.filename().string() + ": " + key + " is no item id");
+                        continue;
+                    }
+                    f.keys[key] = std::uint32_t(*id);
+                }
+            }
+        } else if (i == 0) {
+            problems.push_back(std::string(kSkinKeyMapName) + ": missing");
+        }
+        files.push_back(std::move(f));
+    }
+    return files;
+}
+
+}  // namespace
+
+bool verifySkinPackage(const fs::path& mainFile, const RequiredContent* required, std::vector<std::string>& problems) {
+    const std::size_t before = problems.size();
+    std::vector<LoadedFile> files = packageFiles(mainFile, problems);
+    std::set<std::string> allKeys;
+    std::map<std::uint32_t, std::uint32_t> colorKinds;  // const id -> kind; the main file wins
+    for (auto it = files.rbegin(); it != files.rend(); ++it) {
+        const LoadedFile& f = *it;
+        const std::string name = f.path.filename().string();
+        std::set<std::uint32_t> itemIDs;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> blocks;
+        for (const XKUIITEM& item : f.data->itemDatas()) {
+            if (!itemIDs.insert(item.itemID).second) problems.push_back(name + ": item id " + std::to_string(item.itemID) + " used twice");
+            if (!f.data->hasPixels(item)) {
+                problems.push_back(name + ": item " + std::to_string(item.itemID) + " has no pixels inside the file");
+                continue;
+            }
+            blocks.push_back({item.pixelOffset, item.pixelOffset + std::uint64_t(item.width) * item.height * 4});
+        }
+        std::sort(blocks.begin(), blocks.end());
+        for (std::size_t i = 1; i < blocks.size(); ++i)
+            if (blocks[i].first < blocks[i - 1].second)
+                problems.push_back(name + ": pixel blocks at " + std::to_string(blocks[i - 1].first) + " and " +
+                                   std::to_string(blocks[i].first) + " overlap");
+        std::set<std::uint32_t> constIDs;
+        for (const XKUICONST& c : f.data->constDatas()) {
+            if (!constIDs.insert(c.constID).second) problems.push_back(name + ": constant " + hex32(c.constID) + " defined twice");
+            colorKinds[c.constID] = c.kind;
+        }
+        for (const auto& [key, id] : f.keys) {
+            if (!itemIDs.count(id)) problems.push_back(name + ": key " + key + " names missing item " + std::to_string(id));
+            allKeys.insert(key);
+        }
+    }
+    if (required) {
+        for (const std::string& id : required->identifiers)
+            if (!allKeys.count(id)) problems.push_back("required image missing: " + id);
+        for (std::uint32_t c : required->colors) {
+            auto it = colorKinds.find(c);
+            if (it == colorKinds.end()) problems.push_back("required colour missing: " + hex32(c));
+            else if (it->second != 0) problems.push_back("required colour is no colour record: " + hex32(c));
+        }
+    }
+    return problems.size() == before;
+}
+
+bool dumpSkinPackage(const fs::path& mainFile, std::ostream& out, std::string* error) {
+    std::vector<std::string> problems;
+    std::vector<LoadedFile> files = packageFiles(mainFile, problems);
+    if (files.empty()) {
+        if (error) *error = problems.empty() ? "no data file" : problems.front();
+        return false;
+    }
+    for (const LoadedFile& f : files) {
+        out << "file " << f.path.filename().string() << ": " << f.data->numOfItemDatas() << " items, "
+            << f.data->numOfConstDatas() << " constants, " << f.keys.size() << " keys\n";
+        for (const XKUIITEM& item : f.data->itemDatas())
+            out << "  item " << item.itemID << " " << item.width << "x" << item.height << " at " << item.pixelOffset
+                << " layer " << item.layerSetType << (f.data->hasPixels(item) ? "" : " (no pixels)") << "\n";
+        for (const XKUICONST& c : f.data->constDatas()) {
+            out << "  const " << hex32(c.constID) << " ";
+            if (c.kind == 0)
+                out << "colour #" << hex32(((c.value & 0xFF) << 16) | (c.value & 0xFF00) | ((c.value >> 16) & 0xFF)).substr(4) << "\n";
+            else
+                out << "number " << c.value << " (kind " << c.kind << ")\n";
+        }
+        for (const auto& [key, id] : f.keys) out << "  key " << key << " -> " << id << "\n";
+    }
+    for (const auto& p : problems) out << "problem: " << p << "\n";
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Building, checking and listing skin packages: a folder with the main data file NAME.xks and its
+// key map "XKSkinRegister.dict", plus further data files each with a key map of its own base
+// name and the extension "dict".
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "SkinManifest.h"
+
+inline constexpr const char* kSkinKeyMapName = "XKSkinRegister.dict";
+
+// Draws every image of the manifest, gives each distinct image one item, and writes NAME.xks and
+// its key map into outDir (created when missing).
+bool buildSkinPackage(const SkinManifest& manifest, const std::filesystem::path& outDir, std::string* error);
+
+// The key map as an XML property list, keys sorted.
+std::string keyMapXML(const std::map<std::string, std::uint32_t>& keyMap);
+
+// What a package must provide: image identifiers and colour records (ids written 0x...).
+struct RequiredContent {
+    std::vector<std::string> identifiers;
+    std::vector<std::uint32_t> colors;
+};
+bool readRequiredContent(const std::filesystem::path& path, RequiredContent& out, std::string* error);
+
+// Checks every invariant of the package whose main data file is mainFile: each data file reads,
+// every item has pixels inside the file, no two items share or overlap a block, item and
+// constant ids are unique per file, each key map is a dictionary of strings to ids its file
+// holds, and, when given, the required content is present. Problems go to `problems`, one line each.
+bool verifySkinPackage(const std::filesystem::path& mainFile, const RequiredContent* required,
+                       std::vector<std::string>& problems);
+
+// Lists the items, constants and keys of every data file of the package.
+bool dumpSkinPackage(const std::filesystem::path& mainFile, std::ostream& out, std::string* error);

@@ -1,0 +1,74 @@
+// skin-pack: builds a skin package from a text manifest, checks one, or lists its contents.
+//   skin-pack MANIFEST OUTDIR             build OUTDIR/NAME.xks and OUTDIR/XKSkinRegister.dict
+//   skin-pack --verify FILE.xks [--required LIST]
+//   skin-pack --dump FILE.xks
+//   skin-pack --preview FILE.xks OUT.png [SCALE]  a page of the skin's controls, for looking at it
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "SkinManifest.h"
+#include "SkinPackage.h"
+#include "SkinPreview.h"
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: skin-pack MANIFEST OUTDIR\n"
+                 "       skin-pack --verify FILE.xks [--required LIST]\n"
+                 "       skin-pack --dump FILE.xks\n"
+                 "       skin-pack --preview FILE.xks OUT.png [SCALE]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() >= 2 && args[0] == "--verify") {
+        RequiredContent required;
+        bool haveRequired = false;
+        if (args.size() == 4 && args[2] == "--required") {
+            std::string error;
+            if (!readRequiredContent(args[3], required, &error)) {
+                std::cerr << "skin-pack: " << error << "\n";
+                return 1;
+            }
+            haveRequired = true;
+        } else if (args.size() != 2) {
+            return usage();
+        }
+        std::vector<std::string> problems;
+        if (!verifySkinPackage(args[1], haveRequired ? &required : nullptr, problems)) {
+            for (const auto& p : problems) std::cerr << "skin-pack: " << p << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "--dump") {
+        std::string error;
+        if (!dumpSkinPackage(args[1], std::cout, &error)) {
+            std::cerr << "skin-pack: " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if ((args.size() == 3 || args.size() == 4) && args[0] == "--preview") {
+        std::string error;
+        const int scale = args.size() == 4 ? std::atoi(args[3].c_str()) : 1;
+        if (!renderSkinPreview(args[1], args[2], scale, &error)) {
+            std::cerr << "skin-pack: " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (args.size() != 2 || args[0].starts_with("--")) return usage();
+    std::string error;
+    auto manifest = readSkinManifest(args[0], &error);
+    if (!manifest || !buildSkinPackage(*manifest, args[1], &error)) {
+        std::cerr << "skin-pack: " << args[0] << ": " << error << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,425 @@
+#include "UpdateServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <sstream>
+
+#include "Answers.h"
+
+namespace update_server {
+
+namespace {
+
+constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
+constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;
+
+struct ScenarioName {
+    Scenario scenario;
+    const char* name;
+};
+constexpr ScenarioName kScenarioNames[] = {
+    {Scenario::NewFirmware, "new-firmware"},
+    {Scenario::UpToDate, "up-to-date"},
+    {Scenario::LanguageOnOffer, "language"},
+    {Scenario::LanguageAndFirmware, "language-and-firmware"},
+    {Scenario::ErrorAnswer, "error"},
+    {Scenario::ErrorThenGood, "error-then-good"},
+    {Scenario::PostStalls, "post-stalls"},
+    {Scenario::AllStall, "all-stall"},
+    {Scenario::CheckPageDown, "check-page-down"},
+    {Scenario::SlowDownload, "slow-download"},
+    {Scenario::NotFound, "not-found"},
+    {Scenario::Truncated, "truncated"},
+    {Scenario::Redirect, "redirect"},
+    {Scenario::ServerErrorFirstPost, "server-error-first-post"},
+};
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool sendAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+const char* reason(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 302: return "Found";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 415: return "Unsupported Media Type";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+std::string header(int status, std::string_view contentType, std::uint64_t length,
+                   std::string_view extra = {}) {
+    std::string h = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\n";
+    if (!contentType.empty()) h += "Content-Type: " + std::string(contentType) + "\r\n";
+    h += "Content-Length: " + std::to_string(length) + "\r\n";
+    h += extra;
+    h += "Connection: close\r\n\r\n";
+    return h;
+}
+
+void respond(int fd, int status, std::string_view contentType, std::string_view body,
+             std::string_view extra = {}) {
+    sendAll(fd, header(status, contentType, body.size(), extra));
+    sendAll(fd, body);
+}
+
+// The query value for a key of a path "…?a=1&b=2".
+std::optional<std::string> query(const std::string& path, std::string_view key) {
+    std::size_t q = path.find('?');
+    if (q == std::string::npos) return std::nullopt;
+    std::string_view rest(path);
+    rest.remove_prefix(q + 1);
+    while (!rest.empty()) {
+        std::size_t amp = rest.find('&');
+        std::string_view pair = rest.substr(0, amp);
+        std::size_t eq = pair.find('=');
+        if (pair.substr(0, eq) == key)
+            return std::string(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+        if (amp == std::string_view::npos) break;
+        rest.remove_prefix(amp + 1);
+    }
+    return std::nullopt;
+}
+
+std::string withoutQuery(const std::string& path) { return path.substr(0, path.find('?')); }
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+std::optional<Scenario> scenarioFromName(std::string_view name) {
+    for (const auto& s : kScenarioNames)
+        if (name == s.name) return s.scenario;
+    return std::nullopt;
+}
+
+std::string_view scenarioName(Scenario scenario) {
+    for (const auto& s : kScenarioNames)
+        if (s.scenario == scenario) return s.name;
+    return "";
+}
+
+std::optional<std::string> LoggedRequest::header(std::string_view name) const {
+    for (const auto& [k, v] : headers)
+        if (equalsIgnoringCase(k, name)) return v;
+    return std::nullopt;
+}
+
+std::uint8_t fileByte(std::string_view fileName, std::uint64_t offset) {
+    std::uint32_t seed = 2166136261u;
+    for (char c : fileName) seed = (seed ^ std::uint8_t(c)) * 16777619u;
+    return std::uint8_t((offset ^ (offset >> 8) ^ (offset >> 16)) * 31u + seed);
+}
+
+Server::Server(Options options) : options_(options), scenario_(options.scenario) {}
+
+Server::~Server() { stop(); }
+
+bool Server::start() {
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd_ < 0) return false;
+    int one = 1;
+    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listenFd_, 64) != 0 ||
+        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(listenFd_);
+        listenFd_ = -1;
+        return false;
+    }
+    port_ = ntohs(addr.sin_port);
+    deadline_ = std::chrono::steady_clock::now() + options_.timeLimit;
+    acceptThread_ = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+void Server::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
+    if (acceptThread_.joinable()) acceptThread_.join();
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard lock(mutex_);
+        workers.swap(workers_);
+    }
+    for (auto& t : workers) t.join();
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+        listenFd_ = -1;
+    }
+}
+
+void Server::waitUntilStopped() {
+    std::unique_lock lock(mutex_);
+    stopped_.wait_until(lock, deadline_, [this] { return stopping_.load(); });
+}
+
+std::string Server::baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void Server::setScenario(Scenario scenario) {
+    std::lock_guard lock(mutex_);
+    scenario_ = scenario;
+    posts_ = 0;
+}
+
+Scenario Server::scenario() const {
+    std::lock_guard lock(mutex_);
+    return scenario_;
+}
+
+std::vector<LoggedRequest> Server::requestLog() const {
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+void Server::clearLog() {
+    std::lock_guard lock(mutex_);
+    log_.clear();
+}
+
+void Server::acceptLoop() {
+    while (!stopping_) {
+        if (std::chrono::steady_clock::now() >= deadline_) {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            stopped_.notify_all();
+            break;
+        }
+        pollfd p{listenFd_, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        std::lock_guard lock(mutex_);
+        workers_.emplace_back([this, fd] {
+            serve(fd);
+            ::close(fd);
+        });
+    }
+}
+
+void Server::stall() {
+    std::unique_lock lock(mutex_);
+    stopped_.wait_until(lock, deadline_, [this] { return stopping_.load(); });
+}
+
+void Server::serve(int fd) {
+    // Read the header, then the body its Content-Length announces; give up at the deadline.
+    std::string data;
+    std::size_t headerEnd = std::string::npos;
+    std::size_t bodyLength = 0;
+    char buf[16384];
+    for (;;) {
+        if (headerEnd != std::string::npos && data.size() >= headerEnd + 4 + bodyLength) break;
+        if (stopping_ || std::chrono::steady_clock::now() >= deadline_) return;
+        pollfd p{fd, POLLIN, 0};
+        int r = ::poll(&p, 1, 50);
+        if (r == 0) continue;
+        if (r < 0) return;
+        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return;
+        data.append(buf, std::size_t(n));
+        if (headerEnd == std::string::npos) {
+            headerEnd = data.find("\r\n\r\n");
+            if (headerEnd == std::string::npos) {
+                if (data.size() > kMaxHeaderBytes) return;
+                continue;
+            }
+            std::istringstream lines(data.substr(0, headerEnd));
+            std::string line;
+            std::getline(lines, line);
+            while (std::getline(lines, line)) {
+                std::size_t colon = line.find(':');
+                if (colon != std::string::npos &&
+                    equalsIgnoringCase(line.substr(0, colon), "Content-Length")) {
+                    bodyLength = std::strtoull(line.c_str() + colon + 1, nullptr, 10);
+                    if (bodyLength > kMaxBodyBytes) return;
+                }
+            }
+        }
+    }
+    LoggedRequest request;
+    std::istringstream lines(data.substr(0, headerEnd));
+    std::string line;
+    std::getline(lines, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream requestLine(line);
+    requestLine >> request.method >> request.target;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::string value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(" \t"));
+        request.headers.emplace_back(line.substr(0, colon), value);
+    }
+    request.body = data.substr(headerEnd + 4, bodyLength);
+    request.path = request.target;
+    if (startsWith(request.target, "http://") || startsWith(request.target, "https://")) {
+        request.absoluteTarget = true;
+        std::size_t slash = request.target.find('/', request.target.find("://") + 3);
+        request.path = slash == std::string::npos ? "/" : request.target.substr(slash);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        log_.push_back(request);
+    }
+    handle(fd, request);
+}
+
+void Server::handle(int fd, const LoggedRequest& request) {
+    const std::string path = withoutQuery(request.path);
+    Scenario scenario = this->scenario();
+
+    // Control and test routes answer under every scenario.
+    if (path == "/control/scenario") {
+        auto s = scenarioFromName(query(request.path, "name").value_or(""));
+        if (!s) return respond(fd, 400, "text/plain", "unknown scenario\n");
+        setScenario(*s);
+        return respond(fd, 200, "text/plain", std::string(scenarioName(*s)) + "\n");
+    }
+    if (path == "/control/log") {
+        std::string text;
+        for (const auto& r : requestLog()) {
+            text += r.method + " " + r.target + " " + std::to_string(r.body.size()) + "\n";
+            text += r.body;
+            if (!r.body.empty()) text += "\n";
+        }
+        return respond(fd, 200, "text/plain", text);
+    }
+    if (startsWith(path, "/status/")) {
+        int status = std::atoi(path.c_str() + 8);
+        std::string body = status == 304 || status < 200 ? "" : "status " + std::to_string(status);
+        return respond(fd, status, "text/plain", body);
+    }
+    if (path == "/no-answer") return;  // the connection closes without a byte
+    if (path == "/stall-after-header") {
+        std::uint64_t length = std::strtoull(query(request.path, "length").value_or("100").c_str(), nullptr, 10);
+        std::uint64_t sent = std::strtoull(query(request.path, "sent").value_or("10").c_str(), nullptr, 10);
+        sendAll(fd, header(200, "application/octet-stream", length));
+        sendAll(fd, std::string(std::min(sent, length), 'x'));
+        return stall();
+    }
+    if (path == "/redirect") {
+        std::string to = query(request.path, "to").value_or("/");
+        return respond(fd, 302, "text/plain", "", "Location: " + to + "\r\n");
+    }
+    if (path == "/echo") {
+        std::string text = request.method + " " + request.target + "\n";
+        for (const auto& [k, v] : request.headers) text += k + ": " + v + "\n";
+        text += "\n" + request.body;
+        return respond(fd, 200, "text/plain", text);
+    }
+
+    if (scenario == Scenario::AllStall) return stall();
+
+    if (path == "/ww_inform/fcache.do") {
+        if (request.method != "POST") return respond(fd, 400, "text/plain", "POST only\n");
+        int postNumber;
+        {
+            std::lock_guard lock(mutex_);
+            postNumber = ++posts_;
+        }
+        if (request.header("Content-type") != "text/xml")
+            return respond(fd, 415, "text/plain", "the exchange takes text/xml\n");
+        if (!readDemand(request.body).valid)
+            return respond(fd, 400, "text/plain", "the request is no firmware demand\n");
+        if (scenario == Scenario::PostStalls) return stall();
+        if (scenario == Scenario::ServerErrorFirstPost && postNumber == 1)
+            return respond(fd, 500, "text/plain", "try again\n");
+        return respond(fd, 200, "text/xml", exchangeAnswer(request, scenario, postNumber));
+    }
+    if (path == "/soft/pv20/check/index.html") {
+        if (scenario == Scenario::CheckPageDown) return;
+        return respond(fd, 200, "text/html", "<html><body>ok</body></html>\n");
+    }
+    if (startsWith(path, "/detail/"))
+        return respond(fd, 200, "text/html",
+                       "<html><body><h1>" + path.substr(8) + "</h1>Release notes.</body></html>\n");
+    if (startsWith(path, "/firmware/") || startsWith(path, "/language/")) {
+        if (scenario == Scenario::Redirect)
+            return respond(fd, 302, "text/plain", "", "Location: /moved" + path + "\r\n");
+        return sendFile(fd, path.substr(path.rfind('/') + 1), scenario);
+    }
+    if (startsWith(path, "/moved/")) return sendFile(fd, path.substr(path.rfind('/') + 1), Scenario::NewFirmware);
+    respond(fd, 404, "text/plain", "no such page\n");
+}
+
+std::string Server::exchangeAnswer(const LoggedRequest& request, Scenario scenario, int postNumber) {
+    if (scenario == Scenario::ErrorAnswer || (scenario == Scenario::ErrorThenGood && postNumber == 1))
+        return errorAnswer("E100");
+    AnswerContent content;
+    content.baseURL = baseURL();
+    content.fileSize = options_.fileSize;
+    content.newerFirmware = scenario != Scenario::UpToDate && scenario != Scenario::LanguageOnOffer;
+    content.language = scenario == Scenario::LanguageOnOffer || scenario == Scenario::LanguageAndFirmware;
+    return firmwareAnswer(readDemand(request.body), content);
+}
+
+const std::string& Server::fileContent(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto it = files_.find(name);
+    if (it == files_.end()) {
+        std::string bytes(options_.fileSize, '\0');
+        for (std::uint64_t i = 0; i < options_.fileSize; ++i) bytes[i] = char(fileByte(name, i));
+        it = files_.emplace(name, std::move(bytes)).first;
+    }
+    return it->second;
+}
+
+void Server::sendFile(int fd, const std::string& name, Scenario scenario) {
+    if (scenario == Scenario::NotFound) return respond(fd, 404, "text/plain", "no such file\n");
+    const std::string& bytes = fileContent(name);
+    std::string_view body(bytes);
+    if (!sendAll(fd, header(200, "application/octet-stream", body.size()))) return;
+    if (scenario == Scenario::Truncated) {
+        sendAll(fd, body.substr(0, body.size() / 2));
+        return;
+    }
+    if (scenario == Scenario::SlowDownload) {
+        for (std::size_t at = 0; at < body.size() && !stopping_; at += options_.slowPiece) {
+            if (!sendAll(fd, body.substr(at, options_.slowPiece))) return;
+            std::unique_lock lock(mutex_);
+            stopped_.wait_for(lock, options_.slowPause, [this] { return stopping_.load(); });
+        }
+        return;
+    }
+    sendAll(fd, body);
+}
+
+}  // namespace update_server

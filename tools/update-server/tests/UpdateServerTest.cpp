@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <curl/curl.h>
+
+#include "UpdateServer.h"
+#include "net/XmlDocument.h"
+
+using update_server::Options;
+using update_server::Scenario;
+using update_server::Server;
+
+namespace {
+
+struct Reply {
+    CURLcode code = CURLE_OK;
+    long status = 0;
+    std::string body;
+};
+
+size_t collect(char* data, size_t size, size_t n, void* out) {
+    static_cast<std::string*>(out)->append(data, size * n);
+    return size * n;
+}
+
+Reply fetch(const std::string& url, const std::string* postBody = nullptr,
+            const char* contentType = "Content-type: text/xml", const char* proxy = "",
+            bool follow = false) {
+    Reply r;
+    CURL* c = curl_easy_init();
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROXY, proxy);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.body);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, 20L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
+    curl_slist* headers = nullptr;
+    if (postBody) {
+        headers = curl_slist_append(headers, contentType);
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, postBody->c_str());
+    }
+    r.code = curl_easy_perform(c);
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(c);
+    return r;
+}
+
+// A demand for a body (product identifier "ZORE1234…", version 1200) and a lens, as the updater
+// writes it.
+const std::string kDemand =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<firmware_demand>\n\t<hardwares>"
+    "\n\t\t<hardware_info>\n\t\t\t<hard_code>ZORE1234AAAAAAAA</hard_code>"
+    "\n\t\t\t<firmware_version>00001200</firmware_version>\n\t\t\t<serial_no>42</serial_no>"
+    "\n\t\t\t<default_languages>\n\t\t\t\t<code>ENG</code>\n\t\t\t\t<code>ITA</code>"
+    "\n\t\t\t</default_languages>\n\t\t</hardware_info>"
+    "\n\t\t<hardware_info>\n\t\t\t<hard_code>ZORL5678BBBBBBBB</hard_code>"
+    "\n\t\t\t<firmware_version>00000300</firmware_version>\n\t\t\t<serial_no></serial_no>"
+    "\n\t\t</hardware_info>\n\t\t<firmup_mode>1</firmup_mode>\n\t</hardwares>"
+    "\n\t<revision>0001</revision>\n</firmware_demand>";
+
+struct Offers {
+    std::string root;
+    std::vector<std::string> firmware;  // "kind version" of each firmware offer
+    std::vector<std::string> languages;
+    std::string errorCode;
+};
+
+Offers readOffers(const std::string& xml) {
+    Offers o;
+    auto doc = net::XmlDocument::parse(xml);
+    if (!doc) return o;
+    o.root = doc->rootElement().name();
+    auto text = [](net::XmlNode n, std::string_view name) {
+        for (net::XmlNode c = n.firstChild(); c; c = c.nextSibling())
+            if (c.name() == name && c.firstChild()) return std::string(c.firstChild().text());
+        return std::string();
+    };
+    for (net::XmlNode c = doc->rootElement().firstChild(); c; c = c.nextSibling()) {
+        if (c.name() == "error_info") o.errorCode = text(c, "error_code");
+        if (c.name() != "firmwares") continue;
+        for (net::XmlNode f = c.firstChild(); f; f = f.nextSibling()) {
+            std::size_t entries = f.childCount();
+            if (f.name() == "firmware_info" && entries == 13)
+                o.firmware.push_back(text(f, "hardware_kind") + " " + text(f, "version"));
+            if (f.name() == "additional_info" && entries == 14)
+                o.languages.push_back(text(f, "language_code"));
+        }
+    }
+    return o;
+}
+
+class UpdateServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Options options;
+        options.fileSize = 100'000;
+        server = std::make_unique<Server>(options);
+        ASSERT_TRUE(server->start());
+        ASSERT_NE(server->port(), 0);
+    }
+    std::string url(const std::string& path) const { return server->baseURL() + path; }
+    Reply post(const std::string& body = kDemand) { return fetch(url("/ww_inform/fcache.do"), &body); }
+    std::unique_ptr<Server> server;
+};
+
+}  // namespace
+
+TEST_F(UpdateServerTest, ExchangeAnswersFromTheDevicesInTheRequest) {
+    struct Case {
+        Scenario scenario;
+        std::vector<std::string> firmware;
+        std::vector<std::string> languages;
+        std::string errorCode;
+    } cases[] = {
+        {Scenario::NewFirmware, {"E 1300", "L 0400"}, {}, ""},
+        {Scenario::UpToDate, {"E 1200", "L 0300"}, {}, ""},
+        {Scenario::LanguageOnOffer, {"E 1200", "L 0300"}, {"DAN"}, ""},  // ENG and ITA it has
+        {Scenario::LanguageAndFirmware, {"E 1300", "L 0400"}, {"DAN"}, ""},
+        {Scenario::ErrorAnswer, {}, {}, "E100"},
+    };
+    for (const auto& c : cases) {
+        server->setScenario(c.scenario);
+        Reply r = post();
+        ASSERT_EQ(r.status, 200) << scenarioName(c.scenario);
+        Offers o = readOffers(r.body);
+        EXPECT_EQ(o.root, c.errorCode.empty() ? "firmware_result" : "errors");
+        EXPECT_EQ(o.firmware, c.firmware) << scenarioName(c.scenario);
+        EXPECT_EQ(o.languages, c.languages) << scenarioName(c.scenario);
+        EXPECT_EQ(o.errorCode, c.errorCode);
+    }
+    auto log = server->requestLog();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[0].body, kDemand);
+    EXPECT_EQ(log[0].header("CONTENT-TYPE"), "text/xml");
+}
+
+TEST_F(UpdateServerTest, FirstExchangeFailsThenSucceeds) {
+    for (Scenario s : {Scenario::ErrorThenGood, Scenario::ServerErrorFirstPost}) {
+        server->setScenario(s);
+        Reply first = post(), second = post();
+        if (s == Scenario::ErrorThenGood) {
+            EXPECT_EQ(readOffers(first.body).errorCode, "E100");
+        } else {
+            EXPECT_EQ(first.status, 500);
+        }
+        EXPECT_EQ(readOffers(second.body).firmware.size(), 2u) << scenarioName(s);
+    }
+}
+
+TEST_F(UpdateServerTest, ExchangeRefusesWhatIsNoDemand) {
+    std::string other = "<contents_demand/>";
+    EXPECT_EQ(post(other).status, 400);
+    EXPECT_EQ(fetch(url("/ww_inform/fcache.do"), &kDemand, "Content-type: text/plain").status, 415);
+    EXPECT_EQ(fetch(url("/ww_inform/fcache.do")).status, 400);  // GET
+}
+
+TEST_F(UpdateServerTest, FilesHaveTheirSizeAndRecognisableBytes) {
+    Reply r = fetch(url("/firmware/1234_E_1300.bin"));
+    ASSERT_EQ(r.status, 200);
+    ASSERT_EQ(r.body.size(), 100'000u);
+    for (std::size_t i : {std::size_t(0), std::size_t(4097), std::size_t(99'999)})
+        EXPECT_EQ(std::uint8_t(r.body[i]), update_server::fileByte("1234_E_1300.bin", i));
+    EXPECT_NE(fetch(url("/language/1234_DAN.bin")).body, r.body);
+
+    server->setScenario(Scenario::NotFound);
+    EXPECT_EQ(fetch(url("/firmware/a.bin")).status, 404);
+    server->setScenario(Scenario::Truncated);
+    Reply cut = fetch(url("/firmware/a.bin"));
+    EXPECT_EQ(cut.code, CURLE_PARTIAL_FILE);
+    EXPECT_EQ(cut.body.size(), 50'000u);
+    server->setScenario(Scenario::Redirect);
+    EXPECT_EQ(fetch(url("/firmware/a.bin")).status, 302);
+    Reply followed = fetch(url("/firmware/a.bin"), nullptr, "", "", true);
+    EXPECT_EQ(followed.status, 200);
+    EXPECT_EQ(followed.body.size(), 100'000u);
+}
+
+TEST_F(UpdateServerTest, CheckPageAndFailureRoutes) {
+    EXPECT_EQ(fetch(url("/soft/pv20/check/index.html")).status, 200);
+    server->setScenario(Scenario::CheckPageDown);
+    EXPECT_EQ(fetch(url("/soft/pv20/check/index.html")).code, CURLE_GOT_NOTHING);
+    EXPECT_EQ(fetch(url("/no-answer")).code, CURLE_GOT_NOTHING);
+    EXPECT_EQ(fetch(url("/status/304")).status, 304);
+    EXPECT_EQ(fetch(url("/status/400")).status, 400);
+    EXPECT_EQ(fetch(url("/detail/1234.html")).status, 200);
+    EXPECT_EQ(fetch(url("/nowhere")).status, 404);
+}
+
+TEST_F(UpdateServerTest, ControlRoutesAndProxyRequests) {
+    EXPECT_EQ(fetch(url("/control/scenario?name=up-to-date")).status, 200);
+    EXPECT_EQ(server->scenario(), Scenario::UpToDate);
+    EXPECT_EQ(fetch(url("/control/scenario?name=nonsense")).status, 400);
+    // Asked as a proxy for another host, the server answers for it and notes the full address.
+    std::string proxy = "127.0.0.1:" + std::to_string(server->port());
+    Reply r = fetch("http://updates.invalid/soft/pv20/check/index.html", nullptr, "", proxy.c_str());
+    EXPECT_EQ(r.status, 200);
+    auto log = server->requestLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(log.back().absoluteTarget);
+    EXPECT_EQ(log.back().path, "/soft/pv20/check/index.html");
+    Reply text = fetch(url("/control/log"));
+    EXPECT_NE(text.body.find("GET http://updates.invalid/soft/pv20/check/index.html 0"), std::string::npos);
+}
+
+TEST(UpdateServer, StopsByItselfAfterItsTimeLimit) {
+    Options options;
+    options.timeLimit = std::chrono::milliseconds(200);
+    options.scenario = Scenario::AllStall;
+    Server server(options);
+    ASSERT_TRUE(server.start());
+    // A stalled request ends with the server, not with the client's own limit.
+    Reply r = fetch(server.baseURL() + "/soft/pv20/check/index.html");
+    EXPECT_EQ(r.code, CURLE_GOT_NOTHING);
+    server.waitUntilStopped();
+    EXPECT_NE(fetch(server.baseURL() + "/status/200").code, CURLE_OK);
+}
