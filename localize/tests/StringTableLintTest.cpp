@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -96,6 +99,35 @@ TEST(StringTableLint, AcceptsASoundSmallTable) {
     const std::string table =
         kHead + "IDS_A\t\t\t\"  padded \"\t\"x\"\r\nIDS_B\t\t\t100%% of %@\t%@ no 100%%\r\n";
     EXPECT_EQ(joined(lint::checkStringTable(table)), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StringTableLint, KeyScanReadsLiteralsOfSourcesAndDescriptionsOnly) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "xklint-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const auto put = [&](const std::string& name, const std::string& text) {
+        fs::create_directories((root / name).parent_path());
+        std::ofstream(root / name, std::ios::binary) << text;
+    };
+    put("updater/src/Page.cpp",
+        "auto a = loc->getLocalizedString(\"IDFS_OK\");\n"
+        "auto b = loc->getLocalizedString(\"IDS_NAME:\");  auto c = \"IDGZ_MORE...\";\n"
+        "char d = 'x'; auto e = \"ZOR_IDC_LOGO\"; auto f = \"IDFSX\"; auto g = \"IDFS_\";\n");
+    put("updater/include/Keys.h", "inline constexpr const char* kKey = \"iDS_LOWER\";\n");
+    put("resources/ui/PageOpening.xml",
+        "<view title=\"IDFS_NEXT\"><text>IDS_WELCOME</text><cell title='IDD_CELL'/></view>\n");
+    put("updater/tests/PageTest.cpp", "\"IDS_ONLY_IN_TESTS\"\n");
+    put("build/gen/Gen.cpp", "\"IDS_GENERATED\"\n");
+    put("README.md", "\"IDS_IN_PROSE\"\n");
+    const auto keys = lint::keysUsedBelow(root);
+    fs::remove_all(root);
+    EXPECT_EQ(keys, (std::set<std::string>{"IDD_CELL", "IDFS_NEXT", "IDFS_OK", "IDGZ_MORE", "IDS_NAME",
+                                           "IDS_WELCOME", "iDS_LOWER"}));
 }
 
 }  // namespace
