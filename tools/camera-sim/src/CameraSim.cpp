@@ -286,6 +286,7 @@ bool CameraSim::ejectVolume() {
     std::lock_guard lock(mutex_);
     if (!attached_) return false;
     ++ejects_;
+    ejectsAfterCommands_.push_back(commandBlocks_.size());
     volumeMounted_ = false;
     return true;
 }
@@ -326,7 +327,9 @@ std::vector<ChunkRecord> CameraSim::chunks() const { std::lock_guard lock(mutex_
 std::vector<ObjectInfoRecord> CameraSim::objectInfos() const { std::lock_guard lock(mutex_); return objectInfos_; }
 std::vector<std::uint8_t> CameraSim::receivedImage() const { std::lock_guard lock(mutex_); return image_; }
 std::vector<std::uint32_t> CameraSim::modeSwitches() const { std::lock_guard lock(mutex_); return modeSwitches_; }
+std::uint64_t CameraSim::commandCount() const { std::lock_guard lock(mutex_); return commandCount_; }
 int CameraSim::ejects() const { std::lock_guard lock(mutex_); return ejects_; }
+std::vector<std::size_t> CameraSim::ejectsAfterCommands() const { std::lock_guard lock(mutex_); return ejectsAfterCommands_; }
 bool CameraSim::installed() const { std::lock_guard lock(mutex_); return installed_; }
 void CameraSim::clearLogs() {
     std::lock_guard lock(mutex_);
@@ -336,6 +339,7 @@ void CameraSim::clearLogs() {
     objectInfos_.clear();
     modeSwitches_.clear();
     ejects_ = 0;
+    ejectsAfterCommands_.clear();
 }
 
 }  // namespace camsim

@@ -68,6 +68,7 @@ public:
     dev::UsbPersonality personality() const;
 
     // Logs
+    std::uint64_t commandCount() const;  // every command block since the camera was made
     std::vector<std::vector<std::uint8_t>> commandBlocks() const;
     std::vector<OperationRecord> operations() const;
     std::vector<ChunkRecord> chunks() const;
@@ -75,6 +76,8 @@ public:
     std::vector<std::uint8_t> receivedImage() const;  // bytes of the firmware image by offset
     std::vector<std::uint32_t> modeSwitches() const;
     int ejects() const;
+    // For each eject, how many command blocks the camera had received before it.
+    std::vector<std::size_t> ejectsAfterCommands() const;
     bool installed() const;  // UpdateInitiate accepted a checked image
     void clearLogs();
 
@@ -128,6 +131,7 @@ private:
     std::vector<std::uint8_t> image_;
     std::vector<std::uint32_t> modeSwitches_;
     int ejects_ = 0;
+    std::vector<std::size_t> ejectsAfterCommands_;
     bool installed_ = false;
 };
 
