@@ -39,7 +39,6 @@ public:
     Dictionary() = default;
     Dictionary(std::initializer_list<Entry> entries);
 
-    // Defined below Value: clang compiles bodies written here while Value is still incomplete.
     std::size_t size() const;
     bool empty() const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
@@ -131,6 +130,8 @@ private:
         v_;
 };
 
+// Defined here, where Value is complete: some compilers instantiate the entry vector's members at
+// the point of an inline definition inside the class.
 inline std::size_t Dictionary::size() const { return entries_.size(); }
 inline bool Dictionary::empty() const { return entries_.empty(); }
 inline void Dictionary::clear() { entries_.clear(); }
