@@ -21,7 +21,9 @@
 // ZORDC_RESOURCE_ROOT read at the first use, makes dir the main bundle's resource folder and
 // dir/<Component>/ the component bundles' folders.
 //
-// Localizations are the "<name>.lproj" folders of the resource folder. pathForResource() looks in
+// Localizations are the "<name>.lproj" folders of the resource folder and the names the
+// information dictionary lists under "CFBundleLocalizations" (a language served from a table
+// rather than from a folder). pathForResource() looks in
 // the preferred localizations' folders first, in order, then in the resource folder itself.
 
 #include <memory>
@@ -62,7 +64,7 @@ public:
     // "CFBundleDevelopmentRegion", else "English".
     std::string developmentLocalization() const;
 
-    // The names of the <name>.lproj folders, sorted.
+    // The names of the <name>.lproj folders and of "CFBundleLocalizations", sorted, each once.
     std::vector<std::string> localizations() const;
     // The localizations that best serve the user's preferred languages, best first, ending with
     // the development localization when the bundle has it; never empty. A localization matches a
