@@ -44,8 +44,9 @@ public:
     static std::shared_ptr<Bundle> bundleWithName(std::string_view name);
     // A bundle over any folder (its resource folder and bundle path alike); null when missing.
     static std::shared_ptr<Bundle> bundleWithPath(const std::string& path);
-    // Makes `root` the resource root (see above); nothing restores the installed layout. Forgets
-    // the bundles found so far; objects already handed out keep their old paths.
+    // Makes `root` the resource root (see above); std::nullopt goes back to the installed layout
+    // without reading ZORDC_RESOURCE_ROOT again. Forgets the bundles found so far; objects already
+    // handed out keep their old paths.
     static void setResourceRoot(std::optional<std::string> root);
 
     const std::string& bundlePath() const { return bundlePath_; }
