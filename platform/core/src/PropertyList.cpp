@@ -8,6 +8,8 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "core/TempFiles.h"
 
@@ -97,41 +99,121 @@ std::uint64_t readBigEndian(std::span<const std::uint8_t> bytes, std::uint64_t a
     return v;
 }
 
-// libplist 2.2 asserts, and so aborts the whole process, when a binary file holds a string or key
-// with a NUL inside. Such files are refused before libplist sees them: every object the offset
-// table names is checked, and a table or string that does not fit in the bytes is refused too.
-bool binaryStringsAreSafe(std::span<const std::uint8_t> bytes) {
+// Reads the count of a binary object whose marker is at `at`: the marker's low nibble, or an
+// integer object after it when the nibble is 15. Sets `pos` to the first byte after the count.
+bool binaryCount(std::span<const std::uint8_t> bytes, std::uint64_t at, std::uint64_t end,
+                 std::uint64_t& count, std::uint64_t& pos) {
+    count = bytes[std::size_t(at)] & 0x0F;
+    pos = at + 1;
+    if (count != 0x0F) return true;
+    if (pos >= end || (bytes[std::size_t(pos)] >> 4) != 1) return false;
+    const unsigned n = 1u << (bytes[std::size_t(pos)] & 0x0F);
+    if (n > 8 || pos + 1 + n > end) return false;
+    count = readBigEndian(bytes, pos + 1, n);
+    pos += 1 + n;
+    return true;
+}
+
+// libplist 2.2 has two ways to bring the process down on a crafted binary file: it asserts (and
+// so aborts) on a string or key with a NUL inside, and it recurses once per level of nesting, so
+// a deep enough file overflows the stack. Such files are refused before libplist sees them: the
+// strings of every object the offset table names are checked, the nesting below the top object
+// is measured, and a table, count or reference that does not fit in the bytes is refused too.
+bool binaryIsSafe(std::span<const std::uint8_t> bytes) {
     constexpr std::uint64_t kHeader = 8, kTrailer = 32;
     const std::uint64_t size = bytes.size();
     if (size < kHeader + kTrailer) return false;
     const std::uint64_t trailer = size - kTrailer;
     const unsigned offsetSize = bytes[std::size_t(trailer + 6)];
+    const unsigned refSize = bytes[std::size_t(trailer + 7)];
     const std::uint64_t count = readBigEndian(bytes, trailer + 8, 8);
+    const std::uint64_t top = readBigEndian(bytes, trailer + 16, 8);
     const std::uint64_t table = readBigEndian(bytes, trailer + 24, 8);
-    if (offsetSize < 1 || offsetSize > 8 || table > trailer) return false;
-    if (count > (trailer - table) / offsetSize) return false;
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || table > trailer)
+        return false;
+    if (count > (trailer - table) / offsetSize || top >= count) return false;
+
+    std::vector<std::uint64_t> offsets(static_cast<std::size_t>(count));
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint64_t at = readBigEndian(bytes, table + i * offsetSize, offsetSize);
-        if (at >= trailer) return false;
-        const unsigned marker = bytes[std::size_t(at)];
-        const unsigned kind = marker >> 4;
+        if (at >= table) return false;
+        offsets[std::size_t(i)] = at;
+        const unsigned kind = bytes[std::size_t(at)] >> 4;
         if (kind != 5 && kind != 6) continue;  // 5: ASCII string, 6: UTF-16 string
-        std::uint64_t length = marker & 0x0F;
-        std::uint64_t pos = at + 1;
-        if (length == 0x0F) {
-            if (pos >= trailer || (bytes[std::size_t(pos)] >> 4) != 1) return false;
-            const unsigned n = 1u << (bytes[std::size_t(pos)] & 0x0F);
-            if (n > 8 || pos + 1 + n > trailer) return false;
-            length = readBigEndian(bytes, pos + 1, n);
-            pos += 1 + n;
-        }
+        std::uint64_t length = 0, pos = 0;
+        if (!binaryCount(bytes, at, table, length, pos)) return false;
         const std::uint64_t unit = kind == 6 ? 2 : 1;
-        if (length > (trailer - pos) / unit) return false;
+        if (length > (table - pos) / unit) return false;
         for (std::uint64_t k = 0; k < length; ++k) {
             const std::uint64_t c = pos + k * unit;
             if (bytes[std::size_t(c)] == 0 && (unit == 1 || bytes[std::size_t(c + 1)] == 0))
                 return false;
         }
+    }
+
+    // Depth of the object graph from the top object, without recursion of our own. A reference
+    // back to an object still being walked (a cycle) is refused as well.
+    enum : std::uint8_t { kUnseen, kOpen, kDone };
+    std::vector<std::uint8_t> state(static_cast<std::size_t>(count), kUnseen);
+    struct Frame {
+        std::uint64_t object, next, end;
+    };
+    std::vector<Frame> stack;
+    auto open = [&](std::uint64_t object) {
+        state[std::size_t(object)] = kOpen;
+        const std::uint64_t at = offsets[std::size_t(object)];
+        const unsigned kind = bytes[std::size_t(at)] >> 4;
+        std::uint64_t n = 0, pos = at + 1;
+        if (kind == 0xA || kind == 0xC || kind == 0xD) {  // array, set, dictionary
+            if (!binaryCount(bytes, at, table, n, pos)) return false;
+            if (kind == 0xD) {
+                if (n > (table - pos) / (2 * refSize)) return false;
+                n *= 2;
+            } else if (n > (table - pos) / refSize) {
+                return false;
+            }
+        }
+        stack.push_back({object, pos, pos + n * refSize});
+        return stack.size() <= std::size_t(kMaxDepth) + 1;
+    };
+    if (!open(top)) return false;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next >= f.end) {
+            state[std::size_t(f.object)] = kDone;
+            stack.pop_back();
+            continue;
+        }
+        const std::uint64_t child = readBigEndian(bytes, f.next, refSize);
+        f.next += refSize;
+        if (child >= count || state[std::size_t(child)] == kOpen) return false;
+        if (state[std::size_t(child)] == kUnseen && !open(child)) return false;
+    }
+    return true;
+}
+
+// The same limit for XML, counted over the container elements before libplist's recursive
+// parser sees them. Text cannot hold a raw '<', so every one starts markup; a comment that
+// happens to hold container tags counts them too, which errs on the side of refusing.
+bool xmlNestingFits(std::string_view xml) {
+    int depth = 0;
+    for (std::size_t i = xml.find('<'); i != std::string_view::npos; i = xml.find('<', i + 1)) {
+        std::string_view rest = xml.substr(i + 1);
+        const bool closing = !rest.empty() && rest.front() == '/';
+        if (closing) rest.remove_prefix(1);
+        std::size_t name = rest.starts_with("array") ? 5 : rest.starts_with("dict") ? 4 : 0;
+        if (name == 0) continue;
+        const char after = name < rest.size() ? rest[name] : '\0';
+        if (after != '>' && after != '/' && after != ' ' && after != '\t' && after != '\n' &&
+            after != '\r')
+            continue;
+        if (closing) {
+            if (depth > 0) --depth;
+            continue;
+        }
+        const std::size_t gt = rest.find('>');
+        if (gt != std::string_view::npos && gt > 0 && rest[gt - 1] == '/') continue;  // <array/>
+        if (++depth > kMaxDepth) return false;
     }
     return true;
 }
@@ -310,8 +392,14 @@ std::optional<Value> propertyListFromData(std::span<const std::uint8_t> bytes,
         return std::nullopt;
     }
     const char* raw = reinterpret_cast<const char*>(bytes.data());
-    if (plist_is_binary(raw, std::uint32_t(bytes.size())) && !binaryStringsAreSafe(bytes)) {
-        fail(error, "a binary property list that is damaged or holds a NUL in a string");
+    if (plist_is_binary(raw, std::uint32_t(bytes.size()))) {
+        if (!binaryIsSafe(bytes)) {
+            fail(error, "a binary property list that is damaged, nested too deeply or holds a "
+                        "NUL in a string");
+            return std::nullopt;
+        }
+    } else if (!xmlNestingFits(std::string_view(raw, bytes.size()))) {
+        fail(error, "property list nested too deeply");
         return std::nullopt;
     }
     plist_t root = nullptr;

@@ -217,6 +217,52 @@ TEST(PropertyList, RefusesNestingBeyondTheLimit) {
         std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), &error));
 }
 
+// A binary property list of `levels` arrays, each holding the next (the last one empty);
+// `cycle` makes the last one hold the first instead.
+Data nestedBinary(std::uint32_t levels, bool cycle = false) {
+    Data out{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<std::uint32_t> offsets;
+    auto be = [&out](std::uint64_t v, int n) {
+        for (int i = n - 1; i >= 0; --i) out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    for (std::uint32_t i = 0; i < levels; ++i) {
+        offsets.push_back(std::uint32_t(out.size()));
+        const bool last = i + 1 == levels;
+        if (last && !cycle) {
+            out.push_back(0xA0);
+        } else {
+            out.push_back(0xA1);
+            be(last ? 0 : i + 1, 4);
+        }
+    }
+    const std::uint64_t table = out.size();
+    for (std::uint32_t o : offsets) be(o, 4);
+    for (int i = 0; i < 6; ++i) out.push_back(0);
+    out.push_back(4);  // offset size
+    out.push_back(4);  // reference size
+    be(levels, 8);
+    be(0, 8);  // top object
+    be(table, 8);
+    return out;
+}
+
+TEST(PropertyList, RefusesBinaryNestingBeyondTheLimitAndCycles) {
+    auto shallow = core::propertyListFromData(nestedBinary(100));
+    ASSERT_TRUE(shallow);
+    EXPECT_TRUE(shallow->isArray());
+    // Deep enough to overflow libplist's recursive reader, had it seen the bytes.
+    std::string error;
+    EXPECT_FALSE(core::propertyListFromData(nestedBinary(1000000), &error));
+    EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
+    EXPECT_FALSE(core::propertyListFromData(nestedBinary(3, true)));
+    EXPECT_FALSE(core::propertyListFromData(nestedBinary(1, true)));
+
+    std::string xml = "<plist version=\"1.0\">";
+    for (int i = 0; i < 1000000; ++i) xml += "<dict>";
+    EXPECT_FALSE(core::propertyListFromData(
+        std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size())));
+}
+
 TEST(PropertyList, WriteReplacesTheFileWhole) {
     coretest::ScratchFolder dir;
     const std::string path = dir / "settings.plist";
