@@ -37,16 +37,6 @@ std::optional<gfx::Bytes> readFileBytes(const fs::path& path) {
     return bytes;
 }
 
-// The argument of a skin-change selector: the notification itself, as the centre hands it to
-// observers by selector. (Until notifications are objects everywhere, the user information.)
-template <typename N = core::Notification>
-core::Value notificationValue(const char* name, std::shared_ptr<core::Object> sender, core::Dictionary userInfo) {
-    if constexpr (std::is_base_of_v<core::Object, N>)
-        return core::Value(std::make_shared<N>(name, std::move(sender), std::move(userInfo)));
-    else
-        return core::Value(std::move(userInfo));
-}
-
 }  // namespace
 
 XKSkin::~XKSkin() { core::NotificationCenter::defaultCenter().removeObserver(this); }
@@ -217,7 +207,10 @@ void XKSkin::controlIsCreated(const core::Notification& notification) {
     const core::Selector selector = core::sel(*selectorName);
     // A selector the object does not answer is ignored, as a message nobody handles.
     if (!control->respondsToSelector(selector)) return;
-    control->perform(selector, notificationValue(XKSkinChangeSkin, shared_from_this(), changeUserInfo()));
+    // Built like the broadcast but sent to this one object only; it receives the notification
+    // itself as the argument, as observers by selector do.
+    auto answer = std::make_shared<core::Notification>(XKSkinChangeSkin, shared_from_this(), changeUserInfo());
+    control->perform(selector, core::Value(answer));
 }
 
 void XKSkin::trimPlatformDependentImageWithKey(const std::string& key, XKSkinInfo& table, gfx::Size size,

@@ -264,10 +264,15 @@ TEST_F(SkinPackage, AnnouncedObjectsGetTheSkinAtOnceAndOnEveryLoad) {
     late->announce();
     ASSERT_EQ(1u, late->received.size());  // the answer, synchronously inside the post
     EXPECT_EQ(1u, early->received.size());  // nobody else is told
-    for (const core::Dictionary& info : {early->received[0], late->received[0]}) {
+    // The answer carries exactly what the broadcast carries.
+    for (SkinnedThing* t : {early.get(), late.get()}) {
+        const core::Dictionary& info = t->received[0];
         EXPECT_EQ(2u, info.size());
         EXPECT_EQ(skin, XKSkinFromUserInfo(info));
         EXPECT_EQ(skin->skinInfo(), XKSkinInfoFromUserInfo(info));
+        EXPECT_EQ(XKSkinChangeSkin, t->names[0]);
+        EXPECT_EQ(skin, t->senders[0]);
+        EXPECT_EQ(0, t->answersWithoutNotification);
     }
 
     auto wrongSelector = core::make<SkinnedThing>("skinDidChange:");
@@ -287,6 +292,7 @@ TEST_F(SkinPackage, AnnouncedObjectsGetTheSkinAtOnceAndOnEveryLoad) {
     EXPECT_TRUE(XKSkinInfoFromUserInfo(late->received.back())->empty());  // before its first load
     // What was received holds the skins; skinned objects keep only images and colours.
     late->received.clear();
+    late->senders.clear();
     std::weak_ptr<XKSkin> secondGone = second;
     second.reset();
     EXPECT_TRUE(secondGone.expired());
