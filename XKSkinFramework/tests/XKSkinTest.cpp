@@ -9,6 +9,7 @@
 #include "SkinTestSupport.h"
 #include "XKSkinFramework/XKSkin.h"
 #include "XKSkinFramework/XKSkinEffect.h"
+#include "XKSkinFramework/XKSkinPackageWriter.h"
 #include "gfx/ColorMatcher.h"
 #include "gfx/Tiff.h"
 
@@ -353,6 +354,47 @@ TEST(XKSkinEffectImage, AdjustingAnImageReplacesItAndKeepsItsProfile) {
     XKSLUT l16;
     ASSERT_TRUE(XKSkinEffect::allocLUT(l16, 16));
     EXPECT_FALSE(XKSkinEffect::applyLUT8(nullptr, &l16, image));  // the image is 8-bit
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XKSkinPackageWriter, WritesAPackageTheSkinLoads) {
+    TestFolder folder;
+    XKSkinPackageWriter main;
+    ASSERT_TRUE(main.addSolidImage("ZOR_IDC_PUSH_BTN_LEFT_NORMAL", 4, 20, {255, 0, 0, 255}));
+    ASSERT_TRUE(main.addSolidImage("ZOR_IDC_PUSH_BTN_RIGHT_NORMAL", 4, 20, {255, 0, 0, 255}));  // same picture
+    ASSERT_TRUE(main.addSolidImage("ZOR_IDC_PUSH_BTN_CENTER_NORMAL", 1, 20, {0, 255, 0, 255}));
+    EXPECT_FALSE(main.addSolidImage("ZOR_IDC_PUSH_BTN_CENTER_NORMAL", 1, 1, {0, 0, 0, 255}));  // given twice
+    EXPECT_FALSE(main.addImage("ZOR_IDC_BAD", 2, 2, std::vector<std::uint8_t>(3)));
+    ASSERT_TRUE(main.addAlias("ZOR_IDC_ALIAS", "ZOR_IDC_PUSH_BTN_CENTER_NORMAL"));
+    EXPECT_FALSE(main.addAlias("ZOR_IDC_ALIAS_2", "ZOR_IDC_UNKNOWN"));
+    main.addColor(0x10000006, 1, 2, 3);
+    main.addNumber(0x20000000, 12);
+    EXPECT_EQ(2u, main.itemCount());
+    ASSERT_TRUE(main.write(folder.path()));
+
+    XKSkinPackageWriter further;
+    ASSERT_TRUE(further.addSolidImage("ZOR_IDC_PUSH_BTN_CENTER_NORMAL", 1, 20, {0, 0, 255, 255}));
+    ASSERT_TRUE(further.writeFurther(folder.path(), "override"));
+
+    auto skin = core::make<XKSkin>();
+    ASSERT_TRUE(skin->loadSkinWithContentsOfFile(folder / "ridi.xks", std::nullopt));
+    EXPECT_EQ(skin->imageForKey("ZOR_IDC_PUSH_BTN_LEFT_NORMAL"), skin->imageForKey("ZOR_IDC_PUSH_BTN_RIGHT_NORMAL"));
+    EXPECT_EQ((gfx::Pixel{0, 0, 255, 255}), skin->imageForKey("ZOR_IDC_PUSH_BTN_CENTER_NORMAL")->pixel(0, 0));
+    EXPECT_EQ((gfx::Pixel{0, 255, 0, 255}), skin->imageForKey("ZOR_IDC_ALIAS")->pixel(0, 5));
+    EXPECT_EQ(12u, skin->numberWithInfoID(0x20000000));
+    EXPECT_TRUE(skin->colorWithInfoID(0x10000006));
+
+    // Images round-trip through the writer.
+    XKSkinPackageWriter again;
+    ASSERT_TRUE(again.addImage("K", *skin->imageForKey("ZOR_IDC_ALIAS")));
+    TestFolder second;
+    ASSERT_TRUE(again.write(second.path(), "copy"));
+    auto reloaded = core::make<XKSkin>();
+    ASSERT_TRUE(reloaded->loadSkinWithContentsOfFile(second / "copy.xks", std::nullopt));
+    EXPECT_EQ((gfx::Pixel{0, 255, 0, 255}), reloaded->imageForKey("K")->pixel(0, 19));
 }
 
 }  // namespace
