@@ -235,7 +235,11 @@ std::size_t XKSkin::expandImageFromDict(const XKSkinInfo& table, const fs::path&
     if (!fs::is_directory(folder, ec)) return 0;
     std::size_t written = 0;
     for (const std::string& key : table.keys()) {
-        if (key.empty() || key.find('/') != std::string::npos || key.front() == '.') continue;
+        // A key names a file in the folder and nothing else: no separator, no leading dot (which
+        // also rules out "." and ".."), no NUL that would cut the name short.
+        if (key.empty() || key.find('/') != std::string::npos || key.find('\0') != std::string::npos ||
+            key.front() == '.')
+            continue;
         if (table.imageForKey(key)->writeTIFF(folder / (key + ".tif"))) ++written;
     }
     return written;

@@ -311,6 +311,7 @@ TEST_F(SkinPackage, ImageExportStaysInTheGivenFolder) {
     table->setImage("../escape", skin->imageForKey("ZOR_IDC_A"));
     table->setImage(".hidden", skin->imageForKey("ZOR_IDC_A"));
     table->setImage("sub/dir", skin->imageForKey("ZOR_IDC_A"));
+    table->setImage(std::string("cut\0short", 9), skin->imageForKey("ZOR_IDC_A"));
     TestFolder out;
     EXPECT_EQ(3u, XKSkin::expandImageFromDict(*table, out.path()));
     EXPECT_TRUE(fs::exists(out / "ZOR_IDC_A.tif"));
