@@ -79,7 +79,6 @@ Picture crop(const Picture& p, int x0, int w) {
     return out;
 }
 
-const char* const kParts[] = {"_LEFT", "_RIGHT", "_CENTER"};
 const char* const kMouse[] = {"_NORMAL", "_HOVER", "_PUSHED", "_DISABLE"};
 
 // Slices a picture drawn as left cap | centre | right cap into the three part images.
