@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <unordered_set>
 
 #include "XKSkinFramework/XKSkinConstants.h"
 #include "core/Bundle.h"
@@ -108,11 +109,15 @@ void XKSkin::initColorProfileWithHintImageFile(const std::optional<fs::path>& hi
 
 void XKSkin::loadSkinInfoFromUIData(const XKUIData& data, const KeyMap& keyMap, XKSkinInfo& table) const {
     const core::Dictionary* taste = getCurrentSkinTasteDictionary();
+    // Only items some key names can end up in the table; the others are not worth decoding.
+    std::unordered_set<std::uint32_t> named;
+    for (const auto& [key, id] : keyMap) named.insert(id);
     std::unordered_map<std::uint32_t, gfx::ImagePtr> byID;
     byID.reserve(std::min<std::size_t>(data.numOfItemDatas(), 3000));
     for (const XKUIITEM& item : data.itemDatas()) {
-        gfx::ImagePtr image = data.imageWithItemInfo(item, taste, profileData_);
-        if (image) byID[item.itemID] = std::move(image);
+        if (!named.count(item.itemID)) continue;
+        // A later item of the same id replaces an earlier one; one without an image is skipped.
+        if (gfx::ImagePtr image = data.imageWithItemInfo(item, taste, profileData_)) byID[item.itemID] = std::move(image);
     }
     for (const auto& [key, id] : keyMap) {
         auto it = byID.find(id);

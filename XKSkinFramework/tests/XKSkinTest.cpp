@@ -399,3 +399,22 @@ TEST(XKSkinPackageWriter, WritesAPackageTheSkinLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XKSkinItems, LaterItemOfAnIdWinsUnlessItHasNoImage) {
+    TestFolder folder;
+    XKUIDataWriter w;
+    ASSERT_TRUE(w.addItem(1, 1, 1, solid(1, 1, 1, 1, 1)));
+    ASSERT_TRUE(w.addItem(1, 1, 1, solid(1, 1, 2, 2, 2)));  // replaces the first
+    ASSERT_TRUE(w.addItem(1, 0, 0, {}));                     // yields nothing: skipped
+    ASSERT_TRUE(w.addItem(2, 1, 1, solid(1, 1, 3, 3, 3)));  // named by no key
+    writeData(folder / "ridi.xks", w);
+    writeKeyMap(folder / "XKSkinRegister.dict", {{"K", 1}});
+    auto skin = core::make<XKSkin>();
+    ASSERT_TRUE(skin->loadSkinWithContentsOfFile(folder / "ridi.xks", std::nullopt));
+    EXPECT_EQ((gfx::Pixel{2, 2, 2, 255}), skin->imageForKey("K")->pixel(0, 0));
+    EXPECT_EQ(1u, skin->skinInfo()->size());
+}
+
+}  // namespace
