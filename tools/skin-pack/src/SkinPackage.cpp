@@ -18,19 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string xmlEscape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string hex32(std::uint32_t v) {
     char buf[11];
     static const char digits[] = "0123456789ABCDEF";
@@ -58,17 +45,6 @@ fs::path keyMapPathFor(const fs::path& dataFile, bool isMain) {
 }
 
 }  // namespace
-
-std::string keyMapXML(const std::map<std::string, std::uint32_t>& keyMap) {
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n<dict>\n";
-    for (const auto& [key, id] : keyMap)
-        xml += "\t<key>" + xmlEscape(key) + "</key>\n\t<integer>" + std::to_string(id) + "</integer>\n";
-    xml += "</dict>\n</plist>\n";
-    return xml;
-}
 
 bool buildSkinPackage(const SkinManifest& manifest, const fs::path& outDir, std::string* error) {
     XKSkinPackageWriter writer;

@@ -19,9 +19,6 @@ inline constexpr const char* kSkinKeyMapName = "XKSkinRegister.dict";
 // and its key map into outDir (created when missing).
 bool buildSkinPackage(const SkinManifest& manifest, const std::filesystem::path& outDir, std::string* error);
 
-// A key map as an XML property list, keys sorted (for hand-made packages).
-std::string keyMapXML(const std::map<std::string, std::uint32_t>& keyMap);
-
 // What a package must provide: image identifiers and colour records (ids written 0x...).
 struct RequiredContent {
     std::vector<std::string> identifiers;
