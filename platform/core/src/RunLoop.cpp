@@ -20,9 +20,20 @@ namespace core {
 // The part of a loop that other threads reach: a queue of work and the eventfd that wakes the
 // loop. It stays behind when the loop goes, so a late performer finds it closed instead of freed.
 struct RunLoop::Performer::Inbox {
+    struct Work {
+        std::function<void()> run;
+        RunLoopModes modes;
+        std::uint64_t sequence;
+    };
+
     std::mutex mutex;
-    std::deque<std::function<void()>> work;
+    std::deque<Work> work;
+    std::uint64_t nextSequence = 0;
     int wakeFd = -1;
+    // Whether the eventfd has been written since the loop last read it. It signals new arrivals
+    // only: work waiting for another mode must not keep the fd readable, or a loop in a mode that
+    // cannot run it would wake at once, again and again.
+    bool signalled = false;
     bool open = true;
 
     Inbox() {
@@ -32,28 +43,33 @@ struct RunLoop::Performer::Inbox {
     }
     ~Inbox() { ::close(wakeFd); }
 
-    // Called with mutex held. The eventfd counter is non-zero exactly while work is queued.
+    // Both with mutex held.
     void signal() {
+        if (signalled)
+            return;
         std::uint64_t one = 1;
         while (::write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
         }
+        signalled = true;
     }
     void clearSignal() {
+        if (!signalled)
+            return;
         std::uint64_t count;
         while (::read(wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
         }
+        signalled = false;
     }
 };
 
-bool RunLoop::Performer::perform(std::function<void()> work) const {
-    if (!inbox_ || !work)
+bool RunLoop::Performer::perform(std::function<void()> work, RunLoopModes modes) const {
+    if (!inbox_ || !work || modes.empty())
         return false;
     std::lock_guard lock(inbox_->mutex);
     if (!inbox_->open)
         return false;
-    if (inbox_->work.empty())
-        inbox_->signal();
-    inbox_->work.push_back(std::move(work));
+    inbox_->work.push_back({std::move(work), modes, inbox_->nextSequence++});
+    inbox_->signal();
     return true;
 }
 
@@ -154,8 +170,8 @@ void RunLoop::removeFdSource(FdSourceId id) {
     std::erase_if(sources_, [id](const FdSource& s) { return s.id == id; });
 }
 
-void RunLoop::performInLoop(std::function<void()> work) {
-    performer().perform(std::move(work));
+void RunLoop::performInLoop(std::function<void()> work, RunLoopModes modes) {
+    performer().perform(std::move(work), modes);
 }
 
 std::uint64_t RunLoop::addBeforeWaitFunction(std::function<bool()> observer) {
@@ -170,25 +186,29 @@ void RunLoop::removeBeforeWaitObserver(std::uint64_t id) {
     std::erase_if(beforeWait_, [id](const auto& entry) { return entry.first == id; });
 }
 
-bool RunLoop::runPerformed() {
+bool RunLoop::runPerformed(RunLoopMode mode) {
     // Only what was queued when the turn began: work that queues more work must not keep the loop
-    // in this step for ever.
-    std::size_t count;
+    // in this step for ever. Work for other modes stays queued, in order, for a turn in its mode.
+    std::uint64_t limit;
     {
         std::lock_guard lock(inbox_->mutex);
-        count = inbox_->work.size();
+        inbox_->clearSignal();
+        limit = inbox_->nextSequence;
     }
     bool did = false;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (;;) {
         std::function<void()> work;
         {
             std::lock_guard lock(inbox_->mutex);
-            if (inbox_->work.empty())
+            auto& queue = inbox_->work;
+            auto it =
+                std::find_if(queue.begin(), queue.end(), [&](const Performer::Inbox::Work& w) {
+                    return w.sequence < limit && w.modes.contains(mode);
+                });
+            if (it == queue.end())
                 break;
-            work = std::move(inbox_->work.front());
-            inbox_->work.pop_front();
-            if (inbox_->work.empty())
-                inbox_->clearSignal();
+            work = std::move(it->run);
+            queue.erase(it);
         }
         work();
         did = true;
@@ -265,7 +285,7 @@ bool RunLoop::pollSources(RunLoopMode mode, TimePoint until, bool mayWait, Run& 
 
     bool did = false;
     if (fds[0].revents & POLLIN)
-        did = runPerformed() || did;
+        did = runPerformed(mode) || did;
     for (std::size_t i = 1; i < fds.size(); ++i) {
         if (fds[i].revents == 0)
             continue;
@@ -288,7 +308,7 @@ bool RunLoop::pollSources(RunLoopMode mode, TimePoint until, bool mayWait, Run& 
 
 bool RunLoop::turn(RunLoopMode mode, TimePoint until, Run& run) {
     ReleasePool pool;
-    bool did = runPerformed();
+    bool did = runPerformed(mode);
     did = fireTimers(mode) || did;
     if (run.stopped)
         return did;

@@ -331,6 +331,24 @@ TEST(RunLoopThreads, EachThreadHasItsOwnLoopAndCanBeStoppedFromOutside) {
     EXPECT_EQ(&RunLoop::current(), &RunLoop::main());  // gtest runs tests on the main thread
 }
 
+TEST_F(RunLoopTest, PerformedWorkWaitsForItsModeInOrderWithoutWakingTheLoop) {
+    std::vector<std::string> log;
+    loop_.performInLoop([&] { log.push_back("default 1"); }, RunLoopMode::Default);
+    loop_.performInLoop([&] { log.push_back("any"); });
+    loop_.performInLoop([&] { log.push_back("default 2"); }, RunLoopMode::Default);
+    loop_.performInLoop([&] { log.push_back("tracking"); }, RunLoopMode::EventTracking);
+
+    // The queued Default work must not keep a ModalPanel run awake: it times out like an idle loop.
+    EXPECT_EQ(loop_.runMode(RunLoopMode::ModalPanel, start() + 1s), RunLoop::RunResult::TimedOut);
+    EXPECT_EQ(log, (std::vector<std::string>{"any"}));
+    EXPECT_EQ(elapsed(), 1s);
+
+    loop_.runMode(RunLoopMode::Default, clock_->now(), true);
+    EXPECT_EQ(log, (std::vector<std::string>{"any", "default 1", "default 2"}));
+    loop_.runMode(RunLoopMode::EventTracking, clock_->now(), true);
+    EXPECT_EQ(log.back(), "tracking");
+}
+
 TEST(RunLoopPerformer, WorkForALoopThatHasGoneIsDropped) {
     std::unique_ptr<RunLoop> loop = std::make_unique<RunLoop>();
     auto performer = loop->performer();

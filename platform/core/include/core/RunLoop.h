@@ -8,8 +8,9 @@
 // - Modes. The loop always runs in exactly one mode: Default, ModalPanel (modal sessions) or
 //   EventTracking (mouse tracking loops). Timers and fd sources are added for a set of modes and
 //   fire only while the loop runs in one of them; kCommonModes is all three. Work handed to
-//   performInLoop() runs in every mode. A run ends only at its deadline or by stop(), never because
-//   its mode has nothing in it: work may still arrive through performInLoop().
+//   performInLoop() runs in the modes it was handed in for, every mode unless told. A run ends only
+//   at its deadline or by stop(), never because its mode has nothing in it: work may still arrive
+//   through performInLoop().
 // - Nesting. runMode() may be called from inside a callback of the loop (a modal session, a
 //   tracking loop, a synchronous wait); the inner run has its own mode and deadline and returns to
 //   the outer one, which resumes in its own mode. stop() ends the innermost run only. Each turn is
@@ -82,7 +83,7 @@ public:
     // gone is dropped and answers false.
     class Performer {
     public:
-        bool perform(std::function<void()> work) const;
+        bool perform(std::function<void()> work, RunLoopModes modes = kCommonModes) const;
 
     private:
         friend class RunLoop;
@@ -127,9 +128,9 @@ public:
                            std::function<void(int fd, short revents)> callback);
     void removeFdSource(FdSourceId id);
 
-    // Runs work at the start of the next turn, in whatever mode. Safe from any thread; wakes the
-    // loop.
-    void performInLoop(std::function<void()> work);
+    // Runs work at the start of the next turn in one of modes (any mode unless told), in the order
+    // handed in. Safe from any thread; wakes the loop.
+    void performInLoop(std::function<void()> work, RunLoopModes modes = kCommonModes);
     Performer performer() const { return Performer(inbox_); }
 
     // Called in every turn, in every mode, just before the loop waits: a display backend pumps
@@ -184,7 +185,7 @@ private:
     std::uint64_t addBeforeWaitFunction(std::function<bool()> observer);
     // One turn; answers whether it did something.
     bool turn(RunLoopMode mode, TimePoint until, Run& run);
-    bool runPerformed();
+    bool runPerformed(RunLoopMode mode);
     bool fireTimers(RunLoopMode mode);
     bool pollSources(RunLoopMode mode, TimePoint until, bool mayWait, Run& run);
     void forgetTimer(Timer* timer);
