@@ -75,7 +75,8 @@ bool RunLoop::Performer::perform(std::function<void()> work, RunLoopModes modes)
 
 namespace {
 bool onMainThread() {
-    return ::syscall(SYS_gettid) == ::getpid();
+    thread_local const bool isMain = ::syscall(SYS_gettid) == ::getpid();
+    return isMain;
 }
 
 thread_local std::unique_ptr<RunLoop> threadLoop;
@@ -105,11 +106,13 @@ RunLoop& RunLoop::current() {
 RunLoop::RunLoop() : inbox_(std::make_shared<Performer::Inbox>()) {}
 
 RunLoop::~RunLoop() {
+    std::deque<Performer::Inbox::Work> dropped;
     {
         std::lock_guard lock(inbox_->mutex);
         inbox_->open = false;
-        inbox_->work.clear();
+        dropped.swap(inbox_->work);
     }
+    dropped.clear();  // outside the lock: what the work captured may itself hand work to a loop
     auto timers = std::move(timers_);
     for (auto& entry : timers)
         entry.timer->loop_ = nullptr;
