@@ -170,6 +170,11 @@ FdSourceId RunLoop::addFdSource(int fd, short events, RunLoopModes modes,
 }
 
 void RunLoop::removeFdSource(FdSourceId id) {
+    // The callback goes only after the erase: its captures' destructors may remove sources too.
+    std::shared_ptr<std::function<void(int, short)>> dropped;
+    for (auto& s : sources_)
+        if (s.id == id)
+            dropped = std::move(s.callback);
     std::erase_if(sources_, [id](const FdSource& s) { return s.id == id; });
 }
 
@@ -186,6 +191,10 @@ std::uint64_t RunLoop::addBeforeWaitFunction(std::function<bool()> observer) {
 }
 
 void RunLoop::removeBeforeWaitObserver(std::uint64_t id) {
+    std::shared_ptr<std::function<bool()>> dropped;
+    for (auto& entry : beforeWait_)
+        if (entry.first == id)
+            dropped = std::move(entry.second);
     std::erase_if(beforeWait_, [id](const auto& entry) { return entry.first == id; });
 }
 

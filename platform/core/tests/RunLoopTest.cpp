@@ -253,6 +253,34 @@ TEST_F(RunLoopTest, ACallbackMayRemoveWhatIsDueLaterInTheSameTurn) {
     EXPECT_EQ(log, (std::vector<std::string>{"earlier", "first"}));
 }
 
+TEST_F(RunLoopTest, RemovingASourceWhoseCallbackOwnsAnotherSourcesOwner) {
+    // Removing source A destroys its callback, which holds the last link to an object whose
+    // destructor removes source B: both go, C stays, and the loop's list stays sound.
+    struct Watcher {
+        RunLoop& loop;
+        const core::FdSourceId* id;
+        ~Watcher() { loop.removeFdSource(*id); }
+    };
+    Pipe a, b, c;
+    ASSERT_EQ(::write(b.write, "x", 1), 1);
+    ASSERT_EQ(::write(c.write, "x", 1), 1);
+    std::vector<std::string> calls;
+    core::FdSourceId bId = 0;
+    auto watcher = std::make_shared<Watcher>(Watcher{loop_, &bId});
+    auto aId = loop_.addFdSource(a.read, POLLIN, RunLoopMode::Default,
+                                 [w = std::move(watcher)](int, short) {});
+    bId = loop_.addFdSource(b.read, POLLIN, RunLoopMode::Default,
+                            [&](int, short) { calls.push_back("b"); });
+    loop_.addFdSource(c.read, POLLIN, RunLoopMode::Default, [&](int fd, short) {
+        char ch;
+        if (::read(fd, &ch, 1) == 1)
+            calls.push_back("c");
+    });
+    loop_.removeFdSource(aId);
+    loop_.runMode(RunLoopMode::Default, clock_->now() + 10ms);
+    EXPECT_EQ(calls, std::vector<std::string>{"c"});
+}
+
 TEST_F(RunLoopTest, SourceWhoseFdWasClosedIsDroppedInsteadOfSpinning) {
     int calls = 0;
     short seen = 0;
