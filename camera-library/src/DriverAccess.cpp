@@ -7,6 +7,7 @@
 #include "ZorIORegistry.h"
 #include "ZorSCSIIOStruct.h"
 #include "com_zorvane_CamBlockCommandsDeviceUP.h"
+#include "core/RunLoop.h"
 #include "dev/Volumes.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <poll.h>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -28,6 +30,7 @@ std::vector<std::string> gVolumeDisks;  // volume reference v names the disk gVo
 std::string gNetClassDir = "/sys/class/net";
 std::chrono::milliseconds gEjectSettle{1000};
 bool gDriverOpenFails = false;
+bool gRunLoopSourcesAdded = false;
 
 constexpr const char* kDriverClass = "com_zorvane_CamBlockCommandsDeviceUP";
 
@@ -51,6 +54,26 @@ std::optional<std::string> bsdNameBelow(const std::shared_ptr<ZorRegistryEntry>&
     return std::nullopt;
 }
 
+// Selector 2 with one request. Refused here, before anything is sent: a command block of no SCSI
+// group, or a data phase without a buffer.
+ZorReturn callExecute(ZorConnect connection, std::uint8_t direction, const void* cdb, std::uint32_t cdbLength, void* buffer,
+                      std::uint32_t transferLength, void* sense, std::uint32_t senseLength, std::uint32_t* transferred) {
+    if (!cdb || !dev::validCdbLength(cdbLength) || (transferLength && !buffer)) return kZorReturnBadArgument;
+    ZorSCSIIOStruct request{};
+    request.direction = direction;
+    request.cdbLength = cdbLength;
+    std::memcpy(request.cdb, cdb, cdbLength);
+    request.transferLength = transferLength;
+    request.buffer = reinterpret_cast<std::uintptr_t>(buffer);
+    request.senseLength = senseLength;
+    request.sense = reinterpret_cast<std::uintptr_t>(sense);
+    ZorSCSIIOResult result{};
+    std::size_t outSize = sizeof result;
+    ZorReturn r = ZorConnectCallStructMethod(connection, 2, &request, sizeof request, &result, &outSize);
+    if (r == kZorReturnSuccess && transferred) *transferred = std::min(result.transferred, transferLength);
+    return r;
+}
+
 }  // namespace
 
 namespace ZorDCComLibTesting {
@@ -67,21 +90,10 @@ std::uint32_t executeSCSI(std::int16_t ref, std::uint8_t direction, const void* 
     if (transferred) *transferred = 0;
     const ZorUSBMOInfo* entry = entryFor(ref);
     if (!entry) return 1;
-    if (!cdb || !dev::validCdbLength(cdbLength) || (transferLength && !buffer)) return 1;
-    ZorSCSIIOStruct request{};
-    request.direction = direction;
-    request.cdbLength = cdbLength;
-    std::memcpy(request.cdb, cdb, cdbLength);
-    request.transferLength = transferLength;
-    request.buffer = reinterpret_cast<std::uintptr_t>(buffer);
-    request.senseLength = senseLength;
-    request.sense = reinterpret_cast<std::uintptr_t>(sense);
-    ZorSCSIIOResult result{};
-    std::size_t outSize = sizeof result;
-    ZorReturn r = ZorConnectCallStructMethod(entry->connection, 2, &request, sizeof request, &result, &outSize);
-    if (r != kZorReturnSuccess) return 1;
-    if (transferred) *transferred = std::min(result.transferred, transferLength);
-    return 0;
+    return callExecute(entry->connection, direction, cdb, cdbLength, buffer, transferLength, sense, senseLength, transferred) ==
+                   kZorReturnSuccess
+               ? 0
+               : 1;
 }
 }  // namespace zorlib
 
@@ -93,6 +105,18 @@ std::uint32_t InitZorvComLib() {
             gIONotificationPortRef.reset();
             return kZorReturnNoMemory;
         }
+    }
+    if (!gRunLoopSourcesAdded) {
+        // Removals reported by udev, and the asynchronous results they cause, are handled on the
+        // run loop of the thread that opened the driver side.
+        gRunLoopSourcesAdded = true;
+        auto& loop = core::RunLoop::current();
+        loop.addFdSource(gIONotificationPortRef->fd(), POLLIN, core::RunLoopMode::Default, [](int, short) {
+            if (gIONotificationPortRef) gIONotificationPortRef->dispatchPending();
+        });
+        int monitor = ZorIORegistry::shared().monitorFd();
+        if (monitor >= 0)
+            loop.addFdSource(monitor, POLLIN, core::RunLoopMode::Default, [](int, short) { ZorIORegistry::shared().processDeviceEvents(); });
     }
     return 0;
 }
@@ -167,20 +191,7 @@ ZorReturn ZorvComLibEnablePolling(ZorConnect connection) {
 
 ZorReturn ZorvComLibExecuteSCSICommand(ZorConnect connection, std::uint8_t direction, const void* cdb, std::uint32_t cdbLength,
                                        void* buffer, std::uint32_t transferLength, void* sense, std::uint32_t senseLength) {
-    // Refused here, before anything is sent: a command block of no SCSI group, or a data phase
-    // without a buffer.
-    if (!cdb || !dev::validCdbLength(cdbLength) || (transferLength && !buffer)) return kZorReturnBadArgument;
-    ZorSCSIIOStruct request{};
-    request.direction = direction;
-    request.cdbLength = cdbLength;
-    std::memcpy(request.cdb, cdb, cdbLength);
-    request.transferLength = transferLength;
-    request.buffer = reinterpret_cast<std::uintptr_t>(buffer);
-    request.senseLength = senseLength;
-    request.sense = reinterpret_cast<std::uintptr_t>(sense);
-    ZorSCSIIOResult result{};
-    std::size_t outSize = sizeof result;
-    return ZorConnectCallStructMethod(connection, 2, &request, sizeof request, &result, &outSize);
+    return callExecute(connection, direction, cdb, cdbLength, buffer, transferLength, sense, senseLength, nullptr);
 }
 
 ZorReturn ZorvComLibGetInquiry(ZorConnect connection, void* buffer36) {

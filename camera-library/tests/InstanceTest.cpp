@@ -216,3 +216,20 @@ TEST_F(Instance, TwoCamerasGetReferencesOneAndTwoAndASearchReopensThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The machine's own device tree: no camera of the configured ids is attached.
+TEST(RealDeviceTree, SearchWithoutCameraAnswersZeroAndSuccess) {
+    ::unsetenv("ZORDC_CAMERA_SIM");
+    ZorIORegistry::shared().reset();
+    ZorQiv* inst = CreateInstance();
+    ASSERT_EQ(InitControl(inst), 0u);
+    std::uint32_t count = 7;
+    EXPECT_EQ(GetCameraCount(inst, nullptr, &count), 0u);
+    EXPECT_EQ(count, 0u);
+    Release(inst);
+    ZorIORegistry::shared().reset();
+}
+
+}  // namespace

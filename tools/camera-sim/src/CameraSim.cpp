@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <thread>
+#include <time.h>
 
 namespace camsim {
 
@@ -52,13 +53,28 @@ CameraSim::CameraSim(CameraConfig config, FaultPlan faults)
       volumeMounted_(config_.volumeMounted) {}
 
 dev::ScsiOutcome CameraSim::execute(const dev::ScsiCommand& command) {
-    if (config_.commandLatency.count() > 0) {
-        // A steady deadline rather than a bare sleep, so wake-up lateness does not accumulate.
-        std::this_thread::sleep_until(std::chrono::steady_clock::now() + config_.commandLatency);
-    }
+    if (config_.commandLatency.count() > 0) waitCommandLatency();
     std::lock_guard lock(mutex_);
     return executeLocked(command);
 }
+
+// The camera's own time per command. A sleep alone wakes up tens of microseconds late on a busy
+// machine, which would swamp a 250 us model; so sleep to shortly before the deadline and spin the
+// rest. The CPU spent waiting is the camera's, not the host's, and is counted apart.
+void CameraSim::waitCommandLatency() {
+    using clock = std::chrono::steady_clock;
+    timespec c0{}, c1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+    const auto deadline = clock::now() + config_.commandLatency;
+    constexpr auto kSpin = std::chrono::microseconds(200);
+    if (deadline - clock::now() > kSpin) std::this_thread::sleep_until(deadline - kSpin);
+    while (clock::now() < deadline) {
+    }
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+    latencyCpuNanos_ += std::uint64_t((c1.tv_sec - c0.tv_sec) * 1000000000LL + (c1.tv_nsec - c0.tv_nsec));
+}
+
+std::chrono::nanoseconds CameraSim::latencyCpuTime() const { return std::chrono::nanoseconds(latencyCpuNanos_.load()); }
 
 dev::ScsiOutcome CameraSim::executeLocked(const dev::ScsiCommand& c) {
     commandBlocks_.emplace_back(c.cdb.begin(), c.cdb.end());

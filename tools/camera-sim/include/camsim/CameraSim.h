@@ -10,6 +10,8 @@
 #include "camsim/FaultPlan.h"
 #include "dev/SimulatedDevice.h"
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -67,6 +69,9 @@ public:
     std::uint16_t currentProductId() const;
     dev::UsbPersonality personality() const;
 
+    // CPU time spent in the command latency model (the camera's time, not the host's).
+    std::chrono::nanoseconds latencyCpuTime() const;
+
     // Logs
     std::uint64_t commandCount() const;  // every command block since the camera was made
     std::vector<std::vector<std::uint8_t>> commandBlocks() const;
@@ -89,6 +94,7 @@ private:
     };
     enum class Phase { Idle, Command, DataIn, DataOutDone };
 
+    void waitCommandLatency();
     dev::ScsiOutcome executeLocked(const dev::ScsiCommand& command);
     dev::ScsiOutcome vendorPhase(const dev::ScsiCommand& command, std::uint8_t op, std::uint32_t length);
     Reply runOperation(std::uint16_t code, const std::vector<std::uint32_t>& params, const std::vector<std::uint8_t>* dataOut);
@@ -122,6 +128,7 @@ private:
     bool imageChecked_ = false;
     std::size_t statusIndex_ = 0;
 
+    std::atomic<std::uint64_t> latencyCpuNanos_{0};
     std::uint64_t commandCount_ = 0;
     std::uint64_t operationCount_ = 0;
     std::vector<std::vector<std::uint8_t>> commandBlocks_;
