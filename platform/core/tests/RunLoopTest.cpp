@@ -82,6 +82,25 @@ TEST_F(RunLoopTest, TimerFiresOnlyInItsModes) {
     }
 }
 
+TEST_F(RunLoopTest, AddingATimerAgainWidensItsModesAndItStaysWithItsFirstLoop) {
+    // Code written mode by mode adds one timer once per mode.
+    int fired = 0;
+    auto timer = Timer::withCallback(10ms, true, [&](Timer&) { ++fired; });
+    loop_.addTimer(timer, RunLoopMode::Default);
+    loop_.addTimer(timer, RunLoopMode::ModalPanel);
+    RunLoop other;
+    other.addTimer(timer, core::kCommonModes);  // refused: it already has a loop
+    EXPECT_EQ(other.nextTimerDate(RunLoopMode::Default), core::kDistantFuture);
+
+    loop_.runMode(RunLoopMode::ModalPanel, start() + 10ms);
+    loop_.runMode(RunLoopMode::Default, start() + 20ms);
+    loop_.runMode(RunLoopMode::EventTracking, start() + 30ms);
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(loop_.nextTimerDate(RunLoopMode::EventTracking), core::kDistantFuture);
+    timer->invalidate();
+    EXPECT_EQ(loop_.nextTimerDate(RunLoopMode::Default), core::kDistantFuture);
+}
+
 TEST_F(RunLoopTest, TestClockJumpsToTimersInsteadOfSleeping) {
     std::vector<core::Duration> firedAt;
     auto timer = Timer::withCallback(250ms, true, [&](Timer&) { firedAt.push_back(elapsed()); });
