@@ -296,9 +296,16 @@ bool RunLoop::pollSources(RunLoopMode mode, TimePoint until, bool mayWait, Run& 
     }
 
     bool did = false;
+    const std::uint64_t turnOfPoll = turns_;
     if (fds[0].revents & POLLIN)
         did = runPerformed(mode) || did;
     for (std::size_t i = 1; i < fds.size(); ++i) {
+        // A callback that ran the loop again (a modal session, a synchronous wait) has had the
+        // remaining fds polled and served afresh: what this poll said about them is stale, and a
+        // callback told "readable" after the data went would block in read(). poll() is level-
+        // triggered, so whatever is still ready is reported again next turn.
+        if (turns_ != turnOfPoll)
+            break;
         if (fds[i].revents == 0)
             continue;
         FdSourceId id = ids[i];
@@ -319,6 +326,7 @@ bool RunLoop::pollSources(RunLoopMode mode, TimePoint until, bool mayWait, Run& 
 }
 
 bool RunLoop::turn(RunLoopMode mode, TimePoint until, Run& run) {
+    ++turns_;
     ReleasePool pool;
     bool did = runPerformed(mode);
     did = fireTimers(mode) || did;

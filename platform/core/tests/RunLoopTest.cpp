@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -298,6 +299,31 @@ TEST_F(RunLoopTest, RemovingASourceWhoseCallbackOwnsAnotherSourcesOwner) {
     loop_.removeFdSource(aId);
     loop_.runMode(RunLoopMode::Default, clock_->now() + 10ms);
     EXPECT_EQ(calls, std::vector<std::string>{"c"});
+}
+
+TEST_F(RunLoopTest, SourceServedByANestedRunIsNotToldItIsReadyAgain) {
+    // Both pipes are ready in one poll. The first callback opens a modal run, which serves the
+    // second pipe; back in the outer turn the second must not be handed the stale "readable".
+    Pipe first, second;
+    ASSERT_EQ(::write(first.write, "1", 1), 1);
+    ASSERT_EQ(::write(second.write, "2", 1), 1);
+    std::vector<std::string> log;
+    auto drain = [&](const char* tag) {
+        return [&, tag](int fd, short) {
+            char c;
+            bool got = ::read(fd, &c, 1) == 1;  // would block here on a stale report
+            log.push_back(std::string(tag) + (got ? " read" : " empty"));
+        };
+    };
+    auto reader = drain("second");
+    loop_.addFdSource(first.read, POLLIN, core::kCommonModes, [&](int fd, short revents) {
+        drain("first")(fd, revents);
+        loop_.runMode(RunLoopMode::ModalPanel, clock_->now() + 10ms);
+    });
+    loop_.addFdSource(second.read, POLLIN, core::kCommonModes, reader);
+    ::fcntl(second.read, F_SETFL, O_NONBLOCK);  // so that a fault shows as "empty", not a hang
+    loop_.runMode(RunLoopMode::Default, clock_->now() + 100ms);
+    EXPECT_EQ(log, (std::vector<std::string>{"first read", "second read"}));
 }
 
 TEST_F(RunLoopTest, SourceWhoseFdWasClosedIsDroppedInsteadOfSpinning) {

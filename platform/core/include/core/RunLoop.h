@@ -29,6 +29,8 @@
 //   whichever comes first. With no timer and no deadline it does block, waiting for an fd or for
 //   performInLoop().
 // - Callbacks may add and remove timers and sources (their own included) and run the loop again.
+//   After a callback that ran the loop again, the rest of that poll's results are dropped (the
+//   nested run served those fds afresh); what is still ready is reported in the next turn.
 
 #include <cstdint>
 #include <functional>
@@ -197,6 +199,7 @@ private:
     std::vector<std::pair<std::uint64_t, std::shared_ptr<std::function<bool()>>>> beforeWait_;
     std::uint64_t nextObserverId_ = 1;
     std::vector<Run*> runs_;
+    std::uint64_t turns_ = 0;  // turns begun, nested ones included
     Duration maximumWait_{0};
     std::shared_ptr<Clock> clock_;
 };
