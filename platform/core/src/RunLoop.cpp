@@ -377,6 +377,14 @@ RunLoop::RunResult RunLoop::runMode(RunLoopMode mode, Duration timeout, bool ret
     return runMode(mode, until, returnAfterHandled);
 }
 
+bool RunLoop::runUntil(RunLoopMode mode, TimePoint until, const std::function<bool()>& done) {
+    while (!done()) {
+        if (runMode(mode, until, true) != RunResult::Handled)
+            return done();
+    }
+    return true;
+}
+
 void RunLoop::run() {
     while (runMode(RunLoopMode::Default, kDistantFuture) != RunResult::Stopped) {
     }

@@ -422,6 +422,18 @@ TEST_F(RunLoopTest, PerformedWorkWaitsForItsModeInOrderWithoutWakingTheLoop) {
     EXPECT_EQ(log.back(), "tracking");
 }
 
+TEST_F(RunLoopTest, RunUntilEndsWhenDoneOrAtTheDeadline) {
+    int ticks = 0;
+    auto timer = Timer::withCallback(100ms, true, [&](Timer&) { ++ticks; });
+    loop_.addTimer(timer, RunLoopMode::ModalPanel);
+    EXPECT_TRUE(loop_.runUntil(RunLoopMode::ModalPanel, start() + 10s, [&] { return ticks == 3; }));
+    EXPECT_EQ(elapsed(), 300ms);
+    EXPECT_FALSE(loop_.runUntil(RunLoopMode::Default, start() + 1s, [&] { return ticks == 4; }));
+    EXPECT_EQ(elapsed(), 1s);  // the timer is not of this mode: the wait ran out
+    EXPECT_TRUE(loop_.runUntil(RunLoopMode::Default, start(), [] { return true; }));
+    timer->invalidate();
+}
+
 TEST(RunLoopPerformer, WorkForALoopThatHasGoneIsDropped) {
     std::unique_ptr<RunLoop> loop = std::make_unique<RunLoop>();
     auto performer = loop->performer();

@@ -107,6 +107,10 @@ public:
     // a deadline already past still makes one turn that handles whatever is ready.
     RunResult runMode(RunLoopMode mode, TimePoint until, bool returnAfterHandled = false);
     RunResult runMode(RunLoopMode mode, Duration timeout, bool returnAfterHandled = false);
+    // Runs turns in mode until done() answers true (asked before the first turn and after every
+    // turn that did something), the deadline comes, or stop(). Answers done(). The usual shape of
+    // a synchronous wait that keeps the loop serving.
+    bool runUntil(RunLoopMode mode, TimePoint until, const std::function<bool()>& done);
     // Runs the Default mode until stop().
     void run();
     // Makes the innermost runMode() return Stopped after the current turn. From the loop's own
