@@ -1,0 +1,271 @@
+// The real helper process on a private bus, in front of the camera simulator program: what a
+// client sees of the helper over the link.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "CameraFixture.h"
+#include "VskClientImp.h"
+#include "VskProtocol.h"
+#include "VskSettings.h"
+#include "ipc/Connection.h"
+#include "ipc/ExportedObject.h"
+#include "ipc/FileHandle.h"
+#include "ipc/Proxy.h"
+#include "ipc/TestBus.h"
+#include "VskHarness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using core::Value;
+using ipc::Arguments;
+
+class HelperProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(h_.ready()) << "no private bus or camera simulator"; }
+
+    void startHelper() { ASSERT_TRUE(h_.startHelper()) << "the helper never took its name"; }
+    ipc::Result<Arguments> send(const char* selector, Arguments args) { return h_.send(selector, std::move(args)); }
+    static std::shared_ptr<VskClientResultImp> result(const ipc::Result<Arguments>& a) { return vsk::Harness::result(a); }
+    static Value sealedImage(const std::vector<std::uint8_t>& bytes) { return vsk::Harness::sealedImage(bytes); }
+    std::unique_ptr<ipc::ExportedObject> vendProgress(std::function<ipc::Result<Arguments>(const Arguments&)> handler) {
+        auto object = h_.vendProgress(std::move(handler));
+        EXPECT_TRUE(object);
+        return object;
+    }
+    static std::string serviceName() { return vsk::Harness::serviceName(); }
+    static std::string progressName() { return vsk::Harness::progressName(); }
+    static std::string token() { return vsk::Harness::token(); }
+
+    vsk::Harness h_;
+};
+
+// The same requests through the helper process and through the engine in-process, each in front of
+// a simulated camera of the same make, answer the same.
+TEST_F(HelperProcessTest, EachRequestAnswersWhatTheLibraryAnswersInProcess) {
+    startHelper();
+    struct Step {
+        const char* selector;
+        Arguments args;
+    };
+    const std::vector<Step> steps = {
+        {"cameraCountWithPidArray:token:", {Value(core::Data{})}},
+        {"inquiryWithCameraNo:token:", {Value(0)}},
+        {"inquiryWithCameraNo:requestSize:token:", {Value(0), Value(36)}},
+        {"openSessionWithCameraNo:token:", {Value(0)}},
+        {"openSessionWithCameraNo:token:", {Value(0)}},
+        {"deviceInfoWithCameraNo:requestSize:token:", {Value(0), Value(2048)}},
+        {"modelNameWithCameraNo:requestSize:token:", {Value(0), Value(64)}},
+        {"storageIDsWithCameraNo:requestSize:token:", {Value(0), Value(64)}},
+        {"firmwareUpdateModeWithCameraNo:token:", {Value(0)}},
+        {"versionsWithCameraNo:requestSize:token:", {Value(0), Value(128)}},
+        {"languageCodeWithCameraNo:type:requestSize:token:", {Value(0), Value(0), Value(1024)}},
+        {"languageCodeWithCameraNo:type:requestSize:token:", {Value(0), Value(1), Value(1024)}},
+        {"languageCodeWithCameraNo:type:requestSize:token:", {Value(0), Value(2), Value(1024)}},
+        {"supportCommandWithCameraNo:requestSize:token:", {Value(0), Value(512)}},
+        {"deviceStatusWithCameraNo:requestSize:token:", {Value(0), Value(64)}},
+        {"firmwareStatusWithCameraNo:token:", {Value(0)}},
+        {"deviceInfoWithCameraNo:requestSize:token:", {Value(5), Value(64)}},
+        {"closeSessionWithCameraNo:closeMode:token:", {Value(0), Value(0)}},
+    };
+    std::vector<std::shared_ptr<VskClientResultImp>> overTheBus;
+    for (const auto& s : steps) {
+        auto answer = send(s.selector, s.args);
+        ASSERT_TRUE(answer) << s.selector << ": " << answer.error().message;
+        overTheBus.push_back(result(answer));
+        ASSERT_TRUE(overTheBus.back()) << s.selector;
+    }
+    // The helper really found the simulated camera, so the comparison below means something.
+    EXPECT_EQ(overTheBus[0]->object(), Value(1));
+    EXPECT_EQ(overTheBus[5]->code(), 0);
+    h_.stopHelper();
+
+    // In-process: the engine over the library, in front of the same camera.
+    struct InProcess : CameraFixture {
+        void TestBody() override {}
+        using CameraFixture::SetUp;
+        using CameraFixture::TearDown;
+        using CameraFixture::attach;
+    } fixture;
+    fixture.SetUp();
+    fixture.attach();
+    auto engine = core::make<VskClientImp>(kVskBundleIdentifier, kVskTokenSuffix);
+    ASSERT_TRUE(engine);
+    auto t = token();
+    auto i32 = [](const Value& v) { return static_cast<std::int32_t>(*v.integer()); };
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const auto& a = steps[k].args;
+        std::string sel = steps[k].selector;
+        std::shared_ptr<VskClientResultImp> local;
+        if (sel == "cameraCountWithPidArray:token:") local = engine->cameraCountWithPidArray(*a[0].data(), t);
+        else if (sel == "inquiryWithCameraNo:token:") local = engine->inquiryWithCameraNo(i32(a[0]), t);
+        else if (sel == "inquiryWithCameraNo:requestSize:token:") local = engine->inquiryWithCameraNoRequestSize(i32(a[0]), i32(a[1]), t);
+        else if (sel == "openSessionWithCameraNo:token:") local = engine->openSessionWithCameraNo(i32(a[0]), t);
+        else if (sel == "deviceInfoWithCameraNo:requestSize:token:") local = engine->deviceInfoWithCameraNo(i32(a[0]), i32(a[1]), t);
+        else if (sel == "modelNameWithCameraNo:requestSize:token:") local = engine->modelNameWithCameraNo(i32(a[0]), i32(a[1]), t);
+        else if (sel == "storageIDsWithCameraNo:requestSize:token:") local = engine->storageIDsWithCameraNo(i32(a[0]), i32(a[1]), t);
+        else if (sel == "firmwareUpdateModeWithCameraNo:token:") local = engine->firmwareUpdateModeWithCameraNo(i32(a[0]), t);
+        else if (sel == "versionsWithCameraNo:requestSize:token:") local = engine->versionsWithCameraNo(i32(a[0]), i32(a[1]), t);
+        else if (sel == "languageCodeWithCameraNo:type:requestSize:token:") local = engine->languageCodeWithCameraNo(i32(a[0]), i32(a[1]), i32(a[2]), t);
+        else if (sel == "supportCommandWithCameraNo:requestSize:token:") local = engine->supportCommandWithCameraNo(i32(a[0]), i32(a[1]), t);
+        else if (sel == "deviceStatusWithCameraNo:requestSize:token:") local = engine->deviceStatusWithCameraNo(i32(a[0]), i32(a[1]), t);
+        else if (sel == "firmwareStatusWithCameraNo:token:") local = engine->firmwareStatusWithCameraNo(i32(a[0]), t);
+        else if (sel == "closeSessionWithCameraNo:closeMode:token:") local = engine->closeSessionWithCameraNo(i32(a[0]), i32(a[1]), t);
+        ASSERT_TRUE(local) << sel;
+        SCOPED_TRACE(sel);
+        EXPECT_EQ(overTheBus[k]->code(), local->code());
+        EXPECT_EQ(overTheBus[k]->object(), local->object());
+    }
+    engine.reset();
+    fixture.TearDown();
+}
+
+TEST_F(HelperProcessTest, ATransferReportsProgressToTheCallerBeforeItsAnswer) {
+    startHelper();
+    std::vector<std::pair<int64_t, int64_t>> reports;
+    std::thread::id reportThread;
+    auto progress = vendProgress([&](const Arguments& in) -> ipc::Result<Arguments> {
+        reports.emplace_back(*in[0].integer(), *in[1].integer());
+        reportThread = std::this_thread::get_id();
+        return Arguments{Value(0)};
+    });
+    ASSERT_EQ(result(send("openSessionWithCameraNo:token:", {Value(0)}))->code(), 0);
+    std::vector<std::uint8_t> image(10000);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = std::uint8_t(i);
+    const char* transfer =
+        "transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:";
+    auto answer = send(transfer, {Value(0), Value(0xB021), sealedImage(image), Value(progressName()),
+                                  Value(core::Array{Value(0x9125), Value("not a number")})});
+    auto r = result(answer);
+    ASSERT_TRUE(r) << (answer ? "" : answer.error().message);
+    EXPECT_EQ(r->code(), 0);
+    std::vector<std::pair<int64_t, int64_t>> expected{{0, 10000}, {4096, 10000}, {8192, 10000}, {10000, 10000}};
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(reportThread, std::this_thread::get_id());
+
+    // Without a progress name the transfer still succeeds, with no reports.
+    reports.clear();
+    auto quiet = result(send(transfer, {Value(0), Value(0xB021), sealedImage(image), Value(""), Value(core::Array{})}));
+    ASSERT_TRUE(quiet);
+    EXPECT_EQ(quiet->code(), 0);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(HelperProcessTest, AFailingProgressObjectIsDroppedAndTheTransferCompletes) {
+    startHelper();
+    int calls = 0;
+    auto progress = vendProgress([&](const Arguments&) -> ipc::Result<Arguments> {
+        ++calls;
+        return ipc::Error{"org.zordc.Test.Error.Broken", "progress broke"};
+    });
+    ASSERT_EQ(result(send("openSessionWithCameraNo:token:", {Value(0)}))->code(), 0);
+    std::vector<std::uint8_t> image(10000, 9);
+    auto r = result(send("transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:",
+                         {Value(0), Value(0xB021), sealedImage(image), Value(progressName()), Value(core::Array{})}));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->code(), 0);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(HelperProcessTest, ProgressGoesOnlyToANameTheCallerOwns) {
+    startHelper();
+    // Someone else vends an object under a name and the caller passes that name.
+    auto other = ipc::Connection::withAddress(h_.bus().address());
+    ASSERT_TRUE(other);
+    int calls = 0;
+    auto object = ipc::ExportedObject::create(
+        **other, vsk::kObjectPath, vsk::progressInterface(kVskBundleIdentifier),
+        {{vsk::kProgressMethod, "uu", "i", [&](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+              ++calls;
+              return Arguments{Value(0)};
+          }}});
+    ASSERT_TRUE(object);
+    ASSERT_TRUE((*other)->requestName("org.zordc.Test.Stranger"));
+    std::atomic<bool> stop{false};
+    std::thread serving([&] {
+        while (!stop) (*other)->waitOnce(5ms);
+    });
+    ASSERT_EQ(result(send("openSessionWithCameraNo:token:", {Value(0)}))->code(), 0);
+    auto r = result(send("transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:",
+                         {Value(0), Value(0xB021), sealedImage(std::vector<std::uint8_t>(5000, 1)),
+                          Value("org.zordc.Test.Stranger"), Value(core::Array{})}));
+    stop = true;
+    serving.join();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->code(), 0);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(HelperProcessTest, AnUnsealedImageIsAMalformedCall) {
+    startHelper();
+    ASSERT_EQ(result(send("openSessionWithCameraNo:token:", {Value(0)}))->code(), 0);
+    int fd = ::memfd_create("firmware", MFD_CLOEXEC);
+    ASSERT_EQ(::ftruncate(fd, 100), 0);
+    auto answer = send("transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:",
+                       {Value(0), Value(0xB021), Value(ipc::FileHandle::adopt(fd)), Value(""), Value(core::Array{})});
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().name, ipc::kErrorInvalidArgs);
+}
+
+TEST_F(HelperProcessTest, KillingTheHelperMidTransferIsALinkFailureWithinASecond) {
+    startHelper();
+    pid_t helperPid = h_.helper().pid();
+    auto progress = vendProgress([&](const Arguments& in) -> ipc::Result<Arguments> {
+        if (*in[0].integer() >= 4096) ::kill(helperPid, SIGKILL);
+        return Arguments{Value(0)};
+    });
+    ASSERT_EQ(result(send("openSessionWithCameraNo:token:", {Value(0)}))->code(), 0);
+    auto start = std::chrono::steady_clock::now();
+    auto answer = send("transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:",
+                       {Value(0), Value(0xB021), sealedImage(std::vector<std::uint8_t>(40000, 2)),
+                        Value(progressName()), Value(core::Array{})});
+    ASSERT_FALSE(answer);
+    EXPECT_TRUE(answer.error().isLinkFailure()) << answer.error().name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(h_.helper().wait(), -1);
+}
+
+TEST_F(HelperProcessTest, SigtermEndsTheHelperCleanlyAndReleasesItsNames) {
+    startHelper();
+    ASSERT_EQ(result(send("openSessionWithCameraNo:token:", {Value(0)}))->code(), 0);
+    ::kill(h_.helper().pid(), SIGTERM);
+    // A sanitizer build reports leaks through the exit status, so 0 also means nothing leaked.
+    EXPECT_EQ(h_.helper().wait(), 0);
+    EXPECT_FALSE(h_.client().nameOwner(serviceName()));
+    EXPECT_FALSE(h_.client().nameOwner(kVskBundleIdentifier));
+}
+
+TEST_F(HelperProcessTest, ASecondHelperCannotTakeTheNamesAndEnds) {
+    startHelper();
+    auto second = h_.launchHelper();
+    EXPECT_EQ(second->wait(), 1);
+    auto owner = h_.client().pidOfName(serviceName());
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(*owner, h_.helper().pid());
+}
+
+TEST_F(HelperProcessTest, TheInterfaceIsIntrospectable) {
+    startHelper();
+    ipc::Proxy introspectable(h_.client(), serviceName(), "/", "org.freedesktop.DBus.Introspectable");
+    auto xml = introspectable.call("Introspect", "", {}, 5s);
+    ASSERT_TRUE(xml) << xml.error().message;
+    const std::string& text = *(*xml)[0].string();
+    EXPECT_NE(text.find(vsk::clientInterface(kVskBundleIdentifier)), std::string::npos);
+    for (const auto& r : vsk::kRequests) {
+        EXPECT_NE(text.find(std::string("\"") + r.method + "\""), std::string::npos) << r.method;
+    }
+}
+
+}  // namespace
