@@ -5,7 +5,6 @@
 
 #include "camsim/CameraSim.h"
 #include "dev/SimSocket.h"
-#include "ZorCameraIds.h"
 
 #include <csignal>
 #include <cstdio>
@@ -88,9 +87,6 @@ unsigned long number(const char* s) { return std::strtoul(s, nullptr, 0); }
 
 int main(int argc, char** argv) {
     camsim::CameraConfig config;
-    config.vendorId = zorcam::kVendorId;
-    config.productId = zorcam::kProductIds[0];
-    config.updaterProductId = zorcam::kUpdaterProductId;
     camsim::FaultPlan faults;
     std::string socketPath, logPath;
     static const option options[] = {
