@@ -307,14 +307,14 @@ bool CameraSim::ejectVolume() {
     return true;
 }
 
-PtpResponse CameraSim::ptpTransaction(const PtpRequest& request) {
+std::optional<PtpResponse> CameraSim::ptpTransaction(const PtpRequest& request) {
     std::lock_guard lock(mutex_);
-    if (!attached_ || personality_ != dev::UsbPersonality::Ptp) return {kGeneralError, {}, {}};
+    if (!attached_ || personality_ != dev::UsbPersonality::Ptp) return PtpResponse{kGeneralError, {}, {}};
     Reply r = runOperation(request.code, request.params, expectsDataOut(request.code) ? &request.dataOut : nullptr);
     if (auto o = faults_.responseOverride.find(request.code); o != faults_.responseOverride.end()) r.response = o->second;
     operations_.push_back({request.code, request.transactionId, request.params, r.response,
                            std::uint32_t(request.dataOut.size())});
-    return {r.response, r.params, r.dataIn};
+    return PtpResponse{r.response, r.params, r.dataIn};
 }
 
 void CameraSim::setFaults(FaultPlan faults) {
