@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "core/UserDefaults.h"
+
 namespace net {
 
 namespace {
@@ -15,6 +17,9 @@ ProxyPreferenceReader& readerSlot() {
 
 ProxyPreferences defaultPreferences() {
     ProxyPreferences p;
+    core::UserDefaults& defaults = core::UserDefaults::standardUserDefaults();
+    if (core::Value use = defaults.objectForKey("UseHTTPProxy"); !use.isNull()) p.useHTTPProxy = use;
+    if (core::Value host = defaults.objectForKey("HTTPProxyHost"); !host.isNull()) p.httpProxyHost = host;
     if (const char* env = std::getenv("http_proxy"); env != nullptr) p.httpProxyEnvironment = env;
     return p;
 }

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/UserDefaults.h"
 #include "net/ProxyPreferences.h"
 
 using net::HttpProxy;
@@ -52,4 +58,20 @@ TEST(ProxyPreferences, ReaderIsAskedForEveryRequest) {
     EXPECT_EQ(net::currentProxy(), (HttpProxy{"a", 1}));
     EXPECT_EQ(net::currentProxy(), (HttpProxy{"b", 2}));
     net::setProxyPreferenceReader(nullptr);
+}
+
+TEST(ProxyPreferences, DefaultReaderTakesUserDefaultsThenEnvironment) {
+    std::string path = ::testing::TempDir() + "proxy-defaults-" + std::to_string(::getpid()) + ".plist";
+    core::UserDefaults::setStandardPath(path);
+    ::setenv("http_proxy", "http://env.example:3128/", 1);
+    EXPECT_EQ(net::currentProxy(), (HttpProxy{"env.example", 3128}));
+    auto& defaults = core::UserDefaults::standardUserDefaults();
+    defaults.setBool("UseHTTPProxy", true);
+    defaults.setObject("HTTPProxyHost", core::Value("prefs.example:8080"));
+    EXPECT_EQ(net::currentProxy(), (HttpProxy{"prefs.example", 8080}));
+    defaults.setBool("UseHTTPProxy", false);
+    EXPECT_EQ(net::currentProxy(), std::nullopt);
+    ::unsetenv("http_proxy");
+    core::UserDefaults::setStandardPath("");
+    std::remove(path.c_str());
 }

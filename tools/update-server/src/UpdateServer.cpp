@@ -331,8 +331,13 @@ void Server::handle(int fd, const LoggedRequest& request) {
     if (path == "/stall-after-header") {
         std::uint64_t length = std::strtoull(query(request.path, "length").value_or("100").c_str(), nullptr, 10);
         std::uint64_t sent = std::strtoull(query(request.path, "sent").value_or("10").c_str(), nullptr, 10);
-        sendAll(fd, header(200, "application/octet-stream", length));
-        sendAll(fd, std::string(std::min(sent, length), 'x'));
+        // With "xml", the bytes that do come are a complete little answer.
+        std::string part = query(request.path, "xml")
+                               ? std::string("<firmware_result><firmwares/></firmware_result>")
+                               : std::string(std::min(sent, length), 'x');
+        sendAll(fd, header(200, query(request.path, "xml") ? "text/xml" : "application/octet-stream",
+                           std::max<std::uint64_t>(length, part.size() + 1)));
+        sendAll(fd, part);
         return stall();
     }
     if (path == "/redirect") {

@@ -1,0 +1,390 @@
+#include "net/HttpReadStream.h"
+
+#include <curl/curl.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "core/Timer.h"
+
+namespace net {
+
+namespace {
+
+// Received bytes the stream holds before it pauses the network until the client reads.
+constexpr std::size_t kHighWater = 1 << 20;
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view trimLineEnd(std::string_view s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+std::optional<std::string> HttpResponseHeader::field(std::string_view name) const {
+    for (const auto& [k, v] : fields)
+        if (equalsIgnoringCase(k, name)) return v;
+    return std::nullopt;
+}
+
+struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    std::string body;  // kept alive for the library
+
+    core::RunLoop* loop = nullptr;
+    core::RunLoopModes modes;
+    std::map<curl_socket_t, core::FdSourceId> sources;
+    std::shared_ptr<core::Timer> timer;
+
+    std::string pending;  // received body bytes not yet read
+    std::size_t pendingOffset = 0;
+    bool paused = false;
+
+    HttpResponseHeader header;
+    bool headerSeen = false;
+
+    bool started = false;
+    bool openPending = false;
+    bool done = false;
+    bool endDelivered = false;
+    bool closed = false;
+    bool dispatching = false;
+    CURLcode result = CURLE_OK;
+
+    unsigned mask = 0;
+    Client client;
+    HttpReadStream* owner = nullptr;
+
+    ~Impl() { shutdown(); }
+
+    std::size_t available() const { return pending.size() - pendingOffset; }
+
+    void shutdown() {
+        if (loop) {
+            for (auto& [fd, id] : sources) loop->removeFdSource(id);
+        }
+        sources.clear();
+        if (timer) {
+            timer->invalidate();
+            timer.reset();
+        }
+        if (multi && easy) curl_multi_remove_handle(multi, easy);
+        if (easy) curl_easy_cleanup(easy);
+        if (multi) curl_multi_cleanup(multi);
+        if (headerList) curl_slist_free_all(headerList);
+        easy = nullptr;
+        multi = nullptr;
+        headerList = nullptr;
+    }
+
+    static size_t onWrite(char* data, size_t size, size_t n, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        std::size_t bytes = size * n;
+        if (self->available() >= kHighWater) {
+            self->paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        if (self->pendingOffset > 0 && self->pendingOffset >= self->pending.size() / 2) {
+            self->pending.erase(0, self->pendingOffset);
+            self->pendingOffset = 0;
+        }
+        self->pending.append(data, bytes);
+        return bytes;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t n, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        std::string_view line(data, size * n);
+        std::string_view text = trimLineEnd(line);
+        if (text.substr(0, 5) == "HTTP/") {
+            // Every response (redirects, interim 1xx) starts a header of its own; the last counts.
+            self->header = HttpResponseHeader{};
+            self->headerSeen = true;
+            self->header.statusLine = std::string(text);
+            std::size_t sp = text.find(' ');
+            int code = 0;
+            if (sp != std::string_view::npos)
+                for (std::size_t i = sp + 1; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+                    code = code * 10 + (text[i] - '0');
+            self->header.statusCode = code;
+        } else if (text.empty()) {
+            if (self->headerSeen) self->header.complete = true;
+        } else if (self->headerSeen) {
+            std::size_t colon = text.find(':');
+            if (colon != std::string_view::npos) {
+                std::string_view value = text.substr(colon + 1);
+                while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+                self->header.fields.emplace_back(std::string(text.substr(0, colon)), std::string(value));
+            }
+        }
+        return size * n;
+    }
+
+    static int onSocket(CURL*, curl_socket_t s, int what, void* user, void*) {
+        auto* self = static_cast<Impl*>(user);
+        if (auto it = self->sources.find(s); it != self->sources.end()) {
+            self->loop->removeFdSource(it->second);
+            self->sources.erase(it);
+        }
+        if (what == CURL_POLL_REMOVE) return 0;
+        short events = 0;
+        if (what & CURL_POLL_IN) events |= POLLIN;
+        if (what & CURL_POLL_OUT) events |= POLLOUT;
+        std::weak_ptr<Impl> weak = self->weak_from_this();
+        self->sources[s] = self->loop->addFdSource(s, events, self->modes, [weak](int fd, short revents) {
+            auto strong = weak.lock();
+            if (!strong || strong->closed) return;
+            int flags = 0;
+            if (revents & POLLIN) flags |= CURL_CSELECT_IN;
+            if (revents & POLLOUT) flags |= CURL_CSELECT_OUT;
+            if (revents & (POLLERR | POLLHUP | POLLNVAL)) flags |= CURL_CSELECT_ERR;
+            strong->act(fd, flags);
+        });
+        return 0;
+    }
+
+    static int onTimer(CURLM*, long timeoutMs, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        if (timeoutMs < 0) {
+            if (self->timer) self->timer->invalidate();
+            self->timer.reset();
+            return 0;
+        }
+        auto delay = std::chrono::milliseconds(timeoutMs);
+        if (self->timer && self->timer->isValid()) {
+            self->timer->setFireDate(self->loop->clock().now() + delay);
+            return 0;
+        }
+        std::weak_ptr<Impl> weak = self->weak_from_this();
+        self->timer = core::Timer::withCallback(delay, false, [weak](core::Timer&) {
+            auto strong = weak.lock();
+            if (!strong || strong->closed) return;
+            strong->act(CURL_SOCKET_TIMEOUT, 0);
+        });
+        self->loop->addTimer(self->timer, self->modes);
+        return 0;
+    }
+
+    void act(curl_socket_t fd, int flags) {
+        int running = 0;
+        curl_multi_socket_action(multi, fd, flags, &running);
+        collectDone();
+        dispatch();
+    }
+
+    void collectDone() {
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg == CURLMSG_DONE) {
+                done = true;
+                result = msg->data.result;
+            }
+        }
+    }
+
+    void deliver(StreamEvent event) {
+        if (closed || !client || !(mask & unsigned(event))) return;
+        Client c = client;  // the client may replace or drop itself
+        c(*owner, event);
+    }
+
+    // Hands out whatever is due. Runs outside the library's callbacks only.
+    void dispatch() {
+        if (dispatching) return;
+        dispatching = true;
+        auto keep = shared_from_this();  // the client may destroy the stream
+        if (openPending) {
+            openPending = false;
+            deliver(StreamEvent::OpenCompleted);
+        }
+        for (;;) {
+            if (closed) break;
+            if (available() > 0 && client && (mask & unsigned(StreamEvent::BytesAvailable))) {
+                std::size_t before = available();
+                deliver(StreamEvent::BytesAvailable);
+                if (closed || available() == before) break;  // the client did not read
+                continue;
+            }
+            if (paused && available() < kHighWater) {
+                paused = false;
+                curl_easy_pause(easy, CURLPAUSE_CONT);  // may hand over bytes at once
+                collectDone();
+                if (available() > 0) continue;
+            }
+            if (done && available() == 0 && !endDelivered) {
+                endDelivered = true;
+                deliver(result == CURLE_OK ? StreamEvent::EndEncountered : StreamEvent::ErrorOccurred);
+            }
+            break;
+        }
+        dispatching = false;
+    }
+};
+
+HttpReadStream::HttpReadStream(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {
+    impl_->owner = this;
+}
+
+HttpReadStream::~HttpReadStream() {
+    close();
+    impl_->owner = nullptr;
+}
+
+std::unique_ptr<HttpReadStream> HttpReadStream::create(const HttpRequest& request) {
+    globalInit();
+    CURLU* u = curl_url();
+    bool ok = u && curl_url_set(u, CURLUPART_URL, request.url.c_str(), 0) == CURLUE_OK;
+    char* scheme = nullptr;
+    if (ok) ok = curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK;
+    if (ok) ok = std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "https") == 0;
+    curl_free(scheme);
+    curl_url_cleanup(u);
+    if (!ok || request.method.empty()) return nullptr;
+
+    auto impl = std::make_shared<Impl>();
+    impl->multi = curl_multi_init();
+    impl->easy = curl_easy_init();
+    if (!impl->multi || !impl->easy) return nullptr;
+    CURL* e = impl->easy;
+    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_PROXY, "");  // no proxy unless setProxy() names one
+    curl_easy_setopt(e, CURLOPT_NOPROXY, "");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, impl.get());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, impl.get());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, impl.get());
+
+    bool hasContentType = false;
+    for (const auto& [name, value] : request.headerFields) {
+        if (equalsIgnoringCase(name, "Content-Type")) hasContentType = true;
+        impl->headerList = curl_slist_append(impl->headerList, (name + ": " + value).c_str());
+    }
+    if (request.method == "GET") {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else {
+        if (request.method == "POST") {
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+        } else {
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
+        impl->body = request.body;
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, impl->body.data());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(impl->body.size()));
+        // The body goes as it is: no form type of the library's own, no wait for "100 Continue".
+        if (!hasContentType) impl->headerList = curl_slist_append(impl->headerList, "Content-Type:");
+        impl->headerList = curl_slist_append(impl->headerList, "Expect:");
+    }
+    if (impl->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, impl->headerList);
+
+    curl_multi_setopt(impl->multi, CURLMOPT_SOCKETFUNCTION, &Impl::onSocket);
+    curl_multi_setopt(impl->multi, CURLMOPT_SOCKETDATA, impl.get());
+    curl_multi_setopt(impl->multi, CURLMOPT_TIMERFUNCTION, &Impl::onTimer);
+    curl_multi_setopt(impl->multi, CURLMOPT_TIMERDATA, impl.get());
+    return std::make_unique<HttpReadStream>(std::move(impl));
+}
+
+void HttpReadStream::setAutoRedirect(bool follow) {
+    if (impl_->easy) curl_easy_setopt(impl_->easy, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
+}
+
+void HttpReadStream::setProxy(std::optional<HttpProxy> proxy) {
+    if (!impl_->easy) return;
+    if (!proxy || proxy->host.empty()) {
+        curl_easy_setopt(impl_->easy, CURLOPT_PROXY, "");
+        return;
+    }
+    curl_easy_setopt(impl_->easy, CURLOPT_PROXY, proxy->host.c_str());
+    curl_easy_setopt(impl_->easy, CURLOPT_PROXYPORT, long(proxy->port));
+    curl_easy_setopt(impl_->easy, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+}
+
+bool HttpReadStream::setClient(unsigned eventMask, Client client) {
+    if (impl_->closed) return false;
+    impl_->mask = client ? eventMask : 0;
+    impl_->client = std::move(client);
+    return true;
+}
+
+bool HttpReadStream::scheduleAndOpen(core::RunLoop& loop, core::RunLoopModes modes) {
+    if (impl_->closed || impl_->started || modes.empty()) return false;
+    impl_->loop = &loop;
+    impl_->modes = modes;
+    impl_->started = true;
+    if (curl_multi_add_handle(impl_->multi, impl_->easy) != CURLM_OK) {
+        impl_->started = false;
+        return false;
+    }
+    // The library asked for its first timer while being added; the open event follows in the
+    // next turn, like every other event.
+    impl_->openPending = true;
+    std::weak_ptr<Impl> weak = impl_;
+    loop.performInLoop([weak] {
+        if (auto strong = weak.lock(); strong && !strong->closed) strong->dispatch();
+    });
+    return true;
+}
+
+long HttpReadStream::read(std::uint8_t* buffer, std::size_t size) {
+    Impl& s = *impl_;
+    std::size_t n = std::min(size, s.available());
+    if (n > 0) {
+        std::memcpy(buffer, s.pending.data() + s.pendingOffset, n);
+        s.pendingOffset += n;
+        if (s.pendingOffset == s.pending.size()) {
+            s.pending.clear();
+            s.pendingOffset = 0;
+        }
+        return long(n);
+    }
+    if (s.done && s.result == CURLE_OK) return 0;
+    return -1;
+}
+
+bool HttpReadStream::hasBytesAvailable() const { return impl_->available() > 0; }
+
+std::optional<HttpResponseHeader> HttpReadStream::responseHeader() const {
+    if (!impl_->headerSeen) return std::nullopt;
+    return impl_->header;
+}
+
+StreamError HttpReadStream::error() const {
+    if (impl_->done && impl_->result != CURLE_OK)
+        return StreamError{kStreamErrorDomainTransfer, std::int32_t(impl_->result)};
+    return {};
+}
+
+void HttpReadStream::close() {
+    if (impl_->closed) return;
+    impl_->closed = true;
+    impl_->client = nullptr;
+    impl_->mask = 0;
+    impl_->shutdown();
+}
+
+}  // namespace net

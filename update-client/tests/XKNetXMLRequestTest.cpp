@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "CXMLDictionaryConvertor.h"
+#include "NetFixture.h"
+#include "XKNetXMLRequest.h"
+#include "core/PropertyList.h"
+
+using core::Array;
+using core::Dictionary;
+using core::Value;
+using update_server::Scenario;
+using C = CXMLDictionaryConvertor;
+
+namespace {
+
+Value demand() {
+    tagXMLDictionalyConverterFirmwareDemandAdditionalInfo record{
+        "1200", "US", "MAC", "0000", "ENU", "00-11-22-33-44-55", "0001", "DEVO", "1"};
+    Value body = C::CreatedDictionaryFirmwareDemand_hardware_info_dictionary(
+        Value("ZORE1234AAAAAAAA"), Value("00001200"), Value("7"), Value());
+    return C::CreatedDictionaryFirmwareDemandApplication_extensionCertifyHardware_infoAdditionalInfo(
+        Value(), Value(), Value("1"), Value(Array{body}), &record);
+}
+
+std::string exchangePath() { return "/ww_inform/fcache.do"; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST_F(NetTest, ExchangeReadsTheServersAnswer) {
+    auto request = XKNetXMLRequest::create();
+    Value answer = request->SendRequestSync_withoutProgressRequestDictionary(url(exchangePath()), demand());
+    ASSERT_TRUE(answer.isDictionary());
+    EXPECT_FALSE(C::isErrorResponse(answer));
+    // "&amp;" in the licence reads as one ampersand.
+    const std::string* licence = answer["firmware_result"]["license_agreement"].string();
+    ASSERT_NE(licence, nullptr);
+    EXPECT_NE(licence->find("firmware & its"), std::string::npos);
+    auto log = server->requestLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].header("Content-type"), "text/xml");
+    EXPECT_EQ(log[0].body, *XKNetXMLCodec().createXMLDataFromDictionary(demand()));
+
+    auto tree = request->responseBodyCFXMLTreeRef();
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->rootElement().name(), "firmware_result");
+
+    server->setScenario(Scenario::ErrorAnswer);
+    Value error = request->SendRequestSync_withoutProgressRequestDictionary(url(exchangePath()), demand());
+    EXPECT_TRUE(C::isErrorResponse(error));
+    EXPECT_EQ(C::errorCode(error), Value("E100"));
+    EXPECT_TRUE(request->SendRequestSync_withoutProgressRequestDictionary(url(exchangePath()), Value()).isNull());
+}
+
+TEST_F(NetTest, PartialAnswerIsRefusedEvenWhenItParses) {
+    auto request = XKNetXMLRequest::create();
+    request->setTimeout(1);
+    Value answer = request->SendRequestSync_withoutProgressRequestDictionary(
+        url("/stall-after-header?length=4000&xml=1"), demand());
+    EXPECT_TRUE(answer.isNull());
+    EXPECT_TRUE(request->timeoutOccur());
+    // The part that came does pass the status rule and does parse: only the mark refuses it.
+    auto body = request->responseBody();
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(XKNetXMLCodec::createDictionaryFromXMLBytes(std::string(body->begin(), body->end())).isDictionary());
+}
+
+TEST_F(NetTest, AttemptsTakeTheAddressesInTurn) {
+    update_server::Options options;
+    auto second = std::make_unique<update_server::Server>(options);
+    ASSERT_TRUE(second->start());
+    server->setScenario(Scenario::ErrorAnswer);
+    second->setScenario(Scenario::ErrorAnswer);
+
+    auto request = XKNetXMLRequest::create();
+    std::vector<std::pair<int, std::string>> attempts;  // time-out and server of each attempt
+    std::size_t firstSeen = 0, secondSeen = 0;
+    auto counter = core::make<TerminateCounter>();
+    counter->onPost = [&](const core::Notification&) {
+        std::size_t a = server->requestLog().size(), b = second->requestLog().size();
+        attempts.emplace_back(request->timeout(), a > firstSeen ? "first" : b > secondSeen ? "second" : "none");
+        firstSeen = a;
+        secondSeen = b;
+    };
+    counter->observe(request);
+    const int timeouts[] = {3, 4, 6, 8};
+    Value answer = request->SendRequestSyncURLArrayRequestDictionaryWithProgressTimeoutArrayTimeoutArrayCount(
+        {url(exchangePath()), second->baseURL() + exchangePath()}, demand(), false, timeouts, 4);
+    EXPECT_EQ(attempts, (std::vector<std::pair<int, std::string>>{
+                            {3, "first"}, {4, "second"}, {6, "first"}, {8, "second"}}));
+    EXPECT_EQ(C::errorCode(answer), Value("E100"));  // the last attempt's answer
+    EXPECT_EQ(request->timeout(), 8);
+
+    // No entries, no attempt.
+    server->clearLog();
+    EXPECT_TRUE(request->SendRequestSyncURLArrayRequestDictionaryWithProgressTimeoutArrayTimeoutArrayCount(
+                           {url(exchangePath())}, demand(), false, timeouts, 0)
+                    .isNull());
+    EXPECT_TRUE(server->requestLog().empty());
+}
+
+TEST_F(NetTest, AttemptsStopAtTheFirstGoodAnswer) {
+    struct Case {
+        Scenario scenario;
+        std::size_t posts;
+    } cases[] = {
+        {Scenario::NewFirmware, 1},
+        {Scenario::ErrorThenGood, 2},
+        {Scenario::ServerErrorFirstPost, 2},
+    };
+    for (const auto& c : cases) {
+        server->setScenario(c.scenario);
+        server->clearLog();
+        auto request = XKNetXMLRequest::create();
+        int invoked = 0;
+        Value answer = request->SendRequestSyncURLArrayRequestDictionaryWithProgressInvocation(
+            {url(exchangePath())}, demand(), true, [&] { ++invoked; });
+        EXPECT_TRUE(answer.isDictionary()) << scenarioName(c.scenario);
+        EXPECT_FALSE(C::isErrorResponse(answer)) << scenarioName(c.scenario);
+        EXPECT_EQ(server->requestLog().size(), c.posts) << scenarioName(c.scenario);
+        EXPECT_GT(invoked, 0);
+        EXPECT_EQ(request->timeout(), XKNetXMLRequest::kAttemptTimeouts[c.posts - 1]);
+    }
+}
+
+TEST_F(NetTest, StalledExchangeGivesNoAnswer) {
+    server->setScenario(Scenario::PostStalls);
+    auto request = XKNetXMLRequest::create();
+    const int timeouts[] = {1};
+    Value answer = request->SendRequestSyncURLArrayRequestDictionaryWithProgressTimeoutArrayTimeoutArrayCount(
+        {url(exchangePath())}, demand(), false, timeouts, 1);
+    EXPECT_TRUE(answer.isNull());
+    EXPECT_TRUE(request->timeoutOccur());
+    EXPECT_EQ(request->responseCode(), 0);
+}
+
+TEST_F(NetTest, ExchangeCopiesFollowTheTestSwitch) {
+    std::filesystem::path switchFolder = root_ / "app", debug = root_ / "debug";
+    std::filesystem::create_directories(switchFolder);
+    std::filesystem::create_directories(debug);
+    XKNet::setTestServerSwitchFolder(switchFolder.string());
+    EXPECT_FALSE(XKNet::useTestServer());
+    EXPECT_EQ(XKNet::testServerURL("sw_update_DebugFolderPath"), "");  // empty text, not none
+
+    struct Case {
+        const char* what;
+        std::optional<Value> switchFile;
+        bool debugCopies;
+    } cases[] = {
+        {"no switch file", std::nullopt, false},
+        {"switch without the key", Value(Dictionary{}), false},
+        {"switch naming a missing folder", Value(Dictionary{{"sw_update_DebugFolderPath", (root_ / "gone").string()}}), false},
+        {"switch naming the debug folder", Value(Dictionary{{"sw_update_DebugFolderPath", debug.string()}}), true},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(switchFolder / "UseTestServer.plist");
+        std::filesystem::remove(debug / "request-XML.xml");
+        std::filesystem::remove(debug / "response-XML.xml");
+        if (c.switchFile) {
+            ASSERT_TRUE(core::writePropertyList((switchFolder / "UseTestServer.plist").string(), *c.switchFile));
+        }
+        auto request = XKNetXMLRequest::create();
+        ASSERT_TRUE(request->SendRequestSync_withoutProgressRequestDictionary(url(exchangePath()), demand()).isDictionary());
+        std::string folder = *request->getTemporalyFolderPath();
+        std::string sent = *XKNetXMLCodec().createXMLDataFromDictionary(demand());
+        EXPECT_EQ(readFile(folder + "/request-XML.xml"), sent) << c.what;
+        std::string response = readFile(folder + "/response-XML.xml");
+        EXPECT_NE(response.find("firmware _pelmar_vostrin_ its"), std::string::npos) << c.what;
+        EXPECT_EQ(std::filesystem::exists(debug / "request-XML.xml"), c.debugCopies) << c.what;
+        EXPECT_EQ(std::filesystem::exists(debug / "response-XML.xml"), c.debugCopies) << c.what;
+        request.reset();
+        core::drainOutermostPool();
+        // The template copies go with the object; the debug copies stay.
+        EXPECT_FALSE(std::filesystem::exists(folder)) << c.what;
+        EXPECT_EQ(std::filesystem::exists(debug / "request-XML.xml"), c.debugCopies) << c.what;
+    }
+}
