@@ -59,6 +59,19 @@ TEST_F(Operations, ReadingOperationsCopyTheirDatasets) {
     EXPECT_EQ(GetLanguageCode(inst, 0, 77, none, sizeof none), 0x4201Du);  // the camera knows no such list
 }
 
+// A caller's size far above any data phase costs no memory of that size: only what the camera
+// sends is received and copied.
+TEST_F(Operations, HugeBufferSizeReceivesOnlyWhatTheCameraSends) {
+    auto config = supportedCamera();
+    attach(config);
+    startWithSession();
+    std::vector<std::uint8_t> buf(4096, 0xEE);
+    ASSERT_EQ(GetDeviceInfo(inst, 0, buf.data(), 0x7FFFFFFF), 0u);
+    auto expected = camsim::buildDeviceInfo(config);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), buf.begin()));
+    EXPECT_EQ(buf[expected.size()], 0xEE);
+}
+
 TEST_F(Operations, ResponseParameterIsStoredWhateverTheResponse) {
     auto config = supportedCamera();
     config.firmwareUpdateMode = 3;
