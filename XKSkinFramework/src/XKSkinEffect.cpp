@@ -296,3 +296,34 @@ bool XKSkinEffect::applyHSVtoSrcBitmap(const XKBitmapRef& src, const XKBitmapRef
     }
     return true;
 }
+
+XKBitmapRef XKSkinEffect::bitmapRef(gfx::Bitmap& bitmap) {
+    XKColorSpace space = XKColorSpace::Other;
+    if (bitmap.colorSpace() == gfx::ColorSpace::CalibratedRGB) space = XKColorSpace::CalibratedRGB;
+    if (bitmap.colorSpace() == gfx::ColorSpace::DeviceRGB) space = XKColorSpace::DeviceRGB;
+    return {bitmap.data(), bitmap.byteCount(), bitmap.width(), bitmap.height(), bitmap.bitsPerSample(),
+            bitmap.samplesPerPixel(), bitmap.bytesPerRow(), space};
+}
+
+namespace {
+
+template <typename Adjust>
+bool adjustImage(gfx::ImagePtr& image, Adjust adjust) {
+    if (!image) return false;
+    gfx::Bitmap bitmap = image->bitmap();
+    if (!adjust(XKSkinEffect::bitmapRef(bitmap))) return false;
+    gfx::ImagePtr adjusted = gfx::Image::fromBitmap(bitmap);
+    if (!adjusted) return false;
+    image = std::move(adjusted);
+    return true;
+}
+
+}  // namespace
+
+bool XKSkinEffect::applyLUT8(const XKSLUT* lut8, const XKSLUT* lut16, gfx::ImagePtr& image) {
+    return adjustImage(image, [&](const XKBitmapRef& b) { return applyLUT8(lut8, lut16, b); });
+}
+
+bool XKSkinEffect::applyHSVtoImage(gfx::ImagePtr& image, int hue, int saturation, int value) {
+    return adjustImage(image, [&](const XKBitmapRef& b) { return applyHSVtoSrcBitmap(b, b, hue, saturation, value); });
+}

@@ -4,12 +4,16 @@
 #include <fstream>
 
 std::shared_ptr<XKUIData> XKUIData::initWithContentsOfFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return nullptr;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return nullptr;
+    const std::streamoff size = in.tellg();
+    // The format's offsets are 32-bit: a larger file cannot be a skin data file.
+    if (size < 0 || std::uint64_t(size) > 0xFFFFFFFFull) return nullptr;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return nullptr;
     return initWithData(std::move(bytes));
 }
 

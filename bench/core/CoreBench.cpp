@@ -54,7 +54,8 @@ void BM_TimerDispatchAmongMany(benchmark::State& state) {
     for (auto _ : state) {
         loop.runMode(core::RunLoopMode::Default, clock->now() + 1ms, true);
     }
-    for (auto& t : timers) t->invalidate();
+    for (auto& t : timers)
+        t->invalidate();
     state.SetItemsProcessed(fired);
 }
 BENCHMARK(BM_TimerDispatchAmongMany)->Arg(10)->Arg(100);
@@ -79,10 +80,41 @@ void BM_PostTo100Observers(benchmark::State& state) {
         center.post("XKSkinChanged", sender);
     }
     std::int64_t total = 0;
-    for (auto& o : observers) total += o->seen;
+    for (auto& o : observers)
+        total += o->seen;
     state.SetItemsProcessed(total);
 }
 BENCHMARK(BM_PostTo100Observers);
+
+struct SkinnedObserver : core::Object {
+    const core::SelectorTable& selectorTable() const override {
+        static const core::SelectorTable table(
+            core::Object::selectorTable(), {{core::sel("handleSkinChanged:"),
+                                             core::method<&SkinnedObserver::handleSkinChanged>()}});
+        return table;
+    }
+    void handleSkinChanged(std::shared_ptr<core::Notification>) { ++seen; }
+    std::int64_t seen = 0;
+};
+
+// The skin-change path: 100 observers registered by selector, each answering through its table.
+void BM_PostTo100SelectorObservers(benchmark::State& state) {
+    core::NotificationCenter center;
+    std::vector<std::shared_ptr<SkinnedObserver>> observers;
+    for (int i = 0; i < 100; ++i) {
+        auto o = core::make<SkinnedObserver>();
+        center.addObserver(o.get(), core::sel("handleSkinChanged:"), "XKSkinChangeSkin");
+        observers.push_back(o);
+    }
+    for (auto _ : state) {
+        center.post("XKSkinChangeSkin");
+    }
+    std::int64_t total = 0;
+    for (auto& o : observers)
+        total += o->seen;
+    state.SetItemsProcessed(total);
+}
+BENCHMARK(BM_PostTo100SelectorObservers);
 
 }  // namespace
 

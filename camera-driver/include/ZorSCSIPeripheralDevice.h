@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 // One SCSI device. Its parent chain is the device's USB ancestry.
@@ -31,12 +32,15 @@ public:
     void stop(const std::shared_ptr<ZorService>& provider) override;
 
 protected:
-    std::shared_ptr<dev::ScsiTransport> transport() const { return transport_; }
+    // Opened at the first request, so a device we may not open still shows in the list and
+    // answers every request with an error.
+    std::shared_ptr<dev::ScsiTransport> transport();
     std::shared_ptr<ZorSCSIPeripheralNub> nub() const { return nub_.lock(); }
     void DisablePolling();
     void EnablePolling();
 
 private:
+    std::mutex transportMutex_;
     std::shared_ptr<dev::ScsiTransport> transport_;
     std::weak_ptr<ZorSCSIPeripheralNub> nub_;
     std::string savedPollSetting_;

@@ -6,13 +6,19 @@
 bool ZorSCSIPeripheralDevice::start(const std::shared_ptr<ZorService>& provider) {
     auto nub = std::dynamic_pointer_cast<ZorSCSIPeripheralNub>(provider);
     if (!nub || !nub->openTransport) return false;
-    transport_ = nub->openTransport();
-    if (!transport_) return false;
     nub_ = nub;
     return ZorService::start(provider);
 }
 
+std::shared_ptr<dev::ScsiTransport> ZorSCSIPeripheralDevice::transport() {
+    std::lock_guard lock(transportMutex_);
+    if (!transport_)
+        if (auto n = nub(); n && n->openTransport) transport_ = n->openTransport();
+    return transport_;
+}
+
 void ZorSCSIPeripheralDevice::stop(const std::shared_ptr<ZorService>& provider) {
+    std::lock_guard lock(transportMutex_);
     transport_.reset();
     ZorService::stop(provider);
 }

@@ -1,20 +1,63 @@
-// Feeds arbitrary bytes to every reading of a string table. The first byte picks the column, so
-// the fuzzer reaches the text cells of rows as well as keys.
+// Feeds arbitrary bytes to every reading of a string table, then looks up every key the table
+// gave with the localizer's suffixes. The first byte picks the user's language (and so the
+// column), so the fuzzer reaches the text cells of rows as well as keys.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <string>
 
+#include "core/Object.h"
+#include "localize/XKLocalize.h"
 #include "localize/XKStringTable.h"
+
+namespace {
+
+const char* const kLanguages[] = {"C", "ja_JP.UTF-8", "pt_PT", "pt_BR", "zh_TW", "de_DE", "fr_FR", "sv_SE"};
+
+void check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const int column = int(data[0] % 12) - 1;
+    // The localizer reads tables from files only: one scratch file per run, removed at exit.
+    static const struct Scratch {
+        std::string path = "/tmp/string-table-fuzz-" + std::to_string(getpid()) + ".zlc";
+        ~Scratch() { unlink(path.c_str()); }
+    } scratch;
+    const std::string& path = scratch.path;
+    const char* language = kLanguages[data[0] % (sizeof kLanguages / sizeof *kLanguages)];
+    XKLocalize::setEnvironmentLookup([language](const char* name) -> std::optional<std::string> {
+        if (std::string(name) == "LANG") return std::string(language);
+        return std::nullopt;
+    });
+
     XKStringTable::Bytes bytes(data + 1, size - 1);
     const auto list = XKStringTable::availableLanguageIDs(bytes);
-    const int found = XKStringTable::columnOfLanguage(bytes, "JPN");
+    check(list.empty() || list.back() == ',');
+    const int column = XKStringTable::columnOfLanguage(bytes, "JPN");
+    check(column >= 0);
     const auto table = XKStringTable::readColumn(bytes, column);
-    const auto other = XKStringTable::readColumn(bytes, found);
-    // Whatever was stored must be valid UTF-8: callers hand texts on to the text renderer.
     for (const auto& [key, text] : table)
-        if (!XKStringTable::isValidUTF8(key) || !XKStringTable::isValidUTF8(text)) __builtin_trap();
-    return int(list.size() + other.size()) & 0;
+        check(XKStringTable::isValidUTF8(key) && XKStringTable::isValidUTF8(text));
+
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    auto localizer = core::make<XKLocalize>();
+    localizer->setLocalizeCSVFile(path);
+    std::size_t budget = 64;
+    for (const auto& [key, text] : localizer->hasTable() ? table : XKStringTable::Column{}) {
+        if (budget-- == 0) break;
+        // Texts handed on to the text renderer must stay valid UTF-8 whatever quotes they hold.
+        for (const std::string& k : {key, key + ":", key + "..."})
+            check(XKStringTable::isValidUTF8(localizer->getLocalizedString(k)));
+        check(XKStringTable::isValidUTF8(localizer->getLocalizedStringWithReplaceEscape(key)));
+    }
+    return 0;
 }

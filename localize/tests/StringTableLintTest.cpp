@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -33,6 +36,17 @@ TEST(OurStringTable, PassesEveryFormatCheck) {
     const auto table = readFile(ZORDC_STRING_TABLE);
     ASSERT_FALSE(table.empty()) << ZORDC_STRING_TABLE;
     EXPECT_EQ(joined(lint::checkStringTable(table)), "");
+}
+
+TEST(OurStringTable, HoldsEveryKeyTheSourcesAndDescriptionsUse) {
+    const auto keys = lint::keysOf(readFile(ZORDC_STRING_TABLE));
+    const auto used = lint::keysUsedBelow(ZORDC_SOURCE_DIR);
+    // The localizer's own date keys live in its sources, so the scan cannot come back empty.
+    EXPECT_TRUE(used.count("IDGZ_XK5_JANUARY")) << "the source scan found nothing";
+    std::string missing;
+    for (const auto& k : used)
+        if (!keys.count(k)) missing += k + "\n";
+    EXPECT_EQ(missing, "");
 }
 
 TEST(OurStringTable, ReadsAsEnglishInColumnThree) {
@@ -85,6 +99,35 @@ TEST(StringTableLint, AcceptsASoundSmallTable) {
     const std::string table =
         kHead + "IDS_A\t\t\t\"  padded \"\t\"x\"\r\nIDS_B\t\t\t100%% of %@\t%@ no 100%%\r\n";
     EXPECT_EQ(joined(lint::checkStringTable(table)), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StringTableLint, KeyScanReadsLiteralsOfSourcesAndDescriptionsOnly) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "xklint-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const auto put = [&](const std::string& name, const std::string& text) {
+        fs::create_directories((root / name).parent_path());
+        std::ofstream(root / name, std::ios::binary) << text;
+    };
+    put("updater/src/Page.cpp",
+        "auto a = loc->getLocalizedString(\"IDFS_OK\");\n"
+        "auto b = loc->getLocalizedString(\"IDS_NAME:\");  auto c = \"IDGZ_MORE...\";\n"
+        "char d = 'x'; auto e = \"ZOR_IDC_LOGO\"; auto f = \"IDFSX\"; auto g = \"IDFS_\";\n");
+    put("updater/include/Keys.h", "inline constexpr const char* kKey = \"iDS_LOWER\";\n");
+    put("resources/ui/PageOpening.xml",
+        "<view title=\"IDFS_NEXT\"><text>IDS_WELCOME</text><cell title='IDD_CELL'/></view>\n");
+    put("updater/tests/PageTest.cpp", "\"IDS_ONLY_IN_TESTS\"\n");
+    put("build/gen/Gen.cpp", "\"IDS_GENERATED\"\n");
+    put("README.md", "\"IDS_IN_PROSE\"\n");
+    const auto keys = lint::keysUsedBelow(root);
+    fs::remove_all(root);
+    EXPECT_EQ(keys, (std::set<std::string>{"IDD_CELL", "IDFS_NEXT", "IDFS_OK", "IDGZ_MORE", "IDS_NAME",
+                                           "IDS_WELCOME", "iDS_LOWER"}));
 }
 
 }  // namespace

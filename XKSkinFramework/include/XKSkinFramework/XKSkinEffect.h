@@ -14,6 +14,9 @@
 #include <span>
 #include <vector>
 
+#include "gfx/Bitmap.h"
+#include "gfx/Image.h"
+
 enum class XKColorSpace { CalibratedRGB, DeviceRGB, Other };
 
 struct XKBitmapRef {
@@ -68,6 +71,14 @@ public:
     static bool applyLUT8(const XKSLUT* lut8, const XKSLUT* lut16, const XKBitmapRef& bitmap);
     static bool applyHSVtoSrcBitmap(const XKBitmapRef& src, const XKBitmapRef& dst, int hue,
                                     int saturation, int value);
+
+    // The same on images. Images are immutable, so on success `image` is replaced by the adjusted
+    // copy (colour space and ICC profile kept); on failure it stays as it was.
+    static bool applyLUT8(const XKSLUT* lut8, const XKSLUT* lut16, gfx::ImagePtr& image);
+    static bool applyHSVtoImage(gfx::ImagePtr& image, int hue, int saturation, int value);
+
+    // A view onto a bitmap's pixel memory, for the operations above.
+    static XKBitmapRef bitmapRef(gfx::Bitmap& bitmap);
 };
 
 // The two colour-balance curves: a coefficient below 1 lowers the channel, above 1 lifts it.

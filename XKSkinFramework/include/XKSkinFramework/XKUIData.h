@@ -20,6 +20,9 @@
 #include <span>
 #include <vector>
 
+#include "core/Value.h"
+#include "gfx/Image.h"
+
 struct XKUIFILEHEADER {
     std::uint8_t signature[4] = {0, 0, 0, 0};
     std::uint32_t version = 0;
@@ -68,6 +71,14 @@ public:
     std::optional<std::vector<std::uint8_t>> rgbaPixels(const XKUIITEM& item) const;
     // The same, written into a caller's buffer of rows bytesPerRow apart (at least 4 * width).
     bool copyRGBAPixels(const XKUIITEM& item, std::uint8_t* dst, std::size_t bytesPerRow) const;
+
+    // The item as an image of width x height points: its pixels in a calibrated-RGB bitmap that
+    // carries `profile` when given, then, for layer-set types 1 and 2, the taste's entry
+    // "layerSetType1" or "layerSetType2" applied (HSV from "hlsHue", "sat", "light"; with
+    // "luminosity" present also the colour balance of "red", "green", "blue", brightness kept).
+    // A taste value of the wrong type counts as absent. Null for an item without pixels.
+    gfx::ImagePtr imageWithItemInfo(const XKUIITEM& item, const core::Dictionary* taste,
+                                    const std::optional<gfx::Bytes>& profile) const;
 
     // Decoding helpers shared with the writer and the tools.
     static std::uint16_t readU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }

@@ -125,6 +125,18 @@ const Layout& layoutLocked() {
     return *gLayout;
 }
 
+// The script a Chinese identifier names or implies by its region; empty when it says neither.
+std::string_view chineseScript(std::string_view id) {
+    if (!id.starts_with("zh")) return {};
+    if (id.find("-Hant") != id.npos) return "Hant";
+    if (id.find("-Hans") != id.npos) return "Hans";
+    for (std::string_view region : {"-TW", "-HK", "-MO"})
+        if (id.ends_with(region)) return "Hant";
+    for (std::string_view region : {"-CN", "-SG"})
+        if (id.ends_with(region)) return "Hans";
+    return {};
+}
+
 }  // namespace
 
 Bundle::Bundle(std::string bundlePath, std::string resourcePath, std::string executablePath)
@@ -237,7 +249,9 @@ std::vector<std::string> Bundle::preferredLocalizations(
         for (int pass = 0; pass < 2; ++pass)
             for (std::size_t i = 0; i < locs.size(); ++i)
                 if (!ids[i].empty() && languagePart(ids[i]) == lang &&
-                    (ids[i] == lang) == (pass == 0))
+                    (ids[i] == lang) == (pass == 0) &&
+                    (chineseScript(wanted).empty() || chineseScript(ids[i]).empty() ||
+                     chineseScript(wanted) == chineseScript(ids[i])))
                     add(locs[i]);
     }
     std::string dev = developmentLocalization();

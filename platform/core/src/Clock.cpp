@@ -31,7 +31,22 @@ void Clock::setCurrent(std::shared_ptr<Clock> clock) {
     currentSlot() = std::move(clock);
 }
 
-TimePoint now() { return Clock::current()->now(); }
+Duration durationFromSeconds(double seconds) {
+    if (!(seconds > 0))
+        return Duration::zero();
+    std::chrono::duration<double> d(seconds);
+    if (d >= std::chrono::duration<double>(Duration::max()))
+        return Duration::max();
+    return std::chrono::duration_cast<Duration>(d);
+}
+
+double toSeconds(Duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+TimePoint now() {
+    return Clock::current()->now();
+}
 
 // A day after the epoch of the steady clock: subtracting a timer interval from a test time never
 // underflows.
@@ -44,18 +59,22 @@ TimePoint TestClock::now() const {
 
 void TestClock::advanceTo(TimePoint t) {
     std::lock_guard lock(mutex_);
-    if (t > now_) now_ = t;
+    if (t > now_)
+        now_ = t;
 }
 
 void TestClock::advance(Duration d) {
     std::lock_guard lock(mutex_);
-    if (d > Duration::zero()) now_ += d;
+    if (d > Duration::zero())
+        now_ += d;
 }
 
 ScopedClock::ScopedClock(std::shared_ptr<Clock> clock) : previous_(Clock::current()) {
     Clock::setCurrent(std::move(clock));
 }
 
-ScopedClock::~ScopedClock() { Clock::setCurrent(previous_ == Clock::steady() ? nullptr : previous_); }
+ScopedClock::~ScopedClock() {
+    Clock::setCurrent(previous_ == Clock::steady() ? nullptr : previous_);
+}
 
 }  // namespace core

@@ -15,14 +15,16 @@ void ConditionLock::lock() {
 
 bool ConditionLock::tryLock() {
     std::lock_guard lock(mutex_);
-    if (locked_) return false;
+    if (locked_)
+        return false;
     locked_ = true;
     return true;
 }
 
 bool ConditionLock::lockBefore(Deadline deadline) {
     std::unique_lock lock(mutex_);
-    if (!changed_.wait_until(lock, deadline, [this] { return !locked_; })) return false;
+    if (!changed_.wait_until(lock, deadline, [this] { return !locked_; }))
+        return false;
     locked_ = true;
     return true;
 }
@@ -35,7 +37,8 @@ void ConditionLock::lockWhenCondition(int condition) {
 
 bool ConditionLock::tryLockWhenCondition(int condition) {
     std::lock_guard lock(mutex_);
-    if (locked_ || condition_ != condition) return false;
+    if (locked_ || condition_ != condition)
+        return false;
     locked_ = true;
     return true;
 }

@@ -23,7 +23,8 @@ struct NotificationCenter::Observation {
     std::string name;
     bool filtersSender;
     std::weak_ptr<Object> sender;
-    NotificationHandler handler;
+    NotificationHandler handler;  // or, when empty, selector sent to the owner
+    Selector selector;
     std::atomic<bool> removed{false};
 };
 
@@ -38,9 +39,27 @@ NotificationCenter::~NotificationCenter() = default;
 ObservationId NotificationCenter::addObserver(const Object* owner, std::string_view name,
                                               const std::shared_ptr<Object>& sender,
                                               NotificationHandler handler) {
-    if (!owner || !handler) return 0;
+    if (!handler)
+        return 0;
+    return add(owner, name, sender, std::move(handler), Selector());
+}
+
+ObservationId NotificationCenter::addObserver(const Object* owner, Selector selector,
+                                              std::string_view name,
+                                              const std::shared_ptr<Object>& sender) {
+    if (selector.isNull())
+        return 0;
+    return add(owner, name, sender, nullptr, selector);
+}
+
+ObservationId NotificationCenter::add(const Object* owner, std::string_view name,
+                                      const std::shared_ptr<Object>& sender,
+                                      NotificationHandler handler, Selector selector) {
+    if (!owner)
+        return 0;
     auto strongOwner = owner->weak_from_this().lock();
-    if (!strongOwner) return 0;
+    if (!strongOwner)
+        return 0;
     std::weak_ptr<Object> weakOwner = std::const_pointer_cast<Object>(strongOwner);
     auto observation = std::make_shared<Observation>();
     observation->ownerAddress = owner;
@@ -49,6 +68,7 @@ ObservationId NotificationCenter::addObserver(const Object* owner, std::string_v
     observation->filtersSender = sender != nullptr;
     observation->sender = sender;
     observation->handler = std::move(handler);
+    observation->selector = selector;
     std::lock_guard lock(mutex_);
     prune();
     observation->id = nextId_++;
@@ -65,7 +85,8 @@ void NotificationCenter::prune() {
 void NotificationCenter::removeObserver(const Object* owner) {
     std::lock_guard lock(mutex_);
     for (auto& o : observations_)
-        if (o->ownerAddress == owner) o->removed = true;
+        if (o->ownerAddress == owner)
+            o->removed = true;
     prune();
 }
 
@@ -74,8 +95,10 @@ void NotificationCenter::removeObserver(const Object* owner, std::string_view na
     std::weak_ptr<Object> weakSender = sender;
     std::lock_guard lock(mutex_);
     for (auto& o : observations_) {
-        if (o->ownerAddress != owner || o->name != name) continue;
-        if (sender && !(o->filtersSender && sameObject(o->sender, weakSender))) continue;
+        if (o->ownerAddress != owner || o->name != name)
+            continue;
+        if (sender && !(o->filtersSender && sameObject(o->sender, weakSender)))
+            continue;
         o->removed = true;
     }
     prune();
@@ -84,42 +107,52 @@ void NotificationCenter::removeObserver(const Object* owner, std::string_view na
 void NotificationCenter::removeObservation(ObservationId id) {
     std::lock_guard lock(mutex_);
     for (auto& o : observations_)
-        if (o->id == id) o->removed = true;
+        if (o->id == id)
+            o->removed = true;
     prune();
 }
 
 void NotificationCenter::post(std::string_view name, const std::shared_ptr<Object>& sender,
                               Dictionary userInfo) {
-    post(Notification{std::string(name), sender, std::move(userInfo)});
+    post(core::make<Notification>(std::string(name), sender, std::move(userInfo)));
 }
 
-void NotificationCenter::post(const Notification& notification) {
+void NotificationCenter::post(const std::shared_ptr<Notification>& posted) {
+    if (!posted)
+        return;
+    const Notification& notification = *posted;
     std::weak_ptr<Object> weakSender = notification.sender;
     std::vector<std::shared_ptr<Observation>> matching;
     {
         std::lock_guard lock(mutex_);
         for (const auto& o : observations_) {
-            if (o->removed) continue;
-            if (!o->name.empty() && o->name != notification.name) continue;
-            if (o->filtersSender &&
-                (!notification.sender || !sameObject(o->sender, weakSender)))
+            if (o->removed)
+                continue;
+            if (!o->name.empty() && o->name != notification.name)
+                continue;
+            if (o->filtersSender && (!notification.sender || !sameObject(o->sender, weakSender)))
                 continue;
             matching.push_back(o);
         }
     }
     for (const auto& o : matching) {
-        if (o->removed) continue;
+        if (o->removed)
+            continue;
         auto owner = o->owner.lock();
-        if (!owner) continue;
-        o->handler(notification);
+        if (!owner)
+            continue;
+        if (o->handler)
+            o->handler(notification);
+        else
+            owner->perform(o->selector, Value(posted));
     }
 }
 
 std::size_t NotificationCenter::observationCount() const {
     std::lock_guard lock(mutex_);
-    return std::size_t(std::count_if(
-        observations_.begin(), observations_.end(),
-        [](const auto& o) { return !o->removed && !o->owner.expired(); }));
+    return std::size_t(std::count_if(observations_.begin(), observations_.end(), [](const auto& o) {
+        return !o->removed && !o->owner.expired();
+    }));
 }
 
 }  // namespace core

@@ -21,9 +21,11 @@ bool Object::respondsToSelector(Selector s) const {
 }
 
 Value Object::perform(Selector s, const Value& argument) {
-    if (s.isNull()) return Value();
+    if (s.isNull())
+        return Value();
     const SelectorHandler* handler = selectorTable().find(s);
-    if (!handler) return Value();
+    if (!handler)
+        return Value();
     // The handler may drop the last outside owner of this object (an action that closes its own
     // window); keep the receiver alive until the handler returns when it is shared-owned.
     auto keepAlive = weak_from_this().lock();

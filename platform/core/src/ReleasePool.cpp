@@ -20,7 +20,8 @@ struct PoolStack {
                 batch.swap(frames.back());
                 batch.clear();
             }
-            if (frames.size() == 1) break;
+            if (frames.size() == 1)
+                break;
             frames.pop_back();
         }
     }
@@ -38,17 +39,21 @@ void drainFrame(std::size_t index) {
     while (index < stack.frames.size() && !stack.frames[index].empty()) {
         std::vector<std::shared_ptr<Object>> batch;
         batch.swap(stack.frames[index]);
-        for (auto& object : batch) object.reset();
+        for (auto& object : batch)
+            object.reset();
     }
 }
 }  // namespace
 
 std::shared_ptr<Object> autorelease(std::shared_ptr<Object> object) {
-    if (object) pools().frames.back().push_back(object);
+    if (object)
+        pools().frames.back().push_back(object);
     return object;
 }
 
-ReleasePool::ReleasePool() : depth_(pools().frames.size()) { pools().frames.emplace_back(); }
+ReleasePool::ReleasePool() : depth_(pools().frames.size()) {
+    pools().frames.emplace_back();
+}
 
 ReleasePool::~ReleasePool() {
     drainFrame(depth_);
@@ -61,13 +66,18 @@ ReleasePool::~ReleasePool() {
     }
 }
 
-void ReleasePool::drain() { drainFrame(depth_); }
+void ReleasePool::drain() {
+    drainFrame(depth_);
+}
 
-void drainOutermostPool() { drainFrame(0); }
+void drainOutermostPool() {
+    drainFrame(0);
+}
 
 std::size_t pendingReleases() {
     std::size_t n = 0;
-    for (const auto& frame : pools().frames) n += frame.size();
+    for (const auto& frame : pools().frames)
+        n += frame.size();
     return n;
 }
 

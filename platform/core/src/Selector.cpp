@@ -29,12 +29,14 @@ Selector::Selector(std::string_view name) {
 }
 
 SelectorTable::SelectorTable(std::initializer_list<Entry> entries) {
-    for (const auto& [s, handler] : entries) handlers_.insert_or_assign(s, handler);
+    for (const auto& [s, handler] : entries)
+        handlers_.insert_or_assign(s, handler);
 }
 
 SelectorTable::SelectorTable(const SelectorTable& base, std::initializer_list<Entry> entries)
     : handlers_(base.handlers_) {
-    for (const auto& [s, handler] : entries) handlers_.insert_or_assign(s, handler);
+    for (const auto& [s, handler] : entries)
+        handlers_.insert_or_assign(s, handler);
 }
 
 const SelectorHandler* SelectorTable::find(Selector s) const {

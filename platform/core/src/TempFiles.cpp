@@ -195,8 +195,9 @@ std::optional<std::string> privateFolderIn(const std::string& parent, std::strin
     Fd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.fd < 0) {
         int err = errno;
-        fail(error, path + (err == ELOOP ? " is a symlink" : " is no usable folder"),
-             err == ELOOP ? 0 : err);
+        struct stat link {};
+        bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+        fail(error, path + (isLink ? " is a symlink" : " is no usable folder"), isLink ? 0 : err);
         return std::nullopt;
     }
     struct stat st {};

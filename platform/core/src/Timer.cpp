@@ -6,6 +6,14 @@
 
 namespace core {
 
+namespace {
+TimePoint fireDateAfter(TimePoint now, Duration interval) {
+    if (interval <= Duration::zero())
+        return now;
+    return interval >= kDistantFuture - now ? kDistantFuture : now + interval;
+}
+}  // namespace
+
 Timer::Timer(Duration interval, bool repeats, Callback callback, std::weak_ptr<Object> target,
              Selector selector, Value userInfo)
     : interval_(interval),
@@ -15,7 +23,7 @@ Timer::Timer(Duration interval, bool repeats, Callback callback, std::weak_ptr<O
       hasTarget_(!selector.isNull()),
       selector_(selector),
       userInfo_(std::move(userInfo)),
-      fireDate_(Clock::current()->now() + (interval > Duration::zero() ? interval : Duration{})) {}
+      fireDate_(fireDateAfter(Clock::current()->now(), interval)) {}
 
 Timer::~Timer() = default;
 
@@ -46,11 +54,13 @@ std::shared_ptr<Timer> Timer::scheduled(Duration interval, bool repeats,
 }
 
 void Timer::setFireDate(TimePoint date) {
-    if (valid_) fireDate_ = date;
+    if (valid_)
+        fireDate_ = date;
 }
 
 void Timer::invalidate() {
-    if (!valid_) return;
+    if (!valid_)
+        return;
     valid_ = false;
     callback_ = nullptr;
     if (loop_) {
@@ -76,22 +86,25 @@ void Timer::deliver() {
 }
 
 void Timer::fire() {
-    if (!valid_) return;
+    if (!valid_)
+        return;
     auto self = sharedAs<Timer>();
     deliver();
-    if (!repeats_) invalidate();
+    if (!repeats_)
+        invalidate();
 }
 
 void Timer::fireFromLoop(TimePoint now) {
-    if (!valid_) return;
+    if (!valid_)
+        return;
     auto self = sharedAs<Timer>();
     if (repeats_) {
         // Reschedule before delivering so that a callback moving the fire date has the last word.
         // Firings missed while the loop was busy are skipped, not caught up in a burst.
-        TimePoint next = fireDate_ + interval_;
+        TimePoint next = fireDateAfter(fireDate_, interval_);
         if (next <= now) {
             auto missed = (now - fireDate_) / interval_;
-            next = fireDate_ + interval_ * (missed + 1);
+            next = fireDateAfter(fireDate_, interval_ * (missed + 1));
         }
         fireDate_ = next;
         deliver();

@@ -11,8 +11,12 @@ using core::ConditionLock;
 
 namespace {
 enum { kIdle = 0, kRequest = 1, kAnswer = 2 };
-auto soon() { return std::chrono::steady_clock::now() + 10s; }  // only a bound against hangs
-auto past() { return std::chrono::steady_clock::now() - 1s; }
+auto soon() {
+    return std::chrono::steady_clock::now() + 10s;
+}  // only a bound against hangs
+auto past() {
+    return std::chrono::steady_clock::now() - 1s;
+}
 }  // namespace
 
 TEST(ConditionLock, HandsWorkBackAndForthBetweenThreads) {
@@ -47,7 +51,11 @@ TEST(ConditionLock, DeadlineAndTryAnswerFalseWithoutTakingTheLock) {
     EXPECT_FALSE(lock.lockBefore(past()));
     EXPECT_FALSE(lock.lockWhenCondition(kIdle, past()));  // right condition, but held
     lock.unlockWithCondition(kAnswer);
-    EXPECT_TRUE(lock.lockWhenCondition(kAnswer, past()));  // ready now: the deadline does not matter
+    EXPECT_TRUE(
+        lock.lockWhenCondition(kAnswer, past()));  // ready now: the deadline does not matter
     lock.unlock();
     EXPECT_EQ(lock.condition(), kAnswer);  // a plain unlock keeps the condition
+    EXPECT_FALSE(lock.lockWhenCondition(kIdle, 0s));
+    EXPECT_TRUE(lock.lockWhenCondition(kAnswer, 0s));
+    EXPECT_FALSE(lock.lockBefore(-1s));
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/NotificationCenter.h"
@@ -67,7 +69,8 @@ TEST_F(NotificationCenterTest, SenderFilterMatchesThatObjectOnly) {
     // Once the sender has gone, nothing matches the filter, not even an object that reuses its
     // storage.
     mine.reset();
-    for (int i = 0; i < 8; ++i) center.post("Changed", core::make<Object>());
+    for (int i = 0; i < 8; ++i)
+        center.post("Changed", core::make<Object>());
     EXPECT_EQ(log->size(), 1u);
 }
 
@@ -100,9 +103,9 @@ TEST_F(NotificationCenterTest, AddAndRemoveDuringDelivery) {
     std::shared_ptr<Observer> doomed = observer("doomed");
     center.addObserver(a.get(), "Changed", [&](const Notification&) {
         log->push_back("a");
-        late->observe("Changed");      // not called for this post
-        center.removeObserver(b.get()); // removed: not called from now on
-        doomed.reset();                 // destroyed mid-delivery
+        late->observe("Changed");        // not called for this post
+        center.removeObserver(b.get());  // removed: not called from now on
+        doomed.reset();                  // destroyed mid-delivery
     });
     b->observe("Changed");
     doomed->observe("Changed");
@@ -149,4 +152,61 @@ TEST_F(NotificationCenterTest, OwnerWithoutSharedOwnershipIsRefused) {
     Object onStack;
     EXPECT_EQ(center.addObserver(&onStack, "X", [](const Notification&) {}), 0u);
     EXPECT_EQ(center.observationCount(), 0u);
+}
+
+TEST_F(NotificationCenterTest, ObservationBySelectorReceivesTheNotification) {
+    struct Skinned : Object {
+        const core::SelectorTable& selectorTable() const override {
+            static const core::SelectorTable table(
+                Object::selectorTable(),
+                {{core::sel("handleSkinChanged:"), core::method<&Skinned::handleSkinChanged>()}});
+            return table;
+        }
+        void handleSkinChanged(std::shared_ptr<Notification> n) {
+            received.push_back(n ? n->userInfo["skin"] : core::Value("no notification"));
+        }
+        std::vector<core::Value> received;
+    };
+    auto view = core::make<Skinned>();
+    auto unanswered = core::make<Object>();  // answers no selector: posting must do nothing to it
+    EXPECT_NE(center.addObserver(view.get(), core::sel("handleSkinChanged:"), "XKSkinChangeSkin"),
+              0u);
+    center.addObserver(unanswered.get(), core::sel("handleSkinChanged:"), "XKSkinChangeSkin");
+    center.post("XKSkinChangeSkin", nullptr, core::Dictionary{{"skin", "dark"}});
+    EXPECT_EQ(view->received, (std::vector<core::Value>{core::Value("dark")}));
+}
+
+TEST_F(NotificationCenterTest, PostingFromThreadsWhileObserversComeAndGo) {
+    // Observers are made and destroyed on this thread while two threads post; no handler may run
+    // for a destroyed observer, and every post finds the long-lived observer.
+    struct Counter : Object {
+        std::atomic<int> calls{0};
+        std::shared_ptr<std::atomic<bool>> dead = std::make_shared<std::atomic<bool>>(false);
+        ~Counter() override { *dead = true; }
+    };
+    auto steady = core::make<Counter>();
+    center.addObserver(steady.get(), "Tick",
+                       [raw = steady.get()](const Notification&) { ++raw->calls; });
+    std::atomic<bool> calledDead{false};
+    constexpr int kPosts = 2000;
+    auto poster = [&] {
+        for (int i = 0; i < kPosts; ++i)
+            center.post("Tick");
+    };
+    std::thread a(poster), b(poster);
+    for (int i = 0; i < 300; ++i) {
+        auto c = core::make<Counter>();
+        center.addObserver(c.get(), "Tick",
+                           [raw = c.get(), dead = c->dead, &calledDead](const Notification&) {
+                               if (*dead)
+                                   calledDead = true;
+                               ++raw->calls;
+                           });
+        if (i % 2)
+            center.removeObserver(c.get());
+    }
+    a.join();
+    b.join();
+    EXPECT_FALSE(calledDead);
+    EXPECT_EQ(steady->calls, 2 * kPosts);
 }

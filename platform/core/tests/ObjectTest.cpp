@@ -16,19 +16,22 @@ public:
     explicit Widget(bool initSucceeds = true) : initSucceeds_(initSucceeds) {}
 
     bool init() override {
-        if (!Object::init()) return false;
+        if (!Object::init())
+            return false;
         // shared_from_this must already work here: observers register from init().
         initSawOwner = weak_from_this().lock() != nullptr;
         return initSucceeds_;
     }
 
     const core::SelectorTable& selectorTable() const override {
-        static const core::SelectorTable table(Object::selectorTable(), {
-            {core::sel("skinChanged:"), core::method<&Widget::skinChanged>()},
-            {core::sel("title"), core::method<&Widget::title>()},
-            {core::sel("setTitle:"), core::method<&Widget::setTitle>()},
-            {core::sel("takeSender:"), core::method<&Widget::takeSender>()},
-        });
+        static const core::SelectorTable table(
+            Object::selectorTable(),
+            {
+                {core::sel("skinChanged:"), core::method<&Widget::skinChanged>()},
+                {core::sel("title"), core::method<&Widget::title>()},
+                {core::sel("setTitle:"), core::method<&Widget::setTitle>()},
+                {core::sel("takeSender:"), core::method<&Widget::takeSender>()},
+            });
         return table;
     }
 
@@ -46,13 +49,39 @@ private:
     std::string title_;
 };
 
+// Methods of the plain argument types a selector may carry.
+class Settings : public Object {
+public:
+    const core::SelectorTable& selectorTable() const override {
+        static const core::SelectorTable table(
+            Object::selectorTable(),
+            {
+                {core::sel("setEnabled:"), core::method<&Settings::setEnabled>()},
+                {core::sel("setCount:"), core::method<&Settings::setCount>()},
+                {core::sel("setFraction:"), core::method<&Settings::setFraction>()},
+                {core::sel("setName:"), core::method<&Settings::setName>()},
+            });
+        return table;
+    }
+    void setEnabled(bool b) { enabled = b; }
+    void setCount(unsigned n) { count = n; }
+    void setFraction(double f) { fraction = f; }
+    void setName(const std::string& s) { name = s; }
+    bool enabled = true;
+    unsigned count = 99;
+    double fraction = -1;
+    std::string name = "unset";
+};
+
 class FancyWidget : public Widget {
 public:
     const core::SelectorTable& selectorTable() const override {
-        static const core::SelectorTable table(Widget::selectorTable(), {
-            {core::sel("skinChanged:"), core::method<&FancyWidget::fancySkinChanged>()},
-            {core::sel("sparkle"), core::method<&FancyWidget::sparkle>()},
-        });
+        static const core::SelectorTable table(
+            Widget::selectorTable(),
+            {
+                {core::sel("skinChanged:"), core::method<&FancyWidget::fancySkinChanged>()},
+                {core::sel("sparkle"), core::method<&FancyWidget::sparkle>()},
+            });
         return table;
     }
     void fancySkinChanged() { calls.push_back("Fancy.skinChanged"); }
@@ -129,4 +158,23 @@ TEST(Object, UnansweredSelectorsAndMissingReceiversDoNothing) {
 TEST(Object, DescriptionNamesTheClass) {
     auto w = core::make<FancyWidget>();
     EXPECT_NE(w->description().find("FancyWidget"), std::string::npos);
+}
+
+TEST(Object, PlainArgumentsAreConvertedAsValuesConvert) {
+    auto s = core::make<Settings>();
+    s->perform(core::sel("setEnabled:"), Value(0));
+    s->perform(core::sel("setCount:"), Value(2.7));
+    s->perform(core::sel("setFraction:"), Value(3));
+    s->perform(core::sel("setName:"), Value("Lens"));
+    EXPECT_FALSE(s->enabled);
+    EXPECT_EQ(s->count, 2u);
+    EXPECT_EQ(s->fraction, 3.0);
+    EXPECT_EQ(s->name, "Lens");
+    // An argument of the wrong kind arrives as zero, false or empty, never as garbage.
+    s->perform(core::sel("setEnabled:"), Value("yes"));
+    s->perform(core::sel("setCount:"), Value());
+    s->perform(core::sel("setName:"), Value(5));
+    EXPECT_FALSE(s->enabled);
+    EXPECT_EQ(s->count, 0u);
+    EXPECT_EQ(s->name, "");
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -48,8 +49,10 @@ struct Pipe {
         }
     }
     ~Pipe() {
-        if (read >= 0) ::close(read);
-        if (write >= 0) ::close(write);
+        if (read >= 0)
+            ::close(read);
+        if (write >= 0)
+            ::close(write);
     }
 };
 
@@ -94,6 +97,28 @@ TEST_F(RunLoopTest, TestClockJumpsToTimersInsteadOfSleeping) {
     EXPECT_EQ(elapsed(), 6s);
 }
 
+TEST_F(RunLoopTest, DeadlineAlreadyPastStillMakesOneTurn) {
+    const core::TimePoint deadlines[] = {core::TimePoint::min(), start() - 1s, start()};
+    for (auto until : deadlines) {
+        int performed = 0, fired = 0;
+        loop_.performInLoop([&] { ++performed; });
+        auto timer = Timer::withCallback(0ms, false, [&](Timer&) { ++fired; });
+        loop_.addTimer(timer);
+        EXPECT_EQ(loop_.runMode(RunLoopMode::Default, until), RunLoop::RunResult::TimedOut);
+        EXPECT_EQ(performed, 1);
+        EXPECT_EQ(fired, 1);
+        EXPECT_EQ(elapsed(), core::Duration::zero());
+    }
+    // Durations too: zero, negative and huge ones.
+    EXPECT_EQ(loop_.runMode(RunLoopMode::Default, -24h), RunLoop::RunResult::TimedOut);
+    EXPECT_EQ(loop_.runMode(RunLoopMode::Default, 0s), RunLoop::RunResult::TimedOut);
+    auto never = Timer::withCallback(core::Duration::max(), true, [](Timer&) {});
+    EXPECT_EQ(never->fireDate(), core::kDistantFuture);
+    loop_.performInLoop([&] { loop_.stop(); });
+    EXPECT_EQ(loop_.runMode(RunLoopMode::Default, core::Duration::max()),
+              RunLoop::RunResult::Stopped);
+}
+
 TEST_F(RunLoopTest, MovingTheFireDate) {
     std::vector<core::Duration> firedAt;
     auto timer = Timer::withCallback(100ms, false, [&](Timer&) { firedAt.push_back(elapsed()); });
@@ -118,7 +143,8 @@ TEST_F(RunLoopTest, RepeatingTimerFromItsCallbackCanPostponeItself) {
     std::vector<core::Duration> firedAt;
     auto timer = Timer::withCallback(100ms, true, [&](Timer& t) {
         firedAt.push_back(elapsed());
-        if (firedAt.size() == 2) t.setFireDate(clock_->now() + 1s);
+        if (firedAt.size() == 2)
+            t.setFireDate(clock_->now() + 1s);
     });
     loop_.addTimer(timer);
     loop_.runMode(RunLoopMode::Default, start() + 1300ms);
@@ -129,7 +155,8 @@ TEST_F(RunLoopTest, RepeatingTimerFromItsCallbackCanPostponeItself) {
 TEST_F(RunLoopTest, InvalidationStopsATimerEvenFromItsOwnCallback) {
     int a = 0, b = 0;
     auto first = Timer::withCallback(10ms, true, [&](Timer& self) {
-        if (++a == 3) self.invalidate();
+        if (++a == 3)
+            self.invalidate();
     });
     auto second = Timer::withCallback(15ms, true, [&](Timer&) { ++b; });
     loop_.addTimer(first);
@@ -146,8 +173,9 @@ TEST_F(RunLoopTest, InvalidationStopsATimerEvenFromItsOwnCallback) {
 TEST_F(RunLoopTest, TimerHoldsItsTargetWeaklyAndEndsWhenTargetGoes) {
     struct Target : core::Object {
         const core::SelectorTable& selectorTable() const override {
-            static const core::SelectorTable table(core::Object::selectorTable(),
-                                                   {{core::sel("tick:"), core::method<&Target::tick>()}});
+            static const core::SelectorTable table(
+                core::Object::selectorTable(),
+                {{core::sel("tick:"), core::method<&Target::tick>()}});
             return table;
         }
         void tick(std::shared_ptr<Timer> t) {
@@ -179,7 +207,8 @@ TEST_F(RunLoopTest, FdSourceInItsModeOnly) {
         char buf[16];
         if (ev & POLLIN) {
             auto n = ::read(fd, buf, sizeof buf);
-            if (n > 0) got.append(buf, std::size_t(n));
+            if (n > 0)
+                got.append(buf, std::size_t(n));
         }
     });
     ASSERT_EQ(::write(pipe.write, "ab", 2), 2);
@@ -195,18 +224,111 @@ TEST_F(RunLoopTest, FdSourceInItsModeOnly) {
     EXPECT_EQ(got, "ab");
 }
 
+TEST_F(RunLoopTest, ACallbackMayRemoveWhatIsDueLaterInTheSameTurn) {
+    Pipe p1, p2;
+    ASSERT_EQ(::write(p1.write, "x", 1), 1);
+    ASSERT_EQ(::write(p2.write, "y", 1), 1);
+    std::vector<std::string> log;
+    core::FdSourceId second = 0;
+    loop_.addFdSource(p1.read, POLLIN, RunLoopMode::Default, [&](int fd, short) {
+        char c;
+        if (::read(fd, &c, 1) == 1)
+            log.push_back("first");
+        loop_.removeFdSource(second);
+    });
+    second = loop_.addFdSource(p2.read, POLLIN, RunLoopMode::Default,
+                               [&](int, short) { log.push_back("second"); });
+
+    std::shared_ptr<Timer> later;
+    auto earlier = Timer::withCallback(10ms, false, [&](Timer&) {
+        log.push_back("earlier");
+        later->invalidate();
+    });
+    later = Timer::withCallback(11ms, false, [&](Timer&) { log.push_back("later"); });
+    loop_.addTimer(later);
+    loop_.addTimer(earlier);
+    clock_->advance(20ms);  // both timers due in one turn
+    loop_.runMode(RunLoopMode::Default, clock_->now());
+    loop_.runMode(RunLoopMode::Default, clock_->now() + 1s);
+    EXPECT_EQ(log, (std::vector<std::string>{"earlier", "first"}));
+}
+
+TEST_F(RunLoopTest, SourceWhoseFdWasClosedIsDroppedInsteadOfSpinning) {
+    int calls = 0;
+    short seen = 0;
+    {
+        Pipe pipe;
+        loop_.addFdSource(pipe.read, POLLIN, RunLoopMode::Default, [&](int, short revents) {
+            ++calls;
+            seen = revents;
+        });
+    }  // closed while still watched
+    loop_.runMode(RunLoopMode::Default, start() + 1s);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(seen & POLLNVAL);
+    EXPECT_EQ(elapsed(), 1s);
+}
+
 TEST_F(RunLoopTest, PerformInLoopFromAnotherThreadWakesABlockedLoop) {
     // Real time here: the loop must block in poll with no timer and wake through the performer.
     loop_.setClock(core::Clock::steady());
     std::atomic<bool> ran{false};
-    std::thread worker([performer = loop_.performer(), &ran] {
-        performer.perform([&ran] { ran = true; });
-    });
-    auto result = loop_.runMode(RunLoopMode::EventTracking, std::chrono::steady_clock::now() + 10s,
-                                true);
+    std::thread worker(
+        [performer = loop_.performer(), &ran] { performer.perform([&ran] { ran = true; }); });
+    auto result =
+        loop_.runMode(RunLoopMode::EventTracking, std::chrono::steady_clock::now() + 10s, true);
     worker.join();
     EXPECT_EQ(result, RunLoop::RunResult::Handled);
     EXPECT_TRUE(ran);
+}
+
+TEST_F(RunLoopTest, BeforeWaitObserverRunsEachTurnAndCanKeepTheLoopFromWaiting) {
+    // A display backend without an fd: it pumps its queue before each wait and says when it found
+    // events, so a caller waiting for "the next event" gets control back without any time passing.
+    int pending = 2, turns = 0;
+    auto id = loop_.addBeforeWaitObserver([&] {
+        ++turns;
+        if (pending == 0)
+            return false;
+        --pending;
+        return true;
+    });
+    int quietCalls = 0;  // an observer that answers nothing never stops the wait
+    auto quiet = loop_.addBeforeWaitObserver([&] { ++quietCalls; });
+    EXPECT_EQ(loop_.runMode(RunLoopMode::EventTracking, start() + 1s, true),
+              RunLoop::RunResult::Handled);
+    EXPECT_EQ(loop_.runMode(RunLoopMode::ModalPanel, start() + 1s, true),
+              RunLoop::RunResult::Handled);
+    EXPECT_EQ(elapsed(), core::Duration::zero());
+    EXPECT_EQ(loop_.runMode(RunLoopMode::Default, start() + 1s, true),
+              RunLoop::RunResult::TimedOut);
+    EXPECT_EQ(elapsed(), 1s);
+    EXPECT_EQ(quietCalls, turns);
+    int before = turns;
+    loop_.removeBeforeWaitObserver(id);
+    loop_.removeBeforeWaitObserver(quiet);
+    loop_.runMode(RunLoopMode::Default, clock_->now());
+    EXPECT_EQ(turns, before);
+}
+
+TEST(RunLoopThreads, EachThreadHasItsOwnLoopAndCanBeStoppedFromOutside) {
+    std::promise<RunLoop::Performer> handOver;
+    auto performer = handOver.get_future();
+    RunLoop* workerLoop = nullptr;
+    RunLoop::RunResult result{};
+    std::thread worker([&] {
+        RunLoop& loop = RunLoop::current();
+        workerLoop = &loop;
+        handOver.set_value(loop.performer());
+        result = loop.runMode(RunLoopMode::Default, std::chrono::steady_clock::now() + 10s);
+    });
+    auto p = performer.get();
+    // The worker may not be blocked yet; the stop waits in its inbox either way.
+    ASSERT_TRUE(p.perform([] { RunLoop::current().stop(); }));
+    worker.join();
+    EXPECT_EQ(result, RunLoop::RunResult::Stopped);
+    EXPECT_NE(workerLoop, &RunLoop::current());
+    EXPECT_EQ(&RunLoop::current(), &RunLoop::main());  // gtest runs tests on the main thread
 }
 
 TEST(RunLoopPerformer, WorkForALoopThatHasGoneIsDropped) {
@@ -257,6 +379,36 @@ TEST_F(RunLoopTest, ReleasePoolKeepsAnObjectAliveThroughAnActionThatDropsIt) {
     EXPECT_TRUE(aliveAfterDrop);
     EXPECT_TRUE(*destroyed);  // and the turn's pool let go of it at the end
     EXPECT_EQ(core::pendingReleases(), 0u);
+}
+
+TEST_F(RunLoopTest, NestedModalRunDoesNotReleaseWhatTheOuterActionAutoreleased) {
+    std::weak_ptr<core::Object> page;
+    bool aliveAfterModal = false, releasedByModalTurn = false;
+    int modalTicks = 0;
+    std::weak_ptr<core::Object> previousTickObject;
+    auto modalTick = Timer::withCallback(10ms, true, [&](Timer&) {
+        // What a modal turn autoreleased is gone by the next modal turn.
+        if (modalTicks > 0)
+            releasedByModalTurn = previousTickObject.expired();
+        previousTickObject = core::autorelease(core::make<core::Object>());
+        if (++modalTicks == 3)
+            loop_.stop();
+    });
+    loop_.addTimer(modalTick, RunLoopMode::ModalPanel);
+    loop_.performInLoop([&] {
+        // The action switches pages (dropping the current one) and then opens a modal session.
+        auto current = core::make<core::Object>();
+        page = current;
+        core::autorelease(std::move(current));
+        loop_.runMode(RunLoopMode::ModalPanel, core::kDistantFuture);
+        aliveAfterModal = !page.expired();
+    });
+    loop_.runMode(RunLoopMode::Default, clock_->now(), true);
+    modalTick->invalidate();
+    EXPECT_EQ(modalTicks, 3);
+    EXPECT_TRUE(releasedByModalTurn);
+    EXPECT_TRUE(aliveAfterModal);
+    EXPECT_TRUE(page.expired());
 }
 
 TEST(ReleasePool, InnerPoolReleasesOnlyWhatWasPutIntoIt) {

@@ -49,11 +49,12 @@ struct ImageMapping {
 }  // namespace
 
 CairoContext::CairoContext(cairo_surface_t* surface)
-    : CairoContext(surface, cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE
+    : CairoContext(surface, surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE
                                 ? cairo_image_surface_get_height(surface)
                                 : 0) {}
 
 CairoContext::CairoContext(cairo_surface_t* surface, double baseHeight)
+    // Without a surface cairo hands out a context in an error state that ignores every call.
     : cr_(cairo_create(surface)), baseHeight_(baseHeight) {
     // The one place where y-up becomes cairo's y-down.
     cairo_translate(cr_, 0, baseHeight_);
@@ -109,7 +110,7 @@ void CairoContext::setSource(const Color& color) {
     cairo_pattern_destroy(p);
 }
 
-void CairoContext::fillRect(const Rect& rect, CompositeOp op) {
+void CairoContext::doFillRect(const Rect& rect, CompositeOp op) {
     if (rect.isEmpty() || !finiteRect(rect)) return;
     cairo_save(cr_);
     cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
@@ -120,7 +121,7 @@ void CairoContext::fillRect(const Rect& rect, CompositeOp op) {
     cairo_restore(cr_);
 }
 
-void CairoContext::frameRect(const Rect& rect, double width, CompositeOp op) {
+void CairoContext::doFrameRect(const Rect& rect, double width, CompositeOp op) {
     if (rect.isEmpty() || !finiteRect(rect) || !(width > 0)) return;
     cairo_save(cr_);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
@@ -187,7 +188,7 @@ void CairoContext::addClip(const Path& path) {
     cairo_clip(cr_);
 }
 
-void CairoContext::compositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
+void CairoContext::doCompositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
                                     CompositeOp op, double fraction) {
     if (!image) return;
     Rect src = fromRect.isZero() ? image->bounds() : fromRect;
@@ -198,11 +199,13 @@ void CairoContext::compositeToPoint(const ImagePtr& image, Point point, const Re
                fraction);
 }
 
-void CairoContext::drawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect,
+void CairoContext::doDrawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect,
                               CompositeOp op, double fraction, bool imageFlipped) {
     if (!image) return;
-    paintImage(*image, rect, fromRect.isZero() ? image->bounds() : fromRect, imageFlipped, op,
-               fraction);
+    Rect src = fromRect.isZero() ? image->bounds() : fromRect;
+    // A flipped image measures its source rectangle from its top edge.
+    if (imageFlipped) src.origin.y = image->pixelHeight() - src.maxY();
+    paintImage(*image, rect, src, imageFlipped, op, fraction);
 }
 
 void CairoContext::paintImage(const Image& image, Rect dst, Rect src, bool inverted,
@@ -239,26 +242,38 @@ void CairoContext::paintImage(const Image& image, Rect dst, Rect src, bool inver
     }
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
     cairo_pattern_set_matrix(pattern, &m);
-    // Padding keeps stretched edges opaque up to dst's border instead of fading out.
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    // Padding keeps stretched edges opaque up to dst's border instead of fading out; unscaled
+    // drawing needs none and stays on pixman's fastest path.
+    if (sx != 1 || sy != 1) cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
 
-    cairo_save(cr_);
-    cairo_rectangle(cr_, dst.x(), dst.y(), dst.width(), dst.height());
-    cairo_clip(cr_);
-    if (op == CompositeOp::Copy && fraction < 1) {
-        // Copy at a fraction leaves the source at that opacity, not a mix with what was there.
-        cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cr_);
-        op = CompositeOp::SourceOver;
-    }
-    cairo_set_source(cr_, pattern);
-    cairo_set_operator(cr_, cairoOperator(op));
-    if (fraction < 1) {
-        cairo_paint_with_alpha(cr_, fraction);
+    const bool unbounded = op == CompositeOp::SourceIn || op == CompositeOp::SourceOut ||
+                           op == CompositeOp::DestinationIn ||
+                           op == CompositeOp::DestinationAtop;
+    if (!unbounded && fraction == 1) {
+        // The common case: fill the rectangle with the image, no clip to push and pop.
+        cairo_set_source(cr_, pattern);
+        cairo_set_operator(cr_, cairoOperator(op));
+        cairo_rectangle(cr_, dst.x(), dst.y(), dst.width(), dst.height());
+        cairo_fill(cr_);
+        // Do not keep the image's surface alive through the context's source.
+        cairo_set_source_rgb(cr_, 0, 0, 0);
     } else {
-        cairo_paint(cr_);
+        // Operators that act outside the shape are kept to dst by a clip.
+        cairo_save(cr_);
+        cairo_rectangle(cr_, dst.x(), dst.y(), dst.width(), dst.height());
+        cairo_clip(cr_);
+        if (op == CompositeOp::Copy) {
+            // Copy at a fraction leaves the source at that opacity, not a mix with what was
+            // there.
+            cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr_);
+            op = CompositeOp::SourceOver;
+        }
+        cairo_set_source(cr_, pattern);
+        cairo_set_operator(cr_, cairoOperator(op));
+        cairo_paint_with_alpha(cr_, fraction);
+        cairo_restore(cr_);
     }
-    cairo_restore(cr_);
     cairo_pattern_destroy(pattern);
     if (!whole) cairo_surface_destroy(source);
 }

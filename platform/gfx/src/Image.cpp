@@ -12,6 +12,9 @@ namespace gfx {
 
 namespace {
 
+// The largest side a bitmap may have, so that every image can give its bitmap back.
+constexpr int kMaxImageSide = 1 << 15;
+
 std::uint8_t reduce16(const std::uint8_t* p) {
     std::uint16_t v;
     std::memcpy(&v, p, 2);
@@ -54,7 +57,9 @@ ImagePtr Image::adoptSurface(cairo_surface_t* surface, ColorSpace space,
         cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
         cairo_image_surface_get_width(surface) <= 0 ||
-        cairo_image_surface_get_height(surface) <= 0) {
+        cairo_image_surface_get_height(surface) <= 0 ||
+        cairo_image_surface_get_width(surface) > kMaxImageSide ||
+        cairo_image_surface_get_height(surface) > kMaxImageSide) {
         cairo_surface_destroy(surface);
         return nullptr;
     }

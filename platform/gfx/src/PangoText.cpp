@@ -1,12 +1,12 @@
 #include "PangoText.h"
 
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "gfx/FontCacheScope.h"
 #include "gfx/Fonts.h"
 
 namespace gfx {
@@ -37,9 +37,25 @@ PangoContext* measuringContext() {
     return context;
 }
 
+// Pango wants valid UTF-8 without NULs; texts from servers and string tables may be neither.
+// Invalid sequences become U+FFFD and NULs are dropped, so the rest still shows.
+std::string validText(std::string_view text) {
+    std::string clean;
+    clean.reserve(text.size());
+    for (char c : text) {
+        if (c != '\0') clean.push_back(c);
+    }
+    if (g_utf8_validate(clean.data(), gssize(clean.size()), nullptr)) return clean;
+    gchar* valid = g_utf8_make_valid(clean.data(), gssize(clean.size()));
+    std::string out(valid);
+    g_free(valid);
+    return out;
+}
+
 // Fills in a layout: font, underline, alignment and line breaking. width < 0: no width.
 void setUp(PangoLayout* layout, std::string_view text, const TextAttributes& a, double width) {
-    pango_layout_set_text(layout, text.data(), int(text.size()));
+    std::string valid = validText(text);
+    pango_layout_set_text(layout, valid.data(), int(valid.size()));
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, pangoFamily(a.font).c_str());
     double size = a.font.size() > 0 ? a.font.size() : 12.0;
@@ -95,6 +111,7 @@ class PangoTextMeasurer : public TextMeasurer {
 public:
     Size measure(std::string_view text, const TextAttributes& attributes) const override {
         if (text.empty()) return {};
+        FontCacheScope fonts;
         LayoutPtr layout(pango_layout_new(measuringContext()));
         setUp(layout.get(), text, attributes, -1);
         return layoutSize(layout.get());
@@ -102,6 +119,7 @@ public:
     Size measureInWidth(std::string_view text, const TextAttributes& attributes,
                         double width) const override {
         if (text.empty()) return {};
+        FontCacheScope fonts;
         LayoutPtr layout(pango_layout_new(measuringContext()));
         setUp(layout.get(), text, attributes, std::max(width, 0.0));
         return layoutSize(layout.get());
@@ -113,37 +131,13 @@ std::shared_ptr<const TextMeasurer>& installed() {
     return m;
 }
 
-// Asks fontconfig whether a family is really installed (not merely substituted).
-bool installedFamily(const char* family) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-    if (!pattern) return false;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    bool found = false;
-    FcChar8* name = nullptr;
-    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch) {
-        found = FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0;
-    }
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    return found;
-}
-
-std::string firstInstalled(std::initializer_list<const char*> families) {
-    for (const char* f : families) {
-        if (installedFamily(f)) return f;
-    }
-    return "sans-serif";
-}
-
 }  // namespace
 
 namespace detail {
 
 void showText(cairo_t* cr, std::string_view text, const TextAttributes& attributes, double width,
               double x, double y) {
+    gfx::FontCacheScope fonts;
     LayoutPtr layout(pango_cairo_create_layout(cr));
     configure(pango_layout_get_context(layout.get()));
     pango_layout_context_changed(layout.get());
@@ -173,33 +167,6 @@ std::shared_ptr<const TextMeasurer> setTextMeasurer(std::shared_ptr<const TextMe
     auto previous = std::move(installed());
     installed() = std::move(m);
     return previous;
-}
-
-std::string pangoFamily(const Font& font) {
-    static const std::string helvetica = firstInstalled({"Liberation Sans", "DejaVu Sans"});
-    static const std::string system = firstInstalled({"DejaVu Sans", "Liberation Sans"});
-    const std::string& f = font.family();
-    if (f == "Helvetica") return helvetica;
-    if (f == Font::kSystemFamily || f == Font::kUserFamily) return system;
-    return f;
-}
-
-std::string resolvedFamily(const Font& font) {
-    std::string family = pangoFamily(font);
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-    if (!pattern) return {};
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    std::string out;
-    FcChar8* name = nullptr;
-    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch) {
-        out = reinterpret_cast<const char*>(name);
-    }
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    return out;
 }
 
 }  // namespace gfx

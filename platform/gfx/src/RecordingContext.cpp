@@ -60,14 +60,14 @@ void RecordingContext::flip(double height) {
     state_.flipped = !state_.flipped;
 }
 
-void RecordingContext::fillRect(const Rect& rect, CompositeOp op) {
+void RecordingContext::doFillRect(const Rect& rect, CompositeOp op) {
     DrawCall& c = log(DrawCall::Kind::FillRect);
     c.rect = rect;
     c.baseRect = toBase(rect);
     c.op = op;
 }
 
-void RecordingContext::frameRect(const Rect& rect, double width, CompositeOp op) {
+void RecordingContext::doFrameRect(const Rect& rect, double width, CompositeOp op) {
     DrawCall& c = log(DrawCall::Kind::FrameRect);
     c.rect = rect;
     c.baseRect = toBase(rect);
@@ -104,7 +104,7 @@ void RecordingContext::addClip(const Path& path) {
     c.baseRect = toBase(c.rect);
 }
 
-void RecordingContext::compositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
+void RecordingContext::doCompositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
                                         CompositeOp op, double fraction) {
     DrawCall& c = log(DrawCall::Kind::Composite);
     c.image = image;
@@ -118,7 +118,7 @@ void RecordingContext::compositeToPoint(const ImagePtr& image, Point point, cons
     c.baseRect = toBase(c.rect);
 }
 
-void RecordingContext::drawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect,
+void RecordingContext::doDrawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect,
                                   CompositeOp op, double fraction, bool imageFlipped) {
     DrawCall& c = log(DrawCall::Kind::DrawInRect);
     c.image = image;

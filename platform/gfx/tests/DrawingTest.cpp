@@ -82,6 +82,25 @@ TEST(Drawing, SourceRectangleIsInTheImagesUpwardCoordinates) {
     EXPECT_EQ(partial->image()->pixel(1, 3), kNone);
 }
 
+TEST(Drawing, AFlippedImageMeasuresItsSourceFromTheTop) {
+    // The same source rectangle names the bottom row of an unflipped image and the top row of a
+    // flipped one; in a flipped context the flipped image comes out upright.
+    struct Case {
+        bool contextFlipped, imageFlipped;
+        std::vector<Pixel> row;
+    } cases[] = {
+        {false, false, {kBlue, kWhite}},
+        {true, true, {kRed, kGreen}},
+    };
+    for (const auto& c : cases) {
+        auto canvas = Canvas::create({2, 1});
+        if (c.contextFlipped) canvas->context().flip(1);
+        canvas->context().drawInRect(quad(), {0, 0, 2, 1}, {0, 0, 2, 1}, CompositeOp::Copy, 1.0,
+                                     c.imageFlipped);
+        EXPECT_EQ(rowsOf(*canvas->image())[0], c.row) << c.imageFlipped;
+    }
+}
+
 TEST(Drawing, SourceBeyondTheImageDrawsOnlyTheImagesPart) {
     // The right half of the source lies outside the 2x2 image; only the left half of the
     // destination receives paint.
@@ -252,6 +271,51 @@ TEST(Drawing, CanvasImageIsASnapshot) {
     EXPECT_EQ(canvas->image()->pixel(0, 0), kBlue);
     EXPECT_FALSE(Canvas::create({0, 10}));
     EXPECT_FALSE(Canvas::create({10, -1}));
+}
+
+}  // namespace
+}  // namespace gfx
+
+namespace gfx {
+namespace {
+
+TEST(Drawing, ContextWithoutASurfaceIgnoresEverything) {
+    CairoContext ctx(nullptr);
+    ctx.fillRect({0, 0, 4, 4});
+    ctx.compositeToPoint(test::imageFromRows({{test::kRed}}), {0, 0}, CompositeOp::Copy);
+    ctx.drawString("x", {0, 0}, TextAttributes(Font::named("Helvetica", 11)));
+    EXPECT_FALSE(ctx.isFlipped());
+}
+
+}  // namespace
+}  // namespace gfx
+
+namespace gfx {
+namespace {
+
+using namespace test;
+
+TEST(Drawing, OffscreenAssemblyCompositedIntoAFlippedViewStaysUpright) {
+    // Three slices put together offscreen, as skinned controls do, then placed in a flipped
+    // view: caps at their own size, the middle stretched between them.
+    auto cap = imageFromRows({{kRed}, {kBlue}});
+    auto middle = imageFromRows({{kGreen}, {kWhite}});
+    auto offscreen = Canvas::create({4, 2});
+    GraphicsContext& o = offscreen->context();
+    o.compositeToPoint(cap, {0, 0}, CompositeOp::SourceOver);
+    o.compositeToPoint(cap, {3, 0}, CompositeOp::SourceOver);
+    o.drawInRect(middle, {1, 0, 2, 2}, {}, CompositeOp::SourceOver);
+    auto assembled = offscreen->image();
+
+    auto window = Canvas::create({4, 4});
+    GraphicsContext& view = window->context();
+    view.flip(4);
+    view.compositeToPoint(assembled, {0, 3}, CompositeOp::SourceOver);
+    auto rows = rowsOf(*window->image());
+    EXPECT_EQ(rows[0], std::vector<Pixel>(4, kNone));
+    EXPECT_EQ(rows[1], (std::vector<Pixel>{kRed, kGreen, kGreen, kRed}));
+    EXPECT_EQ(rows[2], (std::vector<Pixel>{kBlue, kWhite, kWhite, kBlue}));
+    EXPECT_EQ(rows[3], std::vector<Pixel>(4, kNone));
 }
 
 }  // namespace

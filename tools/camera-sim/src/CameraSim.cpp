@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <thread>
+#include <time.h>
 
 namespace camsim {
 
@@ -52,13 +53,28 @@ CameraSim::CameraSim(CameraConfig config, FaultPlan faults)
       volumeMounted_(config_.volumeMounted) {}
 
 dev::ScsiOutcome CameraSim::execute(const dev::ScsiCommand& command) {
-    if (config_.commandLatency.count() > 0) {
-        // A steady deadline rather than a bare sleep, so wake-up lateness does not accumulate.
-        std::this_thread::sleep_until(std::chrono::steady_clock::now() + config_.commandLatency);
-    }
+    if (config_.commandLatency.count() > 0) waitCommandLatency();
     std::lock_guard lock(mutex_);
     return executeLocked(command);
 }
+
+// The camera's own time per command. A sleep alone wakes up tens of microseconds late on a busy
+// machine, which would swamp a 250 us model; so sleep to shortly before the deadline and spin the
+// rest. The CPU spent waiting is the camera's, not the host's, and is counted apart.
+void CameraSim::waitCommandLatency() {
+    using clock = std::chrono::steady_clock;
+    timespec c0{}, c1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+    const auto deadline = clock::now() + config_.commandLatency;
+    constexpr auto kSpin = std::chrono::microseconds(200);
+    if (deadline - clock::now() > kSpin) std::this_thread::sleep_until(deadline - kSpin);
+    while (clock::now() < deadline) {
+    }
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+    latencyCpuNanos_ += std::uint64_t((c1.tv_sec - c0.tv_sec) * 1000000000LL + (c1.tv_nsec - c0.tv_nsec));
+}
+
+std::chrono::nanoseconds CameraSim::latencyCpuTime() const { return std::chrono::nanoseconds(latencyCpuNanos_.load()); }
 
 dev::ScsiOutcome CameraSim::executeLocked(const dev::ScsiCommand& c) {
     commandBlocks_.emplace_back(c.cdb.begin(), c.cdb.end());
@@ -286,6 +302,7 @@ bool CameraSim::ejectVolume() {
     std::lock_guard lock(mutex_);
     if (!attached_) return false;
     ++ejects_;
+    ejectsAfterCommands_.push_back(commandBlocks_.size());
     volumeMounted_ = false;
     return true;
 }
@@ -326,7 +343,9 @@ std::vector<ChunkRecord> CameraSim::chunks() const { std::lock_guard lock(mutex_
 std::vector<ObjectInfoRecord> CameraSim::objectInfos() const { std::lock_guard lock(mutex_); return objectInfos_; }
 std::vector<std::uint8_t> CameraSim::receivedImage() const { std::lock_guard lock(mutex_); return image_; }
 std::vector<std::uint32_t> CameraSim::modeSwitches() const { std::lock_guard lock(mutex_); return modeSwitches_; }
+std::uint64_t CameraSim::commandCount() const { std::lock_guard lock(mutex_); return commandCount_; }
 int CameraSim::ejects() const { std::lock_guard lock(mutex_); return ejects_; }
+std::vector<std::size_t> CameraSim::ejectsAfterCommands() const { std::lock_guard lock(mutex_); return ejectsAfterCommands_; }
 bool CameraSim::installed() const { std::lock_guard lock(mutex_); return installed_; }
 void CameraSim::clearLogs() {
     std::lock_guard lock(mutex_);
@@ -336,6 +355,7 @@ void CameraSim::clearLogs() {
     objectInfos_.clear();
     modeSwitches_.clear();
     ejects_ = 0;
+    ejectsAfterCommands_.clear();
 }
 
 }  // namespace camsim

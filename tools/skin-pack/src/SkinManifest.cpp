@@ -66,11 +66,11 @@ std::optional<SkinManifest> parseSkinManifest(const std::string& text, const std
     };
     while (std::getline(in, raw)) {
         ++lineNo;
-        // A comment starts at any token that begins with '#' and is no colour value.
+        // A comment is a '#' standing alone or opening the line; "#RRGGBB" is a value.
         std::istringstream words(raw);
         std::vector<std::string> tokens;
         for (std::string w; words >> w;) {
-            if (w[0] == '#' && !parseHexColor(w)) break;
+            if (w == "#" || (tokens.empty() && w[0] == '#') || w.starts_with("# ")) break;
             tokens.push_back(w);
         }
         if (tokens.empty()) continue;

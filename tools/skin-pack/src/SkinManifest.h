@@ -1,7 +1,7 @@
 #pragma once
 // The text manifest from which skin-pack builds a package.
 //
-// One statement per line; a token beginning with '#' that is no colour starts a comment; tokens are separated by blanks; parameters are
+// One statement per line; a comment starts with a '#' opening the line or standing alone; tokens are separated by blanks; parameters are
 // name=value. Statements:
 //   package NAME                          base name of the main data file (NAME.xks)
 //   color ID #RRGGBB                      colour record (kind 0)

@@ -8,6 +8,10 @@
 #include "XKSkinFramework/XKUIData.h"
 #include "XKSkinFramework/XKUIDataWriter.h"
 #include "core/PropertyList.h"
+#include "gfx/Bitmap.h"
+#include "gfx/Tiff.h"
+
+#include <lcms2.h>
 
 namespace fs = std::filesystem;
 
@@ -137,6 +141,30 @@ bool buildSkinPackage(const SkinManifest& manifest, const fs::path& outDir, std:
     }
     if (!writer.writeToFile(outDir / (manifest.packageName + ".xks"), error)) return false;
     return writeText(outDir / kSkinKeyMapName, keyMapXML(keyMap), error);
+}
+
+bool writeHintImage(const fs::path& tiff, std::string* error) {
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsUInt32Number size = 0;
+    gfx::Bytes profile;
+    if (srgb && cmsSaveProfileToMem(srgb, nullptr, &size) && size > 0) {
+        profile.resize(size);
+        if (!cmsSaveProfileToMem(srgb, profile.data(), &size)) profile.clear();
+    }
+    if (srgb) cmsCloseProfile(srgb);
+    auto bitmap = gfx::Bitmap::createRGBA(1, 1);
+    if (profile.empty() || !bitmap) {
+        if (error) *error = "cannot make an sRGB profile";
+        return false;
+    }
+    bitmap->setPixel(0, 0, {255, 255, 255, 255});
+    bitmap->setIccProfile(profile);
+    auto bytes = gfx::writeTIFF(*bitmap);
+    if (!bytes) {
+        if (error) *error = "cannot encode the hint image";
+        return false;
+    }
+    return writeText(tiff, std::string(bytes->begin(), bytes->end()), error);
 }
 
 bool readRequiredContent(const fs::path& path, RequiredContent& out, std::string* error) {

@@ -36,5 +36,9 @@ bool readRequiredContent(const std::filesystem::path& path, RequiredContent& out
 bool verifySkinPackage(const std::filesystem::path& mainFile, const RequiredContent* required,
                        std::vector<std::string>& problems);
 
+// Writes a 1 x 1 TIFF that carries an sRGB ICC profile: a colour-space hint image for skin loads,
+// which tags every skin image with that profile and matches colours from it.
+bool writeHintImage(const std::filesystem::path& tiff, std::string* error);
+
 // Lists the items, constants and keys of every data file of the package.
 bool dumpSkinPackage(const std::filesystem::path& mainFile, std::ostream& out, std::string* error);

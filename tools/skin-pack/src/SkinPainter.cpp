@@ -162,6 +162,146 @@ void paintButton(std::vector<PaintedImage>& out, const ManifestStatement& s, con
     }
 }
 
+
+// Rows [y0, y0 + h) of a picture.
+Picture cropRows(const Picture& p, int y0, int h) {
+    Picture out{p.width, h, std::vector<std::uint8_t>(std::size_t(p.width) * h * 4)};
+    std::memcpy(out.rgba.data(), &p.rgba[std::size_t(y0) * p.width * 4], out.rgba.size());
+    return out;
+}
+
+struct FieldLook {
+    RGB fill, border;
+};
+
+// Looks of a text field frame per mouse state.
+const FieldLook kFieldLooks[4] = {
+    {hex(0xFFFFFF), hex(0xC3CBD6)},
+    {hex(0xFFFFFF), hex(0x93A4BA)},
+    {hex(0xF1F4F8), hex(0x3C7BE6)},
+    {hex(0xF7F8FA), hex(0xE0E4EA)},
+};
+
+// A field frame drawn wider than needed; the caller slices it. `arrowWidth` > 0 adds a drop-down
+// arrow in a compartment at the right end.
+Picture drawField(int width, int height, const FieldLook& look, int arrowWidth, int mouse) {
+    return render(width, height, [&](cairo_t* cr) {
+        roundedRect(cr, 0.5, 0.5, width - 1.0, height - 1.0, 4.0);
+        setColor(cr, look.fill);
+        cairo_fill_preserve(cr);
+        setColor(cr, look.border);
+        cairo_set_line_width(cr, 1.0);
+        cairo_stroke(cr);
+        // An inner shadow along the top edge gives the field its depth.
+        cairo_move_to(cr, 4, 1.5);
+        cairo_line_to(cr, width - 4, 1.5);
+        setColor(cr, hex(0x000000, mouse == 3 ? 0.0 : 0.05));
+        cairo_stroke(cr);
+        if (arrowWidth <= 0) return;
+        const double ax = width - arrowWidth;
+        cairo_move_to(cr, ax + 0.5, 4);
+        cairo_line_to(cr, ax + 0.5, height - 4);
+        setColor(cr, hex(0xE1E5EA));
+        cairo_stroke(cr);
+        const RGB ink[4] = {hex(0x5B6675), hex(0x3B4652), hex(0x2F6FE0), hex(0xC3C9D1)};
+        setColor(cr, ink[mouse]);
+        cairo_set_line_width(cr, 1.6);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        const double cx = ax + arrowWidth / 2.0, cy = height / 2.0;
+        cairo_move_to(cr, cx - 3.5, cy - 1.75);
+        cairo_line_to(cr, cx, cy + 1.75);
+        cairo_line_to(cr, cx + 3.5, cy - 1.75);
+        cairo_stroke(cr);
+    });
+}
+
+// Scroller pieces, drawn for the vertical orientation; horizontal pieces are their transposes.
+Picture transpose(const Picture& p) {
+    Picture out{p.height, p.width, std::vector<std::uint8_t>(p.rgba.size())};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            std::memcpy(&out.rgba[(std::size_t(x) * out.width + y) * 4], &p.rgba[(std::size_t(y) * p.width + x) * 4], 4);
+    return out;
+}
+
+const RGB kRailFill[4] = {hex(0xF3F5F8), hex(0xECEFF3), hex(0xE5E9EE), hex(0xF7F8FA)};
+
+Picture drawRail(int thickness, int length, int mouse) {
+    return render(thickness, length, [&](cairo_t* cr) {
+        setColor(cr, kRailFill[mouse]);
+        cairo_paint(cr);
+        cairo_rectangle(cr, 0, 0, 1, length);
+        setColor(cr, hex(0xE1E5EA));
+        cairo_fill(cr);
+    });
+}
+
+// An arrow button: the rail with a chevron pointing up (`up`) or down.
+Picture drawScrollArrow(int thickness, int length, bool up, int mouse) {
+    return render(thickness, length, [&](cairo_t* cr) {
+        setColor(cr, kRailFill[mouse == 3 ? 3 : 0]);
+        cairo_paint(cr);
+        cairo_rectangle(cr, 0, 0, 1, length);
+        setColor(cr, hex(0xE1E5EA));
+        cairo_fill(cr);
+        const RGB ink[4] = {hex(0x7A8594), hex(0x3B4652), hex(0x2F6FE0), hex(0xCDD2D9)};
+        setColor(cr, ink[mouse]);
+        cairo_set_line_width(cr, 1.6);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        const double cx = thickness / 2.0 + 0.5, cy = length / 2.0, d = up ? -1.0 : 1.0;
+        cairo_move_to(cr, cx - 3.5, cy - 1.75 * d);
+        cairo_line_to(cr, cx, cy + 1.75 * d);
+        cairo_line_to(cr, cx + 3.5, cy - 1.75 * d);
+        cairo_stroke(cr);
+    });
+}
+
+// The knob: a slim pill across the middle of a piece `width` wide (the scroller less its margins),
+// as end | body | end rows; `grip` adds two faint lines to a body piece.
+Picture drawKnob(int width, int end, int body, int mouse, bool grip) {
+    const int length = 2 * end + body;
+    Picture whole = render(width, length, [&](cairo_t* cr) {
+        const RGB fill[4] = {hex(0xB9C1CB), hex(0x9BA5B2), hex(0x7E8997), hex(0xDCE0E5)};
+        const double pill = 7.0, x = (width - pill) / 2.0;
+        roundedRect(cr, x, 0.5, pill, length - 1.0, pill / 2.0);
+        setColor(cr, fill[mouse]);
+        cairo_fill(cr);
+        if (grip) {
+            setColor(cr, hex(0xFFFFFF, 0.45));
+            for (int i = 0; i < 2; ++i) cairo_rectangle(cr, x + 1.5, end + 2 + 3 * i, pill - 3.0, 1);
+            cairo_fill(cr);
+        }
+    });
+    return whole;
+}
+
+void paintScroller(std::vector<PaintedImage>& out, const std::string& key, bool vertical) {
+    const int thickness = 15, knobWidth = thickness - 2, end = 6, body = 4, gripLength = 8;
+    auto orient = [&](Picture p) { return vertical ? p : transpose(p); };
+    // Vertical names; the horizontal scroller says LEFT for UP and TOP, RIGHT for DOWN and BOTTOM.
+    const std::string up = vertical ? "_UP" : "_LEFT", down = vertical ? "_DOWN" : "_RIGHT";
+    const std::string top = vertical ? "_TOP" : "_LEFT", bottom = vertical ? "_BOTTOM" : "_RIGHT";
+    out.push_back({key + "_PSAME" + up + "_RAIL_1_NORMAL", orient(drawRail(thickness, 11, 0))});
+    for (int m = 0; m < 4; ++m) {
+        const std::string st = kMouse[m];
+        // Arrows are drawn upright for the vertical scroller: "up" decrements. Transposed, up
+        // becomes left, which is the horizontal decrement.
+        out.push_back({key + "_PSAME" + up + "_BTN_2" + st, orient(drawScrollArrow(thickness, 16, true, m))});
+        out.push_back({key + "_JSPRT" + down + "_BTN_2" + st, orient(drawScrollArrow(thickness, 16, false, m))});
+        out.push_back({key + "_MAC_RAIL" + st, orient(drawRail(thickness, 8, m))});
+        out.push_back({key + "_MAC_CENTER_RAIL_NOTCH" + st, orient(drawRail(thickness, 8, m))});
+        const Picture knob = drawKnob(knobWidth, end, body, m, false);
+        // The knob is assembled bottom end first with y up, so the picture's top rows are its top end.
+        out.push_back({key + "_MAC" + top + "_BAR" + st, orient(cropRows(knob, 0, end))});
+        out.push_back({key + "_MAC" + bottom + "_BAR" + st, orient(cropRows(knob, end + body, end))});
+        out.push_back({key + "_MAC_CENTER_BAR" + st, orient(cropRows(knob, end, body))});
+        const Picture gripKnob = drawKnob(knobWidth, end, gripLength, m, true);
+        out.push_back({key + "_MAC_CENTER_BAR_NOTCH" + st, orient(cropRows(gripKnob, end, gripLength))});
+    }
+}
+
 enum class Mark { None, Check, Dash, Dot };
 
 Picture drawToggle(int size, bool round, Mark mark, int mouse) {
@@ -417,6 +557,27 @@ std::vector<PaintedImage> paintStatement(const ManifestStatement& s, const std::
             const Picture whole = drawBar(h, cap, tile, pad, hex(0x5B9BFA), hex(0x2C6BE0), hex(0x2A63CF), phase * 8.0 / 3.0);
             addParts(out, s.key + "_" + std::to_string(phase + 1), whole, cap, tile);
         }
+    } else if (s.verb == "textbox") {
+        const int h = intParam(s, "height", 22, 8, 64, error);
+        if (h < 0) return {};
+        const int cap = 6, centre = 4;
+        for (int m = 0; m < 4; ++m) {
+            addParts(out, "", drawField(2 * cap + centre, h, kFieldLooks[m], 0, m), cap, centre);
+            for (std::size_t i = out.size() - 3; i < out.size(); ++i)
+                out[i].identifier = s.key + out[i].identifier + kMouse[m];
+        }
+    } else if (s.verb == "pulldown") {
+        // The right end of a pop-up whose left and centre are the text box's: the field's right
+        // cap widened into a compartment with the arrow.
+        const int h = intParam(s, "height", 22, 8, 64, error);
+        if (h < 0) return {};
+        const int arrow = 20, width = 12 + arrow;
+        for (int m = 0; m < 4; ++m)
+            out.push_back({s.key + kMouse[m], crop(drawField(width, h, kFieldLooks[m], arrow, m), width - arrow, arrow)});
+    } else if (s.verb == "scroller") {
+        const std::string orientation = s.param("orientation").value_or("vertical");
+        if (orientation != "vertical" && orientation != "horizontal") return fail("unknown orientation");
+        paintScroller(out, s.key, orientation == "vertical");
     } else if (s.verb == "icon") {
         const int size = intParam(s, "size", 48, 8, 256, error);
         if (size < 0) return {};

@@ -12,6 +12,11 @@
 //   progress-frame KEY [height=12]                     KEY + part
 //   progress-bar KEY style=accent|gray [height=8]      KEY + part
 //   progress-search KEY [height=8]                     KEY + _1|_2|_3 + part (animation phases)
+//   textbox KEY [height=22]      KEY + part + mouse state: a text field's frame
+//   pulldown KEY [height=22]     KEY + mouse state: the arrow end of a pop-up drawn after a text box
+//   scroller KEY orientation=vertical|horizontal
+//       the slot, arrows and knob pieces of a scroller, named from KEY as the scroller looks
+//       them up (KEY_PSAME_UP_BTN_2_NORMAL, KEY_MAC_RAIL_HOVER, ...; LEFT/RIGHT when horizontal)
 //   icon KEY kind=info|caution|update [size=48]        KEY
 //   logo KEY                                           KEY
 //   tile KEY [size=64]                                 KEY (a seamless background tile)

@@ -185,7 +185,7 @@ bool renderSkinPreview(const std::filesystem::path& mainFile, const std::filesys
             if (auto id = v.integer()) keys[k] = std::uint32_t(*id);
     Preview p(data, keys);
 
-    const int W = 760, H = 600;
+    const int W = 760, H = 800;
     scale = std::clamp(scale, 1, 4);
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W * scale, H * scale));
     cairo_t* cr = cairo_create(surface.get());
@@ -268,6 +268,71 @@ bool renderSkinPreview(const std::filesystem::path& mainFile, const std::filesys
         cairo_restore(cr);
     }
     label(cr, "New firmware is available for your camera.", 352, y + 28, text, 12);
+    y += 70;
+
+    label(cr, "Text field, pop-up", 32, y + 15, text, 11);
+    for (int s = 0; s < 4; ++s) {
+        const double x = 200 + s * 130, w = 110;
+        cairo_surface_t* l = p.image(std::string("ZOR_IDC_TEXT_BOX_LEFT") + states[s]);
+        cairo_surface_t* c = p.image(std::string("ZOR_IDC_TEXT_BOX_CENTER") + states[s]);
+        cairo_surface_t* r = p.image(std::string("ZOR_IDC_TEXT_BOX_RIGHT") + states[s]);
+        put(cr, l, x, y);
+        stretch(cr, c, x + widthOf(l), y, w - widthOf(l) - widthOf(r), heightOf(c));
+        put(cr, r, x + w - widthOf(r), y);
+        label(cr, "1.0.2", x + 8, y + 15, s == 3 ? plainOff : text, 12);
+        cairo_surface_t* arrow = p.image(std::string("ZOR_IDC_PULLDOWN_BTN") + states[s]);
+        put(cr, l, x, y + 30);
+        stretch(cr, c, x + widthOf(l), y + 30, w - widthOf(l) - widthOf(arrow), heightOf(c));
+        put(cr, arrow, x + w - widthOf(arrow), y + 30);
+        label(cr, "English", x + 8, y + 45, s == 3 ? plainOff : text, 12);
+    }
+    y += 66;
+
+    // Scrollers with their arrows together at the far end, as the scroll views lay them out.
+    label(cr, "Scrollers", 32, y + 12, text, 11);
+    for (int s = 0; s < 4; ++s) {
+        const std::string st = states[s];
+        const double x = 200 + s * 130, len = 110;
+        // Horizontal: slot, arrows at the right, knob.
+        cairo_surface_t* cap = p.image("ZOR_IDC_HSCRL_PSAME_LEFT_RAIL_1_NORMAL");
+        put(cr, cap, x, y);
+        stretch(cr, p.image("ZOR_IDC_HSCRL_MAC_RAIL" + st), x + widthOf(cap), y, len - 32 - widthOf(cap), 15);
+        put(cr, p.image("ZOR_IDC_HSCRL_PSAME_LEFT_BTN_2" + st), x + len - 32, y);
+        put(cr, p.image("ZOR_IDC_HSCRL_JSPRT_RIGHT_BTN_2" + st), x + len - 16, y);
+        if (s != 3) {
+            cairo_surface_t* kl = p.image("ZOR_IDC_HSCRL_MAC_LEFT_BAR" + st);
+            cairo_surface_t* kr = p.image("ZOR_IDC_HSCRL_MAC_RIGHT_BAR" + st);
+            cairo_surface_t* grip = p.image("ZOR_IDC_HSCRL_MAC_CENTER_BAR_NOTCH" + st);
+            const double kx = x + 20, kw = 46;
+            put(cr, kl, kx + 2, y + 1);
+            put(cr, kr, kx + kw - widthOf(kr) - 2, y + 1);
+            stretch(cr, p.image("ZOR_IDC_HSCRL_MAC_CENTER_BAR" + st), kx + 2 + widthOf(kl), y + 1,
+                    kw - widthOf(kl) - widthOf(kr) - 4, 13);
+            put(cr, grip, kx + kw / 2 - widthOf(grip) / 2.0, y + 1);
+        }
+        // Vertical, beside it.
+        const double vx = x + len - 15, vy = y + 24, vlen = 90;
+        cairo_surface_t* vcap = p.image("ZOR_IDC_VSCRL_PSAME_UP_RAIL_1_NORMAL");
+        put(cr, vcap, vx, vy);
+        stretch(cr, p.image("ZOR_IDC_VSCRL_MAC_RAIL" + st), vx, vy + heightOf(vcap), 15, vlen - 32 - heightOf(vcap));
+        put(cr, p.image("ZOR_IDC_VSCRL_PSAME_UP_BTN_2" + st), vx, vy + vlen - 32);
+        put(cr, p.image("ZOR_IDC_VSCRL_JSPRT_DOWN_BTN_2" + st), vx, vy + vlen - 16);
+        if (s != 3) {
+            cairo_surface_t* kt = p.image("ZOR_IDC_VSCRL_MAC_TOP_BAR" + st);
+            cairo_surface_t* kb = p.image("ZOR_IDC_VSCRL_MAC_BOTTOM_BAR" + st);
+            cairo_surface_t* grip = p.image("ZOR_IDC_VSCRL_MAC_CENTER_BAR_NOTCH" + st);
+            const double ky = vy + 14, kh = 40;
+            put(cr, kt, vx + 1, ky + 2);
+            put(cr, kb, vx + 1, ky + kh - heightOf(kb) - 2);
+            stretch(cr, p.image("ZOR_IDC_VSCRL_MAC_CENTER_BAR" + st), vx + 1, ky + 2 + heightOf(kt), 13,
+                    kh - heightOf(kt) - heightOf(kb) - 4);
+            put(cr, grip, vx + 1, ky + kh / 2 - heightOf(grip) / 2.0);
+        }
+        cairo_rectangle(cr, x + 0.5, vy + 0.5, len - 16, vlen - 1);
+        setRGB(cr, p.color(0x10000003, 0xDDD4CD));
+        cairo_stroke(cr);
+        label(cr, "Licence", x + 8, vy + 18, text, 11);
+    }
 
     cairo_destroy(cr);
     if (cairo_surface_write_to_png(surface.get(), png.c_str()) != CAIRO_STATUS_SUCCESS) {

@@ -2,7 +2,11 @@
 //   skin-pack MANIFEST OUTDIR             build OUTDIR/NAME.xks and OUTDIR/XKSkinRegister.dict
 //   skin-pack --verify FILE.xks [--required LIST]
 //   skin-pack --dump FILE.xks
-//   skin-pack --preview FILE.xks OUT.png [SCALE]  a page of the skin's controls, for looking at it
+//   skin-pack --preview FILE.xks OUT.png [SCALE]
+//   skin-pack --hint-image OUT.tiff      a colour-space hint image carrying the sRGB profile  a page of the skin's controls, for looking at it
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -18,14 +22,25 @@ int usage() {
     std::cerr << "usage: skin-pack MANIFEST OUTDIR\n"
                  "       skin-pack --verify FILE.xks [--required LIST]\n"
                  "       skin-pack --dump FILE.xks\n"
-                 "       skin-pack --preview FILE.xks OUT.png [SCALE]\n";
+                 "       skin-pack --preview FILE.xks OUT.png [SCALE]\n"
+                 "       skin-pack --hint-image OUT.tiff\n";
     return 2;
 }
 
 }  // namespace
 
+int run(const std::vector<std::string>& args);
+
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const int status = run(std::vector<std::string>(argv + 1, argv + argc));
+    // Hand back the font caches that cairo's text keeps for the process, so leak checkers see a
+    // clean exit.
+    cairo_debug_reset_static_data();
+    FcFini();
+    return status;
+}
+
+int run(const std::vector<std::string>& args) {
     if (args.size() >= 2 && args[0] == "--verify") {
         RequiredContent required;
         bool haveRequired = false;
@@ -58,6 +73,14 @@ int main(int argc, char** argv) {
         std::string error;
         const int scale = args.size() == 4 ? std::atoi(args[3].c_str()) : 1;
         if (!renderSkinPreview(args[1], args[2], scale, &error)) {
+            std::cerr << "skin-pack: " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "--hint-image") {
+        std::string error;
+        if (!writeHintImage(args[1], &error)) {
             std::cerr << "skin-pack: " << error << "\n";
             return 1;
         }

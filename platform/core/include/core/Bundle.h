@@ -67,7 +67,8 @@ public:
     // The localizations that best serve the user's preferred languages, best first, ending with
     // the development localization when the bundle has it; never empty. A localization matches a
     // language when their canonical identifiers (Locale.h) are equal, or, failing any such match
-    // for that language, when their language parts are ("English" serves "en-GB").
+    // for that language, when their language parts are ("English" serves "en-GB"; simplified and
+    // traditional Chinese, named or implied by the region, never serve each other).
     std::vector<std::string> preferredLocalizations() const;
     std::vector<std::string> preferredLocalizations(const std::vector<std::string>& languages) const;
 

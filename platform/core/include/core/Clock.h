@@ -37,6 +37,11 @@ public:
 // The current clock's now().
 TimePoint now();
 
+// Intervals given in seconds, as the design states them (0.05 s, a 60-second time-out). NaN and
+// negative values give zero; values beyond the range give the largest duration.
+Duration durationFromSeconds(double seconds);
+double toSeconds(Duration d);
+
 class SteadyClock final : public Clock {
 public:
     TimePoint now() const override { return std::chrono::steady_clock::now(); }

@@ -25,7 +25,11 @@
 
 namespace core {
 
-struct Notification {
+// An Object, so that an observation by selector can hand it over as the argument.
+struct Notification : Object {
+    Notification(std::string name, std::shared_ptr<Object> sender, Dictionary userInfo)
+        : name(std::move(name)), sender(std::move(sender)), userInfo(std::move(userInfo)) {}
+
     std::string name;
     std::shared_ptr<Object> sender;  // null when posted without one
     Dictionary userInfo;
@@ -52,15 +56,35 @@ public:
                               NotificationHandler handler) {
         return addObserver(owner, name, nullptr, std::move(handler));
     }
+    // The same, sending selector to owner with the notification (a std::shared_ptr<Notification>
+    // in the Value) as the argument.
+    ObservationId addObserver(const Object* owner, Selector selector, std::string_view name,
+                              const std::shared_ptr<Object>& sender = nullptr);
+    template <typename T>
+    ObservationId addObserver(const std::shared_ptr<T>& owner, std::string_view name,
+                              const std::shared_ptr<Object>& sender, NotificationHandler handler) {
+        return addObserver(static_cast<const Object*>(owner.get()), name, sender,
+                           std::move(handler));
+    }
+    template <typename T>
+    ObservationId addObserver(const std::shared_ptr<T>& owner, std::string_view name,
+                              NotificationHandler handler) {
+        return addObserver(static_cast<const Object*>(owner.get()), name, nullptr,
+                           std::move(handler));
+    }
 
     // Removes every observation of owner; with a name, only those of that name; with a sender as
     // well, only those filtered on that sender. Safe from owner's destructor.
     void removeObserver(const Object* owner);
     void removeObserver(const Object* owner, std::string_view name,
                         const std::shared_ptr<Object>& sender = nullptr);
+    template <typename T>
+    void removeObserver(const std::shared_ptr<T>& owner) {
+        removeObserver(static_cast<const Object*>(owner.get()));
+    }
     void removeObservation(ObservationId id);
 
-    void post(const Notification& notification);
+    void post(const std::shared_ptr<Notification>& notification);
     void post(std::string_view name, const std::shared_ptr<Object>& sender = nullptr,
               Dictionary userInfo = {});
 
@@ -69,6 +93,9 @@ public:
 
 private:
     struct Observation;
+    ObservationId add(const Object* owner, std::string_view name,
+                      const std::shared_ptr<Object>& sender, NotificationHandler handler,
+                      Selector selector);
     void prune();
 
     mutable std::mutex mutex_;

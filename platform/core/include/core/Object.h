@@ -49,10 +49,10 @@ public:
 
 // Constructs T(args...), then runs init(); answers null when init() answers false.
 template <typename T, typename... Args>
-    requires std::is_base_of_v<Object, T>
-std::shared_ptr<T> make(Args&&... args) {
+requires std::is_base_of_v<Object, T> std::shared_ptr<T> make(Args&&... args) {
     auto object = std::make_shared<T>(std::forward<Args>(args)...);
-    if (!object->init()) return nullptr;
+    if (!object->init())
+        return nullptr;
     return object;
 }
 

@@ -8,6 +8,11 @@
 // releases only what was put into it, never what an enclosing action is still relying on. Objects
 // put into no pool at all go into the thread's outermost pool, emptied by drainOutermostPool() or
 // when the thread ends.
+//
+// Work that runs outside a run-loop turn (an application dispatching the event it was handed,
+// a thread's body) opens a ReleasePool of its own around each unit of work; otherwise what it
+// autoreleases waits in the outermost pool. The outermost pool is never emptied behind a caller's
+// back: a modal session run from inside an action must not release what the action relies on.
 
 #include <memory>
 

@@ -17,9 +17,11 @@
 // - A turn: (1) run the work handed in by performInLoop(), (2) fire the timers of the mode whose
 //   fire date has come, in fire-date order, (3) wait in poll() for the fd sources of the mode and
 //   the wake-up fd until the earliest timer of the mode or the run's deadline (not at all when
-//   steps 1-2 did something, and at most maximumWait() when one is set), then dispatch the ready
-//   fd sources, (4) run the before-wait observers (before the poll) and empty the turn's deferred-
-//   release pool (at the very end). The loop never spins: when nothing is due it sleeps in poll().
+//   steps 1-2 or a before-wait observer did something, and at most maximumWait() when one is set),
+//   then dispatch the ready fd sources (and run work that arrived during the wait), (4) empty the
+//   turn's deferred-release pool. The
+//   before-wait observers run between steps 2 and 3. The loop never spins: when nothing is due it
+//   sleeps in poll().
 // - Time comes from clock() (Clock::current() unless setClock() gave the loop its own). With a
 //   clock that does not sleep (TestClock), a loop that would block polls without waiting and, when
 //   no fd was ready, moves the clock to the earliest timer of the mode or to the run's deadline,
@@ -27,11 +29,11 @@
 //   performInLoop().
 // - Callbacks may add and remove timers and sources (their own included) and run the loop again.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/Clock.h"
@@ -104,7 +106,8 @@ public:
     RunResult runMode(RunLoopMode mode, Duration timeout, bool returnAfterHandled = false);
     // Runs the Default mode until stop().
     void run();
-    // Makes the innermost runMode() return Stopped after the current turn.
+    // Makes the innermost runMode() return Stopped after the current turn. From the loop's own
+    // thread; another thread hands the loop a stop through performInLoop().
     void stop();
 
     // Whether a runMode() is in progress, its mode, and how deeply runs are nested.
@@ -129,16 +132,31 @@ public:
     void performInLoop(std::function<void()> work);
     Performer performer() const { return Performer(inbox_); }
 
-    // Called in every turn just before the loop waits (e.g. to paint what was marked for
-    // redraw). Answers an id for removeBeforeWaitObserver.
-    std::uint64_t addBeforeWaitObserver(std::function<void()> observer);
+    // Called in every turn, in every mode, just before the loop waits: a display backend pumps
+    // its events and paints what was marked for redraw here. The observer answers whether it found
+    // something to do; when one did, the loop does not wait and the turn counts as handled.
+    // An observer answering nothing never keeps the loop from waiting. Answers an id for
+    // removeBeforeWaitObserver.
+    template <typename F>
+    std::uint64_t addBeforeWaitObserver(F observer) {
+        if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+            return addBeforeWaitFunction(std::function<bool()>([o = std::move(observer)]() mutable {
+                o();
+                return false;
+            }));
+        } else {
+            return addBeforeWaitFunction(std::function<bool()>(std::move(observer)));
+        }
+    }
     void removeBeforeWaitObserver(std::uint64_t id);
 
     // Caps each wait in poll() (a display backend that must be polled); zero or less: no cap.
     void setMaximumWait(Duration cap) { maximumWait_ = cap; }
     Duration maximumWait() const { return maximumWait_; }
 
-    Clock& clock() const;
+    // The loop's clock. The reference stays valid while that clock is current (or the loop's own).
+    Clock& clock() const { return *sharedClock(); }
+    std::shared_ptr<Clock> sharedClock() const;
     // Null: use Clock::current().
     void setClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
 
@@ -163,6 +181,7 @@ private:
         bool stopped = false;
     };
 
+    std::uint64_t addBeforeWaitFunction(std::function<bool()> observer);
     // One turn; answers whether it did something.
     bool turn(RunLoopMode mode, TimePoint until, Run& run);
     bool runPerformed();
@@ -174,7 +193,7 @@ private:
     std::vector<TimerEntry> timers_;
     std::vector<FdSource> sources_;
     FdSourceId nextSourceId_ = 1;
-    std::vector<std::pair<std::uint64_t, std::shared_ptr<std::function<void()>>>> beforeWait_;
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<std::function<bool()>>>> beforeWait_;
     std::uint64_t nextObserverId_ = 1;
     std::vector<Run*> runs_;
     Duration maximumWait_{0};

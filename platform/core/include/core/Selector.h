@@ -39,7 +39,9 @@ private:
 };
 
 // core::sel("skinChanged:")
-inline Selector sel(std::string_view name) { return Selector(name); }
+inline Selector sel(std::string_view name) {
+    return Selector(name);
+}
 
 }  // namespace core
 
@@ -107,9 +109,18 @@ template <typename Arg>
 Arg convertArgument(const Value& argument) {
     if constexpr (std::is_same_v<Arg, Value>) {
         return argument;
+    } else if constexpr (std::is_same_v<Arg, bool>) {
+        return argument.toBool().value_or(false);
+    } else if constexpr (std::is_integral_v<Arg>) {
+        return Arg(argument.toInteger().value_or(0));
+    } else if constexpr (std::is_floating_point_v<Arg>) {
+        return Arg(argument.toReal().value_or(0.0));
+    } else if constexpr (std::is_same_v<Arg, std::string>) {
+        return argument.string() ? *argument.string() : std::string();
     } else {
         static_assert(IsSharedPtr<Arg>::value,
-                      "a selector method takes nothing, a const Value& or a std::shared_ptr<T>");
+                      "a selector method takes nothing, a Value, a number, a bool, a string or a "
+                      "std::shared_ptr<T>");
         using U = typename IsSharedPtr<Arg>::Element;
         return std::dynamic_pointer_cast<U>(argument.object());
     }
@@ -117,8 +128,9 @@ Arg convertArgument(const Value& argument) {
 }  // namespace detail
 
 // Adapts a member function to a table entry. The method takes nothing, a `const Value&` (the
-// argument as sent), or a `std::shared_ptr<U>` for an Object type U (the argument's object cast
-// to U, null when it is none or of another type: the usual `sender` of an action). It answers
+// argument as sent), a `std::shared_ptr<U>` for an Object type U (the argument's object cast to
+// U, null when it is none or of another type: the usual `sender` of an action), or a bool, number
+// or std::string (converted as Value converts, zero, false or empty when it cannot). It answers
 // nothing or anything a Value can be made from.
 template <auto Method>
 SelectorHandler method() {

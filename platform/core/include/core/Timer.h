@@ -4,6 +4,9 @@
 // invalidated or, for a one-shot timer, has fired; the timer holds its target only weakly, and a
 // timer whose target has gone invalidates itself instead of firing.
 //
+// Fire dates are times of Clock::current() (a loop given a clock of its own should be given that
+// one). Timers belong to the thread of their run loop and are used from that thread only.
+//
 // A timer's owner invalidates it in its destructor (or holds it by weak_ptr and lets it fire into
 // nothing).
 

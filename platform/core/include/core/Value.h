@@ -39,8 +39,8 @@ public:
     Dictionary() = default;
     Dictionary(std::initializer_list<Entry> entries);
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    std::size_t size() const;
+    bool empty() const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
 
     const Value* find(std::string_view key) const;
@@ -50,11 +50,11 @@ public:
 
     void set(std::string key, Value value);
     bool erase(std::string_view key);
-    void clear() { entries_.clear(); }
+    void clear();
 
     std::vector<std::string> keys() const;
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
 
     friend bool operator==(const Dictionary&, const Dictionary&);
 
@@ -129,5 +129,17 @@ private:
                  core::Array, core::Dictionary, std::shared_ptr<core::Object>>
         v_;
 };
+
+// Defined here, where Value is complete: some compilers instantiate the entry vector's members at
+// the point of an inline definition inside the class.
+inline std::size_t Dictionary::size() const { return entries_.size(); }
+inline bool Dictionary::empty() const { return entries_.empty(); }
+inline void Dictionary::clear() { entries_.clear(); }
+inline std::vector<Dictionary::Entry>::const_iterator Dictionary::begin() const {
+    return entries_.begin();
+}
+inline std::vector<Dictionary::Entry>::const_iterator Dictionary::end() const {
+    return entries_.end();
+}
 
 }  // namespace core

@@ -48,7 +48,10 @@ public:
     bool hasAlpha() const { return format_.samplesPerPixel == 4; }
     std::size_t bytesPerRow() const { return format_.bytesPerRow; }
     ColorSpace colorSpace() const { return format_.colorSpace; }
-    void setColorSpace(ColorSpace s) { format_.colorSpace = s; }
+    // A pattern is no colour space of pixels; it leaves the tag as it is.
+    void setColorSpace(ColorSpace s) {
+        if (s != ColorSpace::Pattern) format_.colorSpace = s;
+    }
     const BitmapFormat& format() const { return format_; }
 
     std::uint8_t* data() { return data_.data(); }

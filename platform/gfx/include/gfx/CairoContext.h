@@ -32,18 +32,11 @@ public:
     void setCompositeOp(CompositeOp op) override { state_.op = op; }
     void setAntialias(bool on) override;
 
-    void fillRect(const Rect& rect, CompositeOp op) override;
-    void frameRect(const Rect& rect, double width, CompositeOp op) override;
     void clipToRect(const Rect& rect) override;
     void fillPath(const Path& path) override;
     void strokePath(const Path& path) override;
     void addClip(const Path& path) override;
 
-    using GraphicsContext::compositeToPoint;
-    void compositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
-                          CompositeOp op, double fraction) override;
-    void drawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect,
-                    CompositeOp op, double fraction, bool imageFlipped) override;
 
     void drawString(std::string_view text, Point point,
                     const TextAttributes& attributes) override;
@@ -52,6 +45,14 @@ public:
 
     cairo_t* cairo() const { return cr_; }
     double baseHeight() const { return baseHeight_; }
+
+protected:
+    void doFillRect(const Rect& rect, CompositeOp op) override;
+    void doFrameRect(const Rect& rect, double width, CompositeOp op) override;
+    void doCompositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
+                            CompositeOp op, double fraction) override;
+    void doDrawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect,
+                      CompositeOp op, double fraction, bool imageFlipped) override;
 
 private:
     struct State {

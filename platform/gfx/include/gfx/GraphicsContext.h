@@ -10,7 +10,9 @@
 // - drawInRect maps the source rectangle onto the destination rectangle in the context's own
 //   coordinates, so in a flipped context the image appears upside down unless imageFlipped says
 //   that the image itself is flipped.
-// Source rectangles are in the image's y-up coordinates; the zero rectangle means the whole image.
+// Source rectangles are in the image's own coordinates: y-up, or measured from the image's top
+// edge when drawInRect is told that the image is flipped; the zero rectangle means the whole
+// image.
 // A null image, a rectangle with zero or negative width or height, or a fraction of 0 draws
 // nothing.
 
@@ -64,10 +66,11 @@ public:
     virtual void setAntialias(bool on) = 0;
 
     // Rectangle fills replace what is below by default (a half-transparent colour does not blend).
-    virtual void fillRect(const Rect& rect, CompositeOp op = CompositeOp::Copy) = 0;
+    void fillRect(const Rect& rect, CompositeOp op = CompositeOp::Copy) { doFillRect(rect, op); }
     // A frame of the given width drawn inside the rectangle's edges.
-    virtual void frameRect(const Rect& rect, double width = 1.0,
-                           CompositeOp op = CompositeOp::Copy) = 0;
+    void frameRect(const Rect& rect, double width = 1.0, CompositeOp op = CompositeOp::Copy) {
+        doFrameRect(rect, width, op);
+    }
     // Narrows the clip to the rectangle (an empty rectangle clips everything away).
     virtual void clipToRect(const Rect& rect) = 0;
 
@@ -76,14 +79,18 @@ public:
     virtual void strokePath(const Path& path) = 0;
     virtual void addClip(const Path& path) = 0;
 
-    virtual void compositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
-                                  CompositeOp op, double fraction = 1.0) = 0;
+    void compositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
+                          CompositeOp op, double fraction = 1.0) {
+        doCompositeToPoint(image, point, fromRect, op, fraction);
+    }
     void compositeToPoint(const ImagePtr& image, Point point, CompositeOp op,
                           double fraction = 1.0) {
-        compositeToPoint(image, point, Rect(), op, fraction);
+        doCompositeToPoint(image, point, Rect(), op, fraction);
     }
-    virtual void drawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect,
-                            CompositeOp op, double fraction = 1.0, bool imageFlipped = false) = 0;
+    void drawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect, CompositeOp op,
+                    double fraction = 1.0, bool imageFlipped = false) {
+        doDrawInRect(image, rect, fromRect, op, fraction, imageFlipped);
+    }
     // drawInRect with the source's own size, its lower-left corner (in context coordinates) at
     // point.
     void drawAtPoint(const ImagePtr& image, Point point, const Rect& fromRect, CompositeOp op,
@@ -96,6 +103,16 @@ public:
                             const TextAttributes& attributes) = 0;
     virtual void drawStringInRect(std::string_view text, const Rect& rect,
                                   const TextAttributes& attributes) = 0;
+
+protected:
+    // The calls above that take default arguments; defaults stay on the non-virtual side so
+    // that they do not depend on the static type of the context.
+    virtual void doFillRect(const Rect& rect, CompositeOp op) = 0;
+    virtual void doFrameRect(const Rect& rect, double width, CompositeOp op) = 0;
+    virtual void doCompositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
+                                    CompositeOp op, double fraction) = 0;
+    virtual void doDrawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect,
+                              CompositeOp op, double fraction, bool imageFlipped) = 0;
 };
 
 // Saves the state of a context for a scope.

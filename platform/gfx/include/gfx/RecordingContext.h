@@ -65,18 +65,11 @@ public:
     void setAntialias(bool on) override { state_.antialias = on; }
     bool antialias() const { return state_.antialias; }
 
-    void fillRect(const Rect& rect, CompositeOp op) override;
-    void frameRect(const Rect& rect, double width, CompositeOp op) override;
     void clipToRect(const Rect& rect) override;
     void fillPath(const Path& path) override;
     void strokePath(const Path& path) override;
     void addClip(const Path& path) override;
 
-    using GraphicsContext::compositeToPoint;
-    void compositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
-                          CompositeOp op, double fraction) override;
-    void drawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect,
-                    CompositeOp op, double fraction, bool imageFlipped) override;
 
     void drawString(std::string_view text, Point point,
                     const TextAttributes& attributes) override;
@@ -92,6 +85,14 @@ public:
 
     // Maps a rectangle in current context coordinates to base coordinates.
     Rect toBase(const Rect& r) const;
+
+protected:
+    void doFillRect(const Rect& rect, CompositeOp op) override;
+    void doFrameRect(const Rect& rect, double width, CompositeOp op) override;
+    void doCompositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
+                            CompositeOp op, double fraction) override;
+    void doDrawInRect(const ImagePtr& image, const Rect& rect, const Rect& fromRect,
+                      CompositeOp op, double fraction, bool imageFlipped) override;
 
 private:
     struct State {

@@ -39,6 +39,10 @@ enum class TextAlignment { Left, Right, Center, Justified, Natural };
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
 struct TextAttributes {
+    TextAttributes() = default;
+    explicit TextAttributes(Font f, std::optional<Color> c = std::nullopt, bool underlined = false)
+        : font(std::move(f)), color(c), underline(underlined) {}
+
     Font font;
     std::optional<Color> color;  // no colour draws black
     bool underline = false;

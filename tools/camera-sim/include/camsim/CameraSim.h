@@ -10,6 +10,8 @@
 #include "camsim/FaultPlan.h"
 #include "dev/SimulatedDevice.h"
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -67,7 +69,11 @@ public:
     std::uint16_t currentProductId() const;
     dev::UsbPersonality personality() const;
 
+    // CPU time spent in the command latency model (the camera's time, not the host's).
+    std::chrono::nanoseconds latencyCpuTime() const;
+
     // Logs
+    std::uint64_t commandCount() const;  // every command block since the camera was made
     std::vector<std::vector<std::uint8_t>> commandBlocks() const;
     std::vector<OperationRecord> operations() const;
     std::vector<ChunkRecord> chunks() const;
@@ -75,6 +81,8 @@ public:
     std::vector<std::uint8_t> receivedImage() const;  // bytes of the firmware image by offset
     std::vector<std::uint32_t> modeSwitches() const;
     int ejects() const;
+    // For each eject, how many command blocks the camera had received before it.
+    std::vector<std::size_t> ejectsAfterCommands() const;
     bool installed() const;  // UpdateInitiate accepted a checked image
     void clearLogs();
 
@@ -86,6 +94,7 @@ private:
     };
     enum class Phase { Idle, Command, DataIn, DataOutDone };
 
+    void waitCommandLatency();
     dev::ScsiOutcome executeLocked(const dev::ScsiCommand& command);
     dev::ScsiOutcome vendorPhase(const dev::ScsiCommand& command, std::uint8_t op, std::uint32_t length);
     Reply runOperation(std::uint16_t code, const std::vector<std::uint32_t>& params, const std::vector<std::uint8_t>* dataOut);
@@ -119,6 +128,7 @@ private:
     bool imageChecked_ = false;
     std::size_t statusIndex_ = 0;
 
+    std::atomic<std::uint64_t> latencyCpuNanos_{0};
     std::uint64_t commandCount_ = 0;
     std::uint64_t operationCount_ = 0;
     std::vector<std::vector<std::uint8_t>> commandBlocks_;
@@ -128,6 +138,7 @@ private:
     std::vector<std::uint8_t> image_;
     std::vector<std::uint32_t> modeSwitches_;
     int ejects_ = 0;
+    std::vector<std::size_t> ejectsAfterCommands_;
     bool installed_ = false;
 };
 

@@ -1,0 +1,215 @@
+#include "VskService.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <chrono>
+
+#include "VskProtocol.h"
+#include "ipc/FileHandle.h"
+#include "ipc/Proxy.h"
+
+namespace {
+
+using ipc::Arguments;
+using core::Value;
+
+// A progress call that has not come back in this time is a client that went away.
+constexpr std::chrono::milliseconds kProgressTimeout{2000};
+
+std::int32_t int32At(const Arguments& in, size_t i) {
+    return static_cast<std::int32_t>(in[i].integer() ? *in[i].integer() : 0);
+}
+
+std::string_view stringAt(const Arguments& in, size_t i) {
+    const std::string* s = in[i].string();
+    return s ? std::string_view(*s) : std::string_view();
+}
+
+ipc::Result<Arguments> answer(const std::shared_ptr<VskClientResultImp>& result) {
+    return Arguments{Value(result->encodeWithCoder())};
+}
+
+// The client's progress object, reached on the helper's own connection for one transfer.
+class BusProgress : public VskProgress {
+public:
+    BusProgress(ipc::Connection& connection, const std::string& name, const std::string& interface)
+        : proxy_(connection, name, vsk::kObjectPath, interface) {}
+
+    std::optional<std::int32_t> doProgressWithCurrentValue(std::uint32_t current,
+                                                           std::uint32_t max) override {
+        auto reply = proxy_.callBlocking(vsk::kProgressMethod, "uu", {Value(current), Value(max)},
+                                         kProgressTimeout);
+        if (!reply || reply->size() != 1 || !(*reply)[0].integer()) return std::nullopt;
+        return static_cast<std::int32_t>(*(*reply)[0].integer());
+    }
+
+private:
+    ipc::Proxy proxy_;
+};
+
+// A read-only view of the firmware image the client handed over as a sealed memory file. The
+// seals guarantee that the bytes cannot change or shrink while the camera receives them.
+class SealedImage {
+public:
+    static ipc::Result<std::unique_ptr<SealedImage>> open(const Value& handle) {
+        auto file = std::dynamic_pointer_cast<ipc::FileHandle>(handle.object());
+        if (!file || file->fd() < 0) return ipc::Error{ipc::kErrorInvalidArgs, "no firmware file"};
+        int seals = ::fcntl(file->fd(), F_GET_SEALS);
+        constexpr int kNeeded = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW;
+        if (seals < 0 || (seals & kNeeded) != kNeeded) {
+            return ipc::Error{ipc::kErrorInvalidArgs, "the firmware file is not sealed"};
+        }
+        struct stat st {};
+        if (::fstat(file->fd(), &st) != 0 || st.st_size < 0) {
+            return ipc::Error{ipc::kErrorInvalidArgs, "the firmware file has no size"};
+        }
+        auto image = std::unique_ptr<SealedImage>(new SealedImage);
+        image->size_ = static_cast<size_t>(st.st_size);
+        if (image->size_ > 0) {
+            void* p = ::mmap(nullptr, image->size_, PROT_READ, MAP_PRIVATE, file->fd(), 0);
+            if (p == MAP_FAILED) return ipc::Error{ipc::kErrorFailed, "cannot map the firmware file"};
+            image->bytes_ = static_cast<const std::uint8_t*>(p);
+        }
+        return image;
+    }
+    ~SealedImage() {
+        if (bytes_) ::munmap(const_cast<std::uint8_t*>(bytes_), size_);
+    }
+    std::span<const std::uint8_t> bytes() const { return {bytes_, size_}; }
+
+private:
+    SealedImage() = default;
+    const std::uint8_t* bytes_ = nullptr;
+    size_t size_ = 0;
+};
+
+}  // namespace
+
+ipc::Result<std::unique_ptr<VskService>> VskService::create(ipc::Connection& connection,
+                                                            std::shared_ptr<VskClientImp> client,
+                                                            const std::string& bundleIdentifier) {
+    std::unique_ptr<VskService> service(new VskService);
+    service->client_ = client;
+    VskClientImp* c = client.get();
+    std::string progressInterface = vsk::progressInterface(bundleIdentifier);
+
+    using Handler = std::function<ipc::Result<Arguments>(const Arguments&, const ipc::CallInfo&)>;
+    auto request = [](const char* selector) { return vsk::findRequest(selector); };
+    std::vector<std::pair<const vsk::Request*, Handler>> table = {
+        {request("cameraCountWithPidArray:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->cameraCountWithPidArray(*in[0].data(), stringAt(in, 1)));
+         }},
+        {request("deviceInfoWithCameraNo:requestSize:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->deviceInfoWithCameraNo(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
+         }},
+        {request("openSessionWithCameraNo:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->openSessionWithCameraNo(int32At(in, 0), stringAt(in, 1)));
+         }},
+        {request("closeSessionWithCameraNo:closeMode:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->closeSessionWithCameraNo(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
+         }},
+        {request("modelNameWithCameraNo:requestSize:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->modelNameWithCameraNo(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
+         }},
+        {request("storageIDsWithCameraNo:requestSize:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->storageIDsWithCameraNo(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
+         }},
+        {request("firmwareUpdateModeWithCameraNo:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->firmwareUpdateModeWithCameraNo(int32At(in, 0), stringAt(in, 1)));
+         }},
+        {request("versionsWithCameraNo:requestSize:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->versionsWithCameraNo(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
+         }},
+        {request("languageCodeWithCameraNo:type:requestSize:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->languageCodeWithCameraNo(int32At(in, 0), int32At(in, 1), int32At(in, 2),
+                                                       stringAt(in, 3)));
+         }},
+        {request("transFirmwareWithCameraNo:type:firmware:progressConnectionName:"
+                 "supportedOperationsArray:token:"),
+         [c, &connection, progressInterface](const Arguments& in,
+                                             const ipc::CallInfo& call) -> ipc::Result<Arguments> {
+             std::string_view token = stringAt(in, 5);
+             std::span<const std::uint8_t> bytes;
+             std::unique_ptr<SealedImage> image;
+             // The image is looked at only for a caller that may send one.
+             if (c->isValidToken(token)) {
+                 auto opened = SealedImage::open(in[2]);
+                 if (!opened) return opened.error();
+                 image = std::move(*opened);
+                 bytes = image->bytes();
+             }
+             std::string sender = call.sender;
+             // Progress goes only to a name that the caller of the transfer owns itself.
+             auto connect = [&connection, sender,
+                             progressInterface](const std::string& name) -> std::shared_ptr<VskProgress> {
+                 auto owner = connection.nameOwner(name);
+                 if (!owner || *owner != sender) return nullptr;
+                 return std::make_shared<BusProgress>(connection, name, progressInterface);
+             };
+             return answer(c->transFirmwareWithCameraNo(int32At(in, 0), int32At(in, 1), bytes,
+                                                        std::string(stringAt(in, 3)), *in[4].array(),
+                                                        token, connect));
+         }},
+        {request("firmwareCheckWithCameraNo:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->firmwareCheckWithCameraNo(int32At(in, 0), stringAt(in, 1)));
+         }},
+        {request("firmwareStatusWithCameraNo:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->firmwareStatusWithCameraNo(int32At(in, 0), stringAt(in, 1)));
+         }},
+        {request("updateInitiateWithCameraNo:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->updateInitiateWithCameraNo(int32At(in, 0), stringAt(in, 1)));
+         }},
+        {request("supportCommandWithCameraNo:requestSize:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->supportCommandWithCameraNo(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
+         }},
+        {request("deviceStatusWithCameraNo:requestSize:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->deviceStatusWithCameraNo(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
+         }},
+        {request("unmountDeviceWithCameraNo:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+             c->unmountDeviceWithCameraNo(int32At(in, 0), stringAt(in, 1));
+             return Arguments{};
+         }},
+        {request("inquiryWithCameraNo:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->inquiryWithCameraNo(int32At(in, 0), stringAt(in, 1)));
+         }},
+        {request("inquiryWithCameraNo:requestSize:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->inquiryWithCameraNoRequestSize(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
+         }},
+        {request("storageChangePIDWithCameraNo:connectionMode:token:"),
+         [c](const Arguments& in, const ipc::CallInfo&) {
+             return answer(c->storageChangePIDWithCameraNo(
+                 int32At(in, 0), static_cast<std::uint32_t>(in[1].integer() ? *in[1].integer() : 0),
+                 stringAt(in, 2)));
+         }},
+    };
+
+    std::vector<ipc::Method> methods;
+    for (auto& [r, handler] : table) {
+        if (!r) return ipc::Error{ipc::kErrorFailed, "request table names an unknown request"};
+        methods.push_back({r->method, r->inSignature, r->outSignature, std::move(handler)});
+    }
+    auto object = ipc::ExportedObject::create(connection, vsk::kObjectPath,
+                                              vsk::clientInterface(bundleIdentifier), std::move(methods));
+    if (!object) return object.error();
+    service->object_ = std::move(*object);
+    return service;
+}

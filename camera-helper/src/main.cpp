@@ -1,0 +1,49 @@
+// Vsk64 / Vsk: the camera helper service. It hosts the camera library in a process of its own and
+// serves it on the user's session bus until SIGTERM or SIGINT.
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "VskAppDelegate.h"
+#include "VskSettings.h"
+#include "core/RunLoop.h"
+#include "ipc/Connection.h"
+
+int main() {
+    // The signals that end the helper arrive through a descriptor the loop watches, so the
+    // shutdown runs on the main thread like everything else.
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGTERM);
+    sigaddset(&stopping, SIGINT);
+    sigprocmask(SIG_BLOCK, &stopping, nullptr);
+    int signals = ::signalfd(-1, &stopping, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (signals < 0) return 1;
+
+    auto connection = ipc::Connection::session();
+    if (!connection) {
+        std::fprintf(stderr, "Vsk: no session bus: %s\n", connection.error().message.c_str());
+        return 1;
+    }
+    VskAppDelegate delegate(kVskBundleIdentifier, kVskTokenSuffix);
+    if (!delegate.applicationWillFinishLaunching(**connection)) return 1;
+
+    auto& loop = core::RunLoop::current();
+    (*connection)->attach(loop);
+    loop.addFdSource(signals, POLLIN, core::kCommonModes, [&loop](int fd, short) {
+        signalfd_siginfo info;
+        while (::read(fd, &info, sizeof info) == sizeof info) {
+        }
+        loop.stop();
+    });
+    loop.run();
+
+    (*connection)->detach();
+    delegate.applicationWillTerminate();
+    ::close(signals);
+    return 0;
+}

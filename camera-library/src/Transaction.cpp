@@ -1,0 +1,245 @@
+// The transaction transport: every phase of a PTP-style transaction carried in a vendor command
+// block (0xC0 to 0xC4) of 12 bytes whose bytes 6 to 9 hold the transfer length, big-endian.
+// Containers and their fields are little-endian.
+
+#include "LibInternal.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::uint8_t kCommandOut = 0xC0, kDataOut = 0xC1, kDataIn = 0xC2, kResponseIn = 0xC3, kDataSizeIn = 0xC4;
+constexpr std::uint8_t kToCamera = 0x00, kFromCamera = 0x80;
+constexpr std::uint32_t kPhaseLength = 64;
+constexpr std::size_t kContainerBufferSize = 1036;
+// The most a camera may announce for one data phase; anything above is treated as a failed phase.
+constexpr std::uint32_t kMaxDataIn = 16u << 20;
+
+void putLE16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+}
+void putLE32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
+}
+
+std::uint32_t phase(std::int16_t ref, std::uint8_t op, std::uint8_t direction, void* buffer, std::uint32_t length,
+                    std::uint32_t* transferred = nullptr) {
+    std::uint8_t cdb[12] = {};
+    cdb[0] = op;
+    cdb[6] = std::uint8_t(length >> 24);
+    cdb[7] = std::uint8_t(length >> 16);
+    cdb[8] = std::uint8_t(length >> 8);
+    cdb[9] = std::uint8_t(length);
+    std::uint8_t sense[18] = {};
+    return zorlib::executeSCSI(ref, direction, cdb, sizeof cdb, buffer, length, sense, sizeof sense, transferred);
+}
+
+}  // namespace
+
+namespace zorlib {
+
+std::optional<std::vector<std::uint8_t>> zeroed(std::size_t n) {
+    try {
+        return std::vector<std::uint8_t>(n, 0);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    } catch (const std::length_error&) {
+        return std::nullopt;
+    }
+}
+
+std::uint32_t commandDataInResponse(std::int16_t ref, void* command, std::uint16_t code, std::uint32_t commandLength, void* buffer,
+                                    std::uint32_t bufferSize, void* response, std::uint32_t transactionID, std::uint32_t* copied) {
+    if (copied) *copied = 0;
+    if (ref == 0) return 0;
+    (void)sendCommand_CommandSend(ref, command, code, commandLength, transactionID);
+    if (buffer && bufferSize >= 1) {
+        std::uint32_t n = 0;
+        if (sendCommand_GetDataSize(ref, code, &n, transactionID) == 0 && n != 0 && n <= kMaxDataIn) {
+            if (auto data = zeroed(n)) {
+                std::uint32_t transferred = 0;
+                // Header first, as the camera will overwrite it with its own.
+                putLE32(data->data(), n);
+                putLE32(data->data() + 8, transactionID);
+                if (phase(ref, kDataIn, kFromCamera, data->data(), n, &transferred) == 0) {
+                    std::uint32_t c = std::min({n, bufferSize, transferred});
+                    std::memcpy(buffer, data->data(), c);
+                    if (copied) *copied = c;
+                }
+            }
+        }
+    }
+    return sendCommand_ResponseRecieve(ref, response, transactionID);
+}
+
+}  // namespace zorlib
+
+std::uint32_t sendCommand_CommandSend(std::int16_t ref, void* command, std::uint16_t code, std::uint32_t length, std::uint32_t transactionID) {
+    if (!command || length < 12 || length > kPhaseLength) return 1;
+    auto* c = static_cast<std::uint8_t*>(command);
+    putLE32(c, length);
+    putLE16(c + 4, 1);
+    putLE16(c + 6, code);
+    putLE32(c + 8, transactionID);
+    // The phase always moves 64 bytes: the container and zeros after it.
+    std::uint8_t out[kPhaseLength] = {};
+    std::memcpy(out, c, length);
+    return phase(ref, kCommandOut, kToCamera, out, kPhaseLength);
+}
+
+std::uint32_t sendCommand_DataSend(std::int16_t ref, void* data, std::uint32_t length, std::uint32_t transactionID) {
+    if (!data || length < 12) return 1;
+    putLE32(static_cast<std::uint8_t*>(data) + 8, transactionID);
+    return phase(ref, kDataOut, kToCamera, data, length);
+}
+
+std::uint32_t sendCommand_GetDataSize(std::int16_t ref, std::uint16_t code, std::uint32_t* size, std::uint32_t transactionID) {
+    std::uint8_t answer[kPhaseLength] = {};
+    putLE32(answer, 12);
+    putLE16(answer + 4, 2);
+    putLE16(answer + 6, code);
+    putLE32(answer + 8, transactionID);
+    std::uint32_t transferred = 0;
+    std::uint32_t r = phase(ref, kDataSizeIn, kFromCamera, answer, kPhaseLength, &transferred);
+    if (r != 0) return r;
+    // An answer too short to hold the length counts as failed.
+    if (transferred < 16) return 1;
+    if (size) *size = get_swap_int(answer + 12);
+    return 0;
+}
+
+std::uint32_t sendCommand_DataRecieve(std::int16_t ref, void* buffer, std::uint32_t length, std::uint32_t transactionID) {
+    if (!buffer || length < 12) return 1;
+    auto* b = static_cast<std::uint8_t*>(buffer);
+    putLE32(b, length);
+    putLE32(b + 8, transactionID);
+    return phase(ref, kDataIn, kFromCamera, buffer, length);
+}
+
+std::uint32_t sendCommand_ResponseRecieve(std::int16_t ref, void* response, std::uint32_t transactionID) {
+    if (!response) return 1;
+    auto* r = static_cast<std::uint8_t*>(response);
+    putLE32(r + 8, transactionID);
+    // The camera's answer replaces the prepared container; bytes it did not send stay as they were.
+    std::uint8_t answer[kPhaseLength];
+    std::memcpy(answer, r, kPhaseLength);
+    std::uint32_t transferred = 0;
+    std::uint32_t result = phase(ref, kResponseIn, kFromCamera, answer, kPhaseLength, &transferred);
+    if (result == 0) std::memcpy(r, answer, std::min(transferred, kPhaseLength));
+    return result;
+}
+
+std::uint32_t sendCommand_CommandSend_DataRecieve_Response(std::int16_t ref, void* command, std::uint16_t code, std::uint32_t commandLength,
+                                                           void* buffer, std::uint32_t bufferSize, void* response, std::uint32_t transactionID) {
+    return zorlib::commandDataInResponse(ref, command, code, commandLength, buffer, bufferSize, response, transactionID, nullptr);
+}
+
+std::uint32_t sendCommand_CommandSend_DataSend_Response(std::int16_t ref, void* command, std::uint16_t code, std::uint32_t commandLength,
+                                                        void* data, std::uint32_t dataLength, void* response, std::uint32_t transactionID) {
+    if (ref == 0) return 0;
+    (void)sendCommand_CommandSend(ref, command, code, commandLength, transactionID);
+    if (data && dataLength > 0) (void)sendCommand_DataSend(ref, data, dataLength, transactionID);
+    return sendCommand_ResponseRecieve(ref, response, transactionID);
+}
+
+std::uint32_t sendCommand_CommandSend_12_DataRecieve_Response(std::int16_t ref, std::uint16_t code, void* buffer, std::uint32_t bufferSize,
+                                                              void* response, std::uint32_t transactionID) {
+    std::uint8_t command[kContainerBufferSize] = {};
+    return sendCommand_CommandSend_DataRecieve_Response(ref, command, code, 12, buffer, bufferSize, response, transactionID);
+}
+
+std::uint32_t sendCommand_CommandSend_16_DataRecieve_Response(std::int16_t ref, std::uint16_t code, void* buffer, std::uint32_t bufferSize,
+                                                              void* response, std::uint32_t transactionID) {
+    std::uint8_t command[kContainerBufferSize] = {};
+    return sendCommand_CommandSend_DataRecieve_Response(ref, command, code, 16, buffer, bufferSize, response, transactionID);
+}
+
+std::uint32_t sendCommand_CommandSend_Response(std::int16_t ref, void* command, std::uint16_t code, std::uint32_t commandLength,
+                                               void* response, std::uint32_t transactionID) {
+    return sendCommand_CommandSend_DataRecieve_Response(ref, command, code, commandLength, nullptr, 0, response, transactionID);
+}
+
+std::uint32_t sendCommand_CommandSend_12_Response(std::int16_t ref, std::uint16_t code, void* response, std::uint32_t transactionID) {
+    std::uint8_t command[kContainerBufferSize] = {};
+    return sendCommand_CommandSend_Response(ref, command, code, 12, response, transactionID);
+}
+
+std::uint32_t ZorQivNewTransactionID(ZorQiv* inst) {
+    if (!inst) return 1;
+    std::uint32_t next = inst->transactionID + 1;
+    if (next == 0xFFFFFFFFu || next == 0) next = 1;
+    inst->transactionID = next;
+    return next;
+}
+
+std::uint32_t responseCode2errorCode(std::uint16_t r) {
+    if (r == 0x2001) return 0;
+    if (r >= 0x2002 && r <= 0x2020) return std::uint32_t(r) + 0x40000;
+    return 0x42000;
+}
+
+// ---- byte order
+
+std::uint16_t get_swap_short(const void* p) {
+    auto* b = static_cast<const std::uint8_t*>(p);
+    return std::uint16_t(b[0] | b[1] << 8);
+}
+
+std::uint32_t get_swap_int(const void* p) {
+    auto* b = static_cast<const std::uint8_t*>(p);
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+}
+
+void swap_buffer(void* field, std::uint32_t width) {
+    if constexpr (std::endian::native == std::endian::big) {
+        if (field) std::reverse(static_cast<std::uint8_t*>(field), static_cast<std::uint8_t*>(field) + width);
+    } else {
+        (void)field;
+        (void)width;
+    }
+}
+
+void swap_array(void* array, std::uint32_t count, std::uint32_t width) {
+    if (!array) return;
+    for (std::uint64_t i = 0; i < count; ++i) swap_buffer(static_cast<std::uint8_t*>(array) + i * width, width);
+}
+
+void swapDeviceInfoDataset(void* dataset, std::uint32_t size) {
+    if constexpr (std::endian::native == std::endian::big) {
+        // Field by field, each checked against the bytes present.
+        auto* b = static_cast<std::uint8_t*>(dataset);
+        std::uint64_t o = 0;
+        auto fixed = [&](std::uint32_t w) {
+            if (o + w > size) return false;
+            swap_buffer(b + o, w);
+            o += w;
+            return true;
+        };
+        auto string = [&] {
+            if (o + 1 > size) return false;
+            std::uint64_t n = b[o];
+            if (o + 1 + 2 * n > size) return false;
+            swap_array(b + o + 1, std::uint32_t(n), 2);
+            o += 1 + 2 * n;
+            return true;
+        };
+        auto array = [&] {
+            if (o + 4 > size) return false;
+            std::uint64_t n = get_swap_int(b + o);
+            if (o + 4 + 2 * n > size) return false;
+            swap_buffer(b + o, 4);
+            swap_array(b + o + 4, std::uint32_t(n), 2);
+            o += 4 + 2 * n;
+            return true;
+        };
+        (void)(fixed(2) && fixed(4) && fixed(2) && string() && fixed(2) && array() && array() && array() && array() &&
+               array() && string() && string() && string() && string());
+    } else {
+        (void)dataset;
+        (void)size;
+    }
+}

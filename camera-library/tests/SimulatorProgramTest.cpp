@@ -1,0 +1,99 @@
+// The library against the simulator program on a Unix socket, found through ZORDC_CAMERA_SIM:
+// the same probe, user client and library code as a real camera.
+
+#include "CameraFixture.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool canConnect(const std::string& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+class SimulatorProgram : public CameraFixture {
+protected:
+    void SetUp() override {
+        CameraFixture::SetUp();
+        dir = fs::temp_directory_path() / ("zordc-simprog-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        socket = (dir / "camera.sock").string();
+        log = (dir / "camera.log").string();
+        std::vector<std::string> args{ZORDC_CAMERA_SIM_PROGRAM, "--socket", socket, "--log", log, "--firmware-update-mode", "2"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        // Bounded wait for the program to listen.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!canConnect(socket) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(canConnect(socket));
+        ::setenv("ZORDC_CAMERA_SIM", socket.c_str(), 1);
+    }
+    void TearDown() override {
+        CameraFixture::TearDown();
+        ::unsetenv("ZORDC_CAMERA_SIM");
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+        fs::remove_all(dir);
+    }
+    std::string logText() {
+        std::ifstream in(log);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path dir;
+    std::string socket, log;
+    pid_t pid = -1;
+};
+
+TEST_F(SimulatorProgram, FullFirmwareFlowOverTheSocket) {
+    inst = CreateInstance();
+    ASSERT_EQ(InitControl(inst), 0u);
+    ASSERT_EQ(inst->cameraCount, 1u);
+    ASSERT_EQ(OpenSession(inst, 0), 0u);
+    std::uint32_t mode = 0;
+    ASSERT_EQ(GetFirmwareUpdateMode(inst, 0, &mode), 0u);
+    EXPECT_EQ(mode, 2u);
+    std::uint8_t name[64] = {};
+    ASSERT_EQ(GetModelName(inst, 0, name, sizeof name), 0u);
+    EXPECT_EQ(name[1], 'Z');
+    std::vector<std::uint8_t> image(10000, 0x3C);
+    ASSERT_EQ(TransFirmware(inst, 0, 0x3000, image.data(), 10000, nullptr, nullptr), 0u);
+    ASSERT_EQ(FirmwareCheck(inst, 0), 0u);
+    ASSERT_EQ(ZorQivStorageChangePID(inst, 0, 0x102), 0u);
+    std::string text = logText();
+    EXPECT_NE(text.find("op 0x1002 tid 0 response 0x2001"), std::string::npos);
+    EXPECT_NE(text.find("image 8192 1808 total 10000"), std::string::npos);
+    EXPECT_NE(text.find("eject ok"), std::string::npos);
+    EXPECT_LT(text.find("eject ok"), text.find("cdb df00000000000201000000"));
+    std::uint32_t count = 5;
+    ASSERT_EQ(GetCameraCount(inst, nullptr, &count), 0u);
+    EXPECT_EQ(count, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "TestImages.h"
+#include "gfx/Canvas.h"
+#include "gfx/Fonts.h"
+#include "gfx/Text.h"
+
+namespace gfx {
+namespace {
+
+TEST(Text, FontsOfTheDesignMapToInstalledFamilies) {
+    EXPECT_EQ(resolvedFamily(Font::named("Helvetica", 11)), "Liberation Sans");
+    EXPECT_EQ(resolvedFamily(Font::systemFont(11)), "DejaVu Sans");
+    EXPECT_EQ(resolvedFamily(Font::userFont(12)), "DejaVu Sans");
+    EXPECT_EQ(pangoFamily(Font::named("DejaVu Serif", 9)), "DejaVu Serif");
+}
+
+TEST(Text, PangoMeasuresGrowWithTextAndSize) {
+    const TextMeasurer& m = pangoTextMeasurer();
+    TextAttributes small{Font::named("Helvetica", 11)};
+    TextAttributes large{Font::named("Helvetica", 22)};
+    Size a = m.measure("Update", small);
+    Size b = m.measure("Update firmware", small);
+    Size c = m.measure("Update", large);
+    EXPECT_GT(a.width, 10);
+    EXPECT_GT(b.width, a.width);
+    EXPECT_NEAR(c.width, 2 * a.width, 1.0);
+    EXPECT_GT(a.height, 11);
+    EXPECT_LT(a.height, 20);
+    EXPECT_EQ(m.measure("", small), Size());
+    // Two paragraphs are two lines high; a narrow width wraps onto more lines.
+    EXPECT_NEAR(m.measure("a\nb", small).height, 2 * a.height, 0.5);
+    EXPECT_GT(m.measureInWidth("Update firmware now", small, 40).height, 2 * a.height - 0.5);
+    // Underline does not change the box.
+    TextAttributes underlined = small;
+    underlined.underline = true;
+    EXPECT_EQ(m.measure("Update", underlined), a);
+}
+
+TEST(Text, InvalidTextIsMeasuredAndDrawnWhatRemains) {
+    const TextMeasurer& m = pangoTextMeasurer();
+    TextAttributes a(Font::named("Helvetica", 11));
+    double ab = m.measure("ab", a).width;
+    using namespace std::string_view_literals;
+    EXPECT_NEAR(m.measure("a\0b"sv, a).width, ab, 0.01);
+    EXPECT_GT(m.measure("a\xFF\xFE" "b", a).width, ab);
+    auto canvas = Canvas::create({40, 20});
+    canvas->context().drawString("a\xC3" "b\0"sv, {0, 0}, a);
+}
+
+TEST(Text, FixedMeasurerCountsCodePoints) {
+    FixedTextMeasurer m(0.5, 1.25);
+    TextAttributes a{Font::named("Helvetica", 10)};
+    EXPECT_EQ(m.measure("abcd", a), Size(20, 12.5));
+    EXPECT_EQ(m.measure("\xC3\xA9t\xC3\xA9", a), Size(15, 12.5));  // "été": three characters
+    EXPECT_EQ(m.measure("ab\nabcdef", a), Size(30, 25));
+    EXPECT_EQ(m.measureInWidth("abcdef", a, 20), Size(20, 25));
+    a.lineBreak = LineBreakMode::Clip;
+    EXPECT_EQ(m.measureInWidth("abcdef", a, 20), Size(20, 12.5));
+}
+
+TEST(Text, InstalledMeasurerIsUsedUntilRemoved) {
+    auto fixed = std::make_shared<FixedTextMeasurer>();
+    auto previous = setTextMeasurer(fixed);
+    EXPECT_EQ(&textMeasurer(), fixed.get());
+    setTextMeasurer(previous);
+    EXPECT_EQ(&textMeasurer(), &pangoTextMeasurer());
+}
+
+// Rows of the canvas that hold any ink.
+std::pair<int, int> inkRows(const Image& image) {
+    int first = -1, last = -1;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            if (image.pixel(x, y).a > 0) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST(Text, StringAtAPointSitsOnTheVisualCornerOfItsBox) {
+    // At (0, 0): above the bottom edge when y is up, below the top edge when flipped; either way
+    // the glyphs stay inside the measured box.
+    TextAttributes a{Font::named("Helvetica", 12)};
+    double h = pangoTextMeasurer().measure("Hg", a).height;
+    for (bool flipped : {false, true}) {
+        auto canvas = Canvas::create({40, 60});
+        if (flipped) canvas->context().flip(60);
+        canvas->context().drawString("Hg", {0, 0}, a);
+        auto [first, last] = inkRows(*canvas->image());
+        ASSERT_GE(first, 0) << "flipped " << flipped;
+        if (flipped) {
+            EXPECT_LT(last, h);
+        } else {
+            EXPECT_GE(first, 60 - h);
+        }
+    }
+}
+
+TEST(Text, StringInARectangleStartsAtItsTopAndIsClipped) {
+    TextAttributes a{Font::named("Helvetica", 12)};
+    a.color = Color::calibratedRGB(1, 0, 0);
+    for (bool flipped : {false, true}) {
+        auto canvas = Canvas::create({60, 60});
+        GraphicsContext& ctx = canvas->context();
+        if (flipped) ctx.flip(60);
+        // Rows 20 to 29 from the top of the canvas in both cases.
+        ctx.drawStringInRect("Hg Hg Hg Hg Hg Hg Hg", {0, flipped ? 20.0 : 30.0, 30, 10}, a);
+        auto image = canvas->image();
+        auto [first, last] = inkRows(*image);
+        EXPECT_GE(first, 20) << "flipped " << flipped;
+        EXPECT_LE(last, 29) << "flipped " << flipped;
+        for (int y = 0; y < 60; ++y) {
+            EXPECT_EQ(image->pixel(30, y).a, 0) << "clipped at the right edge, row " << y;
+        }
+    }
+}
+
+TEST(Text, AlignmentMovesTheLineWithinTheRectangle) {
+    TextAttributes a{Font::named("Helvetica", 12)};
+    auto leftmostInk = [&](TextAlignment alignment, LineBreakMode mode) {
+        a.alignment = alignment;
+        a.lineBreak = mode;
+        auto canvas = Canvas::create({100, 20});
+        canvas->context().drawStringInRect("ab", {0, 0, 100, 20}, a);
+        auto image = canvas->image();
+        for (int x = 0; x < 100; ++x) {
+            for (int y = 0; y < 20; ++y) {
+                if (image->pixel(x, y).a > 0) return x;
+            }
+        }
+        return -1;
+    };
+    for (LineBreakMode mode : {LineBreakMode::WordWrap, LineBreakMode::Clip}) {
+        int left = leftmostInk(TextAlignment::Left, mode);
+        int centre = leftmostInk(TextAlignment::Center, mode);
+        int right = leftmostInk(TextAlignment::Right, mode);
+        EXPECT_LT(left, 5);
+        EXPECT_GT(centre, 35);
+        EXPECT_LT(centre, 50);
+        EXPECT_GT(right, 80);
+    }
+}
+
+}  // namespace
+}  // namespace gfx

@@ -1,0 +1,151 @@
+#pragma once
+// ui::Application: the event queue, the windows, modal sessions and the main menu.
+//
+// One per process, on the main thread. Events wait in a queue in arrival order;
+// nextEventMatching(mask, until, mode, dequeue) answers the first queued event of the mask and
+// otherwise runs the run loop in `mode` (so only that mode's timers fire) until one arrives or
+// `until` passes. Events not matching stay queued in order.
+//
+// Modal sessions nest; only the window of the topmost session (and windows that work when modal,
+// such as its pop-up menus) receives input; every window keeps repainting.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/Object.h"
+#include "core/RunLoop.h"
+#include "ui/Event.h"
+#include "ui/Forward.h"
+#include "ui/Responder.h"
+
+namespace ui {
+
+// Answers of runModalSession / runModalForWindow.
+constexpr int kRunStoppedResponse = -1000;
+constexpr int kRunAbortedResponse = -1001;
+constexpr int kRunContinuesResponse = -1002;
+
+extern const char* const kApplicationWillTerminateNotification;
+
+class DisplayBackend;
+
+class ModalSession {
+public:
+    explicit ModalSession(std::shared_ptr<Window> w) : window(std::move(w)) {}
+    std::shared_ptr<Window> window;
+    int stopCode = kRunContinuesResponse;
+    bool ended = false;
+    int previousLevel = 0;
+};
+using ModalSessionPtr = std::shared_ptr<ModalSession>;
+
+class Application : public Responder {
+public:
+    // The process's application, made on first use with the headless backend unless a backend was
+    // installed before.
+    static Application& shared();
+    // Forgets every window, session and queued event (tests start from a clean application).
+    static void resetForTesting();
+
+    Application();
+    ~Application() override;
+
+    void setBackend(std::unique_ptr<DisplayBackend> backend);
+    DisplayBackend& backend();
+
+    // The event queue.
+    void postEvent(const EventPtr& e, bool atStart = false);
+    EventPtr nextEventMatching(EventMask mask, core::TimePoint until, core::RunLoopMode mode,
+                               bool dequeue);
+    void discardEventsMatching(EventMask mask, const Event* beforeEvent);
+    std::size_t queuedEventCount() const { return queue_.size(); }
+    EventPtr currentEvent() const { return current_; }
+    // Sends one event to its window (or the key window for keys), holding both alive.
+    virtual void sendEvent(const EventPtr& e);
+    // Periodic events for auto-repeat, posted from the loop in every mode until stopped.
+    void startPeriodicEvents(double delay, double period);
+    void stopPeriodicEvents();
+    // Seconds on the run loop's clock, the time base of event timestamps.
+    double currentTime() const;
+
+    // Runs the Default mode until stop() or terminate().
+    void run();
+    void stop();
+    void terminate();
+    bool isRunning() const { return running_; }
+    // Runs one turn: pending events, due timers, repaint. Answers at the latest at `until`.
+    void runOnce(core::RunLoopMode mode, core::TimePoint until);
+
+    // Windows.
+    void addWindow(const std::shared_ptr<Window>& w);
+    void removeWindow(Window* w);
+    std::shared_ptr<Window> windowWithNumber(int number) const;
+    // Visible windows back to front.
+    std::vector<std::shared_ptr<Window>> orderedWindows() const;
+    std::vector<std::shared_ptr<Window>> windows() const;
+    void orderWindowFront(Window* w);
+    void orderWindowOut(Window* w);
+    Window* keyWindow() const { return key_; }
+    Window* mainWindow() const { return main_; }
+    void setKeyWindow(Window* w);
+    void setMainWindow(Window* w);
+    void updateWindows();
+    int allocateWindowNumber() { return nextWindowNumber_++; }
+
+    // Modal sessions.
+    ModalSessionPtr beginModalSession(const std::shared_ptr<Window>& w);
+    int runModalSession(const ModalSessionPtr& s);
+    void endModalSession(const ModalSessionPtr& s);
+    int runModalForWindow(const std::shared_ptr<Window>& w);
+    void stopModal() { stopModalWithCode(kRunStoppedResponse); }
+    void stopModalWithCode(int code);
+    void abortModal() { stopModalWithCode(kRunAbortedResponse); }
+    Window* modalWindow() const;
+    // Whether the window may receive input now (no session, or it is the topmost session's).
+    bool windowAcceptsInput(const Window* w) const;
+
+    std::shared_ptr<Menu> mainMenu() const { return mainMenu_; }
+    void setMainMenu(const std::shared_ptr<Menu>& m);
+    // Keyboard accelerators of the main menu (there is no global menu bar on Linux).
+    bool performMenuKeyEquivalent(Event& e);
+
+    std::shared_ptr<core::Object> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<core::Object>& d) { delegate_ = d; }
+
+    // Target/action: sends action to target, or when target is null to the first responder chain
+    // of the key window, then the main window, then the application's delegate.
+    bool sendAction(core::Selector action, const std::shared_ptr<core::Object>& target,
+                    const std::shared_ptr<core::Object>& sender);
+    std::shared_ptr<core::Object> targetForAction(core::Selector action) const;
+
+    // Where the mouse was last seen, in screen coordinates.
+    gfx::Point mouseLocation() const { return mouseLocation_; }
+    void setMouseLocation(gfx::Point p) { mouseLocation_ = p; }
+    unsigned currentModifierFlags() const { return modifierFlags_; }
+    gfx::Rect mainScreenFrame();
+
+private:
+    void pumpBackend(core::TimePoint until, core::RunLoopMode mode);
+
+    std::unique_ptr<DisplayBackend> backend_;
+    std::deque<EventPtr> queue_;
+    EventPtr current_;
+    std::vector<std::weak_ptr<Window>> windows_;
+    std::vector<std::weak_ptr<Window>> order_;  // visible, back to front
+    Window* key_ = nullptr;
+    Window* main_ = nullptr;
+    int nextWindowNumber_ = 1;
+    std::vector<ModalSessionPtr> sessions_;
+    std::shared_ptr<Menu> mainMenu_;
+    std::weak_ptr<core::Object> delegate_;
+    std::shared_ptr<core::Timer> periodic_;
+    bool running_ = false;
+    bool stopRequested_ = false;
+    gfx::Point mouseLocation_;
+    unsigned modifierFlags_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,66 @@
+#pragma once
+// The seam between windows and the display: a DisplayBackend makes one BackendWindow per Window
+// and turns the display's input into ui::Events posted to the application. The conversion between
+// our y-up screen coordinates and the display's y-down ones happens in the backend, nowhere else.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "gfx/Geometry.h"
+#include "ui/Forward.h"
+#include "ui/View.h"
+
+namespace ui {
+
+class BackendWindow {
+public:
+    virtual ~BackendWindow() = default;
+    virtual void setFrame(const gfx::Rect& screenFrame) = 0;
+    virtual void setTitle(const std::string& title) = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual void raise() {}
+    virtual void setAlpha(double alpha) { (void)alpha; }
+    // Copies the backing store (ARGB32 premultiplied, rows top to bottom) to the display.
+    virtual void present(const std::uint8_t* pixels, int width, int height, int stride) = 0;
+    // While a tracking loop runs the window keeps the mouse, also outside its frame.
+    virtual void setMouseCapture(bool on) { (void)on; }
+    virtual void setCursor(CursorKind kind) { (void)kind; }
+};
+
+class DisplayBackend {
+public:
+    virtual ~DisplayBackend() = default;
+    virtual std::string name() const = 0;
+    virtual std::unique_ptr<BackendWindow> createWindow(Window& window) = 0;
+    // Moves what the display has queued into the application's event queue; does not wait.
+    virtual void pumpEvents(Application& app) = 0;
+    // How long a loop may sleep before the display must be pumped again; zero: no limit (the
+    // backend wakes the loop itself, or has nothing to deliver).
+    virtual double maximumWaitSeconds() const { return 0; }
+    virtual gfx::Rect mainScreenFrame() const = 0;
+};
+
+// Renders into memory only; windows keep their backing store, tests read its pixels.
+class HeadlessBackend : public DisplayBackend {
+public:
+    explicit HeadlessBackend(gfx::Rect screen = {0, 0, 1280, 800}) : screen_(screen) {}
+    std::string name() const override { return "headless"; }
+    std::unique_ptr<BackendWindow> createWindow(Window& window) override;
+    void pumpEvents(Application&) override {}
+    gfx::Rect mainScreenFrame() const override { return screen_; }
+    // How many frames the windows of this backend presented (for tests of the repaint policy).
+    int presentCount() const { return *presents_; }
+
+private:
+    gfx::Rect screen_;
+    std::shared_ptr<int> presents_ = std::make_shared<int>(0);
+};
+
+// SDL2: one SDL window per Window. Answers null when SDL's video cannot start.
+std::unique_ptr<DisplayBackend> makeSdlBackend();
+// SDL2 when a display is there and ZORDC_UI_BACKEND is not "headless", headless otherwise.
+std::unique_ptr<DisplayBackend> makeDefaultBackend();
+
+}  // namespace ui

@@ -1,0 +1,91 @@
+#pragma once
+// ui::ButtonCell and ui::Button: momentary push buttons, toggles, check boxes (switch) and radio
+// buttons. The platform's button kind lives here under setButtonKind(); the skinned layer above
+// keeps its own, differently numbered button type, so the two never mix.
+
+#include <string>
+
+#include "ui/Control.h"
+
+namespace ui {
+
+enum class ButtonType : int {
+    MomentaryLight = 0, PushOnPushOff = 1, Toggle = 2, Switch = 3, Radio = 4,
+    MomentaryChange = 5, OnOff = 6, MomentaryPushIn = 7,
+};
+
+class ButtonCell : public Cell {
+public:
+    ButtonCell();
+    explicit ButtonCell(std::string title);
+    explicit ButtonCell(gfx::ImagePtr image);
+    ButtonCell(const ButtonCell&) = default;
+    std::shared_ptr<Cell> copy() const override { return copyCell(*this); }
+    bool initWithCoder(Coder& coder) override;
+
+    ButtonType buttonKind() const { return kind_; }
+    void setButtonKind(ButtonType t);
+    int bezelStyle() const { return bezelStyle_; }
+    void setBezelStyle(int s) { bezelStyle_ = s; redraw(); }
+    const std::string& alternateTitle() const { return alternateTitle_; }
+    void setAlternateTitle(std::string t) { alternateTitle_ = std::move(t); redraw(); }
+    const gfx::ImagePtr& alternateImage() const { return alternateImage_; }
+    void setAlternateImage(gfx::ImagePtr i) { alternateImage_ = std::move(i); redraw(); }
+    bool isTransparent() const { return transparent_; }
+    void setTransparent(bool b) { transparent_ = b; redraw(); }
+    bool isMouseInside() const { return mouseInside_; }
+
+    // The name of the colour the platform highlights a pressed button with; "alternate..." while
+    // the button's window is key.
+    std::string highlightColorNameWithFrame(const gfx::Rect& frame, View& view) const;
+    gfx::Color highlightColorWithFrame(const gfx::Rect& frame, View& view) const;
+
+    void drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, View& view) override;
+    void drawInteriorWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, View& view) override;
+    gfx::Size cellSize() const override;
+
+    bool trackMouse(Event& e, const gfx::Rect& frame, View& view, bool untilMouseUp) override;
+    bool continueTracking(gfx::Point last, gfx::Point current, View& view) override;
+    void performClick(const std::shared_ptr<core::Object>& sender) override;
+    void mouseEntered(Event& e) override;
+    void mouseExited(Event& e) override;
+
+    bool changesStateOnClick() const;
+
+private:
+    ButtonType kind_ = ButtonType::MomentaryPushIn;
+    int bezelStyle_ = 1;
+    std::string alternateTitle_;
+    gfx::ImagePtr alternateImage_;
+    bool transparent_ = false;
+    bool mouseInside_ = false;
+    gfx::Rect trackingFrame_;
+};
+
+class Button : public Control {
+public:
+    using Control::Control;
+    bool initWithFrame(const gfx::Rect& frame) override;
+
+    std::shared_ptr<ButtonCell> buttonCell() const { return std::dynamic_pointer_cast<ButtonCell>(cell()); }
+    std::string title() const { return stringValue(); }
+    void setTitle(const std::string& t) { setStringValue(t); }
+    CellState state() const { return cell() ? cell()->state() : CellState::Off; }
+    void setState(CellState s) { if (cell()) cell()->setState(s); }
+    void setButtonKind(ButtonType t) { if (auto c = buttonCell()) c->setButtonKind(t); }
+    void setBezelStyle(int s) { if (auto c = buttonCell()) c->setBezelStyle(s); }
+    void setImage(gfx::ImagePtr i) { if (cell()) cell()->setImage(std::move(i)); }
+    void setImagePosition(ImagePosition p) { if (cell()) cell()->setImagePosition(p); }
+    void setBordered(bool b) { if (cell()) cell()->setBordered(b); }
+    bool isBordered() const { return cell() && cell()->isBordered(); }
+    void setTransparent(bool b) { if (auto c = buttonCell()) c->setTransparent(b); }
+    bool isTransparent() const { auto c = buttonCell(); return c && c->isTransparent(); }
+    void setKeyEquivalent(std::string k) { if (cell()) cell()->setKeyEquivalent(std::move(k)); }
+    const std::string& keyEquivalent() const;
+    bool acceptsFirstResponder() const override { return false; }
+
+protected:
+    std::shared_ptr<Cell> makeDefaultCell() override { return std::make_shared<ButtonCell>(); }
+};
+
+}  // namespace ui

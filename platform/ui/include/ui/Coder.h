@@ -1,0 +1,67 @@
+#pragma once
+// ui::Coder: what an object read from an interface description decodes in its initWithCoder.
+// Keyed properties (frame, title, flags) come first; then the ordered extra values that a class
+// of the layers above reads after its toolkit part, one decodeObject() call each, in order;
+// and the named child objects (a control's cell, a view's menu) decoded on first request.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/Object.h"
+#include "core/Value.h"
+#include "gfx/Geometry.h"
+#include "gfx/Image.h"
+
+namespace ui {
+
+class Coder {
+public:
+    using ChildDecoder = std::function<std::shared_ptr<core::Object>()>;
+    using ImageResolver = std::function<gfx::ImagePtr(const std::string& name)>;
+
+    Coder() = default;
+    Coder(core::Dictionary properties, core::Array extras)
+        : properties_(std::move(properties)), extras_(std::move(extras)) {}
+
+    bool has(const std::string& key) const { return properties_.contains(key); }
+    core::Value value(const std::string& key) const { return properties_[key]; }
+    std::string string(const std::string& key, const std::string& fallback = {}) const;
+    long integer(const std::string& key, long fallback = 0) const;
+    double real(const std::string& key, double fallback = 0) const;
+    bool boolean(const std::string& key, bool fallback = false) const;
+    // "x y width height"
+    gfx::Rect rect(const std::string& key, gfx::Rect fallback = {}) const;
+    gfx::Size size(const std::string& key, gfx::Size fallback = {}) const;
+    // A named image of the description's bundle; null when there is none.
+    gfx::ImagePtr image(const std::string& key) const;
+
+    // The next extra value in order; null once they are used up.
+    core::Value decodeObject();
+    bool hasMoreObjects() const { return next_ < extras_.size(); }
+
+    bool hasChild(const std::string& name) const { return children_.count(name) != 0; }
+    // Decodes the named child (once; later calls answer the same object).
+    std::shared_ptr<core::Object> child(const std::string& name);
+
+    void setProperty(std::string key, core::Value v) { properties_.set(std::move(key), std::move(v)); }
+    void addExtra(core::Value v) { extras_.push_back(std::move(v)); }
+    void setChild(std::string name, ChildDecoder d) { children_[std::move(name)] = {std::move(d), nullptr, false}; }
+    void setImageResolver(ImageResolver r) { images_ = std::move(r); }
+    const core::Dictionary& properties() const { return properties_; }
+
+private:
+    struct Child {
+        ChildDecoder decode;
+        std::shared_ptr<core::Object> object;
+        bool done;
+    };
+    core::Dictionary properties_;
+    core::Array extras_;
+    std::size_t next_ = 0;
+    std::map<std::string, Child> children_;
+    ImageResolver images_;
+};
+
+}  // namespace ui

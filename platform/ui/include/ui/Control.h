@@ -1,0 +1,74 @@
+#pragma once
+// ui::Control: a view driven by one cell. The control picks its cell class through the virtual
+// factory makeDefaultCell(), called from initWithFrame (a description may name another class).
+// Values, target/action, tag, font and alignment are the cell's.
+
+#include <memory>
+#include <string>
+
+#include "ui/Cell.h"
+#include "ui/View.h"
+
+namespace ui {
+
+class Control : public View {
+public:
+    using View::View;
+
+    bool initWithFrame(const gfx::Rect& frame) override;
+    bool initWithCoder(Coder& coder) override;
+
+    std::shared_ptr<Cell> cell() const { return cell_; }
+    virtual void setCell(const std::shared_ptr<Cell>& cell);
+    std::shared_ptr<Cell> selectedCell() const { return cell_; }
+
+    core::Value objectValue() const;
+    void setObjectValue(const core::Value& v);
+    virtual std::string stringValue() const;
+    void setStringValue(const std::string& s);
+    long intValue() const;
+    void setIntValue(long v);
+    double doubleValue() const;
+    void setDoubleValue(double v);
+    float floatValue() const { return float(doubleValue()); }
+    void setFloatValue(float v) { setDoubleValue(v); }
+
+    std::shared_ptr<core::Object> target() const;
+    void setTarget(const std::shared_ptr<core::Object>& t);
+    core::Selector action() const;
+    void setAction(core::Selector a);
+    long tag() const override { return tag_; }
+    void setTag(long t) { tag_ = t; }
+    bool isEnabled() const;
+    virtual void setEnabled(bool b);
+    bool isContinuous() const;
+    void setContinuous(bool b);
+    gfx::TextAlignment alignment() const;
+    void setAlignment(gfx::TextAlignment a);
+    gfx::Font font() const;
+    void setFont(const gfx::Font& f);
+
+    // Sends action to target (null: the responder chain) with this control as the sender.
+    bool sendAction(core::Selector action, const std::shared_ptr<core::Object>& target);
+    virtual void performClick(const std::shared_ptr<core::Object>& sender);
+    void sizeToFit();
+
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
+    void mouseDown(Event& e) override;
+    bool performKeyEquivalent(Event& e) override;
+    bool acceptsFirstResponder() const override { return false; }
+    bool isFlipped() const override { return flipped_; }
+    void setFlipped(bool b) { flipped_ = b; }
+    // Where a cell of this control lies, for hover tracking (the whole control for one cell).
+    virtual gfx::Rect frameOfCell(const Cell& cell) const { (void)cell; return bounds(); }
+
+protected:
+    virtual std::shared_ptr<Cell> makeDefaultCell() { return std::make_shared<Cell>(); }
+
+private:
+    std::shared_ptr<Cell> cell_;
+    long tag_ = 0;
+    bool flipped_ = false;
+};
+
+}  // namespace ui

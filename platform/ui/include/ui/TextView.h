@@ -1,0 +1,117 @@
+#pragma once
+// ui::TextView: editable or read-only text, one line (the field editor of text fields) or many
+// (scrolling text inside a ScrollView). Text is UTF-8; the caret and the selection sit on code
+// point boundaries, so deleting or moving never splits a character.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gfx/Color.h"
+#include "gfx/Text.h"
+#include "ui/View.h"
+
+namespace ui {
+
+// What a field editor tells the view it edits (a text field).
+class TextEditingClient {
+public:
+    virtual ~TextEditingClient() = default;
+    // Answers false to keep the editing going (the focus stays in the field).
+    virtual bool textShouldEndEditing(TextView& editor) = 0;
+    virtual void textDidChange(TextView& editor) = 0;
+    virtual void textDidEndEditing(TextView& editor) = 0;
+    // The current text, handed over without ending the editing.
+    virtual void takeEditedText(TextView& editor) = 0;
+    // Return in a single-line editor.
+    virtual void editorDidReturn(TextView& editor) = 0;
+};
+
+class TextView : public View {
+public:
+    using View::View;
+    bool initWithFrame(const gfx::Rect& frame) override;
+    bool initWithCoder(Coder& coder) override;
+
+    const std::string& string() const { return text_; }
+    void setString(const std::string& s);
+    bool isEditable() const { return editable_; }
+    void setEditable(bool b) { editable_ = b; if (b) selectable_ = true; }
+    bool isSelectable() const { return selectable_; }
+    void setSelectable(bool b) { selectable_ = b; }
+    bool isFieldEditor() const { return fieldEditor_; }
+    void setFieldEditor(bool b) { fieldEditor_ = b; }
+    bool drawsBackground() const { return drawsBackground_; }
+    void setDrawsBackground(bool b) { drawsBackground_ = b; setNeedsDisplay(true); }
+    const gfx::Color& backgroundColor() const { return background_; }
+    void setBackgroundColor(const gfx::Color& c) { background_ = c; setNeedsDisplay(true); }
+    const gfx::Color& textColor() const { return textColor_; }
+    void setTextColor(const gfx::Color& c) { textColor_ = c; setNeedsDisplay(true); }
+    const gfx::Color& insertionPointColor() const { return caretColor_; }
+    void setInsertionPointColor(const gfx::Color& c) { caretColor_ = c; setNeedsDisplay(true); }
+    const gfx::Font& font() const { return font_; }
+    void setFont(const gfx::Font& f) { font_ = f; sizeToFitText(); setNeedsDisplay(true); }
+    gfx::TextAlignment alignment() const { return alignment_; }
+    void setAlignment(gfx::TextAlignment a) { alignment_ = a; setNeedsDisplay(true); }
+
+    // Selection as byte offsets into the UTF-8 text: start and length.
+    std::size_t selectionStart() const { return std::min(anchor_, caret_); }
+    std::size_t selectionLength() const { return std::max(anchor_, caret_) - selectionStart(); }
+    std::size_t caret() const { return caret_; }
+    void setSelectedRange(std::size_t start, std::size_t length);
+    void selectAll();
+
+    // Editing operations, also reachable through keys.
+    void insertText(const std::string& s);
+    void deleteBackward();
+    void deleteForward();
+    void moveLeft(bool extend);
+    void moveRight(bool extend);
+    void moveToBeginning(bool extend);
+    void moveToEnd(bool extend);
+    void copy();
+    void cut();
+    void paste();
+
+    // The view being edited when this is a field editor.
+    std::shared_ptr<View> editedView() const { return edited_.lock(); }
+    void setEditedView(const std::shared_ptr<View>& v) { edited_ = v; }
+    // Hands the current text to the edited view without ending the editing.
+    void commitEditing();
+
+    bool isFlipped() const override { return true; }
+    bool acceptsFirstResponder() const override { return selectable_; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void keyDown(Event& e) override;
+    void mouseDown(Event& e) override;
+    void resetCursorRects() override;
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
+    // Multi-line text views grow to their text's height (their superview clips and scrolls).
+    void sizeToFitText();
+
+    gfx::TextAttributes attributes() const;
+
+private:
+    std::size_t offsetAt(gfx::Point p) const;
+    gfx::Point caretPoint() const;
+    void changed();
+    bool editorShouldEnd();
+
+    std::string text_;
+    std::size_t caret_ = 0, anchor_ = 0;
+    bool editable_ = true;
+    bool selectable_ = true;
+    bool fieldEditor_ = false;
+    bool drawsBackground_ = true;
+    bool focused_ = false;
+    double scrollX_ = 0;
+    gfx::Color background_ = gfx::Color::white();
+    gfx::Color textColor_ = gfx::Color::black();
+    gfx::Color caretColor_ = gfx::Color::black();
+    gfx::Font font_ = gfx::Font::userFont(12);
+    gfx::TextAlignment alignment_ = gfx::TextAlignment::Left;
+    std::weak_ptr<View> edited_;
+};
+
+}  // namespace ui

@@ -1,0 +1,286 @@
+#pragma once
+// ui::Window: a top-level surface with a content view. Frames are in screen coordinates, y up from
+// the bottom-left of the main screen; the window's own (base) coordinates are y up from the
+// bottom-left of its content. The window manager draws the frame of titled windows, so the frame
+// and the content rectangle coincide here.
+//
+// Drawing: the window keeps a dirty rectangle; Application::updateWindows() repaints each marked
+// window once per run-loop turn into its ARGB32 backing store and hands that to the backend.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Timer.h"
+#include "core/Value.h"
+#include "gfx/Color.h"
+#include "gfx/Geometry.h"
+#include "ui/Forward.h"
+#include "ui/Responder.h"
+#include "ui/View.h"
+
+namespace ui {
+
+namespace style {
+constexpr unsigned Borderless = 0;
+constexpr unsigned Titled = 1;
+constexpr unsigned Closable = 2;
+constexpr unsigned Miniaturizable = 4;
+constexpr unsigned Resizable = 8;
+}  // namespace style
+
+enum class BackingStore { Retained = 0, Nonretained = 1, Buffered = 2 };
+
+// Window levels; windows of a higher level stay above those of a lower one.
+namespace level {
+constexpr int Normal = 0;
+constexpr int Floating = 3;
+constexpr int ModalPanel = 8;
+constexpr int MainMenu = 24;
+constexpr int PopUpMenu = 101;
+}  // namespace level
+
+// Level keys as the original window server numbers them (10 is the modal-panel key).
+enum class WindowLevelKey {
+    Base = 0, Minimum = 1, Desktop = 2, Backstop = 3, Normal = 4, Floating = 5, TornOffMenu = 6,
+    Dock = 7, MainMenu = 8, Status = 9, ModalPanel = 10, PopUpMenu = 11, Dragging = 12,
+    ScreenSaver = 13, Maximum = 14, Overlay = 15, Help = 16, Utility = 17,
+};
+int windowLevelForKey(WindowLevelKey key);
+
+// Posted with the window as sender just before it closes.
+extern const char* const kWindowWillCloseNotification;
+extern const char* const kWindowDidBecomeKeyNotification;
+extern const char* const kWindowDidResignKeyNotification;
+
+// Optional delegate methods; a delegate that is no WindowDelegate is asked by selector
+// ("windowShouldClose:", "windowWillClose:") when it answers them.
+class WindowDelegate {
+public:
+    virtual ~WindowDelegate() = default;
+    virtual bool windowShouldClose(Window& w) { (void)w; return true; }
+    virtual void windowWillClose(Window& w) { (void)w; }
+};
+
+class BackendWindow;
+
+class Window : public Responder {
+public:
+    Window(gfx::Rect contentRect = {0, 0, 100, 100}, unsigned styleMask = style::Titled,
+           BackingStore backing = BackingStore::Buffered, bool defer = false);
+    ~Window() override;
+
+    bool init() override;
+    virtual bool initWithContentRect(const gfx::Rect& contentRect, unsigned styleMask,
+                                     BackingStore backing, bool defer);
+    virtual void awakeFromNib() {}
+
+    int windowNumber() const { return number_; }
+    unsigned styleMask() const { return styleMask_; }
+    BackingStore backingType() const { return backing_; }
+    bool isDeferred() const { return defer_; }
+
+    std::shared_ptr<View> contentView() const { return contentView_; }
+    virtual void setContentView(const std::shared_ptr<View>& view);
+
+    gfx::Rect frame() const { return frame_; }
+    virtual void setFrame(const gfx::Rect& frame, bool display = true);
+    void setFrameOrigin(gfx::Point origin);
+    void setContentSize(gfx::Size size);
+    gfx::Rect contentRectForFrameRect(const gfx::Rect& r) const { return r; }
+    gfx::Rect frameRectForContentRect(const gfx::Rect& r) const { return r; }
+    void center();
+    gfx::Point convertBaseToScreen(gfx::Point p) const;
+    gfx::Point convertScreenToBase(gfx::Point p) const;
+    // Where the mouse was last seen, in base coordinates.
+    gfx::Point mouseLocationOutsideOfEventStream() const;
+
+    const std::string& title() const { return title_; }
+    void setTitle(const std::string& title);
+    const gfx::Color& backgroundColor() const { return background_; }
+    void setBackgroundColor(const gfx::Color& c);
+    double alphaValue() const { return alpha_; }
+    void setAlphaValue(double a);
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool b) { opaque_ = b; }
+    bool hasShadow() const { return shadow_; }
+    void setHasShadow(bool b) { shadow_ = b; }
+    bool isMovableByWindowBackground() const { return movableByBackground_; }
+    void setMovableByWindowBackground(bool b) { movableByBackground_ = b; }
+    int level() const { return level_; }
+    void setLevel(int l);
+    bool isFloatingPanel() const { return floatingPanel_; }
+    void setFloatingPanel(bool b);
+    bool worksWhenModal() const { return worksWhenModal_; }
+    void setWorksWhenModal(bool b) { worksWhenModal_ = b; }
+
+    // Ordering and closing.
+    bool isVisible() const { return visible_; }
+    virtual void orderFront();
+    void orderOut();
+    void makeKeyAndOrderFront();
+    void makeKeyWindow();
+    void makeMainWindow();
+    bool isKeyWindow() const;
+    bool isMainWindow() const;
+    virtual bool canBecomeKeyWindow() const;
+    virtual bool canBecomeMainWindow() const;
+    virtual void becomeKeyWindow();
+    virtual void resignKeyWindow();
+    // Asks the delegate, then closes; answers false when vetoed.
+    bool performClose();
+    // Posts the will-close notification, tells the delegate, orders out. The window object stays
+    // usable; the application only forgets it (and a modal session on it must still be ended).
+    virtual void close();
+
+    // Child windows stay above their parent and move with it.
+    void addChildWindow(const std::shared_ptr<Window>& child);
+    void removeChildWindow(Window* child);
+    Window* parentWindow() const { return parent_; }
+
+    // Responders.
+    std::shared_ptr<Responder> firstResponder() const;
+    bool makeFirstResponder(const std::shared_ptr<Responder>& r);
+    void setInitialFirstResponder(const std::shared_ptr<View>& v) { initialFirstResponder_ = v; }
+    std::shared_ptr<View> initialFirstResponder() const { return initialFirstResponder_.lock(); }
+    void selectNextKeyView();
+    void selectPreviousKeyView();
+    void recalculateKeyViewLoop();
+
+    std::shared_ptr<ButtonCell> defaultButtonCell() const { return defaultButton_.lock(); }
+    void setDefaultButtonCell(const std::shared_ptr<ButtonCell>& cell);
+
+    std::shared_ptr<core::Object> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<core::Object>& d) { delegate_ = d; }
+
+    // The field editor shared by the text fields of this window.
+    std::shared_ptr<TextView> fieldEditor(bool create);
+
+    // Events.
+    virtual void sendEvent(Event& e);
+    // The view a left-button press went to, which gets the drags and the release.
+    View* mouseDownView() const { return mouseDownView_.lock().get(); }
+    bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
+    void setAcceptsMouseMovedEvents(bool b) { acceptsMouseMoved_ = b; }
+
+    // Tracking rectangles in base coordinates.
+    int addTrackingRect(const gfx::Rect& r, const std::shared_ptr<MouseTrackingTarget>& owner,
+                        core::Value userData, bool assumeInside);
+    void removeTrackingRect(int tag);
+    std::size_t trackingRectCount() const { return tracking_.size(); }
+
+    void invalidateCursorRectsForView(View* v);
+    void addCursorRect(View* v, const gfx::Rect& baseRect, CursorKind kind);
+    void discardCursorRects(View* v);
+    CursorKind currentCursor() const { return cursor_; }
+
+    // Tool tips: shown after the delay on the run loop's clock while the mouse rests on a view.
+    const std::string& visibleToolTip() const { return visibleToolTip_; }
+    static double toolTipDelay() { return 1.0; }
+
+    // Drawing.
+    void setViewsNeedDisplay(const gfx::Rect& baseRect);
+    bool viewsNeedDisplay() const { return !dirty_.isEmpty(); }
+    void display();
+    void displayIfNeeded();
+    bool isPainting() const { return painting_; }
+
+    // The backing store: ARGB32 premultiplied, y down, rows of stride bytes.
+    int pixelWidth() const;
+    int pixelHeight() const;
+    int stride() const;
+    const std::uint8_t* pixels() const;
+    // One pixel as 0xAARRGGBB, x from the left, y from the BOTTOM (base coordinates).
+    std::uint32_t pixelAt(int x, int y) const;
+    bool writePNG(const std::string& path) const;
+
+    BackendWindow* backendWindow() const { return backendWindow_.get(); }
+    // Live resize bracketing, driven by the backend while the user drags the frame.
+    void beginLiveResize();
+    void endLiveResize();
+    bool inLiveResize() const { return liveResize_; }
+
+    // Called by views of this window.
+    void viewWillDisappear(View* v);
+
+private:
+    struct TrackingEntry {
+        int tag;
+        gfx::Rect rect;
+        std::weak_ptr<MouseTrackingTarget> owner;
+        core::Value userData;
+        bool inside;
+    };
+    struct CursorEntry {
+        View* view;
+        gfx::Rect rect;
+        CursorKind kind;
+    };
+    void ensureBacking();
+    void updateTracking(Event& e);
+    void updateCursor(gfx::Point base);
+    void updateToolTip(Event& e);
+    void cancelToolTip();
+    View* hitTestContent(gfx::Point base);
+    void sendMouseToView(View* v, Event& e);
+    bool handleKeyEquivalent(Event& e);
+    void notifyDelegateWillClose();
+
+    int number_ = 0;
+    gfx::Rect initialContentRect_;
+    unsigned styleMask_ = style::Titled;
+    BackingStore backing_ = BackingStore::Buffered;
+    bool defer_ = false;
+    gfx::Rect frame_;
+    std::shared_ptr<View> contentView_;
+    std::string title_;
+    gfx::Color background_;
+    double alpha_ = 1.0;
+    bool opaque_ = true;
+    bool shadow_ = true;
+    bool movableByBackground_ = false;
+    int level_ = level::Normal;
+    bool floatingPanel_ = false;
+    bool worksWhenModal_ = false;
+    bool visible_ = false;
+    bool acceptsMouseMoved_ = false;
+    bool painting_ = false;
+    bool liveResize_ = false;
+    Window* parent_ = nullptr;
+    std::vector<std::shared_ptr<Window>> children_;
+    std::weak_ptr<Responder> firstResponder_;
+    std::weak_ptr<View> initialFirstResponder_;
+    std::weak_ptr<ButtonCell> defaultButton_;
+    std::weak_ptr<core::Object> delegate_;
+    std::weak_ptr<View> mouseDownView_;
+    std::shared_ptr<TextView> fieldEditor_;
+    std::vector<TrackingEntry> tracking_;
+    int nextTrackingTag_ = 1;
+    std::vector<CursorEntry> cursorRects_;
+    bool cursorRectsValid_ = false;
+    CursorKind cursor_ = CursorKind::Arrow;
+    std::weak_ptr<View> toolTipView_;
+    std::shared_ptr<core::Timer> toolTipTimer_;
+    std::string visibleToolTip_;
+    gfx::Point lastMouse_;
+    gfx::Rect dirty_;
+    struct Backing;
+    std::unique_ptr<Backing> backingStore_;
+    std::unique_ptr<BackendWindow> backendWindow_;
+};
+
+// A panel: a window that floats when asked and may become key only when needed.
+class Panel : public Window {
+public:
+    using Window::Window;
+    bool becomesKeyOnlyIfNeeded() const { return keyOnlyIfNeeded_; }
+    void setBecomesKeyOnlyIfNeeded(bool b) { keyOnlyIfNeeded_ = b; }
+
+private:
+    bool keyOnlyIfNeeded_ = false;
+};
+
+using WindowPtr = std::shared_ptr<Window>;
+
+}  // namespace ui

@@ -1,0 +1,316 @@
+#include "ui/Menu.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cctype>
+
+#include "core/ReleasePool.h"
+#include "gfx/GraphicsContext.h"
+#include "ui/Application.h"
+#include "ui/Backend.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+std::shared_ptr<MenuItem> MenuItem::separatorItem() {
+    auto item = std::make_shared<MenuItem>();
+    item->separator_ = true;
+    item->enabled_ = false;
+    return item;
+}
+
+void MenuItem::setSubmenu(const std::shared_ptr<Menu>& m) {
+    submenu_ = m;
+    if (m)
+        if (auto mine = menu()) m->setSupermenu(mine);
+}
+
+MenuItemPtr Menu::itemAtIndex(int i) const {
+    return i >= 0 && i < int(items_.size()) ? items_[std::size_t(i)] : nullptr;
+}
+
+MenuItemPtr Menu::itemWithTitle(const std::string& t) const {
+    int i = indexOfItemWithTitle(t);
+    return i < 0 ? nullptr : items_[std::size_t(i)];
+}
+
+MenuItemPtr Menu::itemWithTag(long tag) const {
+    int i = indexOfItemWithTag(tag);
+    return i < 0 ? nullptr : items_[std::size_t(i)];
+}
+
+int Menu::indexOfItem(const MenuItem* item) const {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() == item) return int(i);
+    return -1;
+}
+
+int Menu::indexOfItemWithTitle(const std::string& t) const {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i]->title() == t) return int(i);
+    return -1;
+}
+
+int Menu::indexOfItemWithTag(long tag) const {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i]->tag() == tag) return int(i);
+    return -1;
+}
+
+void Menu::addItem(const MenuItemPtr& item) { insertItem(item, int(items_.size())); }
+
+void Menu::insertItem(const MenuItemPtr& item, int index) {
+    if (!item) return;
+    if (auto old = item->menu()) old->removeItem(item.get());
+    index = std::clamp(index, 0, int(items_.size()));
+    items_.insert(items_.begin() + index, item);
+    item->setMenu(sharedAs<Menu>());
+    if (auto sub = item->submenu()) sub->setSupermenu(sharedAs<Menu>());
+}
+
+MenuItemPtr Menu::addItemWithTitle(const std::string& title, core::Selector action, const std::string& key) {
+    auto item = std::make_shared<MenuItem>(title, action, key);
+    addItem(item);
+    return item;
+}
+
+void Menu::removeItem(const MenuItem* item) { removeItemAtIndex(indexOfItem(item)); }
+
+void Menu::removeItemAtIndex(int i) {
+    if (i < 0 || i >= int(items_.size())) return;
+    auto item = items_[std::size_t(i)];
+    items_.erase(items_.begin() + i);
+    item->setMenu(nullptr);
+}
+
+void Menu::removeAllItems() {
+    for (auto& item : items_) item->setMenu(nullptr);
+    items_.clear();
+}
+
+bool Menu::performActionForItemAtIndex(int i) {
+    auto item = itemAtIndex(i);
+    if (!item || !item->isEnabled() || !item->action()) return false;
+    return Application::shared().sendAction(item->action(), item->target(), item);
+}
+
+bool Menu::performKeyEquivalent(Event& e) {
+    auto self = sharedAs<Menu>();
+    unsigned flags = e.modifierFlags();
+    auto lower = [](std::string s) {
+        for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        auto item = items_[i];
+        if (auto sub = item->submenu()) {
+            if (sub->performKeyEquivalent(e)) return true;
+            continue;
+        }
+        if (!item->isEnabled() || item->keyEquivalent().empty()) continue;
+        unsigned want = item->keyEquivalentModifierMask();
+        // Control works as Command here: the desktop's accelerators use it.
+        unsigned have = flags & (modifier::Shift | modifier::Alternate | modifier::Command | modifier::Control);
+        if (have & modifier::Control) have = (have & ~modifier::Control) | modifier::Command;
+        if (want & modifier::Control) want = (want & ~modifier::Control) | modifier::Command;
+        bool upper = item->keyEquivalent().size() == 1 && std::isupper(static_cast<unsigned char>(item->keyEquivalent()[0]));
+        if (upper) want |= modifier::Shift;
+        if (have != want) continue;
+        if (lower(e.characters()) != lower(item->keyEquivalent())) continue;
+        return performActionForItemAtIndex(int(i));
+    }
+    return false;
+}
+
+// --- pop-up window -------------------------------------------------------------------------------
+
+namespace {
+
+class MenuView : public View {
+public:
+    MenuView(gfx::Rect frame, std::shared_ptr<Menu> menu) : View(frame), menu_(std::move(menu)) {}
+    bool isFlipped() const override { return true; }
+
+    int itemAt(gfx::Point p) const {
+        double y = 2;
+        for (int i = 0; i < menu_->numberOfItems(); ++i) {
+            auto item = menu_->itemAtIndex(i);
+            if (item->isHidden()) continue;
+            double h = item->isSeparatorItem() ? Menu::kSeparatorHeight : Menu::kItemHeight;
+            if (p.y >= y && p.y < y + h && p.x >= 0 && p.x < bounds().width())
+                return item->isSeparatorItem() || !item->isEnabled() ? -1 : i;
+            y += h;
+        }
+        return -1;
+    }
+
+    double topOfItem(int index) const {
+        double y = 2;
+        for (int i = 0; i < menu_->numberOfItems() && i < index; ++i) {
+            auto item = menu_->itemAtIndex(i);
+            if (item->isHidden()) continue;
+            y += item->isSeparatorItem() ? Menu::kSeparatorHeight : Menu::kItemHeight;
+        }
+        return y;
+    }
+
+    void setHighlighted(int i) {
+        if (i == highlighted_) return;
+        highlighted_ = i;
+        setNeedsDisplay(true);
+    }
+    int highlighted() const { return highlighted_; }
+
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) override {
+        ctx.setFillColor(gfx::Color::calibratedRGB(0.98, 0.98, 0.98));
+        ctx.fillRect(bounds());
+        ctx.setFillColor(gfx::Color::calibratedRGB(0.6, 0.6, 0.6));
+        ctx.frameRect(bounds());
+        gfx::TextAttributes attrs;
+        attrs.font = menu_->font();
+        double y = 2;
+        for (int i = 0; i < menu_->numberOfItems(); ++i) {
+            auto item = menu_->itemAtIndex(i);
+            if (item->isHidden()) continue;
+            if (item->isSeparatorItem()) {
+                ctx.setFillColor(gfx::Color::calibratedRGB(0.8, 0.8, 0.8));
+                ctx.fillRect({6, y + 4, bounds().width() - 12, 1});
+                y += Menu::kSeparatorHeight;
+                continue;
+            }
+            gfx::Rect row{1, y, bounds().width() - 2, Menu::kItemHeight};
+            bool hi = i == highlighted_;
+            if (hi) {
+                ctx.setFillColor(gfx::Color::calibratedRGB(0.22, 0.46, 0.84));
+                ctx.fillRect(row);
+            }
+            attrs.color = !item->isEnabled() ? gfx::Color::calibratedRGB(0.6, 0.6, 0.6)
+                          : hi               ? gfx::Color::white()
+                                             : gfx::Color::black();
+            if (item->state() == CellState::On) ctx.drawString("\u2713", {5, y + 2}, attrs);
+            ctx.drawString(item->title(), {20, y + 2}, attrs);
+            y += Menu::kItemHeight;
+        }
+    }
+
+private:
+    std::shared_ptr<Menu> menu_;
+    int highlighted_ = -1;
+};
+
+}  // namespace
+
+gfx::Size Menu::popUpSize(double minimumWidth) const {
+    gfx::TextAttributes attrs;
+    attrs.font = font_;
+    double w = minimumWidth, h = 4;
+    for (auto& item : items_) {
+        if (item->isHidden()) continue;
+        if (item->isSeparatorItem()) {
+            h += kSeparatorHeight;
+            continue;
+        }
+        h += kItemHeight;
+        w = std::max(w, gfx::textMeasurer().measure(item->title(), attrs).width + 40);
+    }
+    return {std::ceil(w), h};
+}
+
+MenuItemPtr Menu::popUpMenu(const MenuItemPtr& positioned, gfx::Point location, View& view,
+                            const Event* startEvent, double minimumWidth) {
+    Window* owner = view.window();
+    if (!owner || items_.empty()) return nullptr;
+    auto self = sharedAs<Menu>();
+    auto ownerKeep = owner->sharedAs<Window>();
+    auto& app = Application::shared();
+
+    gfx::Size size = popUpSize(minimumWidth);
+    auto content = core::make<MenuView>(gfx::Rect{0, 0, size.width, size.height}, self);
+    auto win = core::make<Window>(gfx::Rect{0, 0, size.width, size.height}, style::Borderless);
+    if (!content || !win) return nullptr;
+    win->setContentView(content);
+    win->setLevel(level::PopUpMenu);
+    win->setHasShadow(true);
+    // Place the window so that the positioned item's top-left corner is at the location.
+    gfx::Point base = view.convertPointToView(location, nullptr);
+    gfx::Point screen = owner->convertBaseToScreen(base);
+    int posIndex = positioned ? indexOfItem(positioned.get()) : -1;
+    double itemTop = posIndex >= 0 ? content->topOfItem(posIndex) : 0;
+    gfx::Rect screenFrame = app.mainScreenFrame();
+    double top = screen.y + itemTop;
+    double y = std::clamp(top - size.height, screenFrame.minY(), std::max(screenFrame.minY(), screenFrame.maxY() - size.height));
+    double x = std::clamp(screen.x, screenFrame.minX(), std::max(screenFrame.minX(), screenFrame.maxX() - size.width));
+    win->setFrameOrigin({x, y});
+    owner->addChildWindow(win);
+    win->orderFront();
+    popUpWindow_ = win;
+    if (posIndex >= 0) content->setHighlighted(posIndex);
+    if (win->backendWindow()) win->backendWindow()->setMouseCapture(true);
+
+    auto toMenu = [&](const Event& ev) {
+        auto evWindow = app.windowWithNumber(ev.windowNumber());
+        gfx::Point s = evWindow ? evWindow->convertBaseToScreen(ev.locationInWindow()) : ev.locationInWindow();
+        return content->convertPointFromView(win->convertScreenToBase(s), nullptr);
+    };
+
+    double startTime = startEvent ? startEvent->timestamp() : app.currentTime();
+    gfx::Point startPoint = startEvent ? toMenu(*startEvent) : gfx::Point{-1, -1};
+    bool buttonDown = startEvent && startEvent->type() == EventType::LeftMouseDown;
+    bool moved = false;
+    MenuItemPtr chosen;
+    const EventMask m = mask::LeftMouseDown | mask::LeftMouseUp | mask::LeftMouseDragged | mask::MouseMoved |
+                        mask::RightMouseDown | mask::KeyDown | maskFor(EventType::AppKitDefined);
+    for (;;) {
+        auto ev = app.nextEventMatching(m, core::kDistantFuture, core::RunLoopMode::EventTracking, true);
+        if (!ev || ev->type() == EventType::AppKitDefined) break;
+        if (ev->type() == EventType::KeyDown) {
+            char32_t c = ev->firstCharacter();
+            int h = content->highlighted();
+            if (c == key::Escape) break;
+            if (c == key::Return || c == key::Enter) {
+                chosen = itemAtIndex(h);
+                break;
+            }
+            int step = c == key::DownArrow ? 1 : c == key::UpArrow ? -1 : 0;
+            for (int i = h + step; step && i >= 0 && i < numberOfItems(); i += step) {
+                auto item = itemAtIndex(i);
+                if (!item->isSeparatorItem() && item->isEnabled() && !item->isHidden()) {
+                    content->setHighlighted(i);
+                    break;
+                }
+            }
+            continue;
+        }
+        gfx::Point p = toMenu(*ev);
+        int over = content->itemAt(p);
+        if (std::hypot(p.x - startPoint.x, p.y - startPoint.y) > 3) moved = true;
+        if (ev->type() == EventType::LeftMouseDragged || ev->type() == EventType::MouseMoved) {
+            content->setHighlighted(over);
+            continue;
+        }
+        if (ev->type() == EventType::LeftMouseDown || ev->type() == EventType::RightMouseDown) {
+            if (!content->bounds().containsPoint(p, true)) break;  // a press outside dismisses
+            buttonDown = true;
+            content->setHighlighted(over);
+            continue;
+        }
+        // Release: a quick click on the button leaves the menu open for a second click.
+        if (!buttonDown) continue;
+        buttonDown = false;
+        if (!moved && ev->timestamp() - startTime < 0.3 && startEvent) {
+            startEvent = nullptr;
+            continue;
+        }
+        if (over >= 0) chosen = itemAtIndex(over);
+        else if (content->bounds().containsPoint(p, true)) continue;
+        break;
+    }
+    if (win->backendWindow()) win->backendWindow()->setMouseCapture(false);
+    win->orderOut();
+    owner->removeChildWindow(win.get());
+    core::autorelease(std::shared_ptr<core::Object>(win));
+    return chosen;
+}
+
+}  // namespace ui

@@ -1,0 +1,363 @@
+#include "ui/TextView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gfx/GraphicsContext.h"
+#include "ui/Coder.h"
+#include "ui/Pasteboard.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+Pasteboard& Pasteboard::general() {
+    static Pasteboard pb;
+    return pb;
+}
+
+namespace {
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t prevBoundary(const std::string& s, std::size_t i) {
+    if (i == 0) return 0;
+    --i;
+    while (i > 0 && isContinuation(s[i])) --i;
+    return i;
+}
+
+std::size_t nextBoundary(const std::string& s, std::size_t i) {
+    if (i >= s.size()) return s.size();
+    ++i;
+    while (i < s.size() && isContinuation(s[i])) ++i;
+    return i;
+}
+
+std::size_t clampToBoundary(const std::string& s, std::size_t i) {
+    i = std::min(i, s.size());
+    while (i > 0 && i < s.size() && isContinuation(s[i])) --i;
+    return i;
+}
+
+// Texts from outside (paste, descriptions) may hold broken UTF-8; keep only whole characters.
+std::string sanitize(const std::string& s, bool singleLine) {
+    std::string out = utf8Encode(utf8Decode(s));
+    if (singleLine) std::replace_if(out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return out;
+}
+}  // namespace
+
+bool TextView::initWithFrame(const gfx::Rect& frame) { return View::initWithFrame(frame); }
+
+bool TextView::initWithCoder(Coder& c) {
+    if (!View::initWithCoder(c)) return false;
+    if (c.has("editable")) setEditable(c.boolean("editable"));
+    if (c.has("selectable")) setSelectable(c.boolean("selectable"));
+    if (c.has("string")) setString(c.string("string"));
+    if (c.has("drawsBackground")) drawsBackground_ = c.boolean("drawsBackground");
+    return true;
+}
+
+gfx::TextAttributes TextView::attributes() const {
+    gfx::TextAttributes a;
+    a.font = font_;
+    a.color = textColor_;
+    a.alignment = alignment_;
+    a.lineBreak = fieldEditor_ ? gfx::LineBreakMode::Clip : gfx::LineBreakMode::WordWrap;
+    return a;
+}
+
+void TextView::setString(const std::string& s) {
+    text_ = sanitize(s, fieldEditor_);
+    caret_ = anchor_ = text_.size();
+    scrollX_ = 0;
+    sizeToFitText();
+    setNeedsDisplay(true);
+}
+
+void TextView::sizeToFitText() {
+    if (fieldEditor_) return;
+    auto sup = superview();
+    if (!sup) return;
+    double width = frame().width();
+    gfx::Size s = gfx::textMeasurer().measureInWidth(text_.empty() ? " " : text_, attributes(), width - 4);
+    double h = std::max(s.height + 4, sup->bounds().height());
+    if (std::abs(h - frame().height()) > 0.5) setFrameSize({width, std::ceil(h)});
+}
+
+void TextView::setSelectedRange(std::size_t start, std::size_t length) {
+    anchor_ = clampToBoundary(text_, start);
+    caret_ = clampToBoundary(text_, start + length);
+    setNeedsDisplay(true);
+}
+
+void TextView::selectAll() { setSelectedRange(0, text_.size()); }
+
+void TextView::changed() {
+    sizeToFitText();
+    setNeedsDisplay(true);
+    if (auto client = std::dynamic_pointer_cast<TextEditingClient>(edited_.lock())) client->textDidChange(*this);
+}
+
+void TextView::insertText(const std::string& raw) {
+    if (!editable_) return;
+    std::string s = sanitize(raw, fieldEditor_);
+    std::size_t start = selectionStart();
+    text_.replace(start, selectionLength(), s);
+    caret_ = anchor_ = start + s.size();
+    changed();
+}
+
+void TextView::deleteBackward() {
+    if (!editable_) return;
+    if (selectionLength() == 0) {
+        if (caret_ == 0) return;
+        anchor_ = prevBoundary(text_, caret_);
+    }
+    std::size_t start = selectionStart();
+    text_.erase(start, selectionLength());
+    caret_ = anchor_ = start;
+    changed();
+}
+
+void TextView::deleteForward() {
+    if (!editable_) return;
+    if (selectionLength() == 0) {
+        if (caret_ >= text_.size()) return;
+        anchor_ = nextBoundary(text_, caret_);
+    }
+    std::size_t start = selectionStart();
+    text_.erase(start, selectionLength());
+    caret_ = anchor_ = start;
+    changed();
+}
+
+void TextView::moveLeft(bool extend) {
+    if (!extend && selectionLength() > 0) caret_ = selectionStart();
+    else caret_ = prevBoundary(text_, caret_);
+    if (!extend) anchor_ = caret_;
+    setNeedsDisplay(true);
+}
+
+void TextView::moveRight(bool extend) {
+    if (!extend && selectionLength() > 0) caret_ = selectionStart() + selectionLength();
+    else caret_ = nextBoundary(text_, caret_);
+    if (!extend) anchor_ = caret_;
+    setNeedsDisplay(true);
+}
+
+void TextView::moveToBeginning(bool extend) {
+    caret_ = 0;
+    if (!extend) anchor_ = 0;
+    setNeedsDisplay(true);
+}
+
+void TextView::moveToEnd(bool extend) {
+    caret_ = text_.size();
+    if (!extend) anchor_ = caret_;
+    setNeedsDisplay(true);
+}
+
+void TextView::copy() {
+    if (selectionLength() > 0) Pasteboard::general().setString(text_.substr(selectionStart(), selectionLength()));
+}
+
+void TextView::cut() {
+    if (!editable_ || selectionLength() == 0) return;
+    copy();
+    deleteBackward();
+}
+
+void TextView::paste() { insertText(Pasteboard::general().string()); }
+
+void TextView::commitEditing() {
+    if (auto client = std::dynamic_pointer_cast<TextEditingClient>(edited_.lock())) client->takeEditedText(*this);
+}
+
+bool TextView::becomeFirstResponder() {
+    focused_ = true;
+    setNeedsDisplay(true);
+    return true;
+}
+
+bool TextView::editorShouldEnd() {
+    auto client = std::dynamic_pointer_cast<TextEditingClient>(edited_.lock());
+    return !client || client->textShouldEndEditing(*this);
+}
+
+bool TextView::resignFirstResponder() {
+    if (fieldEditor_) {
+        if (!editorShouldEnd()) return false;
+        auto self = sharedAs<TextView>();
+        focused_ = false;
+        if (auto client = std::dynamic_pointer_cast<TextEditingClient>(edited_.lock())) {
+            client->takeEditedText(*this);
+            edited_.reset();
+            removeFromSuperview();
+            client->textDidEndEditing(*this);
+        } else {
+            removeFromSuperview();
+        }
+        return true;
+    }
+    focused_ = false;
+    setNeedsDisplay(true);
+    return true;
+}
+
+void TextView::keyDown(Event& e) {
+    auto self = sharedAs<TextView>();
+    char32_t c = e.firstCharacter();
+    unsigned flags = e.modifierFlags();
+    bool shift = flags & modifier::Shift;
+    bool command = flags & (modifier::Command | modifier::Control);
+    if (command) {
+        switch (c) {
+        case U'a': selectAll(); return;
+        case U'c': copy(); return;
+        case U'x': cut(); return;
+        case U'v': paste(); return;
+        default: break;
+        }
+        View::keyDown(e);
+        return;
+    }
+    switch (c) {
+    case key::Tab:
+    case key::BackTab:
+        if (fieldEditor_ || !editable_) {
+            if (auto w = window()) {
+                if (c == key::BackTab || shift) w->selectPreviousKeyView(); else w->selectNextKeyView();
+            }
+        } else {
+            insertText("\t");
+        }
+        return;
+    case key::Return:
+    case key::Enter:
+        if (fieldEditor_) {
+            if (auto client = std::dynamic_pointer_cast<TextEditingClient>(edited_.lock())) {
+                client->takeEditedText(*this);
+                client->editorDidReturn(*this);
+            }
+            selectAll();
+        } else {
+            insertText("\n");
+        }
+        return;
+    case key::Escape:
+        View::keyDown(e);
+        return;
+    case key::Backspace: deleteBackward(); return;
+    case key::DeleteForward: deleteForward(); return;
+    case key::LeftArrow: moveLeft(shift); return;
+    case key::RightArrow: moveRight(shift); return;
+    case key::Home:
+    case key::UpArrow: moveToBeginning(shift); return;
+    case key::End:
+    case key::DownArrow: moveToEnd(shift); return;
+    default: break;
+    }
+    if (c >= 0x20 && !(c >= 0xF700 && c <= 0xF8FF) && c != 0x7f) insertText(e.characters());
+}
+
+std::size_t TextView::offsetAt(gfx::Point p) const {
+    auto attrs = attributes();
+    const auto& m = gfx::textMeasurer();
+    // Lines split at newlines; the line under the point, then the nearest character boundary.
+    double lineHeight = m.measure(" ", attrs).height;
+    std::size_t lineStart = 0;
+    if (!fieldEditor_) {
+        int line = std::max(0, int((p.y - 2) / std::max(1.0, lineHeight)));
+        for (int i = 0; i < line; ++i) {
+            auto nl = text_.find('\n', lineStart);
+            if (nl == std::string::npos) break;
+            lineStart = nl + 1;
+        }
+    }
+    std::size_t lineEnd = text_.find('\n', lineStart);
+    if (lineEnd == std::string::npos) lineEnd = text_.size();
+    double x = p.x - 2 + scrollX_;
+    std::size_t best = lineStart;
+    double prevWidth = 0;
+    for (std::size_t i = lineStart; i < lineEnd;) {
+        std::size_t n = nextBoundary(text_, i);
+        double w = m.measure(std::string_view(text_).substr(lineStart, n - lineStart), attrs).width;
+        if (x < (prevWidth + w) / 2) return i;
+        prevWidth = w;
+        best = n;
+        i = n;
+    }
+    return best;
+}
+
+gfx::Point TextView::caretPoint() const {
+    auto attrs = attributes();
+    const auto& m = gfx::textMeasurer();
+    std::size_t lineStart = text_.rfind('\n', caret_ == 0 ? 0 : caret_ - 1);
+    int line = 0;
+    if (fieldEditor_ || lineStart == std::string::npos || caret_ == 0) {
+        lineStart = 0;
+    } else {
+        line = int(std::count(text_.begin(), text_.begin() + std::ptrdiff_t(caret_), '\n'));
+        lineStart = lineStart + 1;
+        if (text_[caret_ - 1] != '\n' && lineStart > caret_) lineStart = 0;
+    }
+    double lineHeight = m.measure(" ", attrs).height;
+    double x = m.measure(std::string_view(text_).substr(lineStart, caret_ - lineStart), attrs).width;
+    return {2 + x - scrollX_, 2 + line * lineHeight};
+}
+
+void TextView::mouseDown(Event& e) {
+    if (!selectable_) return;
+    auto self = sharedAs<TextView>();
+    if (auto w = window(); w && w->firstResponder().get() != this) w->makeFirstResponder(self);
+    gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
+    std::size_t at = offsetAt(p);
+    if (e.clickCount() >= 2) {
+        selectAll();
+        return;
+    }
+    bool extend = e.modifierFlags() & modifier::Shift;
+    caret_ = at;
+    if (!extend) anchor_ = at;
+    setNeedsDisplay(true);
+}
+
+void TextView::resetCursorRects() {
+    if (selectable_) addCursorRect(visibleRect(), CursorKind::IBeam);
+}
+
+void TextView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {
+    if (drawsBackground_) {
+        ctx.setFillColor(background_);
+        ctx.fillRect(dirty);
+    }
+    auto attrs = attributes();
+    const auto& m = gfx::textMeasurer();
+    double lineHeight = m.measure(" ", attrs).height;
+    if (fieldEditor_) {
+        // Keep the caret in sight by scrolling the single line sideways.
+        double cx = m.measure(std::string_view(text_).substr(0, caret_), attrs).width;
+        double visible = bounds().width() - 4;
+        if (cx - scrollX_ > visible) scrollX_ = cx - visible;
+        if (cx < scrollX_) scrollX_ = cx;
+    }
+    bool showFocus = focused_ && window() && window()->isKeyWindow();
+    if (selectionLength() > 0 && fieldEditor_) {
+        double x0 = m.measure(std::string_view(text_).substr(0, selectionStart()), attrs).width;
+        double x1 = m.measure(std::string_view(text_).substr(0, selectionStart() + selectionLength()), attrs).width;
+        ctx.setFillColor(showFocus ? gfx::Color::calibratedRGB(0.7, 0.82, 1.0) : gfx::Color::calibratedRGB(0.85, 0.85, 0.85));
+        ctx.fillRect({2 + x0 - scrollX_, 2, x1 - x0, lineHeight}, gfx::CompositeOp::SourceOver);
+    }
+    if (!text_.empty()) {
+        if (fieldEditor_) ctx.drawString(text_, {2 - scrollX_, 2}, attrs);
+        else ctx.drawStringInRect(text_, {2, 2, bounds().width() - 4, bounds().height() - 4}, attrs);
+    }
+    if (showFocus && editable_ && selectionLength() == 0) {
+        gfx::Point p = caretPoint();
+        ctx.setFillColor(caretColor_);
+        ctx.fillRect({std::floor(p.x), p.y, 1, lineHeight});
+    }
+}
+
+}  // namespace ui

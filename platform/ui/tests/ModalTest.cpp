@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "core/ReleasePool.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/testkit/TestKit.h"
+
+using namespace ui;
+
+namespace {
+
+struct Receiver : core::Object {
+    int clicks = 0;
+    std::function<void()> onClick;
+    void clicked() {
+        ++clicks;
+        if (onClick) onClick();
+    }
+    const core::SelectorTable& selectorTable() const override {
+        static const core::SelectorTable table(core::Object::selectorTable(),
+                                               {{core::sel("clicked:"), core::method<&Receiver::clicked>()}});
+        return table;
+    }
+};
+
+std::shared_ptr<Button> addButton(Window& w, gfx::Rect r, const std::shared_ptr<Receiver>& target) {
+    auto b = core::make<Button>(r);
+    b->setTarget(target);
+    b->setAction(core::sel("clicked:"));
+    w.contentView()->addSubview(b);
+    return b;
+}
+
+TEST(ModalSession, ContinuesUntilStoppedThenAnswersTheStopCodeUntilEnded) {
+    testkit::HeadlessSession session;
+    auto& app = session.app();
+    auto w = session.makeWindow({100, 100, 200, 100});
+    auto s = app.beginModalSession(w);
+    EXPECT_EQ(app.modalWindow(), w.get());
+    EXPECT_EQ(app.runModalSession(s), kRunContinuesResponse);
+    EXPECT_EQ(app.runModalSession(s), kRunContinuesResponse);
+    app.stopModalWithCode(7);
+    EXPECT_EQ(app.runModalSession(s), 7);
+    app.stopModalWithCode(9);  // the first stop code sticks
+    EXPECT_EQ(app.runModalSession(s), 7);
+    app.endModalSession(s);
+    EXPECT_EQ(app.modalWindow(), nullptr);
+}
+
+TEST(ModalSession, OnlyTheTopmostModalWindowGetsInput) {
+    testkit::HeadlessSession session;
+    auto& app = session.app();
+    auto target = std::make_shared<Receiver>();
+    auto back = session.makeWindow({0, 0, 200, 100});
+    auto backButton = addButton(*back, {10, 10, 80, 30}, target);
+    auto dialog = session.makeWindow({300, 0, 200, 100});
+    auto dialogButton = addButton(*dialog, {10, 10, 80, 30}, target);
+    dialogButton->setTag(2);
+
+    auto s = app.beginModalSession(dialog);
+    testkit::EventScript clickBack(back);
+    clickBack.click({20, 20});
+    clickBack.start();
+    while (!clickBack.done()) app.runModalSession(s);
+    EXPECT_EQ(target->clicks, 0);
+
+    testkit::EventScript clickDialog(dialog);
+    clickDialog.click({20, 20});
+    clickDialog.start();
+    while (!clickDialog.done()) app.runModalSession(s);
+    EXPECT_EQ(target->clicks, 1);
+    app.endModalSession(s);
+
+    testkit::EventScript clickAfter(back);
+    clickAfter.click({20, 20});
+    clickAfter.run(session);
+    EXPECT_EQ(target->clicks, 2);
+}
+
+TEST(ModalSession, RunModalForWindowReturnsTheCodeOfTheButtonThatStopsIt) {
+    testkit::HeadlessSession session;
+    auto& app = session.app();
+    auto w = session.makeWindow({0, 0, 200, 100});
+    auto target = std::make_shared<Receiver>();
+    target->onClick = [&] { app.stopModalWithCode(1); };
+    addButton(*w, {10, 10, 80, 30}, target);
+    testkit::EventScript script(w);
+    script.at(0.5).click({20, 20});
+    script.start();
+    EXPECT_EQ(app.runModalForWindow(w), 1);
+    EXPECT_EQ(app.modalWindow(), nullptr);
+}
+
+TEST(ModalSession, AnActionThatClosesAndDropsItsOwnWindowIsSafe) {
+    testkit::HeadlessSession session;
+    auto& app = session.app();
+    auto target = std::make_shared<Receiver>();
+    std::shared_ptr<Window> w = session.makeWindow({0, 0, 200, 100});
+    std::weak_ptr<Window> weak = w;
+    std::weak_ptr<Button> weakButton = addButton(*w, {10, 10, 80, 30}, target);
+    target->onClick = [&] {
+        app.stopModalWithCode(5);
+        w->close();
+        w.reset();  // the last owner goes inside the button's own action
+    };
+    {
+        testkit::EventScript script(weak.lock());
+        script.click({20, 20});
+        script.start();
+        EXPECT_EQ(app.runModalForWindow(weak.lock()), 5);
+    }
+    core::drainOutermostPool();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(weakButton.expired());
+}
+
+}  // namespace

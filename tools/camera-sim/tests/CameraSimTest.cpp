@@ -1,0 +1,164 @@
+#include "camsim/CameraSim.h"
+#include "dev/SimSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using camsim::CameraSim;
+using camsim::PtpRequest;
+
+// A camera switched to its still-image personality answers plain PTP transactions.
+std::shared_ptr<CameraSim> ptpCamera(camsim::CameraConfig config = {}) {
+    auto sim = std::make_shared<CameraSim>(config);
+    std::uint8_t cdb[12] = {0xDF};
+    cdb[6] = std::uint8_t(config.ptpMode);
+    dev::ScsiCommand c;
+    c.cdb = cdb;
+    EXPECT_TRUE(sim->execute(c).good());
+    for (int i = 0; i <= config.searchesWhileDetached; ++i) sim->probeAttached();
+    EXPECT_EQ(sim->personality(), dev::UsbPersonality::Ptp);
+    return sim;
+}
+
+TEST(CameraSim, ModeSwitchDetachesForTheScriptedSearchesThenComesBackAsAsked) {
+    camsim::CameraConfig config;
+    config.searchesWhileDetached = 2;
+    struct Case {
+        std::uint32_t mode;
+        std::uint16_t product;
+        dev::UsbPersonality personality;
+    };
+    const Case cases[] = {{config.updaterMode, config.updaterProductId, dev::UsbPersonality::MassStorage},
+                          {config.ptpMode, config.productId, dev::UsbPersonality::Ptp},
+                          {0x7777, config.productId, dev::UsbPersonality::MassStorage}};
+    for (const auto& c : cases) {
+        CameraSim sim(config);
+        std::uint8_t cdb[12] = {0xDF, 0, 0, 0, 0, 0, std::uint8_t(c.mode), std::uint8_t(c.mode >> 8), 0, 0, 0, 0};
+        dev::ScsiCommand command;
+        command.cdb = cdb;
+        ASSERT_TRUE(sim.execute(command).good());
+        EXPECT_EQ(sim.execute(command).status, dev::ScsiStatus::NoConnect);
+        EXPECT_FALSE(sim.probeAttached());
+        EXPECT_FALSE(sim.probeAttached());
+        auto id = sim.probeAttached();
+        ASSERT_TRUE(id) << c.mode;
+        EXPECT_EQ(id->productId, c.product);
+        EXPECT_EQ(id->personality, c.personality);
+    }
+}
+
+TEST(CameraSim, ChunksAreCheckedForOffsetAndLength) {
+    auto sim = ptpCamera();
+    ASSERT_EQ(sim->ptpTransaction({0x1002, 0, {1}, {}}).response, 0x2001);
+    std::vector<std::uint8_t> info(53, 0);
+    info[8] = 0x00;
+    info[9] = 0x20;  // 8192 bytes
+    ASSERT_EQ(sim->ptpTransaction({0x9125, 1, {0x80000001}, info}).response, 0x2001);
+    const std::vector<std::uint8_t> chunk(4096, 1);
+    struct Case {
+        std::uint32_t offset, length;
+        std::size_t bytes;
+        std::uint16_t response;
+    };
+    const Case cases[] = {
+        {4096, 4096, 4096, 0x201D},  // not the next offset
+        {0, 4095, 4096, 0x201D},     // length and data disagree
+        {0, 4097, 4097, 0x201D},     // larger than a chunk
+        {0, 4096, 4096, 0x2001},
+        {4096, 4096, 4096, 0x2001},
+        {8192, 1, 1, 0x201D},        // past the announced size
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> data(c.bytes, 1);
+        EXPECT_EQ(sim->ptpTransaction({0x9119, 2, {c.offset, c.length}, data}).response, c.response) << c.offset << '/' << c.length;
+    }
+    EXPECT_EQ(sim->ptpTransaction({0x9121, 3, {}, {}}).response, 0x2001);
+}
+
+TEST(CameraSim, SessionRulesAndUnsupportedOperations) {
+    camsim::CameraConfig config;
+    config.operations = camsim::CameraConfig::defaultOperations(false);
+    auto sim = ptpCamera(config);
+    EXPECT_EQ(sim->ptpTransaction({0x9120, 1, {}, {}}).response, 0x2003);  // no session
+    EXPECT_EQ(sim->ptpTransaction({0x1001, 0, {}, {}}).response, 0x2001);  // allowed without one
+    EXPECT_EQ(sim->ptpTransaction({0x1002, 0, {0}, {}}).response, 0x201D);
+    EXPECT_EQ(sim->ptpTransaction({0x1002, 0, {1}, {}}).response, 0x2001);
+    EXPECT_EQ(sim->ptpTransaction({0x1002, 0, {1}, {}}).response, 0x201E);
+    EXPECT_EQ(sim->ptpTransaction({0x9125, 1, {}, std::vector<std::uint8_t>(53)}).response, 0x2005);
+    EXPECT_EQ(sim->ptpTransaction({0x9123, 2, {}, {}}).response, 0x2002);  // nothing checked to install
+}
+
+class SocketPair : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = (std::filesystem::temp_directory_path() / ("zordc-sim-" + std::to_string(::getpid()) + ".sock")).string();
+        listener = dev::listenOnUnixSocket(path);
+        ASSERT_GE(listener, 0);
+        server = std::thread([this] {
+            for (int served = 0; served < 2; ++served) {
+                int fd = ::accept(listener, nullptr, nullptr);
+                if (fd < 0) return;
+                dev::serveSimulatedDevice(fd, sim);
+                ::close(fd);
+            }
+        });
+    }
+    void TearDown() override {
+        ::shutdown(listener, SHUT_RDWR);
+        ::close(listener);
+        client.reset();
+        if (server.joinable()) server.join();
+        ::unlink(path.c_str());
+    }
+    CameraSim sim;
+    std::string path;
+    int listener = -1;
+    std::thread server;
+    std::unique_ptr<dev::SocketSimulatedDevice> client;
+};
+
+TEST_F(SocketPair, CommandsProbesAndEjectsCrossTheSocket) {
+    client = std::make_unique<dev::SocketSimulatedDevice>(path);
+    auto id = client->probeAttached();
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->vendorId, camsim::CameraConfig{}.vendorId);
+    EXPECT_TRUE(id->volumeMounted);
+    EXPECT_EQ(id->diskName, "zsim0");
+
+    std::uint8_t inquiry[36] = {};
+    const std::uint8_t cdb[6] = {0x12, 0, 0, 0, 36, 0};
+    dev::ScsiCommand c;
+    c.cdb = cdb;
+    c.direction = dev::ScsiDirection::FromDevice;
+    c.data = inquiry;
+    c.length = 36;
+    auto outcome = client->execute(c);
+    EXPECT_TRUE(outcome.good());
+    EXPECT_EQ(outcome.transferred, 36u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(inquiry + 8), 5), "ZORDC");
+
+    const std::uint8_t unknown[6] = {0x5A, 0, 0, 0, 0, 0};
+    c.cdb = unknown;
+    EXPECT_EQ(client->execute(c).status, dev::ScsiStatus::CheckCondition);
+    EXPECT_TRUE(client->ejectVolume());
+    EXPECT_EQ(sim.ejects(), 1);
+    EXPECT_EQ(sim.commandBlocks().size(), 2u);
+}
+
+TEST(SocketDevice, UnreachableSocketIsADetachedCamera) {
+    dev::SocketSimulatedDevice client("/nonexistent/zordc.sock");
+    EXPECT_FALSE(client.probeAttached());
+    const std::uint8_t cdb[6] = {};
+    dev::ScsiCommand c;
+    c.cdb = cdb;
+    EXPECT_EQ(client.execute(c).status, dev::ScsiStatus::NoConnect);
+    EXPECT_FALSE(client.ejectVolume());
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// skin-pack: the manifest language, building a package, and the checks of --verify.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "SkinManifest.h"
+#include "SkinPackage.h"
+#include "XKSkinFramework/XKSkin.h"
+#include "XKSkinFramework/XKUIData.h"
+#include "XKSkinFramework/XKUIDataWriter.h"
+#include "core/TempFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Scratch {
+public:
+    Scratch() {
+        auto base = core::privateTempFolder();
+        std::string tmpl = (base ? *base : fs::temp_directory_path().string()) + "/skin-pack-test-XXXXXX";
+        if (char* made = ::mkdtemp(tmpl.data())) path_ = made;
+    }
+    ~Scratch() { core::removeTree(path_.string()); }
+    fs::path operator/(const std::string& n) const { return path_ / n; }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+TEST(SkinManifest, ParsesStatementsConstantsAndComments) {
+    std::string error;
+    auto m = parseSkinManifest(
+        "# a skin\n"
+        "package ridi\n"
+        "color 0x10000001 #4080FF   # window background\n"
+        "number 0x20000001 42\n"
+        "button ZOR_IDC_PUSH_BTN style=accent height=20 animation\n"
+        "\n"
+        "alias ZOR_IDC_OTHER ZOR_IDC_PUSH_BTN_LEFT_NORMAL\n",
+        "/somewhere", &error);
+    ASSERT_TRUE(m) << error;
+    EXPECT_EQ("ridi", m->packageName);
+    ASSERT_EQ(2u, m->constants.size());
+    EXPECT_EQ(0x10000001u, m->constants[0].id);
+    EXPECT_EQ(0u, m->constants[0].kind);
+    EXPECT_EQ(0x00FF8040u, m->constants[0].value);  // red in the low byte, as the file stores it
+    EXPECT_EQ(1u, m->constants[1].kind);
+    EXPECT_EQ(42u, m->constants[1].value);
+    ASSERT_EQ(1u, m->images.size());
+    EXPECT_EQ("button", m->images[0].verb);
+    EXPECT_EQ("accent", m->images[0].param("style"));
+    EXPECT_TRUE(m->images[0].flag("animation"));
+    EXPECT_EQ(5, m->images[0].line);
+    ASSERT_EQ(1u, m->aliases.size());
+}
+
+TEST(SkinManifest, ErrorsNameTheLine) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"package a/b\n", "line 1: package name must be a plain file name"},
+        {"package ..\n", "line 1: package name must be a plain file name"},
+        {"\ncolor 0x10000001 #12345\n", "line 2: colour must be #RRGGBB"},
+        {"color 0x1FFFFFFFF #123456\n", "line 1: bad id 0x1FFFFFFFF"},
+        {"number 5 -1\n", "line 1: bad number -1"},
+        {"number 5\n", "line 1: number takes an id and a value"},
+        {"button\n", "line 1: button needs a key"},
+        {"alias A\n", "line 1: alias takes a key and the key it copies"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_FALSE(parseSkinManifest(c.text, ".", &error));
+        EXPECT_EQ(c.expected, error);
+    }
+}
+
+TEST(SkinPack, BuildRefusesBadStatements) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"sparkle K\n", "line 1: unknown statement sparkle"},
+        {"button K style=neon\n", "line 1: unknown button style"},
+        {"button K height=2\n", "line 1: height must be 8 to 64"},
+        {"png K file=/etc/passwd\n", "line 1: png file must be relative to the manifest"},
+        {"png K file=missing.png\n", "line 1: cannot read PNG missing.png"},
+        {"tile K\ntile K\n", "line 2: K defined twice"},
+        {"alias A B\n", "line 1: alias of unknown key B"},
+        {"color 1 #000000\ncolor 1 #FFFFFF\n", "line 2: constant 0x00000001 defined twice"},
+    };
+    Scratch out;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        auto m = parseSkinManifest(c.text, out.path(), &error);
+        ASSERT_TRUE(m) << error;
+        EXPECT_FALSE(buildSkinPackage(*m, out.path(), &error));
+        EXPECT_EQ(c.expected, error);
+    }
+}
+
+TEST(SkinPack, BuiltPackageLoadsVerifiesAndSharesIdenticalPictures) {
+    Scratch out;
+    std::string error;
+    auto m = parseSkinManifest(
+        "package test\n"
+        "color 0x10000001 #102030\n"
+        "checkbox ZOR_IDC_CHECK_BOX size=16\n"
+        "progress-frame ZOR_IDC_PROGRESS_FRAME height=12\n"
+        "tile ZOR_IDC_T1 size=16 layer=1\n"
+        "alias ZOR_IDC_T2 ZOR_IDC_T1\n",
+        out.path(), &error);
+    ASSERT_TRUE(m) << error;
+    ASSERT_TRUE(buildSkinPackage(*m, out.path(), &error)) << error;
+
+    std::vector<std::string> problems;
+    RequiredContent required{{"ZOR_IDC_CHECK_BOX_ON_HOVER", "ZOR_IDC_CHECK_BOX_NORMAL", "ZOR_IDC_PROGRESS_FRAME_CENTER", "ZOR_IDC_T2"},
+                             {0x10000001}};
+    EXPECT_TRUE(verifySkinPackage(out / "test.xks", &required, problems));
+    EXPECT_TRUE(problems.empty()) << problems.front();
+
+    auto data = XKUIData::initWithContentsOfFile(out / "test.xks");
+    ASSERT_TRUE(data);
+    // The suffix-less off images equal the "_OFF" ones, so they share items.
+    EXPECT_EQ(12u + 3u + 1u, data->numOfItemDatas());
+
+    auto skin = core::make<XKSkin>();
+    ASSERT_TRUE(skin->loadSkinWithContentsOfFile(out / "test.xks", std::nullopt));
+    EXPECT_EQ(skin->imageForKey("ZOR_IDC_CHECK_BOX_OFF_NORMAL"), skin->imageForKey("ZOR_IDC_CHECK_BOX_NORMAL"));
+    EXPECT_EQ(skin->imageForKey("ZOR_IDC_T1"), skin->imageForKey("ZOR_IDC_T2"));
+    EXPECT_EQ(16, skin->imageForKey("ZOR_IDC_CHECK_BOX_ON_NORMAL")->pixelWidth());
+    EXPECT_EQ(12, skin->imageForKey("ZOR_IDC_PROGRESS_FRAME_LEFT")->pixelHeight());
+    auto c = skin->colorWithInfoID(0x10000001);
+    ASSERT_TRUE(c);
+    EXPECT_NEAR(0x10 / 255.0, c->red(), 1e-6);
+
+    std::ostringstream dump;
+    ASSERT_TRUE(dumpSkinPackage(out / "test.xks", dump, &error));
+    EXPECT_NE(std::string::npos, dump.str().find("const 0x10000001 colour #102030"));
+    EXPECT_NE(std::string::npos, dump.str().find("key ZOR_IDC_T2 -> "));
+    EXPECT_NE(std::string::npos, dump.str().find("layer 1"));
+}
+
+// Writes a data file by hand, for the cases the writer cannot produce.
+void writeRaw(const fs::path& path, std::vector<std::uint8_t> bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<std::uint8_t> twoItemsSharingABlock() {
+    std::vector<std::uint8_t> b(64 + 32 + 4, 0);
+    XKUIDataWriter::putU32(&b[8], 2);
+    XKUIDataWriter::putU32(&b[12], 64);
+    for (int i = 0; i < 2; ++i) {
+        XKUIDataWriter::putU16(&b[64 + 16 * i], 1);
+        XKUIDataWriter::putU16(&b[66 + 16 * i], 1);
+        XKUIDataWriter::putU32(&b[68 + 16 * i], 96);
+        XKUIDataWriter::putU32(&b[72 + 16 * i], std::uint32_t(i + 1));
+    }
+    return b;
+}
+
+TEST(SkinPack, VerifyReportsEachBrokenInvariant) {
+    Scratch dir;
+    XKUIDataWriter w;
+    ASSERT_TRUE(w.addItem(1, 1, 1, {1, 2, 3, 4}));
+    ASSERT_TRUE(w.addItem(1, 1, 1, {1, 2, 3, 4}));
+    w.addColor(0x10000001, 0, 0, 0);
+    w.addConst(0x10000001, 1, 0);
+    ASSERT_TRUE(w.writeToFile(dir / "main.xks"));
+    {
+        std::ofstream keys(dir / "XKSkinRegister.dict");
+        keys << keyMapXML({{"GOOD", 1}, {"DANGLING", 7}});
+    }
+    writeRaw(dir / "shared.xks", twoItemsSharingABlock());
+    {
+        std::ofstream keys(dir / "shared.dict");
+        keys << "not a property list";
+    }
+    writeRaw(dir / "ignored.xks", {1, 2, 3});  // no key map beside it: not part of the package
+
+    std::vector<std::string> problems;
+    RequiredContent required{{"GOOD", "ABSENT"}, {0x10000001, 0x10000002}};
+    EXPECT_FALSE(verifySkinPackage(dir / "main.xks", &required, problems));
+    const std::vector<std::string> expected = {
+        "shared.dict: not a property-list dictionary",
+        "shared.xks: pixel blocks at 96 and 96 overlap",
+        "main.xks: item id 1 used twice",
+        "main.xks: constant 0x10000001 defined twice",
+        "main.xks: key DANGLING names missing item 7",
+        "required image missing: ABSENT",
+        "required colour is no colour record: 0x10000001",
+        "required colour missing: 0x10000002",
+    };
+    ASSERT_EQ(expected.size(), problems.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(0u, problems[i].find(expected[i])) << problems[i];
+
+    problems.clear();
+    EXPECT_FALSE(verifySkinPackage(dir / "nothing.xks", nullptr, problems));
+}
+
+// The package the build draws from resources/skin for the application.
+TEST(DefaultSkin, ProvidesEveryRequiredIdentifierAndColour) {
+    RequiredContent required;
+    std::string error;
+    ASSERT_TRUE(readRequiredContent(ZORDC_DEFAULT_SKIN_REQUIRED, required, &error)) << error;
+    EXPECT_GT(required.identifiers.size(), 100u);
+    ASSERT_EQ(13u, required.colors.size());
+
+    std::vector<std::string> problems;
+    EXPECT_TRUE(verifySkinPackage(ZORDC_DEFAULT_SKIN, &required, problems));
+    for (const auto& p : problems) ADD_FAILURE() << p;
+
+    auto skin = core::make<XKSkin>();
+    ASSERT_TRUE(skin->loadSkinWithContentsOfFile(ZORDC_DEFAULT_SKIN, std::nullopt));
+    for (const std::string& id : required.identifiers) EXPECT_TRUE(skin->imageForKey(id)) << id;
+    for (std::uint32_t c : required.colors) EXPECT_TRUE(skin->colorWithInfoID(c)) << std::hex << c;
+    // The three parts of a face share its height, as the controls stretch the centre between ends.
+    for (const char* state : {"_NORMAL", "_HOVER", "_PUSHED", "_DISABLE"}) {
+        const std::string k = "ZOR_IDC_EXECUTION_BTN";
+        const int h = skin->imageForKey(k + "_CENTER" + state)->pixelHeight();
+        EXPECT_EQ(h, skin->imageForKey(k + "_LEFT" + state)->pixelHeight());
+        EXPECT_EQ(h, skin->imageForKey(k + "_RIGHT_ANIMATION" + state)->pixelHeight());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SkinPack, HintImageTagsSkinImagesWithItsProfile) {
+    Scratch dir;
+    std::string error;
+    ASSERT_TRUE(writeHintImage(dir / "hint.tiff", &error)) << error;
+    auto m = parseSkinManifest("package p\ntile ZOR_IDC_T size=4\n", dir.path(), &error);
+    ASSERT_TRUE(m && buildSkinPackage(*m, dir.path(), &error)) << error;
+    auto skin = core::make<XKSkin>();
+    ASSERT_TRUE(skin->loadSkinWithContentsOfFile(dir / "p.xks", dir / "hint.tiff"));
+    ASSERT_TRUE(skin->colorSyncProfileData());
+    EXPECT_GT(skin->colorSyncProfileData()->size(), 128u);
+    EXPECT_EQ(skin->colorSyncProfileData(), skin->imageForKey("ZOR_IDC_T")->iccProfile());
+}
+
+}  // namespace
