@@ -1,8 +1,8 @@
-// Which texts of the toolkit's classes the walk translates, as the original toolkit answered the
-// walk's questions: buttons (pop-up buttons aside) answer a title; other controls answer an object
-// value, translated when it is a string (a text field's text); a button's object value is its
-// state, a number, so its title is looked up once and not twice. Plain views only lead on to
-// their subviews.
+// Which texts of the toolkit's classes the walk translates, answering its questions the way the
+// family's interface descriptions expect: buttons (pop-up buttons aside) answer a title; other
+// controls answer an object value, translated when it is a string (a text field's text); a
+// button's object value is its state, a number, so its title is looked up once and not twice.
+// Plain views only lead on to their subviews.
 #include "XKLocalizeUIAdapter.h"
 
 #include "ui/Button.h"
