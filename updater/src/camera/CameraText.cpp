@@ -76,7 +76,7 @@ bool isValidUtf8(const std::string& s) {
 }
 
 std::string trimWhitespace(const std::string& text) {
-    const char* blanks = " \t\r\n\v\f";
+    static const std::string blanks(" \t\r\n\v\f\0", 7);
     const auto first = text.find_first_not_of(blanks);
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(blanks);

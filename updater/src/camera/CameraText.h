@@ -11,7 +11,7 @@ namespace zordc {
 std::u32string decodeUtf16BigEndian(const std::uint8_t* bytes, std::size_t length);
 std::string toUtf8(const std::u32string& text);
 bool isValidUtf8(const std::string& bytes);
-// Without blanks, tabs and line ends at both ends.
+// Without blanks, tabs, line ends and NUL padding at both ends.
 std::string trimWhitespace(const std::string& text);
 
 }  // namespace zordc
