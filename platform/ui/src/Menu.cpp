@@ -20,6 +20,28 @@ std::shared_ptr<MenuItem> MenuItem::separatorItem() {
     return item;
 }
 
+bool MenuItem::initWithCoder(Coder& c) {
+    if (c.boolean("separator")) {
+        separator_ = true;
+        enabled_ = false;
+        return true;
+    }
+    title_ = c.string("title");
+    tag_ = c.integer("tag");
+    if (c.has("key")) keyEquivalent_ = c.string("key");
+    if (c.has("keyModifiers")) keyMask_ = unsigned(c.integer("keyModifiers"));
+    if (c.has("enabled")) enabled_ = c.boolean("enabled");
+    if (c.has("hidden")) hidden_ = c.boolean("hidden");
+    if (c.has("state")) state_ = CellState(std::clamp<long>(c.integer("state"), -1, 1));
+    return true;
+}
+
+bool Menu::initWithCoder(Coder& c) {
+    title_ = c.string("title");
+    if (c.has("autoenablesItems")) autoenables_ = c.boolean("autoenablesItems");
+    return true;
+}
+
 void MenuItem::setSubmenu(const std::shared_ptr<Menu>& m) {
     submenu_ = m;
     if (m)

@@ -7,6 +7,7 @@
 #include "gfx/GraphicsContext.h"
 #include "ui/Application.h"
 #include "ui/Coder.h"
+#include "ui/TableView.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -387,16 +388,37 @@ void ScrollView::tile() {
     if (vertical_) vertical_->setHidden(!showV);
     if (horizontal_) horizontal_->setHidden(!showH);
     double cw = std::max(0.0, inner.width() - (showV ? sw : 0));
-    double ch = std::max(0.0, inner.height() - (showH ? sw : 0));
-    // This view is unflipped: the clip view's top edge meets the top of the inner rectangle.
-    clip_->setFrame({inner.x(), inner.maxY() - ch, cw, ch});
-    if (showV) vertical_->setFrame({inner.x() + cw, inner.maxY() - ch, sw, ch});
+    // This view is unflipped: the clip view's top edge meets the top of the inner rectangle,
+    // or the bottom of a table's header row above it.
+    double top = inner.maxY();
+    auto table = std::dynamic_pointer_cast<TableView>(documentView());
+    auto header = table ? table->headerView() : nullptr;
+    if (header) {
+        double hh = header->frame().height();
+        if (header->superview().get() != this) addSubview(header);
+        header->setFrame({inner.x(), top - hh, cw, hh});
+        if (auto corner = table->cornerView()) {
+            if (showV) {
+                if (corner->superview().get() != this) addSubview(corner);
+                corner->setFrame({inner.x() + cw, top - hh, sw, hh});
+            } else {
+                corner->removeFromSuperview();
+            }
+        }
+        top -= hh;
+    }
+    double ch = std::max(0.0, top - inner.y() - (showH ? sw : 0));
+    clip_->setFrame({inner.x(), top - ch, cw, ch});
+    if (showV) vertical_->setFrame({inner.x() + cw, top - ch, sw, ch});
     if (showH) horizontal_->setFrame({inner.x(), inner.y(), cw, sw});
+    if (table) table->tile();
     clip_->scrollToPoint(clip_->bounds().origin);
 }
 
 void ScrollView::reflectScrolledClipView(ClipView& clip) {
     auto doc = clip.documentView();
+    if (auto table = std::dynamic_pointer_cast<TableView>(doc))
+        if (auto header = table->headerView()) header->setBoundsOrigin({clip.bounds().x(), 0});
     gfx::Rect d = doc ? doc->frame() : gfx::Rect();
     gfx::Rect b = clip.bounds();
     if (vertical_) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <sstream>
 
 #include <algorithm>
 #include <chrono>
@@ -85,6 +86,29 @@ bool Window::initWithContentRect(const gfx::Rect& contentRect, unsigned styleMas
     app.addWindow(sharedAs<Window>());
     setNextResponder(app.sharedAs<Responder>());
     setContentView(core::make<View>(gfx::Rect{0, 0, contentRect.width(), contentRect.height()}));
+    return true;
+}
+
+bool Window::initWithCoder(Coder& c) {
+    gfx::Rect r = c.rect("contentRect", initialContentRect_);
+    unsigned style = unsigned(c.integer("styleMask", long(styleMask_)));
+    if (!initWithContentRect(r, style, BackingStore(std::clamp<long>(c.integer("backing", 2), 0, 2)),
+                             c.boolean("defer", false)))
+        return false;
+    if (c.has("title")) setTitle(c.string("title"));
+    if (c.has("level")) setLevel(int(c.integer("level")));
+    if (c.has("alpha")) setAlphaValue(c.real("alpha", 1.0));
+    if (c.has("opaque")) setOpaque(c.boolean("opaque"));
+    if (c.has("hasShadow")) setHasShadow(c.boolean("hasShadow"));
+    if (c.has("movableByWindowBackground")) setMovableByWindowBackground(c.boolean("movableByWindowBackground"));
+    if (c.has("backgroundColor")) {
+        std::istringstream in(c.string("backgroundColor"));
+        double cr = 0, cg = 0, cb = 0, ca = 1;
+        if (in >> cr >> cg >> cb) {
+            in >> ca;
+            setBackgroundColor(gfx::Color::calibratedRGB(cr, cg, cb, ca));
+        }
+    }
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "gfx/Geometry.h"
 #include "gfx/Image.h"
 #include "gfx/Text.h"
+#include "ui/Coder.h"
 #include "ui/Forward.h"
 #include "ui/Responder.h"
 
@@ -34,7 +35,7 @@ enum class ControlSize : int { Regular = 0, Small = 1, Mini = 2 };
 
 enum class CellType : int { Null = 0, Text = 1, Image = 2 };
 
-class Cell : public core::Object, public MouseTrackingTarget {
+class Cell : public core::Object, public MouseTrackingTarget, public Decodable {
 public:
     Cell() = default;
     explicit Cell(std::string title) : value_(std::move(title)), type_(CellType::Text) {}
@@ -42,8 +43,8 @@ public:
     ~Cell() override = default;
 
     // Loaded from an interface description.
-    virtual bool initWithCoder(Coder& coder);
-    virtual void awakeFromNib() {}
+    bool initWithCoder(Coder& coder) override;
+    void awakeFromNib() override {}
 
     // A copy with the same settings; the copy has no control view.
     virtual std::shared_ptr<Cell> copy() const;

@@ -16,6 +16,17 @@
 
 namespace ui {
 
+class Coder;
+
+// What an interface description can make: initialised from a Coder, woken once every object and
+// connection of the description is in place.
+class Decodable {
+public:
+    virtual ~Decodable() = default;
+    virtual bool initWithCoder(Coder& coder) = 0;
+    virtual void awakeFromNib() {}
+};
+
 class Coder {
 public:
     using ChildDecoder = std::function<std::shared_ptr<core::Object>()>;

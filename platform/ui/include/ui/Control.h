@@ -33,10 +33,10 @@ public:
     float floatValue() const { return float(doubleValue()); }
     void setFloatValue(float v) { setDoubleValue(v); }
 
-    std::shared_ptr<core::Object> target() const;
-    void setTarget(const std::shared_ptr<core::Object>& t);
-    core::Selector action() const;
-    void setAction(core::Selector a);
+    virtual std::shared_ptr<core::Object> target() const;
+    virtual void setTarget(const std::shared_ptr<core::Object>& t);
+    virtual core::Selector action() const;
+    virtual void setAction(core::Selector a);
     long tag() const override { return tag_; }
     void setTag(long t) { tag_ = t; }
     bool isEnabled() const;

@@ -18,17 +18,18 @@
 #include "gfx/Text.h"
 #include "ui/Cell.h"
 #include "ui/Event.h"
+#include "ui/Coder.h"
 #include "ui/Forward.h"
 
 namespace ui {
 
-class MenuItem : public core::Object {
+class MenuItem : public core::Object, public Decodable {
 public:
     MenuItem() = default;
     MenuItem(std::string title, core::Selector action, std::string keyEquivalent)
         : title_(std::move(title)), action_(action), keyEquivalent_(std::move(keyEquivalent)) {}
     static std::shared_ptr<MenuItem> separatorItem();
-    virtual void awakeFromNib() {}
+    bool initWithCoder(Coder& coder) override;
 
     const std::string& title() const { return title_; }
     void setTitle(std::string t) { title_ = std::move(t); }
@@ -79,11 +80,11 @@ private:
 
 using MenuItemPtr = std::shared_ptr<MenuItem>;
 
-class Menu : public core::Object {
+class Menu : public core::Object, public Decodable {
 public:
     Menu() = default;
     explicit Menu(std::string title) : title_(std::move(title)) {}
-    virtual void awakeFromNib() {}
+    bool initWithCoder(Coder& coder) override;
 
     const std::string& title() const { return title_; }
     void setTitle(std::string t) { title_ = std::move(t); }

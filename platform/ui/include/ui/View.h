@@ -16,6 +16,7 @@
 
 #include "core/Value.h"
 #include "gfx/Geometry.h"
+#include "ui/Coder.h"
 #include "ui/Forward.h"
 #include "ui/Responder.h"
 
@@ -39,16 +40,16 @@ enum class WindowOrderingMode { Below = -1, Out = 0, Above = 1 };
 
 enum class CursorKind { Arrow, IBeam, PointingHand, ResizeLeftRight, ResizeUpDown, Crosshair };
 
-class View : public Responder {
+class View : public Responder, public Decodable {
 public:
     explicit View(gfx::Rect frame = {});
     ~View() override;
 
     bool init() override;
     virtual bool initWithFrame(const gfx::Rect& frame);
-    virtual bool initWithCoder(Coder& coder);
+    bool initWithCoder(Coder& coder) override;
     // Runs after an interface description made every object and connection.
-    virtual void awakeFromNib() {}
+    void awakeFromNib() override {}
 
     // Geometry.
     gfx::Rect frame() const { return frame_; }

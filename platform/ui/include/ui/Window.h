@@ -16,6 +16,7 @@
 #include "core/Value.h"
 #include "gfx/Color.h"
 #include "gfx/Geometry.h"
+#include "ui/Coder.h"
 #include "ui/Forward.h"
 #include "ui/Responder.h"
 #include "ui/View.h"
@@ -65,7 +66,7 @@ public:
 
 class BackendWindow;
 
-class Window : public Responder {
+class Window : public Responder, public Decodable {
 public:
     Window(gfx::Rect contentRect = {0, 0, 100, 100}, unsigned styleMask = style::Titled,
            BackingStore backing = BackingStore::Buffered, bool defer = false);
@@ -74,7 +75,10 @@ public:
     bool init() override;
     virtual bool initWithContentRect(const gfx::Rect& contentRect, unsigned styleMask,
                                      BackingStore backing, bool defer);
-    virtual void awakeFromNib() {}
+    // From a description: contentRect, styleMask, title, level, alpha, opaque, hasShadow,
+    // movableByWindowBackground, backgroundColor ("r g b a").
+    bool initWithCoder(Coder& coder) override;
+    void awakeFromNib() override {}
 
     int windowNumber() const { return number_; }
     unsigned styleMask() const { return styleMask_; }

@@ -1,0 +1,75 @@
+#pragma once
+// ui::Matrix: a grid of cells of one kind, made by copying the prototype (or by the virtual cell
+// factory when there is none). In radio mode exactly one cell is on; the selection follows the
+// last cell clicked. The matrix is flipped: row 0 is the top row.
+
+#include <memory>
+#include <vector>
+
+#include "ui/Control.h"
+
+namespace ui {
+
+enum class MatrixMode : int { Radio = 0, Highlight = 1, List = 2, Track = 3 };
+
+class Matrix : public Control {
+public:
+    using Control::Control;
+    bool initWithFrame(const gfx::Rect& frame) override;
+    bool initWithCoder(Coder& coder) override;
+
+    MatrixMode mode() const { return mode_; }
+    void setMode(MatrixMode m) { mode_ = m; }
+    std::shared_ptr<Cell> prototype() const { return prototype_; }
+    void setPrototype(const std::shared_ptr<Cell>& c) { prototype_ = c; }
+    gfx::Size cellSize() const { return cellSize_; }
+    void setCellSize(gfx::Size s) { cellSize_ = s; setNeedsDisplay(true); }
+    gfx::Size intercellSpacing() const { return spacing_; }
+    void setIntercellSpacing(gfx::Size s) { spacing_ = s; setNeedsDisplay(true); }
+
+    int numberOfRows() const { return rows_; }
+    int numberOfColumns() const { return columns_; }
+    const std::vector<std::shared_ptr<Cell>>& cells() const { return cells_; }
+    void renewRows(int rows, int columns);
+    void addRow();
+    void sizeToCells();
+    std::shared_ptr<Cell> cellAtRow(int row, int column) const;
+    bool getRowColumnOfCell(const Cell* cell, int& row, int& column) const;
+    gfx::Rect cellFrameAtRow(int row, int column) const;
+    bool getRowColumnForPoint(gfx::Point p, int& row, int& column) const;
+    gfx::Rect frameOfCell(const Cell& cell) const override;
+
+    std::shared_ptr<Cell> selectedCell() const { return cellAtRow(selectedRow_, selectedColumn_); }
+    int selectedRow() const { return selectedRow_; }
+    int selectedColumn() const { return selectedColumn_; }
+    void selectCellAtRow(int row, int column);
+    bool selectCellWithTag(long tag);
+    void deselectAllCells();
+    void setStateAtRow(CellState s, int row, int column);
+
+    std::shared_ptr<core::Object> target() const override { return target_.lock(); }
+    void setTarget(const std::shared_ptr<core::Object>& t) override { target_ = t; }
+    core::Selector action() const override { return action_; }
+    void setAction(core::Selector a) override { action_ = a; }
+
+    bool isFlipped() const override { return true; }
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
+    void mouseDown(Event& e) override;
+
+protected:
+    virtual std::shared_ptr<Cell> makeCellAtRow(int row, int column);
+
+private:
+    void sendActionFor(const std::shared_ptr<Cell>& cell);
+    MatrixMode mode_ = MatrixMode::Radio;
+    std::shared_ptr<Cell> prototype_;
+    gfx::Size cellSize_{100, 20};
+    gfx::Size spacing_{0, 0};
+    int rows_ = 0, columns_ = 0;
+    std::vector<std::shared_ptr<Cell>> cells_;
+    int selectedRow_ = -1, selectedColumn_ = -1;
+    std::weak_ptr<core::Object> target_;
+    core::Selector action_;
+};
+
+}  // namespace ui

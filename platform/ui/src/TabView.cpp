@@ -1,0 +1,161 @@
+#include "ui/TabView.h"
+
+#include <cmath>
+
+#include "gfx/GraphicsContext.h"
+#include "ui/Coder.h"
+
+namespace ui {
+
+TabView::~TabView() {
+    for (auto& item : items_) item->tabView_ = nullptr;
+}
+
+bool TabView::initWithCoder(Coder& c) {
+    if (!View::initWithCoder(c)) return false;
+    if (c.has("tabViewType")) {
+        long t = c.integer("tabViewType");
+        type_ = t == 4 || t == 5 || t == 6 ? TabViewType(t) : TabViewType::TopTabsBezelBorder;
+    }
+    return true;
+}
+
+void TabView::addTabViewItem(const std::shared_ptr<TabViewItem>& item) { insertTabViewItem(item, int(items_.size())); }
+
+void TabView::insertTabViewItem(const std::shared_ptr<TabViewItem>& item, int index) {
+    if (!item || item->tabView_) return;
+    index = std::clamp(index, 0, int(items_.size()));
+    items_.insert(items_.begin() + index, item);
+    item->tabView_ = this;
+    if (!selected_.lock()) selectTabViewItem(item);
+    setNeedsDisplay(true);
+}
+
+void TabView::removeTabViewItem(const std::shared_ptr<TabViewItem>& item) {
+    int i = indexOfTabViewItem(item.get());
+    if (i < 0) return;
+    bool wasSelected = selected_.lock() == item;
+    if (wasSelected && item->view()) item->view()->removeFromSuperview();
+    items_.erase(items_.begin() + i);
+    item->tabView_ = nullptr;
+    if (wasSelected) {
+        selected_.reset();
+        if (!items_.empty()) selectTabViewItemAtIndex(std::min(i, int(items_.size()) - 1));
+    }
+    setNeedsDisplay(true);
+}
+
+std::shared_ptr<TabViewItem> TabView::tabViewItemAtIndex(int i) const {
+    return i >= 0 && i < int(items_.size()) ? items_[std::size_t(i)] : nullptr;
+}
+
+int TabView::indexOfTabViewItem(const TabViewItem* item) const {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() == item) return int(i);
+    return -1;
+}
+
+int TabView::indexOfTabViewItemWithIdentifier(const core::Value& id) const {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i]->identifier() == id) return int(i);
+    return -1;
+}
+
+void TabView::selectTabViewItem(const std::shared_ptr<TabViewItem>& item) {
+    if (!item || indexOfTabViewItem(item.get()) < 0) return;
+    auto current = selected_.lock();
+    if (current == item) return;
+    auto self = sharedAs<TabView>();
+    auto d = delegate();
+    if (core::respondsToSelector(d.get(), core::sel("tabViewShouldSelectTabViewItem:"))) {
+        auto answer = d->perform(core::sel("tabViewShouldSelectTabViewItem:"), core::Value(item));
+        if (!answer.toBool().value_or(true)) return;
+    }
+    if (current && current->view()) current->view()->removeFromSuperview();
+    selected_ = item;
+    layoutSelected();
+    setNeedsDisplay(true);
+    if (core::respondsToSelector(d.get(), core::sel("tabViewDidSelectTabViewItem:")))
+        d->perform(core::sel("tabViewDidSelectTabViewItem:"), core::Value(item));
+}
+
+void TabView::selectTabViewItemAtIndex(int i) { selectTabViewItem(tabViewItemAtIndex(i)); }
+
+void TabView::selectTabViewItemWithIdentifier(const core::Value& id) {
+    selectTabViewItemAtIndex(indexOfTabViewItemWithIdentifier(id));
+}
+
+void TabView::selectNextTabViewItem() {
+    int i = indexOfTabViewItem(selected_.lock().get());
+    if (i + 1 < int(items_.size())) selectTabViewItemAtIndex(i + 1);
+}
+
+void TabView::selectPreviousTabViewItem() {
+    int i = indexOfTabViewItem(selected_.lock().get());
+    if (i > 0) selectTabViewItemAtIndex(i - 1);
+}
+
+gfx::Rect TabView::contentRect() const {
+    gfx::Rect b = bounds();
+    switch (type_) {
+    case TabViewType::NoTabsNoBorder: return b;
+    case TabViewType::NoTabsBezelBorder:
+    case TabViewType::NoTabsLineBorder: return b.inset(1, 1);
+    default: return {b.x() + 1, b.y() + 1, std::max(0.0, b.width() - 2), std::max(0.0, b.height() - kTabHeight - 1)};
+    }
+}
+
+gfx::Rect TabView::rectOfTabAtIndex(int i) const {
+    if (type_ != TabViewType::TopTabsBezelBorder || i < 0 || i >= int(items_.size())) return {};
+    gfx::TextAttributes a;
+    a.font = gfx::Font::systemFont(12);
+    double x = bounds().x() + 8;
+    for (int k = 0; k <= i; ++k) {
+        double w = std::ceil(gfx::textMeasurer().measure(items_[std::size_t(k)]->label(), a).width) + 20;
+        if (k == i) return {x, bounds().maxY() - kTabHeight, w, kTabHeight};
+        x += w;
+    }
+    return {};
+}
+
+void TabView::layoutSelected() {
+    auto item = selected_.lock();
+    if (!item || !item->view()) return;
+    item->view()->setFrame(contentRect());
+    if (item->view()->superview().get() != this) addSubview(item->view());
+}
+
+void TabView::resizeSubviewsWithOldSize(gfx::Size) { layoutSelected(); }
+
+void TabView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
+    if (type_ == TabViewType::NoTabsNoBorder) return;
+    ctx.setFillColor(gfx::Color::calibratedRGB(0.65, 0.65, 0.65));
+    gfx::Rect c = contentRect().inset(-1, -1);
+    ctx.frameRect(c);
+    if (type_ != TabViewType::TopTabsBezelBorder) return;
+    gfx::TextAttributes a;
+    a.font = gfx::Font::systemFont(12);
+    auto selected = selected_.lock();
+    for (int i = 0; i < int(items_.size()); ++i) {
+        gfx::Rect r = rectOfTabAtIndex(i);
+        bool on = items_[std::size_t(i)] == selected;
+        ctx.setFillColor(on ? gfx::Color::white() : gfx::Color::calibratedRGB(0.86, 0.86, 0.86));
+        ctx.fillRect(r.inset(0, 1));
+        ctx.setFillColor(gfx::Color::calibratedRGB(0.6, 0.6, 0.6));
+        ctx.frameRect(r.inset(0, 1));
+        gfx::Size s = gfx::textMeasurer().measure(items_[std::size_t(i)]->label(), a);
+        ctx.drawString(items_[std::size_t(i)]->label(), {r.x() + 10, r.y() + (r.height() - s.height) / 2}, a);
+    }
+}
+
+void TabView::mouseDown(Event& e) {
+    gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
+    for (int i = 0; i < int(items_.size()); ++i)
+        if (rectOfTabAtIndex(i).containsPoint(p)) {
+            selectTabViewItemAtIndex(i);
+            return;
+        }
+    View::mouseDown(e);
+}
+
+}  // namespace ui

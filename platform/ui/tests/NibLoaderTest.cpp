@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "core/ReleasePool.h"
+#include "ui/ClassRegistry.h"
+#include "ui/Coder.h"
+#include "ui/Menu.h"
+#include "ui/NibLoader.h"
+#include "ui/PopUpButton.h"
+#include "ui/ScrollView.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/testkit/TestKit.h"
+
+using namespace ui;
+
+namespace {
+
+// A view class of "the layers above": reads two extra values after its platform part.
+class TaggedView : public View {
+public:
+    bool initWithCoder(Coder& c) override {
+        if (!View::initWithCoder(c)) return false;
+        first = c.decodeObject();
+        second = c.decodeObject();
+        third = c.decodeObject();
+        return true;
+    }
+    void awakeFromNib() override { awakeOrder().push_back("view"); }
+    static std::vector<std::string>& awakeOrder() {
+        static std::vector<std::string> order;
+        return order;
+    }
+    core::Value first, second, third;
+};
+
+const RegisterClass<TaggedView> registerTaggedView("TaggedView");
+
+class Owner : public core::Object, public TableDataSource {
+public:
+    std::shared_ptr<Window> window;
+    std::shared_ptr<TextField> nameField;
+    std::shared_ptr<TableView> table;
+    int confirmed = 0, cancelled = 0;
+
+    void setWindow(const std::shared_ptr<Window>& w) { window = w; }
+    void setNameField(const std::shared_ptr<TextField>& f) { nameField = f; }
+    void setTable(const std::shared_ptr<TableView>& t) { table = t; }
+    void confirm() { ++confirmed; }
+    void cancel() { ++cancelled; }
+    void awakeFromNib() { TaggedView::awakeOrder().push_back("owner"); }
+    int numberOfRowsInTableView(TableView&) override { return 3; }
+    core::Value objectValueFor(TableView&, TableColumn* c, int row) override {
+        return core::Value(c->identifier() + " " + std::to_string(row));
+    }
+    const core::SelectorTable& selectorTable() const override {
+        static const core::SelectorTable t(core::Object::selectorTable(), {
+            {core::sel("setWindow:"), core::method<&Owner::setWindow>()},
+            {core::sel("setNameField:"), core::method<&Owner::setNameField>()},
+            {core::sel("setTable:"), core::method<&Owner::setTable>()},
+            {core::sel("confirm:"), core::method<&Owner::confirm>()},
+            {core::sel("cancel:"), core::method<&Owner::cancel>()},
+            {core::sel("awakeFromNib"), core::method<&Owner::awakeFromNib>()},
+        });
+        return t;
+    }
+};
+
+std::string sampleText() {
+    std::ifstream in(std::string(ZORDC_UI_TEST_DESCRIPTIONS) + "/Sample.xml");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(NibLoader, SampleLoadsWithOutletsActionsMenuAndTable) {
+    testkit::HeadlessSession session;
+    TaggedView::awakeOrder().clear();
+    auto owner = std::make_shared<Owner>();
+    auto result = NibLoader::loadFile(std::string(ZORDC_UI_TEST_DESCRIPTIONS) + "/Sample.xml", owner);
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(result.topLevelObjects.size(), 2u);
+    ASSERT_TRUE(owner->window);
+    EXPECT_EQ(owner->window->title(), "IDS_SETTINGS_TITLE");
+    EXPECT_EQ(owner->window->frame(), (gfx::Rect{200, 200, 420, 300}));
+    EXPECT_EQ(owner->window->delegate(), owner);
+    EXPECT_EQ(owner->window->initialFirstResponder(), owner->nameField);
+    EXPECT_EQ(owner->nameField->toolTip(), "IDS_NAME_TIP");
+
+    // The table is the scroll view's document and shows the owner's rows.
+    ASSERT_TRUE(owner->table);
+    auto scroll = result.object<ScrollView>("parts");
+    EXPECT_EQ(scroll->documentView(), owner->table);
+    EXPECT_EQ(owner->table->numberOfRows(), 3);
+    EXPECT_EQ(owner->table->tableColumnWithIdentifier("version")->headerCell()->stringValue(), "IDS_VERSION");
+    EXPECT_EQ(owner->table->objectValueAt(owner->table->tableColumns()[1].get(), 2), core::Value("version 2"));
+
+    auto popup = result.object<PopUpButton>("language");
+    EXPECT_EQ(popup->numberOfItems(), 4);
+    EXPECT_TRUE(popup->selectItemWithTag(3));
+    EXPECT_EQ(popup->titleOfSelectedItem(), "Français");
+
+    auto menu = result.object<Menu>("mainMenu");
+    ASSERT_TRUE(menu);
+    auto quit = result.object<MenuItem>("quitItem");
+    EXPECT_EQ(quit->action(), core::sel("quit:"));
+    EXPECT_EQ(quit->target(), nullptr);  // the first responder
+    EXPECT_EQ(quit->menu()->supermenu(), menu);
+
+    auto tagged = result.object<TaggedView>("custom");
+    EXPECT_EQ(tagged->first, core::Value("first extra"));
+    EXPECT_EQ(tagged->second, core::Value(42LL));
+    EXPECT_TRUE(tagged->third.isNull());
+    // Every object wakes after all connections; the owner last.
+    EXPECT_EQ(TaggedView::awakeOrder(), (std::vector<std::string>{"view", "owner"}));
+
+    // Actions: the OK button's from the connections, Cancel's from its own attributes; Return
+    // and Escape reach them as key equivalents.
+    owner->window->makeKeyAndOrderFront();
+    testkit::EventScript script(owner->window);
+    script.key("\r").key("\x1b");
+    script.run(session);
+    EXPECT_EQ(owner->confirmed, 1);
+    EXPECT_EQ(owner->cancelled, 1);
+}
+
+TEST(NibLoader, UnknownClassOutletActionAndIdEachFailNamingIt) {
+    testkit::HeadlessSession session;
+    const std::string sample = sampleText();
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"class=\"TaggedView\"", "class=\"NoSuchView\"", "unknown class 'NoSuchView'"},
+        {"name=\"nameField\"", "name=\"noSuchOutlet\"", "unknown outlet 'noSuchOutlet'"},
+        {"selector=\"confirm:\"", "selector=\"noSuchAction:\"", "unknown action 'noSuchAction:'"},
+        {"action=\"cancel:\"", "action=\"alsoMissing:\"", "unknown action 'alsoMissing:'"},
+        {"destination=\"table\"", "destination=\"nowhere\"", "unknown object id 'nowhere'"},
+        {"<document", "<gadget", "unknown element <gadget>"},
+        {"</interface>", "", "not well-formed"},
+    };
+    for (const auto& c : cases) {
+        std::string text = sample;
+        auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, std::strlen(c.from), c.to);
+        if (std::string(c.from) == "<document") {
+            auto end = text.find("</document>");
+            text.replace(end, std::strlen("</document>"), "</gadget>");
+        }
+        auto owner = std::make_shared<Owner>();
+        auto result = NibLoader::loadString(text, owner);
+        EXPECT_FALSE(result.ok) << c.message;
+        EXPECT_NE(result.error.find(c.message), std::string::npos) << "got: " << result.error;
+        EXPECT_TRUE(result.topLevelObjects.empty());
+    }
+}
+
+TEST(NibLoader, NestingAndEntitiesAreRefused) {
+    std::string deep = "<interface><window>";
+    for (int i = 0; i < NibLoader::kMaxDepth + 2; ++i) deep += "<view>";
+    for (int i = 0; i < NibLoader::kMaxDepth + 2; ++i) deep += "</view>";
+    deep += "</window></interface>";
+    auto r = NibLoader::loadString(deep, nullptr);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("nests deeper"), std::string::npos) << r.error;
+
+    // An entity declared in a DOCTYPE is not expanded into the title.
+    std::string entity = "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+                         "<interface><window id=\"w\" title=\"&e;\"/></interface>";
+    auto e = NibLoader::loadString(entity, nullptr);
+    if (e.ok) {
+        EXPECT_EQ(e.object<Window>("w")->title().find("root"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include "core/NotificationCenter.h"
+#include "ui/Box.h"
+#include "ui/Button.h"
+#include "ui/Matrix.h"
+#include "ui/ProgressIndicator.h"
+#include "ui/ScrollView.h"
+#include "ui/Slider.h"
+#include "ui/Stepper.h"
+#include "ui/TabView.h"
+#include "ui/TableView.h"
+#include "ui/testkit/TestKit.h"
+
+using namespace ui;
+
+namespace {
+
+struct Rows : core::Object, TableDataSource {
+    std::vector<std::string> names{"alpha", "beta", "gamma", "delta"};
+    int numberOfRowsInTableView(TableView&) override { return int(names.size()); }
+    core::Value objectValueFor(TableView&, TableColumn* column, int row) override {
+        if (column && column->identifier() == "length") return core::Value(long(names[std::size_t(row)].size()));
+        return core::Value(names[std::size_t(row)]);
+    }
+};
+
+struct TableFixture {
+    testkit::HeadlessSession session;
+    std::shared_ptr<Window> w = session.makeWindow({0, 0, 300, 200});
+    std::shared_ptr<ScrollView> sv = core::make<ScrollView>(gfx::Rect{0, 0, 300, 200});
+    std::shared_ptr<TableView> table = core::make<TableView>(gfx::Rect{0, 0, 280, 100});
+    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    TableFixture() {
+        auto name = std::make_shared<TableColumn>("name");
+        name->setWidth(150);
+        auto length = std::make_shared<TableColumn>("length");
+        table->addTableColumn(name);
+        table->addTableColumn(length);
+        sv->setHasVerticalScroller(true);
+        sv->setDocumentView(table);
+        w->contentView()->addSubview(sv);
+        table->setDataSource(rows);
+    }
+    // Window coordinates of the middle of a row in the first column.
+    gfx::Point rowPoint(int row) {
+        gfx::Rect r = table->frameOfCellAtColumn(0, row);
+        return table->convertPointToView({r.midX(), r.midY()}, nullptr);
+    }
+};
+
+TEST(TableView, ShowsRowsFromTheDataSourceBelowItsHeader) {
+    TableFixture f;
+    EXPECT_EQ(f.table->numberOfRows(), 4);
+    EXPECT_EQ(f.table->columnWithIdentifier("length"), 1);
+    EXPECT_EQ(f.table->tableColumnWithIdentifier("missing"), nullptr);
+    EXPECT_EQ(f.table->objectValueAt(f.table->tableColumnWithIdentifier("length").get(), 2), core::Value(5L));
+    // The header sits above the clip view, inside the scroll view.
+    auto header = f.table->headerView();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->superview(), f.sv);
+    EXPECT_DOUBLE_EQ(header->frame().maxY(), f.sv->bounds().maxY());
+    EXPECT_DOUBLE_EQ(f.sv->contentView()->frame().maxY(), header->frame().minY());
+    // Row 0 is the top row (flipped table), just under the header.
+    gfx::Point top = f.rowPoint(0);
+    EXPECT_GT(top.y, f.rowPoint(1).y);
+    EXPECT_EQ(f.table->rowAtPoint(f.table->convertPointFromView(top, nullptr)), 0);
+    f.session.settle();
+    // The drawn selection colour appears only once a row is selected.
+    gfx::Point px = f.rowPoint(1);
+    auto before = f.w->pixelAt(int(px.x) + 60, int(px.y));
+    f.table->selectRow(1, false);
+    f.session.settle();
+    EXPECT_NE(f.w->pixelAt(int(px.x) + 60, int(px.y)), before);
+}
+
+TEST(TableView, ClicksSelectRowsAndTellTheObservers) {
+    TableFixture f;
+    f.table->setAllowsMultipleSelection(true);
+    int notices = 0;
+    auto observer = std::make_shared<core::Object>();
+    core::NotificationCenter::defaultCenter().addObserver(observer.get(), kTableViewSelectionDidChangeNotification, f.table,
+                                                          [&](const core::Notification&) { ++notices; });
+    testkit::EventScript script(f.w);
+    script.click(f.rowPoint(2))
+        .probe([&] { EXPECT_EQ(f.table->selectedRow(), 2); })
+        .after(0.5).mouseDown(f.rowPoint(0), 1, modifier::Shift).mouseUp(f.rowPoint(0));
+    script.run(f.session);
+    EXPECT_EQ(f.table->selectedRowIndexes(), (std::set<int>{0, 1, 2}));
+    EXPECT_EQ(notices, 2);
+    // Rows that vanish from the data source leave the selection.
+    f.rows->names.resize(1);
+    f.table->reloadData();
+    EXPECT_EQ(f.table->selectedRowIndexes(), (std::set<int>{0}));
+    EXPECT_EQ(notices, 3);
+}
+
+struct Tree : core::Object, OutlineDataSource {
+    struct Node : core::Object {
+        std::string name;
+        std::vector<std::shared_ptr<Node>> children;
+    };
+    std::vector<std::shared_ptr<Node>> roots;
+    static std::shared_ptr<Node> node(std::string n, std::vector<std::shared_ptr<Node>> kids = {}) {
+        auto x = std::make_shared<Node>();
+        x->name = std::move(n);
+        x->children = std::move(kids);
+        return x;
+    }
+    const std::vector<std::shared_ptr<Node>>& kids(const std::shared_ptr<core::Object>& item) {
+        auto n = std::dynamic_pointer_cast<Node>(item);
+        return n ? n->children : roots;
+    }
+    int numberOfChildrenOfItem(const std::shared_ptr<core::Object>& item) override { return int(kids(item).size()); }
+    std::shared_ptr<core::Object> child(int i, const std::shared_ptr<core::Object>& item) override { return kids(item)[std::size_t(i)]; }
+    bool isItemExpandable(const std::shared_ptr<core::Object>& item) override { return !kids(item).empty(); }
+    core::Value objectValueFor(TableColumn*, const std::shared_ptr<core::Object>& item) override {
+        return core::Value(std::dynamic_pointer_cast<Node>(item)->name);
+    }
+};
+
+TEST(OutlineView, ExpandingShowsChildrenOneLevelDeeper) {
+    testkit::HeadlessSession session;
+    auto tree = std::make_shared<Tree>();
+    tree->roots = {Tree::node("body", {Tree::node("firmware"), Tree::node("settings")}), Tree::node("lens")};
+    auto outline = core::make<OutlineView>(gfx::Rect{0, 0, 200, 100});
+    outline->addTableColumn(std::make_shared<TableColumn>("name"));
+    outline->setDataSource(tree);
+    EXPECT_EQ(outline->numberOfRows(), 2);
+    outline->expandItem(tree->roots[0]);
+    ASSERT_EQ(outline->numberOfRows(), 4);
+    EXPECT_EQ(outline->objectValueAt(nullptr, 2), core::Value("settings"));
+    EXPECT_EQ(outline->levelForRow(1), 1);
+    EXPECT_EQ(outline->rowForItem(tree->roots[1].get()), 3);
+    outline->expandItem(tree->roots[1]);  // a leaf does not expand
+    EXPECT_EQ(outline->numberOfRows(), 4);
+    outline->collapseItem(tree->roots[0]);
+    EXPECT_EQ(outline->numberOfRows(), 2);
+}
+
+TEST(Slider, ValueStaysInRangeAndSnapsToTickMarks) {
+    testkit::HeadlessSession session;
+    auto s = core::make<Slider>(gfx::Rect{0, 0, 112, 20});
+    s->setMinValue(0);
+    s->setMaxValue(100);
+    struct Case {
+        double set;
+        int ticks;
+        bool ticksOnly;
+        double expected;
+    };
+    const Case cases[] = {{50, 0, false, 50}, {150, 0, false, 100}, {-3, 0, false, 0},
+                          {37, 5, true, 25}, {38, 5, true, 50}, {37, 5, false, 37}};
+    for (const auto& c : cases) {
+        s->setNumberOfTickMarks(c.ticks);
+        s->sliderCell()->setAllowsTickMarkValuesOnly(c.ticksOnly);
+        s->setDoubleValue(c.set);
+        EXPECT_DOUBLE_EQ(s->doubleValue(), c.expected) << c.set << " ticks " << c.ticks;
+    }
+    s->setNumberOfTickMarks(3);
+    EXPECT_DOUBLE_EQ(s->sliderCell()->tickMarkValueAtIndex(1), 50);
+    EXPECT_TRUE(s->sliderCell()->rectOfTickMarkAtIndex(3).isEmpty());
+}
+
+TEST(Slider, KnobFollowsTheValueAndDraggingSetsIt) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({0, 0, 200, 100});
+    auto s = core::make<Slider>(gfx::Rect{10, 10, 112, 20});  // track 100 wide from x = 16
+    s->setMinValue(0);
+    s->setMaxValue(100);
+    s->setDoubleValue(25);
+    w->contentView()->addSubview(s);
+    gfx::Rect k = s->sliderCell()->knobRectFlipped(false);
+    EXPECT_DOUBLE_EQ(k.midX(), 6 + 25);
+    EXPECT_DOUBLE_EQ(k.midY(), 10);
+    struct Counter : core::Object {
+        std::vector<double> values;
+        void moved(const std::shared_ptr<Slider>& sl) { values.push_back(sl->doubleValue()); }
+        const core::SelectorTable& selectorTable() const override {
+            static const core::SelectorTable t(core::Object::selectorTable(), {{core::sel("moved:"), core::method<&Counter::moved>()}});
+            return t;
+        }
+    };
+    auto counter = std::make_shared<Counter>();
+    s->setTarget(counter);
+    s->setAction(core::sel("moved:"));
+    testkit::EventScript script(w);
+    script.mouseDown({10 + 6 + 25, 20}).after(0.1).mouseDragged({10 + 6 + 75, 20}).after(0.1).mouseDragged({500, 20})
+        .after(0.1).mouseUp({500, 20});
+    script.run(session);
+    EXPECT_DOUBLE_EQ(s->doubleValue(), 100);
+    ASSERT_GE(counter->values.size(), 3u);  // continuous: on the press, each drag, the release
+    EXPECT_DOUBLE_EQ(counter->values[1], 75);
+}
+
+TEST(Stepper, StepsWrapAroundOrStopAtTheEnds) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({0, 0, 100, 100});
+    auto st = core::make<Stepper>(gfx::Rect{10, 10, 15, 22});
+    auto cell = st->stepperCell();
+    cell->setMinValue(0);
+    cell->setMaxValue(2);
+    st->setDoubleValue(2);
+    w->contentView()->addSubview(st);
+    testkit::EventScript script(w);
+    script.click({15, 28})                                          // up: wraps to the minimum
+        .probe([&] { EXPECT_DOUBLE_EQ(st->doubleValue(), 0); })
+        .after(0.1).click({15, 12})                                 // down: wraps to the maximum
+        .probe([&] { EXPECT_DOUBLE_EQ(st->doubleValue(), 2); })
+        .probe([&] { cell->setValueWraps(false); })
+        .after(0.1).click({15, 28});
+    script.run(session);
+    EXPECT_DOUBLE_EQ(st->doubleValue(), 2);
+}
+
+TEST(Matrix, RadioModeKeepsExactlyOneCellOn) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({0, 0, 200, 100});
+    auto m = core::make<Matrix>(gfx::Rect{0, 0, 100, 60});
+    auto proto = std::make_shared<ButtonCell>("choice");
+    proto->setButtonKind(ButtonType::Radio);
+    m->setPrototype(proto);
+    m->setCellSize({100, 20});
+    m->renewRows(3, 1);
+    m->selectCellAtRow(0, 0);
+    w->contentView()->addSubview(m);
+    EXPECT_EQ(m->cellAtRow(0, 0)->state(), CellState::On);
+    EXPECT_NE(m->cellAtRow(1, 0), proto);
+    // Row 2 is the bottom row of the flipped matrix: window y 0..20.
+    testkit::EventScript script(w);
+    script.click({10, 10});
+    script.run(session);
+    EXPECT_EQ(m->selectedRow(), 2);
+    int on = 0;
+    for (auto& c : m->cells()) on += c->state() == CellState::On;
+    EXPECT_EQ(on, 1);
+    EXPECT_EQ(m->cellAtRow(2, 0)->state(), CellState::On);
+    EXPECT_EQ(m->frameOfCell(*m->cellAtRow(1, 0)), (gfx::Rect{0, 20, 100, 20}));
+}
+
+TEST(TabView, SelectingAnItemSwapsTheShownViewUnlessTheDelegateRefuses) {
+    testkit::HeadlessSession session;
+    auto tabs = core::make<TabView>(gfx::Rect{0, 0, 200, 150});
+    auto a = std::make_shared<TabViewItem>(core::Value("a"));
+    auto b = std::make_shared<TabViewItem>(core::Value("b"));
+    a->setView(core::make<View>(gfx::Rect{}));
+    b->setView(core::make<View>(gfx::Rect{}));
+    tabs->addTabViewItem(a);
+    tabs->addTabViewItem(b);
+    EXPECT_EQ(tabs->selectedTabViewItem(), a);
+    EXPECT_EQ(a->view()->frame(), tabs->contentRect());
+    tabs->selectTabViewItemWithIdentifier(core::Value("b"));
+    EXPECT_EQ(b->view()->superview(), tabs);
+    EXPECT_EQ(a->view()->superview(), nullptr);
+    struct Refuser : core::Object {
+        bool shouldSelect() { return false; }
+        const core::SelectorTable& selectorTable() const override {
+            static const core::SelectorTable t(core::Object::selectorTable(),
+                {{core::sel("tabViewShouldSelectTabViewItem:"), core::method<&Refuser::shouldSelect>()}});
+            return t;
+        }
+    };
+    auto refuser = std::make_shared<Refuser>();
+    tabs->setDelegate(refuser);
+    tabs->selectTabViewItemAtIndex(0);
+    EXPECT_EQ(tabs->selectedTabViewItem(), b);
+}
+
+TEST(Box, ContentViewFillsTheFrameInsideTheTitleAndMargins) {
+    auto box = core::make<Box>(gfx::Rect{0, 0, 200, 100});
+    box->setTitlePosition(TitlePosition::NoTitle);
+    EXPECT_EQ(box->contentView()->frame(), (gfx::Rect{5, 5, 190, 90}));
+    box->setFrameSize({100, 50});
+    EXPECT_EQ(box->contentView()->frame(), (gfx::Rect{5, 5, 90, 40}));
+}
+
+TEST(ProgressIndicator, AnimatesOnTheRunLoopOnlyWhileStarted) {
+    testkit::HeadlessSession session;
+    auto p = core::make<ProgressIndicator>(gfx::Rect{0, 0, 100, 12});
+    p->startAnimation(nullptr);
+    session.runFor(p->animationDelay() * 3 + 0.001);
+    EXPECT_EQ(p->animationStep(), 3);
+    p->stopAnimation(nullptr);
+    session.runFor(1);
+    EXPECT_EQ(p->animationStep(), 3);
+    p->setIndeterminate(false);
+    p->setDoubleValue(250);
+    EXPECT_DOUBLE_EQ(p->doubleValue(), 100);
+}
+
+}  // namespace
