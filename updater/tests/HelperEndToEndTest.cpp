@@ -235,6 +235,24 @@ TEST_F(HelperEndToEnd, AHelperLeftRunningIsQuitBeforeTheLaunch) {
         << "destroying the handler quits its helper";
 }
 
+// An old helper that ignores the request to quit would still hold the camera and its names when
+// the new one starts: it is killed, and the new helper is reached.
+TEST_F(HelperEndToEnd, AHelperThatWillNotQuitIsKilled) {
+    attach(updaterCamera(0));
+    std::string program = ZORDC_STUBBORN_HELPER;
+    std::string id = kVskBundleIdentifier, request = vsk::clientInterfaceName(kVskBundleIdentifier);
+    char* argv[] = {program.data(), id.data(), request.data(), nullptr};
+    pid_t stubborn = -1;
+    ASSERT_EQ(::posix_spawn(&stubborn, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    ASSERT_TRUE(observer_->waitFor([&] { return helperPid() == stubborn; }, ipc::Connection::Clock::now() + 5s));
+
+    startHandler();
+    EXPECT_NE(helperPid(), stubborn);
+    ::waitpid(stubborn, nullptr, WNOHANG);
+    EXPECT_NE(::kill(stubborn, 0), 0) << "the stubborn helper is still running";
+    EXPECT_EQ(handler_->scanDevicesWithPIDs({zorcam::kProductIds.begin(), zorcam::kProductIds.end()}, nullptr), 1u);
+}
+
 TEST_F(HelperEndToEnd, TheMachineNameChoosesTheHelper) {
     attach(updaterCamera(0));
     for (const char* machine : {"x86_64", "i686"}) {
@@ -295,7 +313,9 @@ private:
                 response = zordc::ptp::kResponseOK;
                 camera_.switched_();
             } else {
-                response = camera_.sim_->ptpTransaction({c->code, c->transactionId, c->params, {}}).response;
+                auto answer = camera_.sim_->ptpTransaction({c->code, c->transactionId, c->params, {}});
+                if (!answer) return -4;  // the camera is not reachable as a still-image device
+                response = answer->response;
             }
             pending_ = zordc::ptp::pack({zordc::ptp::kResponse, response, c->transactionId, {}, {}});
             return 0;

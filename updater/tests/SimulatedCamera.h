@@ -43,6 +43,10 @@ public:
         auto d = get();
         return d && d->ejectVolume();
     }
+    std::optional<dev::PtpResponse> ptpTransaction(const dev::PtpRequest& request) override {
+        auto d = get();
+        return d ? d->ptpTransaction(request) : std::nullopt;
+    }
 
 private:
     std::shared_ptr<dev::SimulatedDevice> get() {
