@@ -162,6 +162,14 @@ TEST_F(HelperEndToEnd, ReadsTheCameraThroughTheHelper) {
         EXPECT_EQ(body->defaultLanguageCodeArray(), c.defaults);
         EXPECT_EQ(body->optionalLanguageCodeVersArray(), c.versions);
         EXPECT_EQ((*records)[1]->modelName(), "---");
+
+        // What reached the camera: the session, versions twice, the device information, one mode
+        // request per device, and for each of the three lists the installed list twice plus, in
+        // the modes that have one, the optional list twice.
+        std::vector<std::uint16_t> operations = {0x1002, 0x9120, 0x9120, 0x1001, 0x911C, 0x911C, 0x911C};
+        const std::size_t languageRequests = c.mode == 0 ? 6 : 10;
+        operations.insert(operations.end(), languageRequests, 0x9124);
+        EXPECT_EQ(codes(sim->operations()), operations);
     }
 }
 
