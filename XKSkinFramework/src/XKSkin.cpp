@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <unordered_set>
 
 #include "XKSkinFramework/XKSkinConstants.h"
 #include "core/Bundle.h"
@@ -35,16 +36,6 @@ std::optional<gfx::Bytes> readFileBytes(const fs::path& path) {
     gfx::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return bytes;
-}
-
-// The argument of a skin-change selector: the notification itself, as the centre hands it to
-// observers by selector. (Until notifications are objects everywhere, the user information.)
-template <typename N = core::Notification>
-core::Value notificationValue(const char* name, std::shared_ptr<core::Object> sender, core::Dictionary userInfo) {
-    if constexpr (std::is_base_of_v<core::Object, N>)
-        return core::Value(std::make_shared<N>(name, std::move(sender), std::move(userInfo)));
-    else
-        return core::Value(std::move(userInfo));
 }
 
 }  // namespace
@@ -118,11 +109,15 @@ void XKSkin::initColorProfileWithHintImageFile(const std::optional<fs::path>& hi
 
 void XKSkin::loadSkinInfoFromUIData(const XKUIData& data, const KeyMap& keyMap, XKSkinInfo& table) const {
     const core::Dictionary* taste = getCurrentSkinTasteDictionary();
+    // Only items some key names can end up in the table; the others are not worth decoding.
+    std::unordered_set<std::uint32_t> named;
+    for (const auto& [key, id] : keyMap) named.insert(id);
     std::unordered_map<std::uint32_t, gfx::ImagePtr> byID;
     byID.reserve(std::min<std::size_t>(data.numOfItemDatas(), 3000));
     for (const XKUIITEM& item : data.itemDatas()) {
-        gfx::ImagePtr image = data.imageWithItemInfo(item, taste, profileData_);
-        if (image) byID[item.itemID] = std::move(image);
+        if (!named.count(item.itemID)) continue;
+        // A later item of the same id replaces an earlier one; one without an image is skipped.
+        if (gfx::ImagePtr image = data.imageWithItemInfo(item, taste, profileData_)) byID[item.itemID] = std::move(image);
     }
     for (const auto& [key, id] : keyMap) {
         auto it = byID.find(id);
@@ -217,7 +212,10 @@ void XKSkin::controlIsCreated(const core::Notification& notification) {
     const core::Selector selector = core::sel(*selectorName);
     // A selector the object does not answer is ignored, as a message nobody handles.
     if (!control->respondsToSelector(selector)) return;
-    control->perform(selector, notificationValue(XKSkinChangeSkin, shared_from_this(), changeUserInfo()));
+    // Built like the broadcast but sent to this one object only; it receives the notification
+    // itself as the argument, as observers by selector do.
+    auto answer = std::make_shared<core::Notification>(XKSkinChangeSkin, shared_from_this(), changeUserInfo());
+    control->perform(selector, core::Value(answer));
 }
 
 void XKSkin::trimPlatformDependentImageWithKey(const std::string& key, XKSkinInfo& table, gfx::Size size,
@@ -242,7 +240,11 @@ std::size_t XKSkin::expandImageFromDict(const XKSkinInfo& table, const fs::path&
     if (!fs::is_directory(folder, ec)) return 0;
     std::size_t written = 0;
     for (const std::string& key : table.keys()) {
-        if (key.empty() || key.find('/') != std::string::npos || key.front() == '.') continue;
+        // A key names a file in the folder and nothing else: no separator, no leading dot (which
+        // also rules out "." and ".."), no NUL that would cut the name short.
+        if (key.empty() || key.find('/') != std::string::npos || key.find('\0') != std::string::npos ||
+            key.front() == '.')
+            continue;
         if (table.imageForKey(key)->writeTIFF(folder / (key + ".tif"))) ++written;
     }
     return written;

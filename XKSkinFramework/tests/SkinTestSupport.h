@@ -66,8 +66,8 @@ public:
 
     bool init() override {
         if (!Object::init()) return false;
-        core::NotificationCenter::defaultCenter().addObserver(
-            this, XKSkinChangeSkin, nullptr, [this](const core::Notification& n) { received.push_back(n.userInfo); });
+        core::NotificationCenter::defaultCenter().addObserver(this, XKSkinChangeSkin, nullptr,
+                                                              [this](const core::Notification& n) { record(n); });
         return true;
     }
     void announce() {
@@ -81,23 +81,24 @@ public:
                                                {{core::sel("handleSkinChanged:"), core::method<&SkinnedThing::handleSkinChanged>()}});
         return table;
     }
-    void handleSkinChanged(const core::Value& argument) {
-        if (auto info = userInfoOf(argument)) received.push_back(*info);
+    void handleSkinChanged(std::shared_ptr<core::Notification> notification) {
+        if (notification) record(*notification);
+        else ++answersWithoutNotification;
     }
 
-    // The argument is the notification; its user information whichever form it travels in.
-    template <typename N = core::Notification>
-    static std::optional<core::Dictionary> userInfoOf(const core::Value& argument) {
-        if (const core::Dictionary* d = argument.dictionary()) return *d;
-        if constexpr (std::is_base_of_v<core::Object, N>) {
-            if (auto n = std::dynamic_pointer_cast<N>(argument.object())) return n->userInfo;
-        }
-        return std::nullopt;
-    }
-
+    // The user information of every skin notification received, and their names and senders.
     std::vector<core::Dictionary> received;
+    std::vector<std::string> names;
+    std::vector<std::shared_ptr<core::Object>> senders;
+    int answersWithoutNotification = 0;
 
 private:
+    void record(const core::Notification& n) {
+        received.push_back(n.userInfo);
+        names.push_back(n.name);
+        senders.push_back(n.sender);
+    }
+
     std::string selectorName_;
 };
 

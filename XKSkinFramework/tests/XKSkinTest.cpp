@@ -9,6 +9,7 @@
 #include "SkinTestSupport.h"
 #include "XKSkinFramework/XKSkin.h"
 #include "XKSkinFramework/XKSkinEffect.h"
+#include "XKSkinFramework/XKSkinPackageWriter.h"
 #include "gfx/ColorMatcher.h"
 #include "gfx/Tiff.h"
 
@@ -264,10 +265,15 @@ TEST_F(SkinPackage, AnnouncedObjectsGetTheSkinAtOnceAndOnEveryLoad) {
     late->announce();
     ASSERT_EQ(1u, late->received.size());  // the answer, synchronously inside the post
     EXPECT_EQ(1u, early->received.size());  // nobody else is told
-    for (const core::Dictionary& info : {early->received[0], late->received[0]}) {
+    // The answer carries exactly what the broadcast carries.
+    for (SkinnedThing* t : {early.get(), late.get()}) {
+        const core::Dictionary& info = t->received[0];
         EXPECT_EQ(2u, info.size());
         EXPECT_EQ(skin, XKSkinFromUserInfo(info));
         EXPECT_EQ(skin->skinInfo(), XKSkinInfoFromUserInfo(info));
+        EXPECT_EQ(XKSkinChangeSkin, t->names[0]);
+        EXPECT_EQ(skin, t->senders[0]);
+        EXPECT_EQ(0, t->answersWithoutNotification);
     }
 
     auto wrongSelector = core::make<SkinnedThing>("skinDidChange:");
@@ -287,6 +293,7 @@ TEST_F(SkinPackage, AnnouncedObjectsGetTheSkinAtOnceAndOnEveryLoad) {
     EXPECT_TRUE(XKSkinInfoFromUserInfo(late->received.back())->empty());  // before its first load
     // What was received holds the skins; skinned objects keep only images and colours.
     late->received.clear();
+    late->senders.clear();
     std::weak_ptr<XKSkin> secondGone = second;
     second.reset();
     EXPECT_TRUE(secondGone.expired());
@@ -304,6 +311,7 @@ TEST_F(SkinPackage, ImageExportStaysInTheGivenFolder) {
     table->setImage("../escape", skin->imageForKey("ZOR_IDC_A"));
     table->setImage(".hidden", skin->imageForKey("ZOR_IDC_A"));
     table->setImage("sub/dir", skin->imageForKey("ZOR_IDC_A"));
+    table->setImage(std::string("cut\0short", 9), skin->imageForKey("ZOR_IDC_A"));
     TestFolder out;
     EXPECT_EQ(3u, XKSkin::expandImageFromDict(*table, out.path()));
     EXPECT_TRUE(fs::exists(out / "ZOR_IDC_A.tif"));
@@ -347,6 +355,66 @@ TEST(XKSkinEffectImage, AdjustingAnImageReplacesItAndKeepsItsProfile) {
     XKSLUT l16;
     ASSERT_TRUE(XKSkinEffect::allocLUT(l16, 16));
     EXPECT_FALSE(XKSkinEffect::applyLUT8(nullptr, &l16, image));  // the image is 8-bit
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XKSkinPackageWriter, WritesAPackageTheSkinLoads) {
+    TestFolder folder;
+    XKSkinPackageWriter main;
+    ASSERT_TRUE(main.addSolidImage("ZOR_IDC_PUSH_BTN_LEFT_NORMAL", 4, 20, {255, 0, 0, 255}));
+    ASSERT_TRUE(main.addSolidImage("ZOR_IDC_PUSH_BTN_RIGHT_NORMAL", 4, 20, {255, 0, 0, 255}));  // same picture
+    ASSERT_TRUE(main.addSolidImage("ZOR_IDC_PUSH_BTN_CENTER_NORMAL", 1, 20, {0, 255, 0, 255}));
+    EXPECT_FALSE(main.addSolidImage("ZOR_IDC_PUSH_BTN_CENTER_NORMAL", 1, 1, {0, 0, 0, 255}));  // given twice
+    EXPECT_FALSE(main.addImage("ZOR_IDC_BAD", 2, 2, std::vector<std::uint8_t>(3)));
+    ASSERT_TRUE(main.addAlias("ZOR_IDC_ALIAS", "ZOR_IDC_PUSH_BTN_CENTER_NORMAL"));
+    EXPECT_FALSE(main.addAlias("ZOR_IDC_ALIAS_2", "ZOR_IDC_UNKNOWN"));
+    main.addColor(0x10000006, 1, 2, 3);
+    main.addNumber(0x20000000, 12);
+    EXPECT_EQ(2u, main.itemCount());
+    ASSERT_TRUE(main.write(folder.path()));
+
+    XKSkinPackageWriter further;
+    ASSERT_TRUE(further.addSolidImage("ZOR_IDC_PUSH_BTN_CENTER_NORMAL", 1, 20, {0, 0, 255, 255}));
+    ASSERT_TRUE(further.writeFurther(folder.path(), "override"));
+
+    auto skin = core::make<XKSkin>();
+    ASSERT_TRUE(skin->loadSkinWithContentsOfFile(folder / "ridi.xks", std::nullopt));
+    EXPECT_EQ(skin->imageForKey("ZOR_IDC_PUSH_BTN_LEFT_NORMAL"), skin->imageForKey("ZOR_IDC_PUSH_BTN_RIGHT_NORMAL"));
+    EXPECT_EQ((gfx::Pixel{0, 0, 255, 255}), skin->imageForKey("ZOR_IDC_PUSH_BTN_CENTER_NORMAL")->pixel(0, 0));
+    EXPECT_EQ((gfx::Pixel{0, 255, 0, 255}), skin->imageForKey("ZOR_IDC_ALIAS")->pixel(0, 5));
+    EXPECT_EQ(12u, skin->numberWithInfoID(0x20000000));
+    EXPECT_TRUE(skin->colorWithInfoID(0x10000006));
+
+    // Images round-trip through the writer.
+    XKSkinPackageWriter again;
+    ASSERT_TRUE(again.addImage("K", *skin->imageForKey("ZOR_IDC_ALIAS")));
+    TestFolder second;
+    ASSERT_TRUE(again.write(second.path(), "copy"));
+    auto reloaded = core::make<XKSkin>();
+    ASSERT_TRUE(reloaded->loadSkinWithContentsOfFile(second / "copy.xks", std::nullopt));
+    EXPECT_EQ((gfx::Pixel{0, 255, 0, 255}), reloaded->imageForKey("K")->pixel(0, 19));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XKSkinItems, LaterItemOfAnIdWinsUnlessItHasNoImage) {
+    TestFolder folder;
+    XKUIDataWriter w;
+    ASSERT_TRUE(w.addItem(1, 1, 1, solid(1, 1, 1, 1, 1)));
+    ASSERT_TRUE(w.addItem(1, 1, 1, solid(1, 1, 2, 2, 2)));  // replaces the first
+    ASSERT_TRUE(w.addItem(1, 0, 0, {}));                     // yields nothing: skipped
+    ASSERT_TRUE(w.addItem(2, 1, 1, solid(1, 1, 3, 3, 3)));  // named by no key
+    writeData(folder / "ridi.xks", w);
+    writeKeyMap(folder / "XKSkinRegister.dict", {{"K", 1}});
+    auto skin = core::make<XKSkin>();
+    ASSERT_TRUE(skin->loadSkinWithContentsOfFile(folder / "ridi.xks", std::nullopt));
+    EXPECT_EQ((gfx::Pixel{2, 2, 2, 255}), skin->imageForKey("K")->pixel(0, 0));
+    EXPECT_EQ(1u, skin->skinInfo()->size());
 }
 
 }  // namespace

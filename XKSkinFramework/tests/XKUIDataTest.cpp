@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "SkinTestSupport.h"
 #include "XKSkinFramework/XKUIData.h"
 #include "XKSkinFramework/XKUIDataWriter.h"
 
@@ -170,16 +171,14 @@ TEST(XKUIData, MalformedFiles) {
 }
 
 TEST(XKUIData, UnreadableFileYieldsNoReader) {
-    const auto dir = std::filesystem::temp_directory_path();
+    skintest::TestFolder dir;
     EXPECT_FALSE(XKUIData::initWithContentsOfFile(dir / "no-such-skin-file.xks"));
-    EXPECT_FALSE(XKUIData::initWithContentsOfFile(dir));  // a folder is no data file
+    EXPECT_FALSE(XKUIData::initWithContentsOfFile(dir.path()));  // a folder is no data file
 
     XKUIDataWriter w;
     w.addColor(1, 2, 3, 4);
-    const auto path = dir / ("skin-reader-test-" + std::to_string(::getpid()) + ".xks");
-    ASSERT_TRUE(w.writeToFile(path));
-    auto r = XKUIData::initWithContentsOfFile(path);
-    std::filesystem::remove(path);
+    ASSERT_TRUE(w.writeToFile(dir / "skin.xks"));
+    auto r = XKUIData::initWithContentsOfFile(dir / "skin.xks");
     ASSERT_TRUE(r);
     EXPECT_EQ(1u, r->numOfConstDatas());
 }

@@ -13,6 +13,8 @@ class com_zorvane_CamBlockCommandsDeviceUP : public ZorSCSIPeripheralDevice {
 public:
     static constexpr const char* kClassName = "com_zorvane_CamBlockCommandsDeviceUP";
     static constexpr std::uint32_t kDefaultTimeout = 10000;
+    static constexpr const char* kModuleIdentifier = "com.zorvane.CamBlockCommandsDeviceUP";
+    static constexpr const char* kModuleVersion = "3.0.0";
 
     const char* getClassName() const override { return kClassName; }
 

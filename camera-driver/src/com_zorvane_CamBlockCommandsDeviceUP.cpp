@@ -78,8 +78,8 @@ ZorReturn com_zorvane_CamBlockCommandsDeviceUP::ZorExecuteSCSICommand(const ZorS
     command.direction = request->transferLength == 0 ? dev::ScsiDirection::None
                         : request->direction == 0   ? dev::ScsiDirection::ToDevice
                                                     : dev::ScsiDirection::FromDevice;
-    command.sense = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(request->sense));
-    command.senseLength = command.sense ? request->senseLength : 0;
+    // The sense data stays with the transport: no caller reads it, and nothing is written to a
+    // process buffer that the request did not need.
     command.timeoutMs = timeout_;
 
     dev::ScsiOutcome outcome;

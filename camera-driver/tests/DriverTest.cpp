@@ -274,3 +274,59 @@ TEST(Registry, SimulatedCamerasAreMatchedInOrderAndLeaveWhenDetached) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records what reaches the transport.
+class RecordingTransport : public dev::ScsiTransport {
+public:
+    dev::ScsiOutcome execute(const dev::ScsiCommand& c) override {
+        seen.push_back(c);
+        return {dev::ScsiStatus::Good, c.length, 0};
+    }
+    std::vector<dev::ScsiCommand> seen;
+};
+
+TEST(DriverRequest, DirectionLengthAndTimeOutReachTheTransport) {
+    auto transport = std::make_shared<RecordingTransport>();
+    auto ch = chain(zorcam::kVendorId, zorcam::kProductIds[0], transport);
+    auto driver = std::make_shared<Driver>();
+    ASSERT_TRUE(driver->init(nullptr));
+    ASSERT_TRUE(driver->start(ch.nub));
+    ZorConnect connection = 0;
+    ASSERT_EQ(ZorServiceOpen(driver, ZorCurrentTask(), 0, &connection), kZorReturnSuccess);
+    const std::uint64_t timeout = 1500;
+    ASSERT_EQ(ZorConnectCallScalarMethod(connection, 5, &timeout, 1, nullptr, nullptr), kZorReturnSuccess);
+    std::uint8_t buf[64];
+    struct Case {
+        std::uint32_t direction, cdbLength, length;
+        dev::ScsiDirection expected;
+    };
+    const Case cases[] = {
+        {0x80, 12, 0, dev::ScsiDirection::None},  // no data: no direction, whatever the request says
+        {0x00, 12, 64, dev::ScsiDirection::ToDevice},
+        {0x80, 12, 64, dev::ScsiDirection::FromDevice},
+        {0x01, 16, 8, dev::ScsiDirection::FromDevice},  // anything but 0 is camera to host
+        {0x80, 10, 8, dev::ScsiDirection::FromDevice},
+    };
+    for (const auto& c : cases) {
+        ZorSCSIIOStruct request{};
+        request.direction = c.direction;
+        request.cdbLength = c.cdbLength;
+        request.cdb[0] = 0xC3;
+        request.transferLength = c.length;
+        request.buffer = c.length ? reinterpret_cast<std::uintptr_t>(buf) : 0;
+        ZorSCSIIOResult result{};
+        std::size_t outSize = sizeof result;
+        ASSERT_EQ(ZorConnectCallStructMethod(connection, 2, &request, sizeof request, &result, &outSize), kZorReturnSuccess);
+        const auto& seen = transport->seen.back();
+        EXPECT_EQ(seen.direction, c.expected);
+        EXPECT_EQ(seen.cdb.size(), c.cdbLength);
+        EXPECT_EQ(seen.length, c.length);
+        EXPECT_EQ(seen.timeoutMs, 1500u);
+        EXPECT_EQ(result.transferred, c.length);
+    }
+    ZorServiceClose(connection);
+}
+
+}  // namespace

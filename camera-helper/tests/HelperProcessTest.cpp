@@ -24,8 +24,7 @@
 #include "ipc/FileHandle.h"
 #include "ipc/Proxy.h"
 #include "ipc/TestBus.h"
-
-extern char** environ;
+#include "VskHarness.h"
 
 namespace {
 
@@ -33,127 +32,24 @@ using namespace std::chrono_literals;
 using core::Value;
 using ipc::Arguments;
 
-// A child process started with extra environment variables, killed if still running at the end.
-class Child {
-public:
-    Child(const std::string& program, std::vector<std::string> args,
-          const std::vector<std::string>& extraEnv) {
-        std::vector<std::string> env(extraEnv);
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        args.insert(args.begin(), program);
-        std::vector<char*> argv, envp;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    }
-    ~Child() {
-        if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            wait();
-        }
-    }
-    pid_t pid() const { return pid_; }
-    // The exit status, or -1 when it ended by a signal.
-    int wait() {
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool exited_ = false;
-};
-
 class HelperProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(bus_);
-        char folder[] = "/tmp/zordc-helper-test-XXXXXX";
-        ASSERT_TRUE(::mkdtemp(folder));
-        folder_ = folder;
-        socket_ = folder_ + "/camera.sock";
-        camera_ = std::make_unique<Child>(std::string(ZORDC_STAGE_BIN) + "/zordc-camera-sim",
-                                          std::vector<std::string>{"--socket", socket_, "--log", folder_ + "/camera.log"},
-                                          std::vector<std::string>{});
-        ASSERT_GT(camera_->pid(), 0);
-        auto connection = ipc::Connection::withAddress(bus_.address());
-        ASSERT_TRUE(connection);
-        client_ = std::move(*connection);
-        ASSERT_TRUE(client_->waitFor([&] { return std::filesystem::exists(socket_); },
-                                     ipc::Connection::Clock::now() + 5s));
-    }
+    void SetUp() override { ASSERT_TRUE(h_.ready()) << "no private bus or camera simulator"; }
 
-    void TearDown() override {
-        helper_.reset();
-        camera_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-    // Starts the helper and waits until it serves requests.
-    void startHelper() {
-        helper_ = launchHelper();
-        ASSERT_GT(helper_->pid(), 0);
-        ASSERT_TRUE(client_->waitFor([&] { return bool(client_->nameOwner(serviceName())); },
-                                     ipc::Connection::Clock::now() + 10s))
-            << "the helper never took its name";
-        proxy_ = std::make_unique<ipc::Proxy>(*client_, serviceName(), vsk::kObjectPath,
-                                              vsk::clientInterface(kVskBundleIdentifier));
-    }
-
-    std::unique_ptr<Child> launchHelper() {
-        return std::make_unique<Child>(
-            std::string(ZORDC_STAGE_LIBEXEC) + "/Vsk64", std::vector<std::string>{},
-            std::vector<std::string>{"DBUS_SESSION_BUS_ADDRESS=" + bus_.address(), "ZORDC_CAMERA_SIM=" + socket_});
-    }
-
-    static std::string serviceName() { return vsk::clientInterfaceName(kVskBundleIdentifier); }
-    static std::string token() { return vsk::requestToken(kVskBundleIdentifier, kVskTokenSuffix); }
-
-    // Sends a request by selector with the token appended; answers the result dictionary.
-    ipc::Result<Arguments> send(const char* selector, Arguments args, std::chrono::milliseconds timeout = 10s) {
-        const vsk::Request* r = vsk::findRequest(selector);
-        EXPECT_TRUE(r) << selector;
-        args.push_back(Value(token()));
-        return proxy_->call(r->method, r->inSignature, args, timeout);
-    }
-
-    static std::shared_ptr<VskClientResultImp> result(const ipc::Result<Arguments>& answer) {
-        if (!answer || answer->size() != 1 || !(*answer)[0].dictionary()) return nullptr;
-        return VskClientResultImp::initWithCoder(*(*answer)[0].dictionary());
-    }
-
-    static Value sealedImage(const std::vector<std::uint8_t>& bytes) {
-        int fd = ::memfd_create("firmware", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-        if (fd < 0) return {};
-        if (!bytes.empty() && ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) return {};
-        ::fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
-        return Value(ipc::FileHandle::adopt(fd));
-    }
-
-    // Exports a progress object on the client's connection under the name the updater uses.
-    std::unique_ptr<ipc::ExportedObject> vendProgress(
-        std::function<ipc::Result<Arguments>(const Arguments&)> handler) {
-        auto object = ipc::ExportedObject::create(
-            *client_, vsk::kObjectPath, vsk::progressInterface(kVskBundleIdentifier),
-            {{vsk::kProgressMethod, "uu", "i",
-              [handler](const Arguments& in, const ipc::CallInfo&) { return handler(in); }}});
+    void startHelper() { ASSERT_TRUE(h_.startHelper()) << "the helper never took its name"; }
+    ipc::Result<Arguments> send(const char* selector, Arguments args) { return h_.send(selector, std::move(args)); }
+    static std::shared_ptr<VskClientResultImp> result(const ipc::Result<Arguments>& a) { return vsk::Harness::result(a); }
+    static Value sealedImage(const std::vector<std::uint8_t>& bytes) { return vsk::Harness::sealedImage(bytes); }
+    std::unique_ptr<ipc::ExportedObject> vendProgress(std::function<ipc::Result<Arguments>(const Arguments&)> handler) {
+        auto object = h_.vendProgress(std::move(handler));
         EXPECT_TRUE(object);
-        EXPECT_TRUE(client_->requestName(progressName()));
-        return object ? std::move(*object) : nullptr;
+        return object;
     }
-    static std::string progressName() { return std::string(kVskBundleIdentifier) + vsk::kTransferProgressSuffix; }
+    static std::string serviceName() { return vsk::Harness::serviceName(); }
+    static std::string progressName() { return vsk::Harness::progressName(); }
+    static std::string token() { return vsk::Harness::token(); }
 
-    ipc::TestBus bus_;
-    std::string folder_, socket_;
-    std::unique_ptr<Child> camera_, helper_;
-    std::unique_ptr<ipc::Connection> client_;
-    std::unique_ptr<ipc::Proxy> proxy_;
+    vsk::Harness h_;
 };
 
 // The same requests through the helper process and through the engine in-process, each in front of
@@ -194,7 +90,7 @@ TEST_F(HelperProcessTest, EachRequestAnswersWhatTheLibraryAnswersInProcess) {
     // The helper really found the simulated camera, so the comparison below means something.
     EXPECT_EQ(overTheBus[0]->object(), Value(1));
     EXPECT_EQ(overTheBus[5]->code(), 0);
-    helper_.reset();
+    h_.stopHelper();
 
     // In-process: the engine over the library, in front of the same camera.
     struct InProcess : CameraFixture {
@@ -286,7 +182,7 @@ TEST_F(HelperProcessTest, AFailingProgressObjectIsDroppedAndTheTransferCompletes
 TEST_F(HelperProcessTest, ProgressGoesOnlyToANameTheCallerOwns) {
     startHelper();
     // Someone else vends an object under a name and the caller passes that name.
-    auto other = ipc::Connection::withAddress(bus_.address());
+    auto other = ipc::Connection::withAddress(h_.bus().address());
     ASSERT_TRUE(other);
     int calls = 0;
     auto object = ipc::ExportedObject::create(
@@ -325,7 +221,7 @@ TEST_F(HelperProcessTest, AnUnsealedImageIsAMalformedCall) {
 
 TEST_F(HelperProcessTest, KillingTheHelperMidTransferIsALinkFailureWithinASecond) {
     startHelper();
-    pid_t helperPid = helper_->pid();
+    pid_t helperPid = h_.helper().pid();
     auto progress = vendProgress([&](const Arguments& in) -> ipc::Result<Arguments> {
         if (*in[0].integer() >= 4096) ::kill(helperPid, SIGKILL);
         return Arguments{Value(0)};
@@ -338,31 +234,31 @@ TEST_F(HelperProcessTest, KillingTheHelperMidTransferIsALinkFailureWithinASecond
     ASSERT_FALSE(answer);
     EXPECT_TRUE(answer.error().isLinkFailure()) << answer.error().name;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    EXPECT_EQ(helper_->wait(), -1);
+    EXPECT_EQ(h_.helper().wait(), -1);
 }
 
 TEST_F(HelperProcessTest, SigtermEndsTheHelperCleanlyAndReleasesItsNames) {
     startHelper();
     ASSERT_EQ(result(send("openSessionWithCameraNo:token:", {Value(0)}))->code(), 0);
-    ::kill(helper_->pid(), SIGTERM);
+    ::kill(h_.helper().pid(), SIGTERM);
     // A sanitizer build reports leaks through the exit status, so 0 also means nothing leaked.
-    EXPECT_EQ(helper_->wait(), 0);
-    EXPECT_FALSE(client_->nameOwner(serviceName()));
-    EXPECT_FALSE(client_->nameOwner(kVskBundleIdentifier));
+    EXPECT_EQ(h_.helper().wait(), 0);
+    EXPECT_FALSE(h_.client().nameOwner(serviceName()));
+    EXPECT_FALSE(h_.client().nameOwner(kVskBundleIdentifier));
 }
 
 TEST_F(HelperProcessTest, ASecondHelperCannotTakeTheNamesAndEnds) {
     startHelper();
-    auto second = launchHelper();
+    auto second = h_.launchHelper();
     EXPECT_EQ(second->wait(), 1);
-    auto owner = client_->pidOfName(serviceName());
+    auto owner = h_.client().pidOfName(serviceName());
     ASSERT_TRUE(owner);
-    EXPECT_EQ(*owner, helper_->pid());
+    EXPECT_EQ(*owner, h_.helper().pid());
 }
 
 TEST_F(HelperProcessTest, TheInterfaceIsIntrospectable) {
     startHelper();
-    ipc::Proxy introspectable(*client_, serviceName(), "/", "org.freedesktop.DBus.Introspectable");
+    ipc::Proxy introspectable(h_.client(), serviceName(), "/", "org.freedesktop.DBus.Introspectable");
     auto xml = introspectable.call("Introspect", "", {}, 5s);
     ASSERT_TRUE(xml) << xml.error().message;
     const std::string& text = *(*xml)[0].string();

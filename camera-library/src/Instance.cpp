@@ -73,7 +73,8 @@ std::uint32_t GetStorageIDs(ZorQiv* inst, std::int32_t cam, void* buffer, std::u
 }
 
 std::uint32_t GetVersions(ZorQiv* inst, std::int32_t cam, void* buffer, std::int32_t size) {
-    if (!buffer || size == 0) return kZorQivInvalidArgument;
+    // A negative size would read as a huge one; no buffer is that large.
+    if (!buffer || size < 1) return kZorQivInvalidArgument;
     if (std::uint32_t r = checkParameter(inst, cam)) return r;
     return sendCommand_GetVersions(inst, cam, buffer, std::uint32_t(size));
 }

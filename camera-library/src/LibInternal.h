@@ -9,6 +9,9 @@
 
 namespace zorlib {
 
+// The most a camera may announce for one data phase; anything above is treated as a failed phase.
+inline constexpr std::uint32_t kMaxDataIn = 16u << 20;
+
 // The transport entry with the bytes really moved in the data phase.
 std::uint32_t executeSCSI(std::int16_t ref, std::uint8_t direction, const void* cdb, std::uint32_t cdbLength, void* buffer,
                           std::uint32_t transferLength, void* sense, std::uint32_t senseLength, std::uint32_t* transferred);

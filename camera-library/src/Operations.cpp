@@ -38,7 +38,9 @@ std::uint32_t outcome(std::uint32_t transport, const std::uint8_t* response) {
 std::uint32_t readDataset(ZorQiv* inst, std::int32_t cam, std::uint16_t code, bool withListType, std::uint32_t listType, void* buffer,
                           std::uint32_t size, std::uint32_t allocFailure, std::uint32_t* present = nullptr) {
     if (present) *present = 0;
-    auto receive = zorlib::zeroed(std::size_t(size) + 12);
+    // No data phase brings more than the cap, so a larger buffer would only cost memory.
+    const std::uint32_t receiveSize = std::min(size, zorlib::kMaxDataIn) + 12;
+    auto receive = zorlib::zeroed(receiveSize);
     if (!receive) return allocFailure;
     std::uint32_t id = ZorQivNewTransactionID(inst);
     std::uint8_t command[kContainerBufferSize] = {};
@@ -48,7 +50,6 @@ std::uint32_t readDataset(ZorQiv* inst, std::int32_t cam, std::uint16_t code, bo
         putLE32(command + 12, listType);
         commandLength = 16;
     }
-    const std::uint32_t receiveSize = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(size) + 12, 0xFFFFFFFFu));
     std::uint32_t copied = 0;
     std::uint32_t transport = zorlib::commandDataInResponse(refOf(inst, cam), command, code, commandLength, receive->data(), receiveSize,
                                                             response, id, &copied);

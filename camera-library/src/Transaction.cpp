@@ -15,8 +15,7 @@ constexpr std::uint8_t kCommandOut = 0xC0, kDataOut = 0xC1, kDataIn = 0xC2, kRes
 constexpr std::uint8_t kToCamera = 0x00, kFromCamera = 0x80;
 constexpr std::uint32_t kPhaseLength = 64;
 constexpr std::size_t kContainerBufferSize = 1036;
-// The most a camera may announce for one data phase; anything above is treated as a failed phase.
-constexpr std::uint32_t kMaxDataIn = 16u << 20;
+using zorlib::kMaxDataIn;
 
 void putLE16(std::uint8_t* p, std::uint16_t v) {
     p[0] = std::uint8_t(v);

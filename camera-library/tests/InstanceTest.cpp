@@ -122,6 +122,7 @@ TEST_F(Instance, RefusedArgumentsSendNothing) {
         {"null buffer before the index", [&] { return GetDeviceInfo(inst, -1, nullptr, 10); }},
         {"size 0", [&] { return GetStorageIDs(inst, 0, buf, 0); }},
         {"size 0 of versions", [&] { return GetVersions(inst, 0, buf, 0); }},
+        {"negative size of versions", [&] { return GetVersions(inst, 0, buf, -1); }},
         {"language size 0", [&] { return GetLanguageCode(inst, 0, 1, buf, 0); }},
         {"status size below 1", [&] { return GetDeviceStatus(inst, 0, buf, -4); }},
         {"support size below 1", [&] { return GetSupportCommand(inst, 0, buf, 0); }},

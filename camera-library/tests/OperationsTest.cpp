@@ -59,6 +59,19 @@ TEST_F(Operations, ReadingOperationsCopyTheirDatasets) {
     EXPECT_EQ(GetLanguageCode(inst, 0, 77, none, sizeof none), 0x4201Du);  // the camera knows no such list
 }
 
+// A caller's size far above any data phase costs no memory of that size: only what the camera
+// sends is received and copied.
+TEST_F(Operations, HugeBufferSizeReceivesOnlyWhatTheCameraSends) {
+    auto config = supportedCamera();
+    attach(config);
+    startWithSession();
+    std::vector<std::uint8_t> buf(4096, 0xEE);
+    ASSERT_EQ(GetDeviceInfo(inst, 0, buf.data(), 0x7FFFFFFF), 0u);
+    auto expected = camsim::buildDeviceInfo(config);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), buf.begin()));
+    EXPECT_EQ(buf[expected.size()], 0xEE);
+}
+
 TEST_F(Operations, ResponseParameterIsStoredWhateverTheResponse) {
     auto config = supportedCamera();
     config.firmwareUpdateMode = 3;
@@ -189,6 +202,35 @@ TEST_F(Operations, UnpluggedAfterAChunkFailsTheTransfer) {
     EXPECT_EQ(sim->chunks().size(), 1u);
     std::uint32_t status = 0;
     EXPECT_EQ(GetFirmwareStatus(inst, 0, &status), 0x42000u);  // the driver object is gone
+}
+
+TEST_F(Operations, CameraUnpluggedAfterAnOperationIsGoneAtTheNextSearch) {
+    camsim::FaultPlan f;
+    f.unplugAfterOperation = 2;
+    attach(supportedCamera(), f);
+    startWithSession();
+    std::uint32_t mode = 0;
+    EXPECT_EQ(GetFirmwareUpdateMode(inst, 0, &mode), 0u);
+    EXPECT_EQ(GetFirmwareUpdateMode(inst, 0, &mode), 0x42000u);
+    std::uint32_t count = 9;
+    ASSERT_EQ(GetCameraCount(inst, nullptr, &count), 0u);
+    EXPECT_EQ(count, 0u);
+}
+
+TEST_F(Operations, OperationLayerRefusesIndexesOutOfRange) {
+    attach();
+    startWithSession();
+    std::uint8_t buf[16];
+    std::uint32_t out = 0;
+    const std::int32_t bad[] = {-1, 1, 1000};
+    for (std::int32_t cam : bad) {
+        EXPECT_EQ(sendCommand_GetDeviceInfo(inst, cam, buf, sizeof buf), 0x42000u) << cam;
+        EXPECT_EQ(sendCommand_OpenSession(inst, cam), 0x42000u) << cam;
+        EXPECT_EQ(sendCommand_GetFirmwareStatus(inst, cam, &out), 0x42000u) << cam;
+        EXPECT_EQ(sendCommand_SendObjectInfo(inst, cam, 0x3000, 10), 0x42000u) << cam;
+        EXPECT_EQ(sendCommand_SendObjectSplit(inst, cam, buf, 16, 0), 0x42000u) << cam;
+        EXPECT_EQ(sendCommand_GetDeviceStatus(inst, cam, buf, sizeof buf), 0x4201Du) << cam;
+    }
 }
 
 TEST_F(Operations, WholeUpdateInstallsAndTheCameraRestarts) {

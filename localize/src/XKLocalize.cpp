@@ -92,8 +92,8 @@ void XKLocalize::setLocalizeCSVFile(std::optional<std::string> path) {
     std::error_code ec;
     if (!path || !std::filesystem::exists(*path, ec)) return;
 
-    // The original reads the file once for the ids, once for the column and once for the rows;
-    // reading it once gives the same answers and cannot see three different files.
+    // One read serves the ids, the column and the rows, so all three come from the same bytes
+    // even when the file is replaced meanwhile.
     _localizeDictionary = std::make_unique<XKStringTable::Column>();
     const auto bytes = readTable(*path);
     if (!bytes) return;

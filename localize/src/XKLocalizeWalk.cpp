@@ -2,12 +2,14 @@
 // numbers of the localizer, whether it succeeds or not, so the walk's order is part of its
 // contract: menus translate a submenu before the item that holds it, views their children
 // before their own texts.
+#include "XKLocalizeUIAdapter.h"
 #include "localize/XKLocalize.h"
 
 namespace {
 
+// The toolkit's own classes are always known; other adapters come after them.
 std::vector<XKLocalize::Adapter>& adapters() {
-    static std::vector<XKLocalize::Adapter> list;
+    static std::vector<XKLocalize::Adapter> list{XKLocalizeUIAdapter};
     return list;
 }
 

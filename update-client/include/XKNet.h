@@ -150,6 +150,7 @@ protected:
 private:
     void startFailed(net::StreamError error);
     void closeDownloadFile();
+    void flushStaging();
 
     std::unique_ptr<net::HttpReadStream> readStreamRef_;
     net::StreamError readStreamRefError_;
@@ -175,6 +176,10 @@ private:
     std::optional<std::string> _Message;
     bool _IsCancelButtonHidden = false;
     bool _timeoutOccur = false;
+
+    static constexpr std::size_t kStagingSize = 1 << 20;
+    std::vector<std::uint8_t> staging_;
+    std::size_t staged_ = 0;
 
     std::shared_ptr<XKNet> hold_;       // the transfer's hold on the object
     std::uint64_t bodyBytes_ = 0;       // body bytes of this transfer

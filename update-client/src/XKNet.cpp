@@ -1,6 +1,7 @@
 #include "XKNet.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,7 +186,13 @@ std::optional<std::string> XKNet::createDownloadFile() {
     return path;
 }
 
+void XKNet::flushStaging() {
+    if (_responseDataFileHandle >= 0 && staged_ > 0) writeAll(_responseDataFileHandle, staging_.data(), staged_);
+    staged_ = 0;
+}
+
 void XKNet::closeDownloadFile() {
+    flushStaging();
     if (_responseDataFileHandle >= 0) ::close(_responseDataFileHandle);
     _responseDataFileHandle = -1;
 }
@@ -216,13 +223,15 @@ void XKNet::readStreamClientCallBack(net::StreamEvent event) {
         return;
     }
     if (event != net::StreamEvent::BytesAvailable || !readStreamRef_) return;
-    std::uint8_t buffer[kReadSize];
-    long n = readStreamRef_->read(buffer, sizeof buffer);
+    // Reads go into a staging buffer that reaches the download file in large writes.
+    if (staging_.empty()) staging_.resize(kStagingSize);
+    if (staged_ + kReadSize > staging_.size()) flushStaging();
+    long n = readStreamRef_->read(staging_.data() + staged_, kReadSize);
     if (n <= 0) {
         terminateDownload();
         return;
     }
-    if (_responseDataFileHandle >= 0) writeAll(_responseDataFileHandle, buffer, std::size_t(n));
+    staged_ += std::size_t(n);
     bodyBytes_ += std::uint64_t(n);
     if (_progress_by_content_of_lenght) {
         checkContentLength();
@@ -302,16 +311,16 @@ std::optional<XKNet::Bytes> XKNet::responseBody() const {
     if (fd < 0) return std::nullopt;
     struct stat st {};
     Bytes bytes;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.resize(std::size_t(st.st_size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += std::size_t(n);
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        // Mapped and copied once, without first clearing the copy.
+        void* map = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map != MAP_FAILED) {
+            const auto* p = static_cast<const std::uint8_t*>(map);
+            bytes.assign(p, p + st.st_size);
+            ::munmap(map, std::size_t(st.st_size));
+        }
     }
     ::close(fd);
-    bytes.resize(got);
     return bytes;
 }
 

@@ -15,13 +15,18 @@ using C = CXMLDictionaryConvertor;
 
 namespace {
 
+// Built at a fixed request time, so that two demands made in one test are the same bytes.
 Value demand() {
+    auto fixed = std::chrono::system_clock::from_time_t(1'700'000'000);
+    C::setRequestTimeClock([fixed] { return fixed; });
     tagXMLDictionalyConverterFirmwareDemandAdditionalInfo record{
         "1200", "US", "MAC", "0000", "ENU", "00-11-22-33-44-55", "0001", "DEVO", "1"};
     Value body = C::CreatedDictionaryFirmwareDemand_hardware_info_dictionary(
         Value("ZORE1234AAAAAAAA"), Value("00001200"), Value("7"), Value());
-    return C::CreatedDictionaryFirmwareDemandApplication_extensionCertifyHardware_infoAdditionalInfo(
+    Value made = C::CreatedDictionaryFirmwareDemandApplication_extensionCertifyHardware_infoAdditionalInfo(
         Value(), Value(), Value("1"), Value(Array{body}), &record);
+    C::setRequestTimeClock(nullptr);
+    return made;
 }
 
 std::string exchangePath() { return "/ww_inform/fcache.do"; }

@@ -75,7 +75,7 @@ public:
     void controlIsCreated(const core::Notification& notification);
 
     // The ICC profile images are tagged with, taken from the hint image.
-    const std::optional<gfx::Bytes>& colorSyncProfileData() const { return profileData_; }
+    const std::optional<gfx::Bytes>& hintProfileData() const { return profileData_; }
     bool hasColorWorld() const { return colorWorld_ != nullptr; }
 
     // Image utilities.

@@ -1,12 +1,12 @@
 #pragma once
 // The language of the user as the string tables know it.
 //
-// The family's tables and helpers name languages by the localization names of the original
-// platform ("English", "Japanese", "zh_TW", "ko", "pt", ...), and each localization by a
-// three-letter id ("ENU", "JPN", "CHT", "KOR", "PTG"/"PTB", ...) that heads its column. On Linux the
-// user's languages come as canonical identifiers ("ja-JP", "pt-BR", "zh-Hant-TW"); this maps them
-// to localization names, keeps those the application declares, and answers ids and the columns of
-// the family's fixed table layout.
+// The family's tables and helpers name languages by their own localization names ("English",
+// "Japanese", "zh_TW", "ko", "pt", ...), and each localization by a three-letter id ("ENU",
+// "JPN", "CHT", "KOR", "PTG"/"PTB", ...) that heads its column. On Linux the user's languages
+// come as canonical identifiers ("ja-JP", "pt-BR", "zh-Hant-TW"); this maps them to localization
+// names, keeps those the application declares, and answers ids and the columns of the family's
+// fixed table layout.
 
 #include <optional>
 #include <string>

@@ -207,16 +207,20 @@ std::string Bundle::developmentLocalization() const {
 std::vector<std::string> Bundle::localizations() const {
     std::vector<std::string> out;
     DIR* dir = ::opendir(resourcePath_.c_str());
-    if (!dir) return out;
     constexpr std::string_view kSuffix = ".lproj";
-    while (dirent* entry = ::readdir(dir)) {
+    while (dirent* entry = dir ? ::readdir(dir) : nullptr) {
         std::string_view name = entry->d_name;
         if (name.size() > kSuffix.size() && name.ends_with(kSuffix) &&
             isFolder(join(resourcePath_, name)))
             out.emplace_back(name.substr(0, name.size() - kSuffix.size()));
     }
-    ::closedir(dir);
+    if (dir) ::closedir(dir);
+    if (const Array* declared = info_["CFBundleLocalizations"].array())
+        for (const Value& v : *declared)
+            if (const std::string* name = v.string(); name && !name->empty())
+                out.push_back(*name);
     std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 

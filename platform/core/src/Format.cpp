@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 
+#include "core/Object.h"
+
 namespace core {
 
 namespace {
@@ -303,7 +305,8 @@ void describeInto(std::string& out, const Value& v, int level) {
             break;
         }
         case Value::Type::Object:
-            out += "<object>";
+            if (auto object = v.object()) out += object->description();
+            else out += "(null)";
             break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <utility>
 
 #include "NoDestroy.h"
@@ -69,30 +70,35 @@ ObservationId NotificationCenter::add(const Object* owner, std::string_view name
     observation->sender = sender;
     observation->handler = std::move(handler);
     observation->selector = selector;
+    std::vector<std::shared_ptr<Observation>> dropped;  // destroyed after the lock is released
     std::lock_guard lock(mutex_);
-    prune();
+    prune(dropped);
     observation->id = nextId_++;
     observations_.push_back(observation);
     return observation->id;
 }
 
-void NotificationCenter::prune() {
-    std::erase_if(observations_, [](const std::shared_ptr<Observation>& o) {
-        return o->removed || o->owner.expired();
-    });
+void NotificationCenter::prune(std::vector<std::shared_ptr<Observation>>& dropped) {
+    auto keep = std::stable_partition(
+        observations_.begin(), observations_.end(),
+        [](const std::shared_ptr<Observation>& o) { return !o->removed && !o->owner.expired(); });
+    std::move(keep, observations_.end(), std::back_inserter(dropped));
+    observations_.erase(keep, observations_.end());
 }
 
 void NotificationCenter::removeObserver(const Object* owner) {
+    std::vector<std::shared_ptr<Observation>> dropped;
     std::lock_guard lock(mutex_);
     for (auto& o : observations_)
         if (o->ownerAddress == owner)
             o->removed = true;
-    prune();
+    prune(dropped);
 }
 
 void NotificationCenter::removeObserver(const Object* owner, std::string_view name,
                                         const std::shared_ptr<Object>& sender) {
     std::weak_ptr<Object> weakSender = sender;
+    std::vector<std::shared_ptr<Observation>> dropped;
     std::lock_guard lock(mutex_);
     for (auto& o : observations_) {
         if (o->ownerAddress != owner || o->name != name)
@@ -101,15 +107,16 @@ void NotificationCenter::removeObserver(const Object* owner, std::string_view na
             continue;
         o->removed = true;
     }
-    prune();
+    prune(dropped);
 }
 
 void NotificationCenter::removeObservation(ObservationId id) {
+    std::vector<std::shared_ptr<Observation>> dropped;
     std::lock_guard lock(mutex_);
     for (auto& o : observations_)
         if (o->id == id)
             o->removed = true;
-    prune();
+    prune(dropped);
 }
 
 void NotificationCenter::post(std::string_view name, const std::shared_ptr<Object>& sender,

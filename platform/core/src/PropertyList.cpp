@@ -8,6 +8,8 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "core/TempFiles.h"
 
@@ -31,6 +33,189 @@ struct MallocFree {
 
 void fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
+}
+
+// Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or values past
+// U+10FFFF. Property-list strings are Unicode; libplist passes other bytes through on reading and
+// mangles them on writing, so they are refused both ways.
+bool isUTF8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        std::size_t extra = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (s.size() - i <= extra) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// XML 1.0 has no form for control characters other than tab, line feed and carriage return;
+// libplist's writer drops them silently.
+bool hasXMLForm(std::string_view s) {
+    for (unsigned char c : s)
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+    return true;
+}
+
+bool checkText(std::string_view s, bool xml, std::string* error) {
+    if (!isUTF8(s)) {
+        fail(error, "a string of the property list is no UTF-8");
+        return false;
+    }
+    if (xml && !hasXMLForm(s)) {
+        fail(error, "a string holds a control character XML cannot carry");
+        return false;
+    }
+    return true;
+}
+
+std::uint64_t readBigEndian(std::span<const std::uint8_t> bytes, std::uint64_t at, unsigned n) {
+    std::uint64_t v = 0;
+    for (unsigned i = 0; i < n; ++i) v = (v << 8) | bytes[std::size_t(at + i)];
+    return v;
+}
+
+// Reads the count of a binary object whose marker is at `at`: the marker's low nibble, or an
+// integer object after it when the nibble is 15. Sets `pos` to the first byte after the count.
+bool binaryCount(std::span<const std::uint8_t> bytes, std::uint64_t at, std::uint64_t end,
+                 std::uint64_t& count, std::uint64_t& pos) {
+    count = bytes[std::size_t(at)] & 0x0F;
+    pos = at + 1;
+    if (count != 0x0F) return true;
+    if (pos >= end || (bytes[std::size_t(pos)] >> 4) != 1) return false;
+    const unsigned n = 1u << (bytes[std::size_t(pos)] & 0x0F);
+    if (n > 8 || pos + 1 + n > end) return false;
+    count = readBigEndian(bytes, pos + 1, n);
+    pos += 1 + n;
+    return true;
+}
+
+// libplist 2.2 has two ways to bring the process down on a crafted binary file: it asserts (and
+// so aborts) on a string or key with a NUL inside, and it recurses once per level of nesting, so
+// a deep enough file overflows the stack. Such files are refused before libplist sees them: the
+// strings of every object the offset table names are checked, the nesting below the top object
+// is measured, and a table, count or reference that does not fit in the bytes is refused too.
+bool binaryIsSafe(std::span<const std::uint8_t> bytes) {
+    constexpr std::uint64_t kHeader = 8, kTrailer = 32;
+    const std::uint64_t size = bytes.size();
+    if (size < kHeader + kTrailer) return false;
+    const std::uint64_t trailer = size - kTrailer;
+    const unsigned offsetSize = bytes[std::size_t(trailer + 6)];
+    const unsigned refSize = bytes[std::size_t(trailer + 7)];
+    const std::uint64_t count = readBigEndian(bytes, trailer + 8, 8);
+    const std::uint64_t top = readBigEndian(bytes, trailer + 16, 8);
+    const std::uint64_t table = readBigEndian(bytes, trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || table > trailer)
+        return false;
+    if (count > (trailer - table) / offsetSize || top >= count) return false;
+
+    std::vector<std::uint64_t> offsets(static_cast<std::size_t>(count));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint64_t at = readBigEndian(bytes, table + i * offsetSize, offsetSize);
+        if (at >= table) return false;
+        offsets[std::size_t(i)] = at;
+        const unsigned kind = bytes[std::size_t(at)] >> 4;
+        if (kind != 5 && kind != 6) continue;  // 5: ASCII string, 6: UTF-16 string
+        std::uint64_t length = 0, pos = 0;
+        if (!binaryCount(bytes, at, table, length, pos)) return false;
+        const std::uint64_t unit = kind == 6 ? 2 : 1;
+        if (length > (table - pos) / unit) return false;
+        for (std::uint64_t k = 0; k < length; ++k) {
+            const std::uint64_t c = pos + k * unit;
+            if (bytes[std::size_t(c)] == 0 && (unit == 1 || bytes[std::size_t(c + 1)] == 0))
+                return false;
+        }
+    }
+
+    // Depth of the object graph from the top object, without recursion of our own. A reference
+    // back to an object still being walked (a cycle) is refused as well.
+    enum : std::uint8_t { kUnseen, kOpen, kDone };
+    std::vector<std::uint8_t> state(static_cast<std::size_t>(count), kUnseen);
+    struct Frame {
+        std::uint64_t object, next, end;
+    };
+    std::vector<Frame> stack;
+    auto open = [&](std::uint64_t object) {
+        state[std::size_t(object)] = kOpen;
+        const std::uint64_t at = offsets[std::size_t(object)];
+        const unsigned kind = bytes[std::size_t(at)] >> 4;
+        std::uint64_t n = 0, pos = at + 1;
+        if (kind == 0xA || kind == 0xC || kind == 0xD) {  // array, set, dictionary
+            if (!binaryCount(bytes, at, table, n, pos)) return false;
+            if (kind == 0xD) {
+                if (n > (table - pos) / (2 * refSize)) return false;
+                n *= 2;
+            } else if (n > (table - pos) / refSize) {
+                return false;
+            }
+        }
+        stack.push_back({object, pos, pos + n * refSize});
+        return stack.size() <= std::size_t(kMaxDepth) + 1;
+    };
+    if (!open(top)) return false;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next >= f.end) {
+            state[std::size_t(f.object)] = kDone;
+            stack.pop_back();
+            continue;
+        }
+        const std::uint64_t child = readBigEndian(bytes, f.next, refSize);
+        f.next += refSize;
+        if (child >= count || state[std::size_t(child)] == kOpen) return false;
+        if (state[std::size_t(child)] == kUnseen && !open(child)) return false;
+    }
+    return true;
+}
+
+// The same limit for XML, counted over the container elements before libplist's recursive
+// parser sees them. Text cannot hold a raw '<', so every one starts markup; a comment that
+// happens to hold container tags counts them too, which errs on the side of refusing.
+bool xmlNestingFits(std::string_view xml) {
+    int depth = 0;
+    for (std::size_t i = xml.find('<'); i != std::string_view::npos; i = xml.find('<', i + 1)) {
+        std::string_view rest = xml.substr(i + 1);
+        const bool closing = !rest.empty() && rest.front() == '/';
+        if (closing) rest.remove_prefix(1);
+        std::size_t name = rest.starts_with("array") ? 5 : rest.starts_with("dict") ? 4 : 0;
+        if (name == 0) continue;
+        const char after = name < rest.size() ? rest[name] : '\0';
+        if (after != '>' && after != '/' && after != ' ' && after != '\t' && after != '\n' &&
+            after != '\r')
+            continue;
+        if (closing) {
+            if (depth > 0) --depth;
+            continue;
+        }
+        const std::size_t gt = rest.find('>');
+        if (gt != std::string_view::npos && gt > 0 && rest[gt - 1] == '/') continue;  // <array/>
+        if (++depth > kMaxDepth) return false;
+    }
+    return true;
 }
 
 std::optional<Value> toValue(plist_t node, int depth, std::string* error) {
@@ -61,12 +246,18 @@ std::optional<Value> toValue(plist_t node, int depth, std::string* error) {
             plist_get_real_val(node, &d);
             return Value(d);
         }
-        case PLIST_STRING:
-        case PLIST_KEY: {
-            char* s = nullptr;
-            plist_get_string_val(node, &s);
-            std::unique_ptr<char, MallocFree> owned(s);
-            return Value(std::string(s ? s : ""));
+        case PLIST_STRING: {
+            // The pointer form: plist_get_string_val asserts (and so aborts the process) on a
+            // string with a NUL inside, which a crafted binary file can hold.
+            std::uint64_t length = 0;
+            const char* s = plist_get_string_ptr(node, &length);
+            std::string text(s ? s : "", s ? length : 0);
+            if (text.find('\0') != std::string::npos) {
+                fail(error, "a string of the property list holds a NUL character");
+                return std::nullopt;
+            }
+            if (!checkText(text, false, error)) return std::nullopt;
+            return Value(std::move(text));
         }
         case PLIST_DATA: {
             char* bytes = nullptr;
@@ -77,9 +268,13 @@ std::optional<Value> toValue(plist_t node, int depth, std::string* error) {
             return Value(bytes ? Data(begin, begin + length) : Data{});
         }
         case PLIST_DATE: {
+            // libplist 2.2 answers the whole seconds truncated toward zero and the microseconds
+            // without their sign (and truncated too): the sign comes from the seconds. Within
+            // the one second before the epoch the sign is lost in libplist itself.
             std::int32_t sec = 0, usec = 0;
             plist_get_date_val(node, &sec, &usec);
-            return Value(Date{(std::int64_t(sec) + kPlistEpoch) * 1000000 + usec});
+            std::int64_t micros = std::int64_t(sec) * 1000000 + (sec < 0 ? -usec : usec);
+            return Value(Date{micros + kPlistEpoch * 1000000});
         }
         case PLIST_ARRAY: {
             Array a;
@@ -103,6 +298,7 @@ std::optional<Value> toValue(plist_t node, int depth, std::string* error) {
                 plist_dict_next_item(node, it, &key, &item);
                 std::unique_ptr<char, MallocFree> ownedKey(key);
                 if (!item) break;
+                if (key && !checkText(key, false, error)) return std::nullopt;
                 auto value = toValue(item, depth + 1, error);
                 if (!value) return std::nullopt;
                 d.set(key ? key : "", std::move(*value));
@@ -115,7 +311,7 @@ std::optional<Value> toValue(plist_t node, int depth, std::string* error) {
     }
 }
 
-PlistPtr fromValue(const Value& v, int depth, std::string* error) {
+PlistPtr fromValue(const Value& v, bool xml, int depth, std::string* error) {
     if (depth > kMaxDepth) {
         fail(error, "value nested too deeply for a property list");
         return nullptr;
@@ -134,20 +330,22 @@ PlistPtr fromValue(const Value& v, int depth, std::string* error) {
         case Value::Type::Real:
             return PlistPtr(plist_new_real(*v.real()));
         case Value::Type::String:
+            // A string with a NUL would end early in libplist's C strings.
+            if (v.string()->find('\0') != std::string::npos) {
+                fail(error, "a string holds a NUL character");
+                return nullptr;
+            }
+            if (!checkText(*v.string(), xml, error)) return nullptr;
             return PlistPtr(plist_new_string(v.string()->c_str()));
         case Value::Type::Data: {
             const Data& d = *v.data();
             return PlistPtr(plist_new_data(reinterpret_cast<const char*>(d.data()), d.size()));
         }
         case Value::Type::Date: {
-            std::int64_t micros = v.date()->microsecondsSinceEpoch;
-            std::int64_t usec = micros % 1000000;
+            // Seconds and microseconds of one sign, as libplist adds them into one double.
+            std::int64_t micros = v.date()->microsecondsSinceEpoch - kPlistEpoch * 1000000;
             std::int64_t sec = micros / 1000000;
-            if (usec < 0) {
-                usec += 1000000;
-                sec -= 1;
-            }
-            sec -= kPlistEpoch;
+            std::int64_t usec = micros % 1000000;
             if (sec < std::numeric_limits<std::int32_t>::min() ||
                 sec > std::numeric_limits<std::int32_t>::max()) {
                 fail(error, "date outside the property-list range");
@@ -158,7 +356,7 @@ PlistPtr fromValue(const Value& v, int depth, std::string* error) {
         case Value::Type::Array: {
             PlistPtr array(plist_new_array());
             for (const Value& item : *v.array()) {
-                PlistPtr node = fromValue(item, depth + 1, error);
+                PlistPtr node = fromValue(item, xml, depth + 1, error);
                 if (!node) return nullptr;
                 plist_array_append_item(array.get(), node.release());
             }
@@ -167,7 +365,11 @@ PlistPtr fromValue(const Value& v, int depth, std::string* error) {
         case Value::Type::Dictionary: {
             PlistPtr dict(plist_new_dict());
             for (const auto& [key, item] : *v.dictionary()) {
-                PlistPtr node = fromValue(item, depth + 1, error);
+                if (key.find('\0') != std::string::npos || !checkText(key, xml, error)) {
+                    fail(error, "a dictionary key that no property list can hold");
+                    return nullptr;
+                }
+                PlistPtr node = fromValue(item, xml, depth + 1, error);
                 if (!node) return nullptr;
                 plist_dict_set_item(dict.get(), key.c_str(), node.release());
             }
@@ -187,6 +389,17 @@ std::optional<Value> propertyListFromData(std::span<const std::uint8_t> bytes,
     }
     if (bytes.size() > kMaxPropertyListFileSize) {
         fail(error, "property list too large");
+        return std::nullopt;
+    }
+    const char* raw = reinterpret_cast<const char*>(bytes.data());
+    if (plist_is_binary(raw, std::uint32_t(bytes.size()))) {
+        if (!binaryIsSafe(bytes)) {
+            fail(error, "a binary property list that is damaged, nested too deeply or holds a "
+                        "NUL in a string");
+            return std::nullopt;
+        }
+    } else if (!xmlNestingFits(std::string_view(raw, bytes.size()))) {
+        fail(error, "property list nested too deeply");
         return std::nullopt;
     }
     plist_t root = nullptr;
@@ -231,7 +444,7 @@ std::optional<Dictionary> readPropertyListDictionary(const std::string& path,
 }
 
 std::optional<std::string> propertyListToXML(const Value& v, std::string* error) {
-    PlistPtr root = fromValue(v, 0, error);
+    PlistPtr root = fromValue(v, true, 0, error);
     if (!root) return std::nullopt;
     char* xml = nullptr;
     std::uint32_t length = 0;
@@ -246,7 +459,7 @@ std::optional<std::string> propertyListToXML(const Value& v, std::string* error)
 }
 
 std::optional<Data> propertyListToBinary(const Value& v, std::string* error) {
-    PlistPtr root = fromValue(v, 0, error);
+    PlistPtr root = fromValue(v, false, 0, error);
     if (!root) return std::nullopt;
     char* bin = nullptr;
     std::uint32_t length = 0;

@@ -20,9 +20,20 @@ namespace core {
 // The part of a loop that other threads reach: a queue of work and the eventfd that wakes the
 // loop. It stays behind when the loop goes, so a late performer finds it closed instead of freed.
 struct RunLoop::Performer::Inbox {
+    struct Work {
+        std::function<void()> run;
+        RunLoopModes modes;
+        std::uint64_t sequence;
+    };
+
     std::mutex mutex;
-    std::deque<std::function<void()>> work;
+    std::deque<Work> work;
+    std::uint64_t nextSequence = 0;
     int wakeFd = -1;
+    // Whether the eventfd has been written since the loop last read it. It signals new arrivals
+    // only: work waiting for another mode must not keep the fd readable, or a loop in a mode that
+    // cannot run it would wake at once, again and again.
+    bool signalled = false;
     bool open = true;
 
     Inbox() {
@@ -32,34 +43,40 @@ struct RunLoop::Performer::Inbox {
     }
     ~Inbox() { ::close(wakeFd); }
 
-    // Called with mutex held. The eventfd counter is non-zero exactly while work is queued.
+    // Both with mutex held.
     void signal() {
+        if (signalled)
+            return;
         std::uint64_t one = 1;
         while (::write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
         }
+        signalled = true;
     }
     void clearSignal() {
+        if (!signalled)
+            return;
         std::uint64_t count;
         while (::read(wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
         }
+        signalled = false;
     }
 };
 
-bool RunLoop::Performer::perform(std::function<void()> work) const {
-    if (!inbox_ || !work)
+bool RunLoop::Performer::perform(std::function<void()> work, RunLoopModes modes) const {
+    if (!inbox_ || !work || modes.empty())
         return false;
     std::lock_guard lock(inbox_->mutex);
     if (!inbox_->open)
         return false;
-    if (inbox_->work.empty())
-        inbox_->signal();
-    inbox_->work.push_back(std::move(work));
+    inbox_->work.push_back({std::move(work), modes, inbox_->nextSequence++});
+    inbox_->signal();
     return true;
 }
 
 namespace {
 bool onMainThread() {
-    return ::syscall(SYS_gettid) == ::getpid();
+    thread_local const bool isMain = ::syscall(SYS_gettid) == ::getpid();
+    return isMain;
 }
 
 thread_local std::unique_ptr<RunLoop> threadLoop;
@@ -89,11 +106,13 @@ RunLoop& RunLoop::current() {
 RunLoop::RunLoop() : inbox_(std::make_shared<Performer::Inbox>()) {}
 
 RunLoop::~RunLoop() {
+    std::deque<Performer::Inbox::Work> dropped;
     {
         std::lock_guard lock(inbox_->mutex);
         inbox_->open = false;
-        inbox_->work.clear();
+        dropped.swap(inbox_->work);
     }
+    dropped.clear();  // outside the lock: what the work captured may itself hand work to a loop
     auto timers = std::move(timers_);
     for (auto& entry : timers)
         entry.timer->loop_ = nullptr;
@@ -151,11 +170,16 @@ FdSourceId RunLoop::addFdSource(int fd, short events, RunLoopModes modes,
 }
 
 void RunLoop::removeFdSource(FdSourceId id) {
+    // The callback goes only after the erase: its captures' destructors may remove sources too.
+    std::shared_ptr<std::function<void(int, short)>> dropped;
+    for (auto& s : sources_)
+        if (s.id == id)
+            dropped = std::move(s.callback);
     std::erase_if(sources_, [id](const FdSource& s) { return s.id == id; });
 }
 
-void RunLoop::performInLoop(std::function<void()> work) {
-    performer().perform(std::move(work));
+void RunLoop::performInLoop(std::function<void()> work, RunLoopModes modes) {
+    performer().perform(std::move(work), modes);
 }
 
 std::uint64_t RunLoop::addBeforeWaitFunction(std::function<bool()> observer) {
@@ -167,28 +191,36 @@ std::uint64_t RunLoop::addBeforeWaitFunction(std::function<bool()> observer) {
 }
 
 void RunLoop::removeBeforeWaitObserver(std::uint64_t id) {
+    std::shared_ptr<std::function<bool()>> dropped;
+    for (auto& entry : beforeWait_)
+        if (entry.first == id)
+            dropped = std::move(entry.second);
     std::erase_if(beforeWait_, [id](const auto& entry) { return entry.first == id; });
 }
 
-bool RunLoop::runPerformed() {
+bool RunLoop::runPerformed(RunLoopMode mode) {
     // Only what was queued when the turn began: work that queues more work must not keep the loop
-    // in this step for ever.
-    std::size_t count;
+    // in this step for ever. Work for other modes stays queued, in order, for a turn in its mode.
+    std::uint64_t limit;
     {
         std::lock_guard lock(inbox_->mutex);
-        count = inbox_->work.size();
+        inbox_->clearSignal();
+        limit = inbox_->nextSequence;
     }
     bool did = false;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (;;) {
         std::function<void()> work;
         {
             std::lock_guard lock(inbox_->mutex);
-            if (inbox_->work.empty())
+            auto& queue = inbox_->work;
+            auto it =
+                std::find_if(queue.begin(), queue.end(), [&](const Performer::Inbox::Work& w) {
+                    return w.sequence < limit && w.modes.contains(mode);
+                });
+            if (it == queue.end())
                 break;
-            work = std::move(inbox_->work.front());
-            inbox_->work.pop_front();
-            if (inbox_->work.empty())
-                inbox_->clearSignal();
+            work = std::move(it->run);
+            queue.erase(it);
         }
         work();
         did = true;
@@ -264,9 +296,16 @@ bool RunLoop::pollSources(RunLoopMode mode, TimePoint until, bool mayWait, Run& 
     }
 
     bool did = false;
+    const std::uint64_t turnOfPoll = turns_;
     if (fds[0].revents & POLLIN)
-        did = runPerformed() || did;
+        did = runPerformed(mode) || did;
     for (std::size_t i = 1; i < fds.size(); ++i) {
+        // A callback that ran the loop again (a modal session, a synchronous wait) has had the
+        // remaining fds polled and served afresh: what this poll said about them is stale, and a
+        // callback told "readable" after the data went would block in read(). poll() is level-
+        // triggered, so whatever is still ready is reported again next turn.
+        if (turns_ != turnOfPoll)
+            break;
         if (fds[i].revents == 0)
             continue;
         FdSourceId id = ids[i];
@@ -287,8 +326,9 @@ bool RunLoop::pollSources(RunLoopMode mode, TimePoint until, bool mayWait, Run& 
 }
 
 bool RunLoop::turn(RunLoopMode mode, TimePoint until, Run& run) {
+    ++turns_;
     ReleasePool pool;
-    bool did = runPerformed();
+    bool did = runPerformed(mode);
     did = fireTimers(mode) || did;
     if (run.stopped)
         return did;
@@ -335,6 +375,14 @@ RunLoop::RunResult RunLoop::runMode(RunLoopMode mode, Duration timeout, bool ret
                       : timeout >= kDistantFuture - now ? kDistantFuture
                                                         : now + timeout;
     return runMode(mode, until, returnAfterHandled);
+}
+
+bool RunLoop::runUntil(RunLoopMode mode, TimePoint until, const std::function<bool()>& done) {
+    while (!done()) {
+        if (runMode(mode, until, true) != RunResult::Handled)
+            return done();
+    }
+    return true;
 }
 
 void RunLoop::run() {

@@ -62,6 +62,8 @@ void Timer::invalidate() {
     if (!valid_)
         return;
     valid_ = false;
+    // Destroyed last: what the callback captured may reach into the run loop as it goes.
+    Callback dropped = std::move(callback_);
     callback_ = nullptr;
     if (loop_) {
         RunLoop* loop = loop_;

@@ -45,24 +45,9 @@ bool sameTime(const std::optional<timespec>& a, const std::optional<timespec>& b
     return a->tv_sec == b->tv_sec && a->tv_nsec == b->tv_nsec;
 }
 
-// Nulls and objects have no place in the file.
-bool storable(const Value& v) {
-    switch (v.type()) {
-        case Value::Type::Null:
-        case Value::Type::Object:
-            return false;
-        case Value::Type::Array:
-            for (const Value& item : *v.array())
-                if (!storable(item)) return false;
-            return true;
-        case Value::Type::Dictionary:
-            for (const auto& entry : *v.dictionary())
-                if (!storable(entry.second)) return false;
-            return true;
-        default:
-            return true;
-    }
-}
+// The file is XML: a value goes in only when it has an XML property-list form, so a later
+// synchronize cannot fail on it.
+bool storable(const Value& v) { return propertyListToXML(v).has_value(); }
 
 std::size_t skipNumberPrefix(std::string_view s, std::size_t i) {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;

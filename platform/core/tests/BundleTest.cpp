@@ -122,6 +122,17 @@ TEST_F(BundleFixture, PreferredLocalizationsReadTheUsersLanguages) {
     EXPECT_EQ(Bundle::mainBundle()->preferredLocalizations(), (Strings{"pt_PT", "English"}));
 }
 
+TEST_F(BundleFixture, DeclaredLocalizationsNeedNoFolder) {
+    ASSERT_TRUE(core::writePropertyList(
+        root_ / "XKSkinFramework/Info.plist",
+        Value(Dictionary{{"CFBundleLocalizations",
+                          Value(core::Array{Value("German"), Value("English"), Value(3)})}})));
+    auto skin = Bundle::bundleWithName("XKSkinFramework");
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(skin->localizations(), (Strings{"English", "German"}));
+    EXPECT_EQ(skin->preferredLocalizations({"de-AT"}), (Strings{"German", "English"}));
+}
+
 TEST_F(BundleFixture, ABundleWithoutLocalizationsAnswersItsDevelopmentRegion) {
     auto skin = Bundle::bundleWithPath(root_ / "nib");
     ASSERT_TRUE(skin);

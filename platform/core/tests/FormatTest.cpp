@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Format.h"
+#include "core/Object.h"
 
 using core::Value;
 
@@ -83,6 +84,17 @@ TEST(Format, IntegerExtremes) {
     EXPECT_EQ(core::format("%d", {INT64_MIN}), "-9223372036854775808");
     EXPECT_EQ(core::format("%lu", {INT64_MIN}), "9223372036854775808");
     EXPECT_EQ(core::format("%d %d", {1e300, -1e300}), "9223372036854775807 -9223372036854775808");
+}
+
+class Described : public core::Object {
+public:
+    std::string description() const override { return "<Described 7>"; }
+};
+
+TEST(Describe, ObjectsDescribeThemselves) {
+    auto object = core::make<Described>();
+    EXPECT_EQ(core::format("[%@] [%s] [%@]", {object, object, std::shared_ptr<core::Object>()}),
+              "[<Described 7>] [<Described 7>] [(null)]");
 }
 
 TEST(Describe, ValuesOfEveryKind) {

@@ -210,3 +210,22 @@ TEST_F(NotificationCenterTest, PostingFromThreadsWhileObserversComeAndGo) {
     EXPECT_FALSE(calledDead);
     EXPECT_EQ(steady->calls, 2 * kPosts);
 }
+
+TEST_F(NotificationCenterTest, HandlerCapturesMayCallBackInWhenTheyAreDestroyed) {
+    // The handler holds the only link to a helper whose destructor removes the helper's own
+    // observations: dropping the observation must not deadlock or corrupt the list.
+    struct Helper : Object {
+        NotificationCenter* center = nullptr;
+        ~Helper() override { center->removeObserver(this); }
+    };
+    auto o = observer("o");
+    auto helper = core::make<Helper>();
+    helper->center = &center;
+    center.addObserver(helper.get(), "Other", [](const Notification&) {});
+    center.addObserver(o.get(), "Changed", [h = std::move(helper)](const Notification&) {});
+    o->observe("Changed");
+    center.removeObserver(o.get());
+    EXPECT_EQ(center.observationCount(), 0u);
+    center.post("Changed");
+    EXPECT_TRUE(log->empty());
+}

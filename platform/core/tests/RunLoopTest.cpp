@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -80,6 +81,25 @@ TEST_F(RunLoopTest, TimerFiresOnlyInItsModes) {
         EXPECT_EQ(fired, c.fires ? 1 : 0) << "run mode " << int(c.run);
         timer->invalidate();
     }
+}
+
+TEST_F(RunLoopTest, AddingATimerAgainWidensItsModesAndItStaysWithItsFirstLoop) {
+    // Code written mode by mode adds one timer once per mode.
+    int fired = 0;
+    auto timer = Timer::withCallback(10ms, true, [&](Timer&) { ++fired; });
+    loop_.addTimer(timer, RunLoopMode::Default);
+    loop_.addTimer(timer, RunLoopMode::ModalPanel);
+    RunLoop other;
+    other.addTimer(timer, core::kCommonModes);  // refused: it already has a loop
+    EXPECT_EQ(other.nextTimerDate(RunLoopMode::Default), core::kDistantFuture);
+
+    loop_.runMode(RunLoopMode::ModalPanel, start() + 10ms);
+    loop_.runMode(RunLoopMode::Default, start() + 20ms);
+    loop_.runMode(RunLoopMode::EventTracking, start() + 30ms);
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(loop_.nextTimerDate(RunLoopMode::EventTracking), core::kDistantFuture);
+    timer->invalidate();
+    EXPECT_EQ(loop_.nextTimerDate(RunLoopMode::Default), core::kDistantFuture);
 }
 
 TEST_F(RunLoopTest, TestClockJumpsToTimersInsteadOfSleeping) {
@@ -253,6 +273,59 @@ TEST_F(RunLoopTest, ACallbackMayRemoveWhatIsDueLaterInTheSameTurn) {
     EXPECT_EQ(log, (std::vector<std::string>{"earlier", "first"}));
 }
 
+TEST_F(RunLoopTest, RemovingASourceWhoseCallbackOwnsAnotherSourcesOwner) {
+    // Removing source A destroys its callback, which holds the last link to an object whose
+    // destructor removes source B: both go, C stays, and the loop's list stays sound.
+    struct Watcher {
+        RunLoop& loop;
+        const core::FdSourceId* id;
+        ~Watcher() { loop.removeFdSource(*id); }
+    };
+    Pipe a, b, c;
+    ASSERT_EQ(::write(b.write, "x", 1), 1);
+    ASSERT_EQ(::write(c.write, "x", 1), 1);
+    std::vector<std::string> calls;
+    core::FdSourceId bId = 0;
+    auto watcher = std::make_shared<Watcher>(Watcher{loop_, &bId});
+    auto aId = loop_.addFdSource(a.read, POLLIN, RunLoopMode::Default,
+                                 [w = std::move(watcher)](int, short) {});
+    bId = loop_.addFdSource(b.read, POLLIN, RunLoopMode::Default,
+                            [&](int, short) { calls.push_back("b"); });
+    loop_.addFdSource(c.read, POLLIN, RunLoopMode::Default, [&](int fd, short) {
+        char ch;
+        if (::read(fd, &ch, 1) == 1)
+            calls.push_back("c");
+    });
+    loop_.removeFdSource(aId);
+    loop_.runMode(RunLoopMode::Default, clock_->now() + 10ms);
+    EXPECT_EQ(calls, std::vector<std::string>{"c"});
+}
+
+TEST_F(RunLoopTest, SourceServedByANestedRunIsNotToldItIsReadyAgain) {
+    // Both pipes are ready in one poll. The first callback opens a modal run, which serves the
+    // second pipe; back in the outer turn the second must not be handed the stale "readable".
+    Pipe first, second;
+    ASSERT_EQ(::write(first.write, "1", 1), 1);
+    ASSERT_EQ(::write(second.write, "2", 1), 1);
+    std::vector<std::string> log;
+    auto drain = [&](const char* tag) {
+        return [&, tag](int fd, short) {
+            char c;
+            bool got = ::read(fd, &c, 1) == 1;  // would block here on a stale report
+            log.push_back(std::string(tag) + (got ? " read" : " empty"));
+        };
+    };
+    auto reader = drain("second");
+    loop_.addFdSource(first.read, POLLIN, core::kCommonModes, [&](int fd, short revents) {
+        drain("first")(fd, revents);
+        loop_.runMode(RunLoopMode::ModalPanel, clock_->now() + 10ms);
+    });
+    loop_.addFdSource(second.read, POLLIN, core::kCommonModes, reader);
+    ::fcntl(second.read, F_SETFL, O_NONBLOCK);  // so that a fault shows as "empty", not a hang
+    loop_.runMode(RunLoopMode::Default, clock_->now() + 100ms);
+    EXPECT_EQ(log, (std::vector<std::string>{"first read", "second read"}));
+}
+
 TEST_F(RunLoopTest, SourceWhoseFdWasClosedIsDroppedInsteadOfSpinning) {
     int calls = 0;
     short seen = 0;
@@ -329,6 +402,36 @@ TEST(RunLoopThreads, EachThreadHasItsOwnLoopAndCanBeStoppedFromOutside) {
     EXPECT_EQ(result, RunLoop::RunResult::Stopped);
     EXPECT_NE(workerLoop, &RunLoop::current());
     EXPECT_EQ(&RunLoop::current(), &RunLoop::main());  // gtest runs tests on the main thread
+}
+
+TEST_F(RunLoopTest, PerformedWorkWaitsForItsModeInOrderWithoutWakingTheLoop) {
+    std::vector<std::string> log;
+    loop_.performInLoop([&] { log.push_back("default 1"); }, RunLoopMode::Default);
+    loop_.performInLoop([&] { log.push_back("any"); });
+    loop_.performInLoop([&] { log.push_back("default 2"); }, RunLoopMode::Default);
+    loop_.performInLoop([&] { log.push_back("tracking"); }, RunLoopMode::EventTracking);
+
+    // The queued Default work must not keep a ModalPanel run awake: it times out like an idle loop.
+    EXPECT_EQ(loop_.runMode(RunLoopMode::ModalPanel, start() + 1s), RunLoop::RunResult::TimedOut);
+    EXPECT_EQ(log, (std::vector<std::string>{"any"}));
+    EXPECT_EQ(elapsed(), 1s);
+
+    loop_.runMode(RunLoopMode::Default, clock_->now(), true);
+    EXPECT_EQ(log, (std::vector<std::string>{"any", "default 1", "default 2"}));
+    loop_.runMode(RunLoopMode::EventTracking, clock_->now(), true);
+    EXPECT_EQ(log.back(), "tracking");
+}
+
+TEST_F(RunLoopTest, RunUntilEndsWhenDoneOrAtTheDeadline) {
+    int ticks = 0;
+    auto timer = Timer::withCallback(100ms, true, [&](Timer&) { ++ticks; });
+    loop_.addTimer(timer, RunLoopMode::ModalPanel);
+    EXPECT_TRUE(loop_.runUntil(RunLoopMode::ModalPanel, start() + 10s, [&] { return ticks == 3; }));
+    EXPECT_EQ(elapsed(), 300ms);
+    EXPECT_FALSE(loop_.runUntil(RunLoopMode::Default, start() + 1s, [&] { return ticks == 4; }));
+    EXPECT_EQ(elapsed(), 1s);  // the timer is not of this mode: the wait ran out
+    EXPECT_TRUE(loop_.runUntil(RunLoopMode::Default, start(), [] { return true; }));
+    timer->invalidate();
 }
 
 TEST(RunLoopPerformer, WorkForALoopThatHasGoneIsDropped) {

@@ -119,6 +119,8 @@ TEST(UserDefaults, RefusesValuesTheFileCannotHold) {
     defaults.setObject("keep", Value(1));
     EXPECT_FALSE(defaults.setObject("keep", Value(Array{Value(1), Value()})));
     EXPECT_FALSE(defaults.setObject("obj", Value(std::shared_ptr<core::Object>())));
+    EXPECT_FALSE(defaults.setObject("keep", Value("caf\xe9")));
+    EXPECT_FALSE(defaults.setObject("keep", Value("bell\x07")));
     EXPECT_EQ(defaults.integerForKey("keep"), 1);
     EXPECT_TRUE(defaults.objectForKey("obj").isNull());
     // A null value removes the key.

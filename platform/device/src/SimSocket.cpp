@@ -155,6 +155,35 @@ bool SocketSimulatedDevice::ejectVolume() {
     return ok == 1;
 }
 
+std::optional<PtpResponse> SocketSimulatedDevice::ptpTransaction(const PtpRequest& request) {
+    std::lock_guard lock(mutex_);
+    if (request.params.size() > 5 || request.dataOut.size() > kSimMaxTransfer || !ensureConnected()) return std::nullopt;
+    std::vector<std::uint8_t> req{4};
+    put16(req, request.code);
+    put32(req, request.transactionId);
+    req.push_back(std::uint8_t(request.params.size()));
+    for (auto p : request.params) put32(req, p);
+    put32(req, std::uint32_t(request.dataOut.size()));
+    req.insert(req.end(), request.dataOut.begin(), request.dataOut.end());
+    auto fail = [&]() -> std::optional<PtpResponse> {
+        disconnect();
+        return std::nullopt;
+    };
+    std::uint8_t head[4];
+    if (!writeAll(fd_, req.data(), req.size()) || !readAll(fd_, head, sizeof head) || head[3] > 5) return fail();
+    PtpResponse response;
+    response.response = get16(head + 1);
+    std::uint8_t params[20], length[4];
+    if (!readAll(fd_, params, 4u * head[3]) || !readAll(fd_, length, 4)) return fail();
+    for (unsigned i = 0; i < head[3]; ++i) response.params.push_back(get32(params + 4 * i));
+    std::uint32_t n = get32(length);
+    if (n > kSimMaxTransfer) return fail();
+    response.dataIn.resize(n);
+    if (n && !readAll(fd_, response.dataIn.data(), n)) return fail();
+    if (!head[0]) return std::nullopt;
+    return response;
+}
+
 void serveSimulatedDevice(int fd, SimulatedDevice& device) {
     for (;;) {
         std::uint8_t kind;
@@ -200,6 +229,28 @@ void serveSimulatedDevice(int fd, SimulatedDevice& device) {
             answer.insert(answer.end(), name.begin(), name.end());
         } else if (kind == 3) {
             answer.push_back(device.ejectVolume() ? 1 : 0);
+        } else if (kind == 4) {
+            std::uint8_t head[7];
+            if (!readAll(fd, head, sizeof head) || head[6] > 5) return;
+            PtpRequest request;
+            request.code = get16(head);
+            request.transactionId = get32(head + 2);
+            std::uint8_t params[20], length[4];
+            if (!readAll(fd, params, 4u * head[6]) || !readAll(fd, length, 4)) return;
+            for (unsigned i = 0; i < head[6]; ++i) request.params.push_back(get32(params + 4 * i));
+            std::uint32_t n = get32(length);
+            if (n > kSimMaxTransfer) return;
+            request.dataOut.resize(n);
+            if (n && !readAll(fd, request.dataOut.data(), n)) return;
+            auto response = device.ptpTransaction(request);
+            answer.push_back(response ? 1 : 0);
+            put16(answer, response ? response->response : 0);
+            std::size_t np = response ? std::min<std::size_t>(response->params.size(), 5) : 0;
+            answer.push_back(std::uint8_t(np));
+            for (std::size_t i = 0; i < np; ++i) put32(answer, response->params[i]);
+            std::uint32_t size = response ? std::uint32_t(std::min<std::size_t>(response->dataIn.size(), kSimMaxTransfer)) : 0;
+            put32(answer, size);
+            if (size) answer.insert(answer.end(), response->dataIn.begin(), response->dataIn.begin() + size);
         } else {
             return;
         }

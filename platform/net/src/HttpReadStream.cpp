@@ -53,6 +53,7 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
     core::RunLoopModes modes;
     std::map<curl_socket_t, core::FdSourceId> sources;
     std::shared_ptr<core::Timer> timer;
+    std::shared_ptr<core::Timer> retryTimer;  // offers unread bytes again
 
     std::string pending;  // received body bytes not yet read
     std::size_t pendingOffset = 0;
@@ -67,6 +68,7 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
     bool endDelivered = false;
     bool closed = false;
     bool dispatching = false;
+    bool inTimer = false;
     CURLcode result = CURLE_OK;
 
     unsigned mask = 0;
@@ -85,6 +87,10 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
         if (timer) {
             timer->invalidate();
             timer.reset();
+        }
+        if (retryTimer) {
+            retryTimer->invalidate();
+            retryTimer.reset();
         }
         if (multi && easy) curl_multi_remove_handle(multi, easy);
         if (easy) curl_easy_cleanup(easy);
@@ -169,15 +175,23 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
             return 0;
         }
         auto delay = std::chrono::milliseconds(timeoutMs);
-        if (self->timer && self->timer->isValid()) {
+        // A one-shot timer that is firing right now goes once its callback returns, so a request
+        // made from inside that callback needs a timer of its own.
+        if (self->timer && self->timer->isValid() && !self->inTimer) {
             self->timer->setFireDate(self->loop->clock().now() + delay);
             return 0;
         }
+        if (self->timer) self->timer->invalidate();
         std::weak_ptr<Impl> weak = self->weak_from_this();
         self->timer = core::Timer::withCallback(delay, false, [weak](core::Timer&) {
             auto strong = weak.lock();
             if (!strong || strong->closed) return;
-            strong->act(CURL_SOCKET_TIMEOUT, 0);
+            strong->inTimer = true;
+            int running = 0;
+            curl_multi_socket_action(strong->multi, CURL_SOCKET_TIMEOUT, 0, &running);
+            strong->collectDone();
+            strong->dispatch();
+            strong->inTimer = false;
         });
         self->loop->addTimer(self->timer, self->modes);
         return 0;
@@ -206,6 +220,18 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
         c(*owner, event);
     }
 
+    void scheduleRetry() {
+        if (retryTimer && retryTimer->isValid()) return;
+        std::weak_ptr<Impl> weak = weak_from_this();
+        retryTimer = core::Timer::withCallback(std::chrono::milliseconds(1), false, [weak](core::Timer&) {
+            auto strong = weak.lock();
+            if (!strong || strong->closed) return;
+            strong->retryTimer.reset();  // this one is spent; a new offer needs a new timer
+            strong->dispatch();
+        });
+        loop->addTimer(retryTimer, modes);
+    }
+
     // Hands out whatever is due. Runs outside the library's callbacks only.
     void dispatch() {
         if (dispatching) return;
@@ -220,7 +246,13 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
             if (available() > 0 && client && (mask & unsigned(StreamEvent::BytesAvailable))) {
                 std::size_t before = available();
                 deliver(StreamEvent::BytesAvailable);
-                if (closed || available() == before) break;  // the client did not read
+                if (closed) break;
+                if (available() == before) {
+                    // The client left the bytes where they are: offer them again shortly rather
+                    // than only when the network brings more (it may bring none).
+                    scheduleRetry();
+                    break;
+                }
                 continue;
             }
             if (paused && available() < kHighWater) {

@@ -59,14 +59,14 @@ dev::ScsiOutcome CameraSim::execute(const dev::ScsiCommand& command) {
 }
 
 // The camera's own time per command. A sleep alone wakes up tens of microseconds late on a busy
-// machine, which would swamp a 250 us model; so sleep to shortly before the deadline and spin the
+// machine, which would swamp a 250 us model; so sleep only to the last millisecond and spin the
 // rest. The CPU spent waiting is the camera's, not the host's, and is counted apart.
 void CameraSim::waitCommandLatency() {
     using clock = std::chrono::steady_clock;
     timespec c0{}, c1{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
     const auto deadline = clock::now() + config_.commandLatency;
-    constexpr auto kSpin = std::chrono::microseconds(200);
+    constexpr auto kSpin = std::chrono::microseconds(1000);
     if (deadline - clock::now() > kSpin) std::this_thread::sleep_until(deadline - kSpin);
     while (clock::now() < deadline) {
     }
@@ -307,14 +307,14 @@ bool CameraSim::ejectVolume() {
     return true;
 }
 
-PtpResponse CameraSim::ptpTransaction(const PtpRequest& request) {
+std::optional<PtpResponse> CameraSim::ptpTransaction(const PtpRequest& request) {
     std::lock_guard lock(mutex_);
-    if (!attached_ || personality_ != dev::UsbPersonality::Ptp) return {kGeneralError, {}, {}};
+    if (!attached_ || personality_ != dev::UsbPersonality::Ptp) return PtpResponse{kGeneralError, {}, {}};
     Reply r = runOperation(request.code, request.params, expectsDataOut(request.code) ? &request.dataOut : nullptr);
     if (auto o = faults_.responseOverride.find(request.code); o != faults_.responseOverride.end()) r.response = o->second;
     operations_.push_back({request.code, request.transactionId, request.params, r.response,
                            std::uint32_t(request.dataOut.size())});
-    return {r.response, r.params, r.dataIn};
+    return PtpResponse{r.response, r.params, r.dataIn};
 }
 
 void CameraSim::setFaults(FaultPlan faults) {

@@ -5,7 +5,6 @@
 
 #include "camsim/CameraSim.h"
 #include "dev/SimSocket.h"
-#include "ZorCameraIds.h"
 
 #include <csignal>
 #include <cstdio>
@@ -58,6 +57,16 @@ public:
         out_.flush();
         return id;
     }
+    std::optional<dev::PtpResponse> ptpTransaction(const dev::PtpRequest& request) override {
+        auto response = sim_.ptpTransaction(request);
+        std::lock_guard lock(mutex_);
+        std::snprintf(line_, sizeof line_, "ptp 0x%04x tid %u response 0x%04x", unsigned(request.code),
+                      unsigned(request.transactionId), response ? unsigned(response->response) : 0u);
+        out_ << line_ << '\n';
+        out_.flush();
+        seenOps_ = sim_.operations().size();
+        return response;
+    }
     bool ejectVolume() override {
         bool ok = sim_.ejectVolume();
         std::lock_guard lock(mutex_);
@@ -88,9 +97,6 @@ unsigned long number(const char* s) { return std::strtoul(s, nullptr, 0); }
 
 int main(int argc, char** argv) {
     camsim::CameraConfig config;
-    config.vendorId = zorcam::kVendorId;
-    config.productId = zorcam::kProductIds[0];
-    config.updaterProductId = zorcam::kUpdaterProductId;
     camsim::FaultPlan faults;
     std::string socketPath, logPath;
     static const option options[] = {

@@ -55,11 +55,11 @@ TEST(CameraSim, ModeSwitchDetachesForTheScriptedSearchesThenComesBackAsAsked) {
 
 TEST(CameraSim, ChunksAreCheckedForOffsetAndLength) {
     auto sim = ptpCamera();
-    ASSERT_EQ(sim->ptpTransaction({0x1002, 0, {1}, {}}).response, 0x2001);
+    ASSERT_EQ(sim->ptpTransaction({0x1002, 0, {1}, {}})->response, 0x2001);
     std::vector<std::uint8_t> info(53, 0);
     info[8] = 0x00;
     info[9] = 0x20;  // 8192 bytes
-    ASSERT_EQ(sim->ptpTransaction({0x9125, 1, {0x80000001}, info}).response, 0x2001);
+    ASSERT_EQ(sim->ptpTransaction({0x9125, 1, {0x80000001}, info})->response, 0x2001);
     const std::vector<std::uint8_t> chunk(4096, 1);
     struct Case {
         std::uint32_t offset, length;
@@ -76,22 +76,22 @@ TEST(CameraSim, ChunksAreCheckedForOffsetAndLength) {
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> data(c.bytes, 1);
-        EXPECT_EQ(sim->ptpTransaction({0x9119, 2, {c.offset, c.length}, data}).response, c.response) << c.offset << '/' << c.length;
+        EXPECT_EQ(sim->ptpTransaction({0x9119, 2, {c.offset, c.length}, data})->response, c.response) << c.offset << '/' << c.length;
     }
-    EXPECT_EQ(sim->ptpTransaction({0x9121, 3, {}, {}}).response, 0x2001);
+    EXPECT_EQ(sim->ptpTransaction({0x9121, 3, {}, {}})->response, 0x2001);
 }
 
 TEST(CameraSim, SessionRulesAndUnsupportedOperations) {
     camsim::CameraConfig config;
     config.operations = camsim::CameraConfig::defaultOperations(false);
     auto sim = ptpCamera(config);
-    EXPECT_EQ(sim->ptpTransaction({0x9120, 1, {}, {}}).response, 0x2003);  // no session
-    EXPECT_EQ(sim->ptpTransaction({0x1001, 0, {}, {}}).response, 0x2001);  // allowed without one
-    EXPECT_EQ(sim->ptpTransaction({0x1002, 0, {0}, {}}).response, 0x201D);
-    EXPECT_EQ(sim->ptpTransaction({0x1002, 0, {1}, {}}).response, 0x2001);
-    EXPECT_EQ(sim->ptpTransaction({0x1002, 0, {1}, {}}).response, 0x201E);
-    EXPECT_EQ(sim->ptpTransaction({0x9125, 1, {}, std::vector<std::uint8_t>(53)}).response, 0x2005);
-    EXPECT_EQ(sim->ptpTransaction({0x9123, 2, {}, {}}).response, 0x2002);  // nothing checked to install
+    EXPECT_EQ(sim->ptpTransaction({0x9120, 1, {}, {}})->response, 0x2003);  // no session
+    EXPECT_EQ(sim->ptpTransaction({0x1001, 0, {}, {}})->response, 0x2001);  // allowed without one
+    EXPECT_EQ(sim->ptpTransaction({0x1002, 0, {0}, {}})->response, 0x201D);
+    EXPECT_EQ(sim->ptpTransaction({0x1002, 0, {1}, {}})->response, 0x2001);
+    EXPECT_EQ(sim->ptpTransaction({0x1002, 0, {1}, {}})->response, 0x201E);
+    EXPECT_EQ(sim->ptpTransaction({0x9125, 1, {}, std::vector<std::uint8_t>(53)})->response, 0x2005);
+    EXPECT_EQ(sim->ptpTransaction({0x9123, 2, {}, {}})->response, 0x2002);  // nothing checked to install
 }
 
 class SocketPair : public ::testing::Test {
@@ -101,7 +101,7 @@ protected:
         listener = dev::listenOnUnixSocket(path);
         ASSERT_GE(listener, 0);
         server = std::thread([this] {
-            for (int served = 0; served < 2; ++served) {
+            for (;;) {  // until the listener is shut down
                 int fd = ::accept(listener, nullptr, nullptr);
                 if (fd < 0) return;
                 dev::serveSimulatedDevice(fd, sim);
@@ -159,6 +159,33 @@ TEST(SocketDevice, UnreachableSocketIsADetachedCamera) {
     c.cdb = cdb;
     EXPECT_EQ(client.execute(c).status, dev::ScsiStatus::NoConnect);
     EXPECT_FALSE(client.ejectVolume());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SocketPair, PtpPersonalityAnswersTransactionsOverTheSocket) {
+    client = std::make_unique<dev::SocketSimulatedDevice>(path);
+    EXPECT_EQ(client->ptpTransaction({0x1001, 0, {}, {}}).value().response, 0x2002);  // still a disk
+    std::uint8_t cdb[12] = {0xDF, 0, 0, 0, 0, 0, std::uint8_t(camsim::CameraConfig{}.ptpMode), 0, 0, 0, 0, 0};
+    dev::ScsiCommand c;
+    c.cdb = cdb;
+    ASSERT_TRUE(client->execute(c).good());
+    EXPECT_FALSE(client->probeAttached());  // re-attaching
+    auto id = client->probeAttached();
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->personality, dev::UsbPersonality::Ptp);
+    auto info = client->ptpTransaction({0x1001, 0, {}, {}});
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->response, 0x2001);
+    EXPECT_EQ(info->dataIn, camsim::buildDeviceInfo(camsim::CameraConfig{}));
+    auto open = client->ptpTransaction({0x1002, 0, {1}, {}});
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->response, 0x2001);
+    auto mode = client->ptpTransaction({0x911C, 1, {}, {}});
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->params, std::vector<std::uint32_t>{0});
 }
 
 }  // namespace

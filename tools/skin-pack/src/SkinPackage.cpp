@@ -6,6 +6,7 @@
 
 #include "SkinPainter.h"
 #include "XKSkinFramework/XKUIData.h"
+#include "XKSkinFramework/XKSkinPackageWriter.h"
 #include "XKSkinFramework/XKUIDataWriter.h"
 #include "core/PropertyList.h"
 #include "gfx/Bitmap.h"
@@ -16,19 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string xmlEscape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string hex32(std::uint32_t v) {
     char buf[11];
@@ -58,31 +46,17 @@ fs::path keyMapPathFor(const fs::path& dataFile, bool isMain) {
 
 }  // namespace
 
-std::string keyMapXML(const std::map<std::string, std::uint32_t>& keyMap) {
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n<dict>\n";
-    for (const auto& [key, id] : keyMap)
-        xml += "\t<key>" + xmlEscape(key) + "</key>\n\t<integer>" + std::to_string(id) + "</integer>\n";
-    xml += "</dict>\n</plist>\n";
-    return xml;
-}
-
 bool buildSkinPackage(const SkinManifest& manifest, const fs::path& outDir, std::string* error) {
-    XKUIDataWriter writer;
-    std::map<std::string, std::uint32_t> keyMap;
-    std::map<std::vector<std::uint8_t>, std::uint32_t> seen;  // identical pictures share one item
-    std::uint32_t nextID = 1;
-
+    XKSkinPackageWriter writer;
+    auto fail = [&](int line, const std::string& why) {
+        if (error) *error = "line " + std::to_string(line) + ": " + why;
+        return false;
+    };
     for (const ManifestStatement& s : manifest.images) {
         std::uint32_t layer = 0;
         if (auto l = s.param("layer")) {
             auto v = parseU32(*l);
-            if (!v) {
-                if (error) *error = "line " + std::to_string(s.line) + ": bad layer";
-                return false;
-            }
+            if (!v) return fail(s.line, "bad layer");
             layer = *v;
         }
         std::string why;
@@ -91,46 +65,20 @@ bool buildSkinPackage(const SkinManifest& manifest, const fs::path& outDir, std:
             if (error) *error = why.empty() ? "line " + std::to_string(s.line) + ": no images" : why;
             return false;
         }
-        for (PaintedImage& img : images) {
-            if (keyMap.count(img.identifier)) {
-                if (error) *error = "line " + std::to_string(s.line) + ": " + img.identifier + " defined twice";
-                return false;
-            }
-            // Pictures are keyed with their size and layer so equal bytes of another shape stay apart.
-            std::vector<std::uint8_t> signature = img.picture.rgba;
-            for (std::uint32_t v : {std::uint32_t(img.picture.width), std::uint32_t(img.picture.height), layer})
-                for (int i = 0; i < 4; ++i) signature.push_back(std::uint8_t(v >> (8 * i)));
-            auto [it, fresh] = seen.emplace(std::move(signature), nextID);
-            if (fresh) {
-                if (!writer.addItem(nextID, std::uint16_t(img.picture.width), std::uint16_t(img.picture.height),
-                                    img.picture.rgba, layer)) {
-                    if (error) *error = "line " + std::to_string(s.line) + ": bad picture for " + img.identifier;
-                    return false;
-                }
-                ++nextID;
-            }
-            keyMap[img.identifier] = it->second;
+        for (const PaintedImage& img : images) {
+            if (writer.keyMap().count(img.identifier)) return fail(s.line, img.identifier + " defined twice");
+            if (!writer.addImage(img.identifier, img.picture.width, img.picture.height, img.picture.rgba, layer))
+                return fail(s.line, "bad picture for " + img.identifier);
         }
     }
     for (const ManifestStatement& a : manifest.aliases) {
-        auto it = keyMap.find(a.positional[0]);
-        if (it == keyMap.end()) {
-            if (error) *error = "line " + std::to_string(a.line) + ": alias of unknown key " + a.positional[0];
-            return false;
-        }
-        if (keyMap.count(a.key)) {
-            if (error) *error = "line " + std::to_string(a.line) + ": " + a.key + " defined twice";
-            return false;
-        }
-        keyMap[a.key] = it->second;
+        if (!writer.keyMap().count(a.positional[0])) return fail(a.line, "alias of unknown key " + a.positional[0]);
+        if (!writer.addAlias(a.key, a.positional[0])) return fail(a.line, a.key + " defined twice");
     }
     std::set<std::uint32_t> constIDs;
     for (const ManifestConstant& c : manifest.constants) {
-        if (!constIDs.insert(c.id).second) {
-            if (error) *error = "line " + std::to_string(c.line) + ": constant " + hex32(c.id) + " defined twice";
-            return false;
-        }
-        writer.addConst(c.id, c.kind, c.value);
+        if (!constIDs.insert(c.id).second) return fail(c.line, "constant " + hex32(c.id) + " defined twice");
+        writer.addNumber(c.id, c.value, c.kind);
     }
 
     std::error_code ec;
@@ -139,8 +87,7 @@ bool buildSkinPackage(const SkinManifest& manifest, const fs::path& outDir, std:
         if (error) *error = "cannot create " + outDir.string();
         return false;
     }
-    if (!writer.writeToFile(outDir / (manifest.packageName + ".xks"), error)) return false;
-    return writeText(outDir / kSkinKeyMapName, keyMapXML(keyMap), error);
+    return writer.write(outDir, manifest.packageName, error);
 }
 
 bool writeHintImage(const fs::path& tiff, std::string* error) {

@@ -15,12 +15,9 @@
 
 inline constexpr const char* kSkinKeyMapName = "XKSkinRegister.dict";
 
-// Draws every image of the manifest, gives each distinct image one item, and writes NAME.xks and
-// its key map into outDir (created when missing).
+// Draws every image of the manifest, gives each distinct picture one item, and writes NAME.xks
+// and its key map into outDir (created when missing).
 bool buildSkinPackage(const SkinManifest& manifest, const std::filesystem::path& outDir, std::string* error);
-
-// The key map as an XML property list, keys sorted.
-std::string keyMapXML(const std::map<std::string, std::uint32_t>& keyMap);
 
 // What a package must provide: image identifiers and colour records (ids written 0x...).
 struct RequiredContent {

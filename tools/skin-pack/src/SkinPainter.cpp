@@ -79,7 +79,6 @@ Picture crop(const Picture& p, int x0, int w) {
     return out;
 }
 
-const char* const kParts[] = {"_LEFT", "_RIGHT", "_CENTER"};
 const char* const kMouse[] = {"_NORMAL", "_HOVER", "_PUSHED", "_DISABLE"};
 
 // Slices a picture drawn as left cap | centre | right cap into the three part images.
@@ -300,6 +299,40 @@ void paintScroller(std::vector<PaintedImage>& out, const std::string& key, bool 
         const Picture gripKnob = drawKnob(knobWidth, end, gripLength, m, true);
         out.push_back({key + "_MAC_CENTER_BAR_NOTCH" + st, orient(cropRows(gripKnob, end, gripLength))});
     }
+}
+
+// A round single-image button with a glyph: the help mark or a back or forward chevron.
+Picture drawGlyphButton(const std::string& kind, int size, int mouse) {
+    return render(size, size, [&](cairo_t* cr) {
+        const double c = size / 2.0, r = size / 2.0 - 1.0;
+        const RGB top[4] = {hex(0xFFFFFF), hex(0xFFFFFF), hex(0xDDE3EA), hex(0xF8F9FB)};
+        const RGB bottom[4] = {hex(0xEFF2F6), hex(0xF5F8FC), hex(0xE9EDF2), hex(0xF3F5F8)};
+        const RGB border[4] = {hex(0xC3CBD6), hex(0x93A4BA), hex(0x97A5B7), hex(0xE0E4EA)};
+        const RGB ink[4] = {hex(0x4B5563), hex(0x2F6FE0), hex(0x1F52B3), hex(0xC3C9D1)};
+        cairo_arc(cr, c, c, r, 0, 2 * M_PI);
+        fillVertical(cr, c - r, c + r, top[mouse], bottom[mouse]);
+        setColor(cr, border[mouse]);
+        cairo_set_line_width(cr, 1.0);
+        cairo_stroke(cr);
+        const double u = size / 22.0;
+        setColor(cr, ink[mouse]);
+        cairo_set_line_width(cr, 1.8 * u);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        if (kind == "help") {
+            cairo_arc(cr, c, c - 2.5 * u, 3.2 * u, M_PI * 1.05, M_PI * 2.35);
+            cairo_line_to(cr, c, c + 2.0 * u);
+            cairo_stroke(cr);
+            cairo_arc(cr, c, c + 5.0 * u, 1.15 * u, 0, 2 * M_PI);
+            cairo_fill(cr);
+        } else {
+            const double d = kind == "back" ? 1.0 : -1.0;
+            cairo_move_to(cr, c + 1.75 * u * d, c - 4.0 * u);
+            cairo_line_to(cr, c - 2.25 * u * d, c);
+            cairo_line_to(cr, c + 1.75 * u * d, c + 4.0 * u);
+            cairo_stroke(cr);
+        }
+    });
 }
 
 enum class Mark { None, Check, Dash, Dot };
@@ -578,6 +611,12 @@ std::vector<PaintedImage> paintStatement(const ManifestStatement& s, const std::
         const std::string orientation = s.param("orientation").value_or("vertical");
         if (orientation != "vertical" && orientation != "horizontal") return fail("unknown orientation");
         paintScroller(out, s.key, orientation == "vertical");
+    } else if (s.verb == "glyph-button") {
+        const int size = intParam(s, "size", 22, 12, 64, error);
+        if (size < 0) return {};
+        const std::string kind = s.param("kind").value_or("");
+        if (kind != "help" && kind != "back" && kind != "forward") return fail("unknown glyph");
+        for (int m = 0; m < 4; ++m) out.push_back({s.key + kMouse[m], drawGlyphButton(kind, size, m)});
     } else if (s.verb == "icon") {
         const int size = intParam(s, "size", 48, 8, 256, error);
         if (size < 0) return {};

@@ -17,6 +17,7 @@
 //   scroller KEY orientation=vertical|horizontal
 //       the slot, arrows and knob pieces of a scroller, named from KEY as the scroller looks
 //       them up (KEY_PSAME_UP_BTN_2_NORMAL, KEY_MAC_RAIL_HOVER, ...; LEFT/RIGHT when horizontal)
+//   glyph-button KEY kind=help|back|forward [size=22]  KEY + mouse state: a round button
 //   icon KEY kind=info|caution|update [size=48]        KEY
 //   logo KEY                                           KEY
 //   tile KEY [size=64]                                 KEY (a seamless background tile)

@@ -257,6 +257,11 @@ bool renderSkinPreview(const std::filesystem::path& mainFile, const std::filesys
     label(cr, "Icons", 32, y + 28, text, 11);
     put(cr, p.image("ZOR_IDC_DLG_INFO_ICON"), 200, y);
     put(cr, p.image("ZOR_IDC_DLG_CAUTION_ICON"), 270, y);
+    for (int s = 0; s < 4; ++s) {
+        put(cr, p.image(std::string("ZOR_IDC_HELP_BTN") + states[s]), 32 + s * 26, y + 36);
+    }
+    put(cr, p.image("ZOR_IDC_BACK_BTN_NORMAL"), 140, y);
+    put(cr, p.image("ZOR_IDC_FORWARD_BTN_NORMAL"), 166, y);
     cairo_surface_t* tile = p.image("ZOR_IDC_QSG_BACKGROUND");
     if (tile) {
         cairo_save(cr);

@@ -11,6 +11,7 @@
 #include "XKSkinFramework/XKSkin.h"
 #include "XKSkinFramework/XKUIData.h"
 #include "XKSkinFramework/XKUIDataWriter.h"
+#include "core/PropertyList.h"
 #include "core/TempFiles.h"
 
 namespace {
@@ -175,10 +176,8 @@ TEST(SkinPack, VerifyReportsEachBrokenInvariant) {
     w.addColor(0x10000001, 0, 0, 0);
     w.addConst(0x10000001, 1, 0);
     ASSERT_TRUE(w.writeToFile(dir / "main.xks"));
-    {
-        std::ofstream keys(dir / "XKSkinRegister.dict");
-        keys << keyMapXML({{"GOOD", 1}, {"DANGLING", 7}});
-    }
+    ASSERT_TRUE(core::writePropertyList((dir / "XKSkinRegister.dict").string(),
+                                        core::Value(core::Dictionary{{"GOOD", 1}, {"DANGLING", 7}})));
     writeRaw(dir / "shared.xks", twoItemsSharingABlock());
     {
         std::ofstream keys(dir / "shared.dict");
@@ -243,9 +242,9 @@ TEST(SkinPack, HintImageTagsSkinImagesWithItsProfile) {
     ASSERT_TRUE(m && buildSkinPackage(*m, dir.path(), &error)) << error;
     auto skin = core::make<XKSkin>();
     ASSERT_TRUE(skin->loadSkinWithContentsOfFile(dir / "p.xks", dir / "hint.tiff"));
-    ASSERT_TRUE(skin->colorSyncProfileData());
-    EXPECT_GT(skin->colorSyncProfileData()->size(), 128u);
-    EXPECT_EQ(skin->colorSyncProfileData(), skin->imageForKey("ZOR_IDC_T")->iccProfile());
+    ASSERT_TRUE(skin->hintProfileData());
+    EXPECT_GT(skin->hintProfileData()->size(), 128u);
+    EXPECT_EQ(skin->hintProfileData(), skin->imageForKey("ZOR_IDC_T")->iccProfile());
 }
 
 }  // namespace

@@ -86,7 +86,6 @@ public:
     void clearLog();
 
 private:
-    struct Connection;
     void acceptLoop();
     void serve(int fd);
     void handle(int fd, const LoggedRequest& request);
@@ -108,7 +107,11 @@ private:
     Scenario scenario_;
     int posts_ = 0;
     std::vector<LoggedRequest> log_;
-    std::vector<std::thread> workers_;
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Worker> workers_;
     std::map<std::string, std::string> files_;
 };
 

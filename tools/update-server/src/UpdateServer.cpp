@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 
 #include "Answers.h"
@@ -173,12 +174,12 @@ void Server::stop() {
     }
     stopped_.notify_all();
     if (acceptThread_.joinable()) acceptThread_.join();
-    std::vector<std::thread> workers;
+    std::vector<Worker> workers;
     {
         std::lock_guard lock(mutex_);
         workers.swap(workers_);
     }
-    for (auto& t : workers) t.join();
+    for (auto& w : workers) w.thread.join();
     if (listenFd_ >= 0) {
         ::close(listenFd_);
         listenFd_ = -1;
@@ -225,11 +226,22 @@ void Server::acceptLoop() {
         if (::poll(&p, 1, 50) <= 0) continue;
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        std::lock_guard lock(mutex_);
-        workers_.emplace_back([this, fd] {
-            serve(fd);
-            ::close(fd);
-        });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::vector<Worker> finished;
+        {
+            std::lock_guard lock(mutex_);
+            // Connections that have ended give back their threads, so a long run stays small.
+            auto ended = std::partition(workers_.begin(), workers_.end(), [](const Worker& w) { return !*w.done; });
+            std::move(ended, workers_.end(), std::back_inserter(finished));
+            workers_.erase(ended, workers_.end());
+            workers_.push_back({std::thread([this, fd, done] {
+                                    serve(fd);
+                                    ::close(fd);
+                                    *done = true;
+                                }),
+                                done});
+        }
+        for (auto& w : finished) w.thread.join();
     }
 }
 

@@ -163,6 +163,10 @@ TEST_F(UpdateServerTest, FilesHaveTheirSizeAndRecognisableBytes) {
         EXPECT_EQ(std::uint8_t(r.body[i]), update_server::fileByte("1234_E_1300.bin", i));
     EXPECT_NE(fetch(url("/language/1234_DAN.bin")).body, r.body);
 
+    server->setScenario(Scenario::SlowDownload);
+    Reply slow = fetch(url("/firmware/1234_E_1300.bin"));
+    EXPECT_EQ(slow.body, r.body);  // slow, in small pieces, but whole
+
     server->setScenario(Scenario::NotFound);
     EXPECT_EQ(fetch(url("/firmware/a.bin")).status, 404);
     server->setScenario(Scenario::Truncated);

@@ -21,7 +21,9 @@
 // ZORDC_RESOURCE_ROOT read at the first use, makes dir the main bundle's resource folder and
 // dir/<Component>/ the component bundles' folders.
 //
-// Localizations are the "<name>.lproj" folders of the resource folder. pathForResource() looks in
+// Localizations are the "<name>.lproj" folders of the resource folder and the names the
+// information dictionary lists under "CFBundleLocalizations" (a language served from a table
+// rather than from a folder). pathForResource() looks in
 // the preferred localizations' folders first, in order, then in the resource folder itself.
 
 #include <memory>
@@ -42,8 +44,9 @@ public:
     static std::shared_ptr<Bundle> bundleWithName(std::string_view name);
     // A bundle over any folder (its resource folder and bundle path alike); null when missing.
     static std::shared_ptr<Bundle> bundleWithPath(const std::string& path);
-    // Makes `root` the resource root (see above); nothing restores the installed layout. Forgets
-    // the bundles found so far; objects already handed out keep their old paths.
+    // Makes `root` the resource root (see above); std::nullopt goes back to the installed layout
+    // without reading ZORDC_RESOURCE_ROOT again. Forgets the bundles found so far; objects already
+    // handed out keep their old paths.
     static void setResourceRoot(std::optional<std::string> root);
 
     const std::string& bundlePath() const { return bundlePath_; }
@@ -62,7 +65,7 @@ public:
     // "CFBundleDevelopmentRegion", else "English".
     std::string developmentLocalization() const;
 
-    // The names of the <name>.lproj folders, sorted.
+    // The names of the <name>.lproj folders and of "CFBundleLocalizations", sorted, each once.
     std::vector<std::string> localizations() const;
     // The localizations that best serve the user's preferred languages, best first, ending with
     // the development localization when the bundle has it; never empty. A localization matches a

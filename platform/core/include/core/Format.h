@@ -38,7 +38,7 @@ std::string format(std::string_view fmt, const Array& args);
 // form that reads back the same, booleans "1" and "0", null "(null)", data as hexadecimal bytes
 // in groups of four between angle brackets, dates as "2001-01-01 00:00:00 +0000" (UTC), arrays
 // and dictionaries in the bracketed multi-line form ("(\n    a,\n    b\n)", "{\n    k = v;\n}"),
-// objects as "<object>".
+// objects by their description() ("(null)" for an empty object pointer).
 std::string describe(const Value& v);
 
 }  // namespace core

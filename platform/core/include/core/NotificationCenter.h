@@ -96,7 +96,9 @@ private:
     ObservationId add(const Object* owner, std::string_view name,
                       const std::shared_ptr<Object>& sender, NotificationHandler handler,
                       Selector selector);
-    void prune();
+    // Moves the removed observations and those of dead owners out, for the caller to destroy once
+    // it has let go of the lock: a handler's captures may run destructors that call back in.
+    void prune(std::vector<std::shared_ptr<Observation>>& dropped);
 
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<Observation>> observations_;

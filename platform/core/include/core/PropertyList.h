@@ -3,8 +3,10 @@
 // core::Value. Dictionaries keep their order both ways, so a file written from a Value is the
 // same every time.
 //
-// Null values and objects have no property-list form: writing a value that holds one anywhere
-// fails. Reading maps UID nodes to integers. Integers read back signed (-1 stays -1).
+// Null values, objects, strings or keys that are no UTF-8 or hold a NUL have no property-list
+// form, and XML has none for control characters other than tab, line feed and carriage return:
+// writing a value that holds one anywhere fails rather than losing it. Reading refuses strings
+// that are no UTF-8. Reading maps UID nodes to integers. Integers read back signed (-1 stays -1).
 
 #include <cstdint>
 #include <optional>

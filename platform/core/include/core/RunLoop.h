@@ -8,8 +8,9 @@
 // - Modes. The loop always runs in exactly one mode: Default, ModalPanel (modal sessions) or
 //   EventTracking (mouse tracking loops). Timers and fd sources are added for a set of modes and
 //   fire only while the loop runs in one of them; kCommonModes is all three. Work handed to
-//   performInLoop() runs in every mode. A run ends only at its deadline or by stop(), never because
-//   its mode has nothing in it: work may still arrive through performInLoop().
+//   performInLoop() runs in the modes it was handed in for, every mode unless told. A run ends only
+//   at its deadline or by stop(), never because its mode has nothing in it: work may still arrive
+//   through performInLoop().
 // - Nesting. runMode() may be called from inside a callback of the loop (a modal session, a
 //   tracking loop, a synchronous wait); the inner run has its own mode and deadline and returns to
 //   the outer one, which resumes in its own mode. stop() ends the innermost run only. Each turn is
@@ -28,6 +29,8 @@
 //   whichever comes first. With no timer and no deadline it does block, waiting for an fd or for
 //   performInLoop().
 // - Callbacks may add and remove timers and sources (their own included) and run the loop again.
+//   After a callback that ran the loop again, the rest of that poll's results are dropped (the
+//   nested run served those fds afresh); what is still ready is reported in the next turn.
 
 #include <cstdint>
 #include <functional>
@@ -82,7 +85,7 @@ public:
     // gone is dropped and answers false.
     class Performer {
     public:
-        bool perform(std::function<void()> work) const;
+        bool perform(std::function<void()> work, RunLoopModes modes = kCommonModes) const;
 
     private:
         friend class RunLoop;
@@ -104,6 +107,10 @@ public:
     // a deadline already past still makes one turn that handles whatever is ready.
     RunResult runMode(RunLoopMode mode, TimePoint until, bool returnAfterHandled = false);
     RunResult runMode(RunLoopMode mode, Duration timeout, bool returnAfterHandled = false);
+    // Runs turns in mode until done() answers true (asked before the first turn and after every
+    // turn that did something), the deadline comes, or stop(). Answers done(). The usual shape of
+    // a synchronous wait that keeps the loop serving.
+    bool runUntil(RunLoopMode mode, TimePoint until, const std::function<bool()>& done);
     // Runs the Default mode until stop().
     void run();
     // Makes the innermost runMode() return Stopped after the current turn. From the loop's own
@@ -127,9 +134,9 @@ public:
                            std::function<void(int fd, short revents)> callback);
     void removeFdSource(FdSourceId id);
 
-    // Runs work at the start of the next turn, in whatever mode. Safe from any thread; wakes the
-    // loop.
-    void performInLoop(std::function<void()> work);
+    // Runs work at the start of the next turn in one of modes (any mode unless told), in the order
+    // handed in. Safe from any thread; wakes the loop.
+    void performInLoop(std::function<void()> work, RunLoopModes modes = kCommonModes);
     Performer performer() const { return Performer(inbox_); }
 
     // Called in every turn, in every mode, just before the loop waits: a display backend pumps
@@ -184,7 +191,7 @@ private:
     std::uint64_t addBeforeWaitFunction(std::function<bool()> observer);
     // One turn; answers whether it did something.
     bool turn(RunLoopMode mode, TimePoint until, Run& run);
-    bool runPerformed();
+    bool runPerformed(RunLoopMode mode);
     bool fireTimers(RunLoopMode mode);
     bool pollSources(RunLoopMode mode, TimePoint until, bool mayWait, Run& run);
     void forgetTimer(Timer* timer);
@@ -196,6 +203,7 @@ private:
     std::vector<std::pair<std::uint64_t, std::shared_ptr<std::function<bool()>>>> beforeWait_;
     std::uint64_t nextObserverId_ = 1;
     std::vector<Run*> runs_;
+    std::uint64_t turns_ = 0;  // turns begun, nested ones included
     Duration maximumWait_{0};
     std::shared_ptr<Clock> clock_;
 };

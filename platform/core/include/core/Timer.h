@@ -4,8 +4,9 @@
 // invalidated or, for a one-shot timer, has fired; the timer holds its target only weakly, and a
 // timer whose target has gone invalidates itself instead of firing.
 //
-// Fire dates are times of Clock::current() (a loop given a clock of its own should be given that
-// one). Timers belong to the thread of their run loop and are used from that thread only.
+// A new timer's fire date is reckoned from Clock::current(); a run loop given a clock of its own
+// (RunLoop::setClock) should be given the current one, or the two disagree about when "now" is.
+// Timers belong to the thread of their run loop and are used from that thread only.
 //
 // A timer's owner invalidates it in its destructor (or holds it by weak_ptr and lets it fire into
 // nothing).

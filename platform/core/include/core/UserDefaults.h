@@ -47,8 +47,9 @@ public:
     std::optional<Array> arrayForKey(std::string_view key) const;
     std::optional<Dictionary> dictionaryForKey(std::string_view key) const;
 
-    // A null value removes the key. Values without a property-list form (objects, nulls inside
-    // arrays or dictionaries) are refused: answers false and changes nothing.
+    // A null value removes the key. Values without an XML property-list form (objects, nulls
+    // inside arrays or dictionaries, text that is no UTF-8) are refused: answers false and
+    // changes nothing.
     bool setObject(std::string_view key, Value value);
     void setInteger(std::string_view key, std::int64_t value);
     void setBool(std::string_view key, bool value);

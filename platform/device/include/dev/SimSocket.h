@@ -3,11 +3,13 @@
 // SimulatedDevice like any in-process one; the server side runs the same device behind the socket.
 //
 // Wire format (all numbers little-endian), one request and one answer at a time:
-//   request  u8 kind: 1 execute, 2 probe, 3 eject
+//   request  u8 kind: 1 execute, 2 probe, 3 eject, 4 PTP transaction
 //   execute  u8 cdbLength, 16 bytes cdb, u8 direction, u32 length, u32 timeoutMs, [length bytes out]
 //   answer   u8 status, u32 transferred, u8 senseBytes, sense, [transferred bytes in]
 //   probe    answer u8 attached, u16 vendor, u16 product, u8 personality, u8 mounted, u8 n, name
 //   eject    answer u8 ok
+//   ptp      u16 code, u32 transaction id, u8 n, n x u32 params, u32 length, data out
+//            answer u8 reachable, u16 response, u8 n, n x u32 params, u32 length, data in
 
 #include "dev/SimulatedDevice.h"
 
@@ -29,6 +31,7 @@ public:
     ScsiOutcome execute(const ScsiCommand& command) override;
     std::optional<SimulatedIdentity> probeAttached() override;
     bool ejectVolume() override;
+    std::optional<PtpResponse> ptpTransaction(const PtpRequest& request) override;
 
 private:
     bool ensureConnected();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dev {
 
@@ -24,8 +25,24 @@ struct SimulatedIdentity {
     std::string diskName;        // name of its block disk, e.g. "zsim0"
 };
 
+// One PTP transaction as the still-image side sends it, without SCSI framing.
+struct PtpRequest {
+    std::uint16_t code = 0;
+    std::uint32_t transactionId = 0;
+    std::vector<std::uint32_t> params;
+    std::vector<std::uint8_t> dataOut;
+};
+struct PtpResponse {
+    std::uint16_t response = 0;
+    std::vector<std::uint32_t> params;
+    std::vector<std::uint8_t> dataIn;
+};
+
 class SimulatedDevice : public ScsiTransport {
 public:
+    // The still-image side of a camera attached in its PTP personality; nullopt when it cannot be
+    // reached that way.
+    virtual std::optional<PtpResponse> ptpTransaction(const PtpRequest&) { return std::nullopt; }
     // Called once per device search; nullopt while the camera is detached.
     virtual std::optional<SimulatedIdentity> probeAttached() = 0;
     // Ejects the camera's volume; false when that failed.

@@ -2,6 +2,8 @@
 // What a simulated camera is: its USB ids, the datasets it answers, and the scripted behaviour
 // of its firmware installation and mode switch.
 
+#include "ZorCameraIds.h"
+
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -22,9 +24,10 @@ struct StatusStep {
 };
 
 struct CameraConfig {
-    std::uint16_t vendorId = 0xF0CA;
-    std::uint16_t productId = 0x0101;
-    std::uint16_t updaterProductId = 0x01FF;
+    // A supported camera of the build's ids unless a test says otherwise.
+    std::uint16_t vendorId = zorcam::kVendorId;
+    std::uint16_t productId = zorcam::kProductIds[0];
+    std::uint16_t updaterProductId = zorcam::kUpdaterProductId;
 
     // DeviceInfo
     std::uint16_t standardVersion = 100;

@@ -37,18 +37,8 @@ struct ObjectInfoRecord {
     std::uint32_t storageId;
 };
 
-// One PTP transaction as the still-image side sends it, without SCSI framing.
-struct PtpRequest {
-    std::uint16_t code = 0;
-    std::uint32_t transactionId = 0;
-    std::vector<std::uint32_t> params;
-    std::vector<std::uint8_t> dataOut;
-};
-struct PtpResponse {
-    std::uint16_t response = 0;
-    std::vector<std::uint32_t> params;
-    std::vector<std::uint8_t> dataIn;
-};
+using PtpRequest = dev::PtpRequest;
+using PtpResponse = dev::PtpResponse;
 
 class CameraSim final : public dev::SimulatedDevice {
 public:
@@ -59,7 +49,7 @@ public:
     bool ejectVolume() override;
 
     // The still-image side; answers 0x2002 unless the camera is attached in its PTP personality.
-    PtpResponse ptpTransaction(const PtpRequest& request);
+    std::optional<PtpResponse> ptpTransaction(const PtpRequest& request) override;
 
     void setFaults(FaultPlan faults);
     void unplug();

@@ -1,0 +1,137 @@
+#include "VskHarness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "VskProtocol.h"
+#include "VskSettings.h"
+#include "ipc/FileHandle.h"
+
+extern char** environ;
+
+namespace vsk {
+
+using namespace std::chrono_literals;
+
+Child::Child(const std::string& program, std::vector<std::string> args, const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env(extraEnv);
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    args.insert(args.begin(), program);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+}
+
+Child::~Child() {
+    if (pid_ > 0 && !exited_) {
+        ::kill(pid_, SIGKILL);
+        wait();
+    }
+}
+
+int Child::wait() {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Harness::Harness(std::vector<std::string> cameraArgs) {
+    if (!bus_) return;
+    char folder[] = "/tmp/zordc-helper-XXXXXX";
+    if (!::mkdtemp(folder)) return;
+    folder_ = folder;
+    socket_ = folder_ + "/camera.sock";
+    std::vector<std::string> args{"--socket", socket_, "--log", folder_ + "/camera.log"};
+    args.insert(args.end(), cameraArgs.begin(), cameraArgs.end());
+    camera_ = std::make_unique<Child>(std::string(ZORDC_STAGE_BIN) + "/zordc-camera-sim", args,
+                                      std::vector<std::string>{});
+    auto connection = ipc::Connection::withAddress(bus_.address());
+    if (camera_->pid() <= 0 || !connection) return;
+    client_ = std::move(*connection);
+    ready_ = client_->waitFor([&] { return std::filesystem::exists(socket_); },
+                              ipc::Connection::Clock::now() + 5s);
+}
+
+Harness::~Harness() {
+    proxy_.reset();
+    helper_.reset();
+    camera_.reset();
+    client_.reset();
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+}
+
+std::unique_ptr<Child> Harness::launchHelper() const {
+    return std::make_unique<Child>(
+        std::string(ZORDC_STAGE_LIBEXEC) + "/Vsk64", std::vector<std::string>{},
+        std::vector<std::string>{"DBUS_SESSION_BUS_ADDRESS=" + bus_.address(), "ZORDC_CAMERA_SIM=" + socket_});
+}
+
+bool Harness::startHelper() {
+    if (!ready_) return false;
+    helper_ = launchHelper();
+    if (helper_->pid() <= 0) return false;
+    if (!client_->waitFor([&] { return bool(client_->nameOwner(serviceName())); },
+                          ipc::Connection::Clock::now() + 10s)) {
+        return false;
+    }
+    proxy_ = std::make_unique<ipc::Proxy>(*client_, serviceName(), kObjectPath,
+                                          clientInterface(kVskBundleIdentifier));
+    return true;
+}
+
+ipc::Result<ipc::Arguments> Harness::send(const char* selector, ipc::Arguments args,
+                                          std::chrono::milliseconds timeout) {
+    const Request* r = findRequest(selector);
+    if (!r || !proxy_) return ipc::Error{ipc::kErrorFailed, std::string("cannot send ") + selector};
+    args.push_back(core::Value(token()));
+    return proxy_->call(r->method, r->inSignature, args, timeout);
+}
+
+std::shared_ptr<VskClientResultImp> Harness::result(const ipc::Result<ipc::Arguments>& answer) {
+    if (!answer || answer->size() != 1 || !(*answer)[0].dictionary()) return nullptr;
+    return VskClientResultImp::initWithCoder(*(*answer)[0].dictionary());
+}
+
+core::Value Harness::sealedImage(const std::vector<std::uint8_t>& bytes) {
+    int fd = ::memfd_create("firmware", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) return {};
+    auto handle = ipc::FileHandle::adopt(fd);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return {};
+        done += size_t(n);
+    }
+    ::fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
+    return core::Value(handle);
+}
+
+std::unique_ptr<ipc::ExportedObject> Harness::vendProgress(
+    std::function<ipc::Result<ipc::Arguments>(const ipc::Arguments&)> handler) {
+    auto object = ipc::ExportedObject::create(
+        *client_, kObjectPath, progressInterface(kVskBundleIdentifier),
+        {{kProgressMethod, "uu", "i", [handler](const ipc::Arguments& in, const ipc::CallInfo&) { return handler(in); }}});
+    if (!object || !client_->requestName(progressName())) return nullptr;
+    return std::move(*object);
+}
+
+std::string Harness::serviceName() { return clientInterfaceName(kVskBundleIdentifier); }
+std::string Harness::progressName() { return std::string(kVskBundleIdentifier) + kTransferProgressSuffix; }
+std::string Harness::token() { return requestToken(kVskBundleIdentifier, kVskTokenSuffix); }
+
+}  // namespace vsk

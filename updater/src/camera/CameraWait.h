@@ -1,0 +1,22 @@
+#pragma once
+// The fixed waits of the camera side. They go by the current core clock, so a test clock runs
+// them at once; a real clock really sleeps (the main thread blocks, as the camera steps do).
+
+#include <thread>
+
+#include "core/Clock.h"
+
+namespace zordc {
+
+inline void cameraSleep(double seconds) {
+    auto clock = core::Clock::current();
+    const core::Duration d = core::durationFromSeconds(seconds);
+    if (clock->sleeps())
+        std::this_thread::sleep_for(d);
+    else
+        clock->advanceTo(clock->now() + d);
+}
+
+inline double secondsSince(core::TimePoint start) { return core::toSeconds(core::now() - start); }
+
+}  // namespace zordc

@@ -1,0 +1,213 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "CameraWait.h"
+#include "VskProtocol.h"
+#include "VskSettings.h"
+#include "ZorDCComQivLink.h"
+#include "core/Bundle.h"
+#include "core/ReleasePool.h"
+#include "ipc/FileHandle.h"
+
+extern char** environ;
+
+const char* const kZorVskClientIdentifier = kVskBundleIdentifier;
+const std::string kZorVskConnection = vsk::clientInterfaceName(kVskBundleIdentifier);
+const std::string ZorDCComQivHandlerProgressConnectionName =
+    std::string(kVskBundleIdentifier) + vsk::kTransferProgressSuffix;
+const std::string kZorVskClientToken = vsk::requestToken(kVskBundleIdentifier, kVskTokenSuffix);
+const char* const kVskApp = "Vsk";
+const char* const kVsk64App = "Vsk64";
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kQuitChecks = 40;
+// After SIGKILL the kernel ends the process at once; the bus notices when the socket closes.
+constexpr auto kKilledWait = 5s;
+
+bool nameOwned(ipc::Connection& connection, const std::string& name) {
+    return bool(connection.nameOwner(name));
+}
+
+// Collects a child of ours that has ended, so it does not linger as a zombie; other processes are
+// left alone (waitpid fails for them).
+void reap(pid_t pid) {
+    if (pid > 0) ::waitpid(pid, nullptr, WNOHANG);
+}
+
+bool waitUntilGone(ipc::Connection& connection, const std::string& name, pid_t pid, int checks,
+                   std::chrono::milliseconds interval) {
+    for (int i = 0; i < checks; ++i) {
+        reap(pid);
+        if (!nameOwned(connection, name)) return true;
+        std::this_thread::sleep_for(interval);
+    }
+    reap(pid);
+    return !nameOwned(connection, name);
+}
+
+// The firmware travels as a sealed memory file: the helper can trust that the bytes it sends the
+// camera are the bytes that were handed over.
+ipc::Result<core::Value> sealedFile(const core::Data& bytes) {
+    int fd = ::memfd_create("zordc-firmware", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) return ipc::Error{ipc::kErrorFailed, "memfd_create failed"};
+    auto handle = ipc::FileHandle::adopt(fd);
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return ipc::Error{ipc::kErrorFailed, "cannot write the firmware file"};
+        written += std::size_t(n);
+    }
+    if (::fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
+        return ipc::Error{ipc::kErrorFailed, "cannot seal the firmware file"};
+    return core::Value(handle);
+}
+
+std::string machineName(const ZorDCComQivLaunchOptions& options) {
+    if (options.machine) return *options.machine;
+    utsname u{};
+    if (::uname(&u) != 0) return {};
+    return u.machine;
+}
+
+}  // namespace
+
+void XKUtilsTerminateWithBundleIdentifier(ipc::Connection& connection, const std::string& bundleIdentifier) {
+    auto pid = connection.pidOfName(bundleIdentifier);
+    if (!pid || *pid <= 0) return;
+    ::kill(*pid, SIGTERM);
+    const auto interval = std::chrono::milliseconds(int(kRetryTimeIntervalForWait * 1000));
+    if (waitUntilGone(connection, bundleIdentifier, *pid, kQuitChecks, interval)) return;
+    // A helper that ignores the request would still hold the camera when the new one starts.
+    ::kill(*pid, SIGKILL);
+    waitUntilGone(connection, bundleIdentifier, *pid, int(kKilledWait / interval), interval);
+}
+
+ZorDCComQivBusLink::ZorDCComQivBusLink(std::unique_ptr<ipc::Connection> connection,
+                                       const ZorDCComQivLaunchOptions& options)
+    : connection_(std::move(connection)), options_(options) {
+    if (options_.bundleIdentifier.empty()) options_.bundleIdentifier = kZorVskClientIdentifier;
+    if (options_.tokenSuffix.empty()) options_.tokenSuffix = kVskTokenSuffix;
+    token_ = vsk::requestToken(options_.bundleIdentifier, options_.tokenSuffix);
+}
+
+std::unique_ptr<ZorDCComQivBusLink> ZorDCComQivBusLink::open(
+    const ZorDCComQivLaunchOptions& options, std::function<std::int32_t(std::uint32_t, std::uint32_t)> progress) {
+    auto connection = ipc::Connection::session();
+    if (!connection) return nullptr;
+    auto link = std::make_unique<ZorDCComQivBusLink>(std::move(*connection), options);
+    if (!link->launchAndConnect()) return nullptr;
+    link->vendProgress(std::move(progress));
+    return link;
+}
+
+ZorDCComQivBusLink::~ZorDCComQivBusLink() {
+    progress_.reset();
+    if (connection_) connection_->releaseName(options_.bundleIdentifier + vsk::kTransferProgressSuffix);
+    reap(helperPid_);
+}
+
+bool ZorDCComQivBusLink::launchAndConnect() {
+    ipc::Connection& bus = *connection_;
+    const std::string& id = options_.bundleIdentifier;
+    XKUtilsTerminateWithBundleIdentifier(bus, id);
+
+    const char* name = machineName(options_) == "x86_64" ? kVsk64App : kVskApp;
+    if (options_.helperFolder.empty())
+        helperPath_ = core::Bundle::mainBundle()->pathForAuxiliaryExecutable(name);
+    else
+        helperPath_ = options_.helperFolder + "/" + name;
+    if (helperPath_.empty()) return false;
+
+    std::string program = helperPath_;
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    helperPid_ = pid;
+
+    const std::string requestName = vsk::clientInterfaceName(id);
+    for (int attempt = 0; attempt < kOpenVskRetryCount; ++attempt) {
+        core::ReleasePool pool;
+        auto owner = bus.pidOfName(requestName);
+        // An older helper (or anybody else) holding the name is not the one we launched.
+        if (owner && *owner == helperPid_) {
+            client_ = std::make_unique<ipc::Proxy>(bus, requestName, vsk::kObjectPath, vsk::clientInterface(id));
+            return true;
+        }
+        zordc::cameraSleep(0.2);
+    }
+    // Ours never registered: do not leave it running behind the caller's back.
+    ::kill(helperPid_, SIGKILL);
+    while (::waitpid(helperPid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    helperPid_ = -1;
+    return false;
+}
+
+bool ZorDCComQivBusLink::vendProgress(std::function<std::int32_t(std::uint32_t, std::uint32_t)> progress) {
+    auto object = ipc::ExportedObject::create(
+        *connection_, vsk::kObjectPath, vsk::progressInterface(options_.bundleIdentifier),
+        {{vsk::kProgressMethod, "uu", "i",
+          [progress](const ipc::Arguments& in, const ipc::CallInfo&) -> ipc::Result<ipc::Arguments> {
+              core::ReleasePool pool;
+              auto value = [&](std::size_t i) {
+                  return in.size() > i && in[i].integer() ? std::uint32_t(*in[i].integer()) : 0u;
+              };
+              std::int32_t answer = progress ? progress(value(0), value(1)) : 0;
+              return ipc::Arguments{core::Value(answer)};
+          }}});
+    if (!object) return false;
+    progress_ = std::move(*object);
+    // Taken already (another updater): its helper's reports would not reach us, and the dialog is
+    // then pumped only between the transfer's steps.
+    (void)connection_->requestName(options_.bundleIdentifier + vsk::kTransferProgressSuffix);
+    return true;
+}
+
+ipc::Result<std::shared_ptr<VskClientResultImp>> ZorDCComQivBusLink::request(const char* selector,
+                                                                             ipc::Arguments args) {
+    if (!client_) return ipc::Error{ipc::kErrorDisconnected, "no helper"};
+    const vsk::Request* r = vsk::findRequest(selector);
+    if (!r) return ipc::Error{ipc::kErrorInvalidArgs, std::string("unknown request ") + selector};
+    // Data handed for a descriptor argument becomes a sealed file.
+    const std::string signature = r->inSignature;
+    for (std::size_t i = 0, k = 0; i < signature.size() && k < args.size(); ++i) {
+        char c = signature[i];
+        if (c == 'a') continue;  // array element types are one character in our signatures
+        if (c == 'h' && args[k].data()) {
+            auto file = sealedFile(*args[k].data());
+            if (!file) return file.error();
+            args[k] = *file;
+        }
+        ++k;
+    }
+    args.push_back(core::Value(token_));
+    const bool transfer = signature.find('h') != std::string::npos;
+    auto reply = client_->call(r->method, r->inSignature, args,
+                               transfer ? options_.transferTimeout : options_.requestTimeout);
+    if (!reply) {
+        // The helper answering with an error of its own is an answer without a result object.
+        if (!reply.error().isLinkFailure()) return std::shared_ptr<VskClientResultImp>();
+        return reply.error();
+    }
+    if (reply->empty() || !(*reply)[0].dictionary()) return std::shared_ptr<VskClientResultImp>();
+    return VskClientResultImp::initWithCoder(*(*reply)[0].dictionary());
+}
+
+void ZorDCComQivBusLink::quit() {
+    client_.reset();
+    if (!connection_) return;
+    XKUtilsTerminateWithBundleIdentifier(*connection_, options_.bundleIdentifier);
+    reap(helperPid_);
+}

@@ -1,0 +1,505 @@
+#include "ZorDCComQivHandler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "CameraText.h"
+#include "CameraWait.h"
+#include "ZorCameraIds.h"
+#include "core/ReleasePool.h"
+
+namespace {
+
+using core::Value;
+using Answer = std::shared_ptr<VskClientResultImp>;
+
+// The modal session of the transfer in progress, pumped by the progress object.
+const ZorDCPumpInvocation* sModalSession = nullptr;
+
+struct ModalSessionScope {
+    explicit ModalSessionScope(const ZorDCPumpInvocation& session) { sModalSession = &session; }
+    ~ModalSessionScope() { sModalSession = nullptr; }
+};
+
+std::uint32_t le32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+std::optional<std::uint32_t> le32At(const core::Data& d, std::uint64_t offset) {
+    if (offset + 4 > d.size()) return std::nullopt;
+    return le32(d.data() + offset);
+}
+
+const core::Data* dataOf(const Answer& a) { return a ? a->object().data() : nullptr; }
+bool succeeded(const Answer& a) { return a && a->isSuccessed(); }
+std::int32_t codeOf(const Answer& a) { return a ? a->code() : kVskRefused; }
+std::int64_t numberOf(const Answer& a) {
+    if (!a) return 0;
+    return a->object().toInteger().value_or(0);
+}
+std::uint32_t countOf(const Answer& a) {
+    const core::Data* d = dataOf(a);
+    return d ? le32At(*d, 0).value_or(0) : 0;
+}
+
+constexpr std::int32_t kNoLink = -1;
+constexpr std::int32_t kInvalidArgument = 0x4201D;
+constexpr std::int32_t kSessionAlreadyOpen = 0x4201E;
+
+}  // namespace
+
+std::int32_t ZorDCComQivHandlerProgress::doProgressWithCurrentValue(std::uint32_t, std::uint32_t) {
+    if (sModalSession && *sModalSession) (*sModalSession)();
+    return 0;
+}
+
+std::shared_ptr<ZorDCComQivHandler> ZorDCComQivHandler::create(const ZorDCComQivLaunchOptions& options) {
+    auto link = ZorDCComQivBusLink::open(options, &ZorDCComQivHandlerProgress::doProgressWithCurrentValue);
+    if (!link) return nullptr;
+    return createWithLink(std::move(link));
+}
+
+std::shared_ptr<ZorDCComQivHandler> ZorDCComQivHandler::createWithLink(std::unique_ptr<ZorDCComQivLink> link) {
+    if (!link) return nullptr;
+    return core::make<ZorDCComQivHandler>(std::move(link));
+}
+
+ZorDCComQivHandler::~ZorDCComQivHandler() {
+    if (client_ && isSessionOpened_) (void)client_->request("closeSessionWithCameraNo:closeMode:token:", {Value(0), Value(0)});
+    exitDSCLib();
+}
+
+bool ZorDCComQivHandler::exitDSCLib() {
+    if (client_) client_->quit();
+    client_.reset();
+    return true;
+}
+
+core::Data ZorDCComQivHandler::productIdentifierList(const std::vector<std::uint32_t>& pids) {
+    core::Data d(4 + 4 * pids.size());
+    const std::uint32_t n = std::uint32_t(pids.size());
+    std::memcpy(d.data(), &n, 4);
+    for (std::size_t i = 0; i < pids.size(); ++i) std::memcpy(d.data() + 4 + 4 * i, &pids[i], 4);
+    return d;
+}
+
+std::uint32_t ZorDCComQivHandler::scanDevicesWithPIDs(const std::vector<std::uint32_t>& pids, ZorDCErrorOut error) {
+    clearError(error);
+    if (pids.empty()) return 0;
+    if (!client_) {
+        setError(error, kNoLink);
+        return 0;
+    }
+    auto answer = client_->request("cameraCountWithPidArray:token:", {Value(productIdentifierList(pids))});
+    if (!answer) {
+        setError(error, 0);
+        return 0;
+    }
+    if (!succeeded(*answer)) {
+        setError(error, *answer ? (*answer)->code() : 0);
+        return 0;
+    }
+    return std::uint32_t(std::max<std::int64_t>(0, numberOf(*answer)));
+}
+
+bool ZorDCComQivHandler::openSessionWithCameraNo(std::uint32_t cameraNo, ZorDCErrorOut error) {
+    clearError(error);
+    if (!client_) {
+        setError(error, kNoLink);
+        return false;
+    }
+    (void)client_->request("unmountDeviceWithCameraNo:token:", {Value(std::int32_t(cameraNo))});
+    auto answer = client_->request("openSessionWithCameraNo:token:", {Value(std::int32_t(cameraNo))});
+    // No answer at all must still stop the detection with an alert.
+    if (!answer || !*answer) {
+        setError(error, kNoLink);
+        return false;
+    }
+    const std::int32_t code = (*answer)->code();
+    if (code == 0 || code == kSessionAlreadyOpen) {
+        isSessionOpened_ = true;
+        return true;
+    }
+    setError(error, code);
+    return false;
+}
+
+void ZorDCComQivHandler::closeSessionWithCameraNo(std::uint32_t cameraNo) {
+    if (client_)
+        (void)client_->request("closeSessionWithCameraNo:closeMode:token:", {Value(std::int32_t(cameraNo)), Value(0)});
+    isSessionOpened_ = false;
+    zordc::cameraSleep(2.0);
+}
+
+bool ZorDCComQivHandler::changeToZRPTPConnectionWithCameraNo(std::uint32_t cameraNo, bool waitUntilDone,
+                                                             const ZorDCPumpInvocation& pump, ZorDCErrorOut error) {
+    clearError(error);
+    if (!client_) {
+        setError(error, kNoLink);
+        return false;
+    }
+    auto answer = client_->request("storageChangePIDWithCameraNo:connectionMode:token:",
+                                   {Value(std::int32_t(cameraNo)), Value(0u)});
+    pumpOnce(pump);
+    if (!answer || !succeeded(*answer)) {
+        setError(error, answer && *answer ? (*answer)->code() : 0);
+        return false;
+    }
+    if (!waitUntilDone) return true;
+
+    const core::Data list = productIdentifierList({zorcam::kUpdaterProductId});
+    const core::TimePoint start = core::now();
+    bool lastSucceeded = false;
+    for (;;) {
+        core::ReleasePool pool;
+        auto count = client_->request("cameraCountWithPidArray:token:", {Value(list)});
+        lastSucceeded = count && succeeded(*count);
+        bool done = false;
+        if (count && numberOf(*count) > 0) {
+            zordc::cameraSleep(2.0);
+            done = true;
+        } else if (zordc::secondsSince(start) > 10.0) {
+            done = true;
+        } else {
+            zordc::cameraSleep(0.1);
+        }
+        pumpOnce(pump);
+        if (done || !client_) break;
+    }
+    return lastSucceeded;
+}
+
+// ---- Device reading ----
+
+std::optional<std::string> ZorDCComQivHandler::modelNameWithInquiry(const std::optional<core::Data>& inquiry) {
+    if (!inquiry) return std::nullopt;
+    const core::Data& d = *inquiry;
+    if (d.size() <= 16) return std::string();
+    std::string field(d.begin() + 16, d.begin() + long(std::min<std::size_t>(d.size(), 32)));
+    if (!zordc::isValidUtf8(field)) return std::nullopt;
+    return zordc::trimWhitespace(field);
+}
+
+ZorDCOperationCodes ZorDCComQivHandler::supportedOperationsArrayFromGetDeviceInfoDataset(const core::Data& d) {
+    ZorDCOperationCodes codes;
+    if (d.size() <= 8) return codes;
+    const std::uint64_t k = d[8];
+    auto m = le32At(d, 11 + 2 * k);
+    if (!m) return codes;
+    const std::uint64_t first = 15 + 2 * k;
+    for (std::uint64_t i = 0; i < *m; ++i) {
+        const std::uint64_t at = first + 2 * i;
+        if (at + 2 > d.size()) break;
+        codes.push_back(std::uint16_t(d[at] | d[at + 1] << 8));
+    }
+    return codes;
+}
+
+ZorDCDeviceList ZorDCComQivHandler::deviceInfoArrayWithGetVersionsDataset(const core::Data& d,
+                                                                         const std::optional<core::Data>& inquiry) {
+    ZorDCDeviceList records;
+    if (d.size() < 4) return records;
+    const std::uint32_t count = le32(d.data());
+    std::uint64_t at = 4;
+    for (std::uint32_t entry = 0; entry < count; ++entry) {
+        if (at + 1 >= d.size()) break;  // the length byte is the last byte, or beyond
+        const std::uint64_t n = d[at];
+        if (n == 0) {
+            ++at;
+            continue;
+        }
+        if (at + 1 + 2 * n > d.size()) break;
+        core::Data units(d.begin() + long(at + 1), d.begin() + long(at + 1 + 2 * n));
+        at += 1 + 2 * n;
+        std::size_t used = 0;
+        while (used + 1 < units.size() && (units[used] | units[used + 1]) != 0) used += 2;
+        ZorDCComHandler::swapBytes(units.data(), used);
+        const std::u32string text = zordc::decodeUtf16BigEndian(units.data(), used);
+
+        if (text.size() < 4) continue;
+        std::int32_t type = 0;
+        std::optional<std::string> model;
+        switch (text[3]) {
+        case U'E': type = ZorDCComDeviceInfo::kDeviceBody; model = modelNameWithInquiry(inquiry); break;
+        case U'L': type = ZorDCComDeviceInfo::kDeviceLens; model = "---"; break;
+        case U'F': type = ZorDCComDeviceInfo::kDeviceFlash; model = "---"; break;
+        default: continue;
+        }
+        auto record = ZorDCComDeviceInfo::initWithProductID(zordc::toUtf8(text), kZorDCComHandlerQiv, type);
+        record->setModelName(model);
+        records.push_back(record);
+    }
+    return records;
+}
+
+std::optional<ZorDCDeviceList> ZorDCComQivHandler::deviceInfoWithCameraNo(std::uint32_t cameraNo,
+                                                                          const ZorDCPumpInvocation& pump,
+                                                                          ZorDCErrorOut error) {
+    clearError(error);
+    const Value camera{std::int32_t(cameraNo)};
+    std::optional<ZorDCDeviceList> records;
+    if (!client_) {
+        setError(error, kNoLink);
+        return records;
+    }
+    auto ask = [&](const char* selector, ipc::Arguments args) -> Answer {
+        auto answer = client_->request(selector, std::move(args));
+        if (!answer) throw ZorDCComQivHandlerException("link failure", std::nullopt);
+        return *answer;
+    };
+    auto fail = [](const char* reason, const Answer& answer) {
+        throw ZorDCComQivHandlerException(reason, answer ? std::optional(answer->code()) : std::nullopt);
+    };
+    try {
+        Answer count = ask("versionsWithCameraNo:requestSize:token:", {camera, Value(4)});
+        pumpOnce(pump);
+        const std::uint32_t n = countOf(count);
+        if (!succeeded(count) || std::int32_t(n) <= 0) fail("Couldn't get the version", count);
+        if (n > kMaximumDeviceCount) throw ZorDCComQivHandlerException("Couldn't get the version", kVskRefused);
+
+        Answer versions = ask("versionsWithCameraNo:requestSize:token:", {camera, Value(std::int32_t(4 + 512 * n))});
+        pumpOnce(pump);
+        if (!succeeded(versions)) fail("Couldn't get the version", versions);
+
+        Answer inquiry = ask("inquiryWithCameraNo:token:", {camera});
+        pumpOnce(pump);
+        if (!succeeded(inquiry) || !dataOf(inquiry)) fail("Couldn't get the default model name", inquiry);
+
+        const core::Data empty;
+        records = deviceInfoArrayWithGetVersionsDataset(dataOf(versions) ? *dataOf(versions) : empty, *dataOf(inquiry));
+
+        Answer info = ask("deviceInfoWithCameraNo:requestSize:token:", {camera, Value(0x10000)});
+        pumpOnce(pump);
+        if (!succeeded(info) || !dataOf(info)) fail("Couldn't get the device info", info);
+        const ZorDCOperationCodes operations = supportedOperationsArrayFromGetDeviceInfoDataset(*dataOf(info));
+
+        for (const auto& record : *records) {
+            core::ReleasePool pool;
+            record->setCameraNo(cameraNo);
+            Answer mode = ask("firmwareUpdateModeWithCameraNo:token:", {camera});
+            if (succeeded(mode)) record->setFirmUpMode(std::uint32_t(numberOf(mode)));
+            record->setSupportedOperationsArray(operations);
+        }
+
+        auto body = ZorDCComDeviceInfo::deviceInfoWithDeviceType(ZorDCComDeviceInfo::kDeviceBody, *records);
+        if (body) storeLanguages(body, pump, error);
+    } catch (const ZorDCComQivHandlerException& e) {
+        setError(error, e.errCode().value_or(0));
+    }
+    return records;
+}
+
+// ---- Menu-language lists ----
+
+ZorDCLanguageCodes ZorDCComQivHandler::arrayWithLanguageCodeArrayData(const std::optional<core::Data>& data) {
+    ZorDCLanguageCodes codes;
+    if (!data) return codes;
+    const std::uint64_t slots = data->size() / 4;
+    if (slots == 0) return codes;
+    const std::uint64_t count = le32(data->data());
+    const std::uint64_t last = std::min(count, slots - 1);
+    for (std::uint64_t s = 1; s <= last; ++s) {
+        const std::uint8_t* p = data->data() + 4 * s;
+        std::string code;
+        if (p[0] && p[1] && p[2])
+            code.assign(reinterpret_cast<const char*>(p), 3);
+        else
+            code.assign(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), 4));
+        if (!code.empty()) codes.push_back(std::move(code));
+    }
+    return codes;
+}
+
+std::optional<ZorDCLanguageCodes> ZorDCComQivHandler::languagesWithDeviceInfo(
+    const std::shared_ptr<ZorDCComDeviceInfo>& device, std::int32_t type, const ZorDCPumpInvocation& pump,
+    ZorDCErrorOut error) {
+    clearError(error);
+    return readLanguages(device, type, pump);
+}
+
+std::optional<ZorDCLanguageCodes> ZorDCComQivHandler::readLanguages(const std::shared_ptr<ZorDCComDeviceInfo>& device,
+                                                                    std::int32_t type,
+                                                                    const ZorDCPumpInvocation& pump) {
+    if (!device || !client_) return ZorDCLanguageCodes{};
+    const Value camera{std::int32_t(device->cameraNo())};
+    auto ask = [&](std::uint32_t wireType, std::uint64_t size) -> Answer {
+        auto answer = client_->request("languageCodeWithCameraNo:type:requestSize:token:",
+                                       {camera, Value(std::int32_t(wireType)), Value(std::int32_t(size))});
+        return answer ? *answer : nullptr;
+    };
+    // The first answer of each list gives its count; an absurd one is not used to size a request.
+    auto boundedCount = [](const Answer& a) -> std::optional<std::uint32_t> {
+        std::uint32_t n = countOf(a);
+        if (!succeeded(a) || n > kMaximumLanguageCount) return std::nullopt;
+        return n;
+    };
+
+    pumpOnce(pump);
+    pumpOnce(pump);
+    std::optional<core::Data> installed;
+    bool installedSucceeded = false;
+    if (auto n = boundedCount(ask(1, 4))) {
+        pumpOnce(pump);
+        Answer list = ask(1, 4 + 4 * std::uint64_t(*n));
+        if (const core::Data* d = dataOf(list)) installed = *d;
+        installedSucceeded = succeeded(list);
+    }
+
+    const std::uint32_t mode = device->firmUpMode();
+    std::optional<core::Data> optional;
+    if (type != 0 && installedSucceeded && (mode == 1 || mode == 2)) {
+        const std::uint32_t wire = mode == 1 ? 0x8000 : 0x8001;
+        pumpOnce(pump);
+        if (auto n = boundedCount(ask(wire, 4))) {
+            pumpOnce(pump);
+            const std::uint64_t size = mode == 1 ? 4 + 4 * std::uint64_t(*n) : 8 + 8 * std::uint64_t(*n);
+            Answer list = ask(wire, size);
+            if (succeeded(list) && dataOf(list)) {
+                optional = *dataOf(list);
+                if (mode == 2 && optional->size() >= 4) {
+                    // Code and version slots alternate: the conversion must read all of them.
+                    const std::uint32_t doubled = le32(optional->data()) * 2;
+                    for (int i = 0; i < 4; ++i) (*optional)[i] = std::uint8_t(doubled >> (8 * i));
+                }
+            }
+        }
+    }
+
+    pumpOnce(pump);
+    ZorDCLanguageCodes installedList = arrayWithLanguageCodeArrayData(installed);
+    if (type == 1) return arrayWithLanguageCodeArrayData(optional);
+    if (type == 2) {
+        ZorDCLanguageCodes optionalList = arrayWithLanguageCodeArrayData(optional);
+        ZorDCLanguageCodes optionalCodes;
+        for (std::size_t i = 0; i < optionalList.size(); i += (mode == 2 ? 2 : 1)) optionalCodes.push_back(optionalList[i]);
+        ZorDCLanguageCodes defaults;
+        for (const auto& code : installedList)
+            if (std::find(optionalCodes.begin(), optionalCodes.end(), code) == optionalCodes.end()) defaults.push_back(code);
+        return defaults;
+    }
+    return installedList;
+}
+
+void ZorDCComQivHandler::storeLanguages(const std::shared_ptr<ZorDCComDeviceInfo>& body,
+                                        const ZorDCPumpInvocation& pump, ZorDCErrorOut error) {
+    std::optional<ZorDCError> stepError;
+    auto installed = languagesWithDeviceInfo(body, 0, pump, &stepError);
+    if (stepError) {
+        if (error) *error = stepError;
+        return;
+    }
+    body->setLanguageCodeArray(installed);
+    auto optional = languagesWithDeviceInfo(body, 1, pump, &stepError);
+    if (stepError) {
+        if (error) *error = stepError;
+        return;
+    }
+    if (body->firmUpMode() == 2 && optional) {
+        ZorDCLanguageCodes codes, versions;
+        for (std::size_t i = 0; i < optional->size(); ++i) ((i % 2 == 0) ? codes : versions).push_back((*optional)[i]);
+        body->setOptionalLanguageCodeArray(codes);
+        body->setOptionalLanguageCodeVersArray(versions);
+    } else {
+        body->setOptionalLanguageCodeArray(optional);
+    }
+    auto defaults = languagesWithDeviceInfo(body, 2, pump, &stepError);
+    if (stepError) {
+        if (error) *error = stepError;
+        return;
+    }
+    body->setDefaultLanguageCodeArray(defaults);
+}
+
+// ---- Firmware transfer ----
+
+std::uint16_t ZorDCComQivHandler::objectFormatFor(bool hasFirmware, bool hasLanguage) {
+    if (hasFirmware && hasLanguage) return 0xB021;
+    return hasFirmware ? 0xB001 : 0xB011;
+}
+
+bool ZorDCComQivHandler::transferFWData(const std::optional<core::Data>& firmware,
+                                        const std::optional<core::Data>& additionalData,
+                                        const std::shared_ptr<ZorDCComDeviceInfo>& device,
+                                        const ZorDCPumpInvocation& modalSession, ZorDCErrorOut error) {
+    clearError(error);
+    const bool hasFirmware = firmware && !firmware->empty();
+    const bool hasLanguage = additionalData && !additionalData->empty();
+    // A refusal here must not read as success to the updating page.
+    if (!client_) {
+        setError(error, kNoLink);
+        return false;
+    }
+    if (!device || (!hasFirmware && !hasLanguage)) {
+        setError(error, kInvalidArgument);
+        return false;
+    }
+
+    core::Data payload;
+    if (hasFirmware) payload = *firmware;
+    if (hasLanguage) payload.insert(payload.end(), additionalData->begin(), additionalData->end());
+    const std::uint16_t format = objectFormatFor(hasFirmware, hasLanguage);
+    ModalSessionScope session(modalSession);
+
+    const Value camera{std::int32_t(device->cameraNo())};
+    std::int32_t lastCode = 0;
+    bool ok = false;
+    try {
+        auto ask = [&](const char* selector, ipc::Arguments args) -> Answer {
+            pumpOnce(modalSession);
+            auto answer = client_->request(selector, std::move(args));
+            if (!answer) throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
+            lastCode = codeOf(*answer);
+            return *answer;
+        };
+        Answer last = ask("deviceInfoWithCameraNo:requestSize:token:", {camera, Value(4)});
+        if (!succeeded(last)) throw ZorDCComQivHandlerException("Couldn't get the device info", std::nullopt);
+
+        last = ask("storageIDsWithCameraNo:requestSize:token:", {camera, Value(0x800)});
+        if (succeeded(last)) last = ask("firmwareUpdateModeWithCameraNo:token:", {camera});
+        if (succeeded(last)) last = ask("versionsWithCameraNo:requestSize:token:", {camera, Value(0x800)});
+        if (succeeded(last))
+            last = ask("languageCodeWithCameraNo:type:requestSize:token:", {camera, Value(0), Value(0x800)});
+        if (succeeded(last)) {
+            core::Array operations;
+            for (std::uint16_t op : device->supportedOperationsArray().value_or(ZorDCOperationCodes{}))
+                operations.emplace_back(Value(unsigned(op)));
+            last = ask("transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:",
+                       {camera, Value(std::int32_t(format)), Value(payload),
+                        Value(ZorDCComQivHandlerProgressConnectionName), Value(std::move(operations))});
+        }
+        if (succeeded(last)) last = ask("firmwareCheckWithCameraNo:token:", {camera});
+        if (succeeded(last)) {
+            const core::TimePoint start = core::now();
+            core::TimePoint asked = start;
+            std::uint32_t status = 1;
+            for (;;) {
+                core::ReleasePool pool;
+                pumpOnce(modalSession);
+                zordc::cameraSleep(0.1);
+                if (zordc::secondsSince(asked) > 0.5) {
+                    asked = core::now();
+                    last = ask("firmwareStatusWithCameraNo:token:", {camera});
+                    status = std::uint32_t(numberOf(last));
+                    if (!succeeded(last) || status != 1) break;
+                }
+                if (zordc::secondsSince(start) > kFirmwareStatusTimeLimit) {
+                    lastCode = kVskRefused;
+                    throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
+                }
+            }
+            if (succeeded(last) && status == 2) {
+                last = ask("updateInitiateWithCameraNo:token:", {camera});
+            } else if (succeeded(last)) {
+                // The camera rejected the data after its check: it was never told to install.
+                lastCode = std::int32_t(status);
+                throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
+            }
+        }
+        if (!succeeded(last)) throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
+        ok = true;
+    } catch (const ZorDCComQivHandlerException&) {
+        setError(error, lastCode);
+    }
+    isSessionOpened_ = false;
+    return ok;
+}
