@@ -289,3 +289,50 @@ TEST(ProgressIndicator, AnimatesOnTheRunLoopOnlyWhileStarted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Button, HoverTrackingFollowsTheMouseWhileTheBorderShowsOnlyInside) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({0, 0, 200, 100});
+    auto b = core::make<Button>(gfx::Rect{10, 10, 80, 30});
+    w->contentView()->addSubview(b);
+    b->buttonCell()->setShowsBorderOnlyWhileMouseInside(true);
+    std::vector<bool> inside;
+    testkit::EventScript script(w);
+    script.mouseMoved({20, 20}).probe([&] { inside.push_back(b->buttonCell()->isMouseInside()); })
+        .mouseMoved({150, 80}).probe([&] { inside.push_back(b->buttonCell()->isMouseInside()); });
+    script.run(session);
+    EXPECT_EQ(inside, (std::vector<bool>{true, false}));
+    b->buttonCell()->setShowsBorderOnlyWhileMouseInside(false);
+    EXPECT_EQ(w->trackingRectCount(), 0u);
+}
+
+TEST(Button, TogglesChangeStateOnAClickAndRadiosStayOn) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({0, 0, 200, 100});
+    struct Case {
+        ButtonType kind;
+        std::vector<CellState> afterClicks;
+    };
+    const Case cases[] = {
+        {ButtonType::MomentaryPushIn, {CellState::Off, CellState::Off}},
+        {ButtonType::Toggle, {CellState::On, CellState::Off}},
+        {ButtonType::Switch, {CellState::On, CellState::Off}},
+        {ButtonType::Radio, {CellState::On, CellState::On}},
+    };
+    for (const auto& c : cases) {
+        auto b = core::make<Button>(gfx::Rect{10, 10, 80, 30});
+        b->setButtonKind(c.kind);
+        w->contentView()->addSubview(b);
+        std::vector<CellState> states;
+        testkit::EventScript script(w);
+        script.click({20, 20}).probe([&] { states.push_back(b->state()); })
+            .after(0.5).click({20, 20}).probe([&] { states.push_back(b->state()); });
+        script.run(session);
+        EXPECT_EQ(states, c.afterClicks) << int(c.kind);
+        b->removeFromSuperview();
+    }
+}
+
+}  // namespace

@@ -31,6 +31,9 @@ enum class EventType : int {
     Periodic = 16,
     CursorUpdate = 17,
     ScrollWheel = 22,
+    OtherMouseDown = 25,
+    OtherMouseUp = 26,
+    OtherMouseDragged = 27,
 };
 
 using EventMask = std::uint64_t;
