@@ -583,3 +583,35 @@ TEST_F(ButtonTest, MouseUpActionFollowsTheOrdinaryAction) {
     ui::testkit::EventScript(window).at(0.1).click({30, 20}).run(session);
     EXPECT_EQ(target->order.size(), 2u);
 }
+
+namespace {
+std::string mouseStateOf(XKButton& b) { return b.xkCell()->mouseStateSuffix(&b); }
+}  // namespace
+
+TEST_F(ButtonTest, HoverTrackingWhileInAWindow) {
+    ui::testkit::HeadlessSession session;
+    auto window = session.makeWindow({0, 0, 100, 50});
+    auto content = core::make<ui::View>(gfx::Rect{0, 0, 100, 50});
+    window->setContentView(content);
+    auto b = keyedButton({"ZOR_IDC_PUSH_BTN", {}, 4}, {10, 10, 60, 20});
+    EXPECT_FALSE(b->xkCell()->showsBorderOnlyWhileMouseInside());
+    content->addSubview(b);
+    EXPECT_TRUE(b->xkCell()->showsBorderOnlyWhileMouseInside());
+
+    bool insideSeen = false;
+    ui::testkit::EventScript(window)
+        .at(0.1).mouseMoved({5, 5})
+        .after(0.05).mouseMoved({30, 20})
+        .after(0.05).probe([&] { insideSeen = b->xkCell()->isMouseOnMe(); })
+        .after(0.05).mouseMoved({90, 45})
+        .run(session);
+    EXPECT_TRUE(insideSeen);
+    EXPECT_FALSE(b->xkCell()->isMouseOnMe());
+
+    ui::testkit::EventScript(window).at(0.1).mouseMoved({30, 20}).run(session);
+    ASSERT_TRUE(b->xkCell()->isMouseOnMe());
+    EXPECT_EQ(mouseStateOf(*b), "_HOVER");
+    b->removeFromSuperview();
+    EXPECT_FALSE(b->xkCell()->showsBorderOnlyWhileMouseInside());
+    EXPECT_FALSE(b->xkCell()->isMouseOnMe()) << "leaving the window clears the hover";
+}
