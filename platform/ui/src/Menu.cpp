@@ -223,6 +223,16 @@ private:
 
 }  // namespace
 
+bool Menu::popUpContextMenu(const std::shared_ptr<Menu>& menu, Event& event, View& view) {
+    if (!menu) return false;
+    gfx::Point at = view.convertPointFromView(event.locationInWindow(), nullptr);
+    auto chosen = menu->popUpMenu(nullptr, at, view, nullptr);
+    if (!chosen) return false;
+    auto owner = chosen->menu();
+    if (owner) owner->performActionForItemAtIndex(owner->indexOfItem(chosen.get()));
+    return true;
+}
+
 gfx::Size Menu::popUpSize(double minimumWidth) const {
     gfx::TextAttributes attrs;
     attrs.font = font_;
