@@ -29,6 +29,7 @@ TEST(DeviceRecord, VersionsAreCutFromTheProductIdentifierOnlyWhenLongEnough) {
         {base + "abc123", "12", std::nullopt, std::nullopt},                   // 24
         {base + "abc1234", "12", "34", "1234"},                                // 25
         {base + "abc1234 serial", "12", "34", "1234"},
+        {"\u00c5" + base.substr(1) + "abc1234", "12", "34", "1234"},  // characters, not bytes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id.value_or("(none)"));

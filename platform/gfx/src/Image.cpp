@@ -147,11 +147,16 @@ Pixel Image::pixel(int x, int y) const {
 
 Bitmap Image::bitmap() const {
     Bitmap b = *Bitmap::createRGBA(width_, height_, space_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface_));
     for (int y = 0; y < height_; ++y) {
+        const unsigned char* in = data + std::size_t(y) * stride;
         std::uint8_t* out = b.row(y);
-        for (int x = 0; x < width_; ++x, out += 4) {
-            Pixel p = pixel(x, y);
-            out[0] = p.r, out[1] = p.g, out[2] = p.b, out[3] = p.a;
+        for (int x = 0; x < width_; ++x, in += 4, out += 4) {
+            std::uint32_t v;
+            std::memcpy(&v, in, 4);
+            out[0] = std::uint8_t(v >> 16), out[1] = std::uint8_t(v >> 8), out[2] = std::uint8_t(v);
+            out[3] = std::uint8_t(v >> 24);
         }
     }
     b.setIccProfile(icc_);

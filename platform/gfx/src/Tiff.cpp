@@ -84,6 +84,9 @@ std::optional<Bitmap> readTIFF(std::span<const std::uint8_t> data) {
         return std::nullopt;
     }
     if (w == 0 || h == 0 || w > (1u << 15) || h > (1u << 15)) return std::nullopt;
+    // A few bytes of compressed data can claim a huge picture; nothing we read (skin images, hint
+    // images) comes near 64 megapixels, so a larger claim is refused before anything is decoded.
+    if (std::uint64_t(w) * h > (std::uint64_t(1) << 26)) return std::nullopt;
     auto bitmap = Bitmap::createRGBA(int(w), int(h));
     if (!bitmap) return std::nullopt;
     std::vector<std::uint32_t> raster(std::size_t(w) * h);

@@ -75,6 +75,25 @@ bool isValidUtf8(const std::string& s) {
     return true;
 }
 
+std::u32string fromUtf8(const std::string& s) {
+    std::u32string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = p[i];
+        std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (len == 0 || i + len > s.size() || !isValidUtf8(s.substr(i, len))) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
+        for (std::size_t k = 1; k < len; ++k) cp = cp << 6 | (p[i + k] & 0x3F);
+        out.push_back(cp);
+        i += len;
+    }
+    return out;
+}
+
 std::string trimWhitespace(const std::string& text) {
     static const std::string blanks(" \t\r\n\v\f\0", 7);
     const auto first = text.find_first_not_of(blanks);

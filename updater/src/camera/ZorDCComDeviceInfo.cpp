@@ -2,14 +2,19 @@
 
 #include <atomic>
 
+#include "CameraText.h"
+
 namespace {
 
 std::atomic<std::int64_t> gLockDeadlineMs{10000};
 
+// Positions count characters, not bytes.
 std::optional<std::string> cut(const std::optional<std::string>& id, std::size_t from, std::size_t n,
                                std::size_t longerThan) {
-    if (!id || id->size() <= longerThan) return std::nullopt;
-    return id->substr(from, n);
+    if (!id) return std::nullopt;
+    const std::u32string text = zordc::fromUtf8(*id);
+    if (text.size() <= longerThan) return std::nullopt;
+    return zordc::toUtf8(text.substr(from, n));
 }
 
 }  // namespace

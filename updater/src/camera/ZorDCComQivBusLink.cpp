@@ -209,5 +209,14 @@ void ZorDCComQivBusLink::quit() {
     client_.reset();
     if (!connection_) return;
     XKUtilsTerminateWithBundleIdentifier(*connection_, options_.bundleIdentifier);
-    reap(helperPid_);
+    // The name goes when the helper closes its connection, a moment before the process ends;
+    // collect our child so it does not stay behind as a zombie.
+    for (int i = 0; helperPid_ > 0 && i < 100; ++i) {
+        pid_t r = ::waitpid(helperPid_, nullptr, WNOHANG);
+        if (r == helperPid_ || (r < 0 && errno != EINTR)) {
+            helperPid_ = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }

@@ -1,0 +1,414 @@
+// The helper-service handler against the real helper process on a private bus, in front of a
+// simulated camera served from this process: start and quit of the helper, reading, transfer,
+// unplugging, and the switch of a camera found in PTP mode.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "CameraText.h"
+#include "PtpContainer.h"
+#include "SimulatedCamera.h"
+#include "VskProtocol.h"
+#include "VskSettings.h"
+#include "ZorDCComPTPHandler.h"
+#include "ZorDCComQivHandler.h"
+#include "ZorDCFWUpdaterInstance.h"
+#include "core/Clock.h"
+#include "ipc/TestBus.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Info = ZorDCComDeviceInfo;
+
+// The simulator writes a versions entry as a 16-bit kind followed by a PTP string (a unit count,
+// then UTF-16 units ending in NUL); the camera's own layout is a unit count and that many units.
+// With the kind's low byte set to the string's count plus one, the first layout reads as the
+// second: the entry's first unit is the kind's high byte with the string's count, then the string.
+camsim::VersionEntry entryReadAs(const std::string& tail) {
+    const std::uint16_t units = std::uint16_t(tail.size() + 2);
+    return {std::uint16_t(units | ('Z' << 8)), tail};
+}
+std::string productIdReadAs(const std::string& tail) {
+    return zordc::toUtf8(std::u32string(1, char32_t('Z' | (tail.size() + 1) << 8))) + tail;
+}
+std::uint32_t slot(const char* code) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4 && code[i]; ++i) v |= std::uint32_t(std::uint8_t(code[i])) << (8 * i);
+    return v;
+}
+
+const std::string kBodyTail = "ORE0123_abcdefghijkl0100";
+const std::string kLensTail = "ORL0456_abcdefghijkl0110";
+const std::string kFlashTail = "ORF0789_abcdefghijkl0101";
+
+camsim::CameraConfig updaterCamera(std::uint32_t firmUpMode) {
+    camsim::CameraConfig c = supportedCameraConfig();
+    c.versions = {entryReadAs(kBodyTail), entryReadAs(kLensTail), entryReadAs(kFlashTail)};
+    c.inquiryProduct = "  ZD-100 SIM";
+    c.firmwareUpdateMode = firmUpMode;
+    c.languageLists = {{0, {slot("eng")}},
+                       {1, {slot("eng"), slot("jpn"), slot("fra"), slot("deu")}},
+                       {0x8000, {slot("fra")}},
+                       {0x8001, {slot("fra"), slot("v12"), slot("deu"), slot("v7")}}};
+    c.firmwareStatus = {{0x2001, 1}, {0x2001, 1}, {0x2001, 1}, {0x2001, 2}};
+    return c;
+}
+
+class HelperEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(bus_);
+        char folder[] = "/tmp/zordc-updater-test-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(folder));
+        folder_ = folder;
+        socket_ = folder_ + "/camera.sock";
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().c_str(), 1);
+        ::setenv("ZORDC_CAMERA_SIM", socket_.c_str(), 1);
+        device_ = std::make_shared<SwitchableDevice>();
+        server_ = std::make_unique<SimulatedCameraServer>(socket_, device_);
+        ASSERT_TRUE(*server_);
+        auto connection = ipc::Connection::withAddress(bus_.address());
+        ASSERT_TRUE(connection);
+        observer_ = std::move(*connection);
+    }
+    void TearDown() override {
+        handler_.reset();
+        server_.reset();
+        ::unsetenv("ZORDC_CAMERA_SIM");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::shared_ptr<camsim::CameraSim> attach(camsim::CameraConfig config, camsim::FaultPlan faults = {}) {
+        auto sim = std::make_shared<camsim::CameraSim>(std::move(config), std::move(faults));
+        device_->set(sim);
+        return sim;
+    }
+    void startHandler() {
+        handler_ = ZorDCComQivHandler::create();
+        ASSERT_TRUE(handler_);
+    }
+    // Scan, session and reading as the detection does it.
+    std::optional<ZorDCDeviceList> detect() {
+        std::optional<ZorDCError> error;
+        EXPECT_EQ(handler_->scanDevicesWithPIDs({zorcam::kProductIds.begin(), zorcam::kProductIds.end()}, &error), 1u);
+        EXPECT_TRUE(handler_->openSessionWithCameraNo(0, &error));
+        auto records = handler_->deviceInfoWithCameraNo(0, {}, &error);
+        EXPECT_FALSE(error) << (error ? error->code : 0);
+        return records;
+    }
+    pid_t helperPid() {
+        auto pid = observer_->pidOfName(vsk::clientInterfaceName(kVskBundleIdentifier));
+        return pid ? *pid : -1;
+    }
+    static std::vector<std::uint16_t> codes(const std::vector<camsim::OperationRecord>& ops) {
+        std::vector<std::uint16_t> c;
+        for (const auto& o : ops) c.push_back(o.code);
+        return c;
+    }
+
+    ipc::TestBus bus_;
+    std::string folder_, socket_;
+    std::shared_ptr<SwitchableDevice> device_;
+    std::unique_ptr<SimulatedCameraServer> server_;
+    std::unique_ptr<ipc::Connection> observer_;
+    std::shared_ptr<ZorDCComQivHandler> handler_;
+};
+
+TEST_F(HelperEndToEnd, ReadsTheCameraThroughTheHelper) {
+    struct Case {
+        std::uint32_t mode;
+        ZorDCLanguageCodes optional, defaults;
+        std::optional<ZorDCLanguageCodes> versions;
+    };
+    const std::vector<Case> cases = {
+        {0, {}, {"eng", "jpn", "fra", "deu"}, std::nullopt},
+        {1, {"fra"}, {"eng", "jpn", "deu"}, std::nullopt},
+        {2, {"fra", "deu"}, {"eng", "jpn"}, ZorDCLanguageCodes{"v12", "v7"}},
+    };
+    startHandler();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto sim = attach(updaterCamera(c.mode));
+        auto records = detect();
+        ASSERT_TRUE(records);
+        ASSERT_EQ(records->size(), 3u);
+        const std::vector<std::pair<std::int32_t, std::string>> expected = {
+            {Info::kDeviceBody, productIdReadAs(kBodyTail)},
+            {Info::kDeviceLens, productIdReadAs(kLensTail)},
+            {Info::kDeviceFlash, productIdReadAs(kFlashTail)}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ((*records)[i]->deviceType(), expected[i].first);
+            EXPECT_EQ((*records)[i]->productID(), expected[i].second);
+            EXPECT_EQ((*records)[i]->firmUpMode(), c.mode);
+            EXPECT_TRUE((*records)[i]->supportedOperationsArray());
+        }
+        auto body = (*records)[0];
+        EXPECT_EQ(body->modelName(), "ZD-100 SIM");
+        EXPECT_EQ(body->deviceFullVersion(), "0100");
+        EXPECT_EQ(body->languageCodeArray(), (ZorDCLanguageCodes{"eng", "jpn", "fra", "deu"}));
+        EXPECT_EQ(body->optionalLanguageCodeArray(), c.optional);
+        EXPECT_EQ(body->defaultLanguageCodeArray(), c.defaults);
+        EXPECT_EQ(body->optionalLanguageCodeVersArray(), c.versions);
+        EXPECT_EQ((*records)[1]->modelName(), "---");
+
+        // What reached the camera: the session, versions twice, the device information, one mode
+        // request per device, and for each of the three lists the installed list twice plus, in
+        // the modes that have one, the optional list twice.
+        std::vector<std::uint16_t> operations = {0x1002, 0x9120, 0x9120, 0x1001, 0x911C, 0x911C, 0x911C};
+        const std::size_t languageRequests = c.mode == 0 ? 6 : 10;
+        operations.insert(operations.end(), languageRequests, 0x9124);
+        EXPECT_EQ(codes(sim->operations()), operations);
+    }
+}
+
+TEST_F(HelperEndToEnd, TransfersFirmwareAndLanguageData) {
+    auto sim = attach(updaterCamera(1));
+    startHandler();
+    auto records = detect();
+    ASSERT_TRUE(records && !records->empty());
+    sim->clearLogs();
+
+    core::Data firmware(10000), language(3000);
+    for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = std::uint8_t(i * 7);
+    for (std::size_t i = 0; i < language.size(); ++i) language[i] = std::uint8_t(i * 13 + 1);
+    std::vector<std::size_t> chunksAtPump;
+    ZorDCPumpInvocation pump = [&] { chunksAtPump.push_back(sim->chunks().size()); };
+
+    core::ScopedClock clock(std::make_shared<core::TestClock>());
+    std::optional<ZorDCError> error;
+    ASSERT_TRUE(handler_->transferFWData(firmware, language, (*records)[0], pump, &error));
+    EXPECT_FALSE(error);
+    EXPECT_FALSE(handler_->isSessionOpened());
+
+    const std::vector<std::uint16_t> expected = {0x1001, 0x1004, 0x911C, 0x9120, 0x9124, 0x9125, 0x9119, 0x9119,
+                                                 0x9119, 0x9119, 0x9121, 0x9122, 0x9122, 0x9122, 0x9122, 0x9123};
+    EXPECT_EQ(codes(sim->operations()), expected);
+    core::Data payload = firmware;
+    payload.insert(payload.end(), language.begin(), language.end());
+    EXPECT_EQ(sim->receivedImage(), payload);
+    ASSERT_EQ(sim->objectInfos().size(), 1u);
+    EXPECT_EQ(sim->objectInfos()[0].format, 0xB021);
+    EXPECT_TRUE(sim->installed());
+    // The helper's progress reports reached the dialog while the transfer request waited: after
+    // every chunk the dialog was pumped before the next one went out.
+    for (std::size_t chunk = 1; chunk <= sim->chunks().size(); ++chunk)
+        EXPECT_NE(std::find(chunksAtPump.begin(), chunksAtPump.end(), chunk), chunksAtPump.end()) << chunk;
+}
+
+TEST_F(HelperEndToEnd, UnpluggingDuringTheTransferFailsWithTheHelpersCode) {
+    camsim::FaultPlan faults;
+    faults.unplugAfterChunk = 3;
+    auto sim = attach(updaterCamera(1), faults);
+    startHandler();
+    auto records = detect();
+    ASSERT_TRUE(records && !records->empty());
+    core::ScopedClock clock(std::make_shared<core::TestClock>());
+    std::optional<ZorDCError> error;
+    EXPECT_FALSE(handler_->transferFWData(core::Data(6 * 4096, 1), std::nullopt, (*records)[0], {}, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, ZorDCComHandlerErrorDomain);
+    EXPECT_NE(error->code, 0);
+    EXPECT_EQ(error->code & 0xF0000, 0x40000) << std::hex << error->code;
+    EXPECT_FALSE(handler_->isSessionOpened());
+    EXPECT_EQ(sim->chunks().size(), 3u);
+    EXPECT_FALSE(sim->installed());
+}
+
+TEST_F(HelperEndToEnd, AHelperLeftRunningIsQuitBeforeTheLaunch) {
+    attach(updaterCamera(0));
+    startHandler();
+    const pid_t old = helperPid();
+    ASSERT_GT(old, 0);
+    // A second handler, as after a crash of the first updater: the old helper goes first.
+    auto second = ZorDCComQivHandler::create();
+    ASSERT_TRUE(second);
+    const pid_t fresh = helperPid();
+    EXPECT_GT(fresh, 0);
+    EXPECT_NE(fresh, old);
+    EXPECT_NE(::kill(old, 0), 0);
+    second.reset();
+    EXPECT_TRUE(observer_->waitFor([&] { return helperPid() < 0; }, ipc::Connection::Clock::now() + 5s))
+        << "destroying the handler quits its helper";
+}
+
+// An old helper that ignores the request to quit would still hold the camera and its names when
+// the new one starts: it is killed, and the new helper is reached.
+TEST_F(HelperEndToEnd, AHelperThatWillNotQuitIsKilled) {
+    attach(updaterCamera(0));
+    std::string program = ZORDC_STUBBORN_HELPER;
+    std::string id = kVskBundleIdentifier, request = vsk::clientInterfaceName(kVskBundleIdentifier);
+    char* argv[] = {program.data(), id.data(), request.data(), nullptr};
+    pid_t stubborn = -1;
+    ASSERT_EQ(::posix_spawn(&stubborn, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    ASSERT_TRUE(observer_->waitFor([&] { return helperPid() == stubborn; }, ipc::Connection::Clock::now() + 5s));
+
+    startHandler();
+    EXPECT_NE(helperPid(), stubborn);
+    ::waitpid(stubborn, nullptr, WNOHANG);
+    EXPECT_NE(::kill(stubborn, 0), 0) << "the stubborn helper is still running";
+    EXPECT_EQ(handler_->scanDevicesWithPIDs({zorcam::kProductIds.begin(), zorcam::kProductIds.end()}, nullptr), 1u);
+}
+
+TEST_F(HelperEndToEnd, TheMachineNameChoosesTheHelper) {
+    attach(updaterCamera(0));
+    for (const char* machine : {"x86_64", "i686"}) {
+        ZorDCComQivLaunchOptions options;
+        options.machine = machine;
+        auto handler = ZorDCComQivHandler::create(options);
+        ASSERT_TRUE(handler) << machine;
+        auto* link = dynamic_cast<ZorDCComQivBusLink*>(handler->link());
+        ASSERT_TRUE(link);
+        const std::string expected = std::string(machine) == "x86_64" ? "Vsk64" : "Vsk";
+        EXPECT_EQ(std::filesystem::path(link->helperPath()).filename(), expected);
+        EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(helperPid()) + "/exe").filename(), expected);
+    }
+}
+
+TEST_F(HelperEndToEnd, AHelperThatNeverRegistersGivesNoHandler) {
+    const std::string script = folder_ + "/Vsk64";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\nexec sleep 60\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    ZorDCComQivLaunchOptions options;
+    options.machine = "x86_64";
+    options.helperFolder = folder_;
+    auto testClock = std::make_shared<core::TestClock>();
+    core::ScopedClock clock(testClock);
+    const auto start = core::now();
+    EXPECT_FALSE(ZorDCComQivHandler::create(options));
+    const double waited = core::toSeconds(core::now() - start);
+    EXPECT_GE(waited, 1.99);
+    EXPECT_LE(waited, 2.01);
+}
+
+// The camera is attached as a still-image device: the image-capture handler finds it, tells it
+// to switch, and waits until the helper counts it in updater mode.
+class StillImageCamera final : public ZorDCStillImageDevice {
+public:
+    StillImageCamera(std::shared_ptr<camsim::CameraSim> sim, std::function<void()> switched)
+        : sim_(std::move(sim)), switched_(std::move(switched)) {}
+    std::optional<std::uint16_t> vendorId() const override { return zorcam::kVendorId; }
+    std::optional<std::uint16_t> productId() const override { return sim_->currentProductId(); }
+    std::unique_ptr<ZorDCPtpTransport> open() override { return std::make_unique<Transport>(*this); }
+    std::vector<zordc::ptp::Container> commands;
+
+private:
+    // Containers go to the simulator's still-image side; the connection change, which the
+    // simulator does not know, is this camera's own: it leaves and comes back in updater mode.
+    class Transport final : public ZorDCPtpTransport {
+    public:
+        explicit Transport(StillImageCamera& camera) : camera_(camera) {}
+        int bulkOut(const core::Data& bytes) override {
+            auto c = zordc::ptp::unpack(bytes);
+            if (!c) return -1;
+            camera_.commands.push_back(*c);
+            std::uint16_t response;
+            if (c->code == ZorDCComPTPHandler::kPTPChangeConnectionOperation) {
+                response = zordc::ptp::kResponseOK;
+                camera_.switched_();
+            } else {
+                auto answer = camera_.sim_->ptpTransaction({c->code, c->transactionId, c->params, {}});
+                if (!answer) return -4;  // the camera is not reachable as a still-image device
+                response = answer->response;
+            }
+            pending_ = zordc::ptp::pack({zordc::ptp::kResponse, response, c->transactionId, {}, {}});
+            return 0;
+        }
+        int bulkIn(core::Data& bytes) override {
+            bytes = pending_;
+            return 0;
+        }
+
+    private:
+        StillImageCamera& camera_;
+        core::Data pending_;
+    };
+    std::shared_ptr<camsim::CameraSim> sim_;
+    std::function<void()> switched_;
+};
+
+class OneCameraService final : public ZorDCStillImageService {
+public:
+    explicit OneCameraService(std::shared_ptr<ZorDCStillImageDevice> camera) : camera_(std::move(camera)) {}
+    std::int32_t deviceList(std::vector<std::shared_ptr<ZorDCStillImageDevice>>& devices) override {
+        devices = {camera_};
+        return 0;
+    }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> usbDevices() override {
+        return {{0x1d6b, 0x0002}, {zorcam::kVendorId, *camera_->productId()}};
+    }
+
+private:
+    std::shared_ptr<ZorDCStillImageDevice> camera_;
+};
+
+std::shared_ptr<camsim::CameraSim> cameraInPtpMode() {
+    auto config = supportedCameraConfig();
+    auto sim = std::make_shared<camsim::CameraSim>(config);
+    std::uint8_t cdb[12] = {0xDF};
+    for (int i = 0; i < 4; ++i) cdb[6 + i] = std::uint8_t(config.ptpMode >> (8 * i));
+    dev::ScsiCommand command;
+    command.cdb = cdb;
+    (void)sim->execute(command);
+    while (!sim->probeAttached()) {
+    }
+    return sim;
+}
+
+TEST_F(HelperEndToEnd, ACameraInPtpModeIsSwitchedAndFoundByTheHelper) {
+    auto ptpSide = cameraInPtpMode();
+    ASSERT_EQ(ptpSide->personality(), dev::UsbPersonality::Ptp);
+    auto updaterMode = supportedCameraConfig();
+    updaterMode.productId = zorcam::kUpdaterProductId;
+    auto camera = std::make_shared<StillImageCamera>(ptpSide, [&] { attach(updaterMode); });
+    startHandler();
+
+    ZorDCComPTPHandler ptp(std::make_shared<OneCameraService>(camera), [this] { return handler_; });
+    std::optional<ZorDCError> error;
+    const std::vector<std::uint32_t> pids(zorcam::kProductIds.begin(), zorcam::kProductIds.end());
+    ASSERT_EQ(ptp.scanDevicesWithPIDs(pids, &error), 1u);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(handler_->scanDevicesWithPIDs(pids, nullptr), 0u) << "the helper cannot see a camera in PTP mode";
+
+    core::ScopedClock clock(std::make_shared<core::TestClock>());
+    const auto start = core::now();
+    int pumps = 0;
+    EXPECT_TRUE(ptp.changeToZRPTPConnectionWithCameraNo(0, true, [&] { ++pumps; }, &error));
+    EXPECT_FALSE(error);
+    const double waited = core::toSeconds(core::now() - start);
+    EXPECT_GE(waited, 2.0);
+    EXPECT_LT(waited, 10.0);
+    EXPECT_GE(pumps, 3);
+    ASSERT_EQ(camera->commands.size(), 2u);
+    EXPECT_EQ(camera->commands[0].code, zordc::ptp::kOpenSession);
+    EXPECT_EQ(camera->commands[1].code, ZorDCComPTPHandler::kPTPChangeConnectionOperation);
+    EXPECT_EQ(camera->commands[1].params, std::vector<std::uint32_t>{0});
+    EXPECT_EQ(handler_->scanDevicesWithPIDs({zorcam::kUpdaterProductId}, nullptr), 1u);
+}
+
+TEST_F(HelperEndToEnd, ASecondUpdaterCannotTakeOver) {
+    auto first = ipc::Connection::withAddress(bus_.address());
+    auto second = ipc::Connection::withAddress(bus_.address());
+    ASSERT_TRUE(first && second);
+    auto guard = ZorDCFWUpdaterInstance::acquire(**first);
+    ASSERT_TRUE(guard);
+    EXPECT_FALSE(ZorDCFWUpdaterInstance::acquire(**second));
+    guard.reset();
+    EXPECT_TRUE(ZorDCFWUpdaterInstance::acquire(**second));
+}
+
+}  // namespace

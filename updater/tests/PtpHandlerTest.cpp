@@ -1,0 +1,238 @@
+// The image-capture handler over a scripted still-image service, and the PTP containers and
+// transaction it sends.
+
+#include <gtest/gtest.h>
+
+#include "FakeHelper.h"
+#include "PtpContainer.h"
+#include "ZorCameraIds.h"
+#include "ZorDCComPTPHandler.h"
+#include "core/Clock.h"
+
+namespace {
+
+using zordc::ptp::Container;
+
+// A camera behind a transport that answers each command with a scripted response code.
+class ScriptedCamera final : public ZorDCStillImageDevice {
+public:
+    ScriptedCamera(std::optional<std::uint16_t> vendor, std::optional<std::uint16_t> product)
+        : vendor_(vendor), product_(product) {}
+    std::optional<std::uint16_t> vendorId() const override { return vendor_; }
+    std::optional<std::uint16_t> productId() const override { return product_; }
+    std::unique_ptr<ZorDCPtpTransport> open() override {
+        if (!openable) return nullptr;
+        return std::make_unique<Transport>(*this);
+    }
+
+    bool openable = true;
+    std::map<std::uint16_t, std::uint16_t> responses;  // default OK
+    int failOutAt = 0;                                 // 1-based bulk-out that fails
+    std::vector<Container> commands;
+
+private:
+    class Transport final : public ZorDCPtpTransport {
+    public:
+        explicit Transport(ScriptedCamera& c) : c_(c) {}
+        int bulkOut(const core::Data& bytes) override {
+            if (++outs_ == c_.failOutAt) return -7;
+            auto command = zordc::ptp::unpack(bytes);
+            if (!command) return -1;
+            c_.commands.push_back(*command);
+            auto r = c_.responses.find(command->code);
+            std::uint16_t code = r == c_.responses.end() ? zordc::ptp::kResponseOK : r->second;
+            pending_ = zordc::ptp::pack({zordc::ptp::kResponse, code, command->transactionId, {}, {}});
+            return 0;
+        }
+        int bulkIn(core::Data& bytes) override {
+            bytes = pending_;
+            return 0;
+        }
+
+    private:
+        ScriptedCamera& c_;
+        int outs_ = 0;
+        core::Data pending_;
+    };
+    std::optional<std::uint16_t> vendor_, product_;
+};
+
+class ScriptedService final : public ZorDCStillImageService {
+public:
+    std::int32_t status = 0;
+    std::vector<std::shared_ptr<ZorDCStillImageDevice>> devices;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> tree;
+    std::int32_t deviceList(std::vector<std::shared_ptr<ZorDCStillImageDevice>>& out) override {
+        out = devices;
+        return status;
+    }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> usbDevices() override { return tree; }
+};
+
+const std::uint16_t kVendor = zorcam::kVendorId;
+const std::uint16_t kPid = zorcam::kProductIds[0];
+const std::uint16_t kOtherPid = zorcam::kProductIds[1];
+
+class PtpHandler : public ::testing::Test {
+protected:
+    void SetUp() override {
+        service = std::make_shared<ScriptedService>();
+        camera = std::make_shared<ScriptedCamera>(kVendor, kPid);
+        service->devices = {camera};
+        service->tree = {{kVendor, kPid}};
+        handler = std::make_unique<ZorDCComPTPHandler>(service, [this] { return helperHandler; });
+    }
+    core::ScopedClock clock{std::make_shared<core::TestClock>()};
+    std::shared_ptr<ScriptedService> service;
+    std::shared_ptr<ScriptedCamera> camera;
+    std::unique_ptr<ZorDCComPTPHandler> handler;
+    std::shared_ptr<ZorDCComHandler> helperHandler;
+};
+
+TEST_F(PtpHandler, CountsOnlyCamerasThatTheDeviceTreeAgreesOn) {
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<ZorDCStillImageDevice>> listed;
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> tree;
+        std::uint32_t count;
+    };
+    auto ours = std::make_shared<ScriptedCamera>(kVendor, kPid);
+    auto stranger = std::make_shared<ScriptedCamera>(std::uint16_t(0x1234), kPid);
+    auto unlisted = std::make_shared<ScriptedCamera>(kVendor, std::uint16_t(0x0001));
+    auto mute = std::make_shared<ScriptedCamera>(std::nullopt, kPid);
+    const std::vector<Case> cases = {
+        {"listed and in the tree", {ours}, {{kVendor, kPid}}, 1},
+        {"not in the tree", {ours}, {}, 0},
+        {"in the tree under another vendor", {ours}, {{0x1234, kPid}}, 0},
+        {"another vendor listed", {stranger}, {{kVendor, kPid}}, 0},
+        {"product not asked for", {unlisted}, {{kVendor, 0x0001}}, 0},
+        {"no ids", {mute}, {{kVendor, kPid}}, 0},
+        {"only the second matches", {stranger, ours}, {{kVendor, kPid}}, 1},
+    };
+    for (const auto& c : cases) {
+        service->devices = c.listed;
+        service->tree = c.tree;
+        std::optional<ZorDCError> error;
+        EXPECT_EQ(handler->scanDevicesWithPIDs({kPid, kOtherPid}, &error), c.count) << c.name;
+        EXPECT_FALSE(error) << c.name;
+    }
+    // Camera 0 is the second device's object: the switch reaches it.
+    ASSERT_TRUE(handler->changeToZRPTPConnectionWithCameraNo(0, false, {}, nullptr));
+    EXPECT_FALSE(ours->commands.empty());
+}
+
+TEST_F(PtpHandler, AScanReplacesTheDevicesOfTheLastOne) {
+    ASSERT_EQ(handler->scanDevicesWithPIDs({kPid}, nullptr), 1u);
+    EXPECT_EQ(handler->scanDevicesWithPIDs({kOtherPid}, nullptr), 0u);
+    std::optional<ZorDCError> error;
+    EXPECT_FALSE(handler->changeToZRPTPConnectionWithCameraNo(0, false, {}, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, ZorDCComPTPHandler::kCameraNumberOutOfRange);
+    EXPECT_TRUE(camera->commands.empty());
+}
+
+TEST_F(PtpHandler, TheServicesStatusIsTheScansError) {
+    service->status = -3;
+    std::optional<ZorDCError> error;
+    EXPECT_EQ(handler->scanDevicesWithPIDs({kPid}, &error), 0u);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, ZorDCComHandlerErrorDomain);
+    EXPECT_EQ(error->code, -3);
+}
+
+TEST_F(PtpHandler, TheSwitchSendsTheConnectionChangeInASessionOfItsOwn) {
+    ASSERT_EQ(handler->scanDevicesWithPIDs({kPid}, nullptr), 1u);
+    int pumps = 0;
+    EXPECT_TRUE(handler->changeToZRPTPConnectionWithCameraNo(0, false, [&] { ++pumps; }, nullptr));
+    EXPECT_EQ(pumps, 2);
+    ASSERT_EQ(camera->commands.size(), 2u);
+    EXPECT_EQ(camera->commands[0].code, zordc::ptp::kOpenSession);
+    EXPECT_EQ(camera->commands[0].params, std::vector<std::uint32_t>{1});
+    EXPECT_EQ(camera->commands[0].transactionId, 0u);
+    EXPECT_EQ(camera->commands[1].code, 0x902F);
+    EXPECT_EQ(camera->commands[1].params, std::vector<std::uint32_t>{0});
+    EXPECT_EQ(camera->commands[1].transactionId, 1u);
+}
+
+TEST_F(PtpHandler, TheSwitchFailsWithTheCamerasOrTheTransportsStatus) {
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedCamera&)> script;
+        std::int32_t code;
+    };
+    const std::vector<Case> cases = {
+        {"refused", [](ScriptedCamera& c) { c.responses[0x902F] = 0x2005; }, 0x2005},
+        {"session refused", [](ScriptedCamera& c) { c.responses[0x1002] = 0x2019; }, 0x2019},
+        {"session already open is fine", [](ScriptedCamera& c) { c.responses[0x1002] = 0x201E; }, 0},
+        {"transport", [](ScriptedCamera& c) { c.failOutAt = 2; }, -7},
+        {"interface not claimed", [](ScriptedCamera& c) { c.openable = false; }, ZorDCComPTPHandler::kOutOfMemory},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        c.script(*camera);
+        ASSERT_EQ(handler->scanDevicesWithPIDs({kPid}, nullptr), 1u);
+        std::optional<ZorDCError> error;
+        EXPECT_EQ(handler->changeToZRPTPConnectionWithCameraNo(0, false, {}, &error), c.code == 0) << c.name;
+        EXPECT_EQ(error ? error->code : 0, c.code) << c.name;
+    }
+}
+
+TEST_F(PtpHandler, TheWaitCountsThroughTheHelperHandler) {
+    struct Case {
+        int countedOnScan;  // 0: never
+        double minSeconds, maxSeconds;
+    };
+    for (const Case& c : std::vector<Case>{{1, 2.0, 2.05}, {4, 2.3, 2.35}, {0, 10.0, 10.2}}) {
+        SetUp();
+        auto helper = std::make_shared<FakeHelper>();
+        int scans = 0;
+        for (int i = 0; i < 200; ++i)
+            helper->overrides["cameraCountWithPidArray:token:"].push_back([&scans, c](const ipc::Arguments&) {
+                ++scans;
+                return FakeHelper::Answer(VskClientResultImp::resultWithCodeIntValue(0, scans == c.countedOnScan));
+            });
+        helperHandler = ZorDCComQivHandler::createWithLink(std::make_unique<FakeLink>(helper));
+        ASSERT_EQ(handler->scanDevicesWithPIDs({kPid}, nullptr), 1u);
+        const auto start = core::now();
+        EXPECT_TRUE(handler->changeToZRPTPConnectionWithCameraNo(0, true, {}, nullptr));
+        const double waited = core::toSeconds(core::now() - start);
+        EXPECT_GE(waited, c.minSeconds) << c.countedOnScan;
+        EXPECT_LE(waited, c.maxSeconds) << c.countedOnScan;
+        ASSERT_FALSE(helper->sent.empty());
+        EXPECT_EQ(helper->sent[0].args[0],
+                  core::Value(ZorDCComQivHandler::productIdentifierList({zorcam::kUpdaterProductId})));
+    }
+}
+
+TEST_F(PtpHandler, NoHelperHandlerMeansNoWait) {
+    ASSERT_EQ(handler->scanDevicesWithPIDs({kPid}, nullptr), 1u);
+    const auto start = core::now();
+    EXPECT_TRUE(handler->changeToZRPTPConnectionWithCameraNo(0, true, {}, nullptr));
+    EXPECT_EQ(core::now(), start);
+}
+
+TEST(PtpContainers, PackAndUnpack) {
+    const core::Data command = zordc::ptp::pack({zordc::ptp::kCommand, 0x902F, 1, {0}, {}});
+    EXPECT_EQ(command, (core::Data{16, 0, 0, 0, 1, 0, 0x2F, 0x90, 1, 0, 0, 0, 0, 0, 0, 0}));
+    const core::Data data = zordc::ptp::pack({zordc::ptp::kData, 0x1001, 7, {}, {0xAA, 0xBB}});
+    EXPECT_EQ(data, (core::Data{14, 0, 0, 0, 2, 0, 0x01, 0x10, 7, 0, 0, 0, 0xAA, 0xBB}));
+
+    auto back = zordc::ptp::unpack(command);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->code, 0x902F);
+    EXPECT_EQ(back->params, std::vector<std::uint32_t>{0});
+
+    struct Bad {
+        const char* name;
+        core::Data bytes;
+    };
+    for (const auto& b : std::vector<Bad>{
+             {"short", core::Data(command.begin(), command.begin() + 11)},
+             {"length beyond the bytes", core::Data{20, 0, 0, 0, 3, 0, 1, 0x20, 0, 0, 0, 0}},
+             {"length below a header", core::Data{4, 0, 0, 0, 3, 0, 1, 0x20, 0, 0, 0, 0}},
+             {"half a parameter", core::Data{14, 0, 0, 0, 3, 0, 1, 0x20, 0, 0, 0, 0, 1, 2}},
+         })
+        EXPECT_FALSE(zordc::ptp::unpack(b.bytes)) << b.name;
+}
+
+}  // namespace
