@@ -292,10 +292,10 @@ MenuItemPtr Menu::popUpMenu(const MenuItemPtr& positioned, gfx::Point location, 
     bool moved = false;
     MenuItemPtr chosen;
     const EventMask m = mask::LeftMouseDown | mask::LeftMouseUp | mask::LeftMouseDragged | mask::MouseMoved |
-                        mask::RightMouseDown | mask::KeyDown | maskFor(EventType::AppKitDefined);
+                        mask::RightMouseDown | mask::KeyDown | maskFor(EventType::ToolkitDefined);
     for (;;) {
         auto ev = app.nextEventMatching(m, core::kDistantFuture, core::RunLoopMode::EventTracking, true);
-        if (!ev || ev->type() == EventType::AppKitDefined) break;
+        if (!ev || ev->type() == EventType::ToolkitDefined) break;
         if (ev->type() == EventType::KeyDown) {
             char32_t c = ev->firstCharacter();
             int h = content->highlighted();
