@@ -107,7 +107,7 @@ TEST(WindowController, LoadsItsDescriptionOnceOnFirstUse) {
                "<connections><outlet source=\"owner\" name=\"window\" destination=\"w\"/></connections></interface>";
     }
     auto c = core::make<Controller>("Dialog");
-    c->setWindowNibPath(path);
+    c->setDescriptionPath(path);
     EXPECT_FALSE(c->isWindowLoaded());
     auto w = c->window();
     ASSERT_TRUE(w) << c->loadError();
