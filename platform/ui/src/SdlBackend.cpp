@@ -10,7 +10,7 @@
 #include "core/RunLoop.h"
 #include "ui/Application.h"
 #include "ui/Backend.h"
-#include "ui/Pasteboard.h"
+#include "ui/Clipboard.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -96,7 +96,7 @@ public:
         SDL_Rect r{0, 0, 1280, 800};
         if (SDL_GetDisplayBounds(0, &r) == 0) registry_->screen = {0, 0, double(r.w), double(r.h)};
         SDL_StartTextInput();
-        Pasteboard::general().connect(
+        Clipboard::general().connect(
             [] {
                 char* t = SDL_GetClipboardText();
                 std::string s = t ? t : "";
@@ -111,7 +111,7 @@ public:
     }
     ~SdlBackend() override {
         core::RunLoop::current().removeBeforeWaitObserver(observer_);
-        Pasteboard::general().connect(nullptr, nullptr);
+        Clipboard::general().connect(nullptr, nullptr);
         registry_->alive = false;
         registry_->windows.clear();
         SDL_StopTextInput();
