@@ -229,6 +229,7 @@ void SdlBackend::pumpEvents(Application& app) {
             EventType t;
             if (e.button.button == SDL_BUTTON_LEFT) t = down ? EventType::LeftMouseDown : EventType::LeftMouseUp;
             else if (e.button.button == SDL_BUTTON_RIGHT) t = down ? EventType::RightMouseDown : EventType::RightMouseUp;
+            else if (e.button.button == SDL_BUTTON_MIDDLE) t = down ? EventType::OtherMouseDown : EventType::OtherMouseUp;
             else break;
             postMouse(app, t, e.button.windowID, e.button.x, e.button.y, e.button.clicks);
             break;
@@ -236,6 +237,7 @@ void SdlBackend::pumpEvents(Application& app) {
         case SDL_MOUSEMOTION: {
             EventType t = (e.motion.state & SDL_BUTTON_LMASK)   ? EventType::LeftMouseDragged
                           : (e.motion.state & SDL_BUTTON_RMASK) ? EventType::RightMouseDragged
+                          : (e.motion.state & SDL_BUTTON_MMASK) ? EventType::OtherMouseDragged
                                                                 : EventType::MouseMoved;
             postMouse(app, t, e.motion.windowID, e.motion.x, e.motion.y, 0, e.motion.xrel, -e.motion.yrel);
             break;
