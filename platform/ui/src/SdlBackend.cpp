@@ -282,7 +282,7 @@ void SdlBackend::pumpEvents(Application& app) {
             switch (e.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // Ends a tracking loop that is running in this window.
-                app.postEvent(Event::other(EventType::AppKitDefined, app.currentTime(), w->windowNumber(), 1));
+                app.postEvent(Event::other(EventType::ToolkitDefined, app.currentTime(), w->windowNumber(), 1));
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 if (w->canBecomeKeyWindow()) w->makeKeyWindow();

@@ -1,5 +1,5 @@
 #pragma once
-// ui::NibLoader: reads an interface description, our own XML format, one file per description
+// ui::InterfaceLoader: reads an interface description, our own XML format, one file per description
 // under resources/ui/.
 //
 //   <interface>
@@ -36,7 +36,7 @@
 
 namespace ui {
 
-struct NibLoadResult {
+struct InterfaceLoadResult {
     bool ok = false;
     std::string error;
     std::vector<std::shared_ptr<core::Object>> topLevelObjects;
@@ -49,17 +49,17 @@ struct NibLoadResult {
     }
 };
 
-class NibLoader {
+class InterfaceLoader {
 public:
     // Images named in descriptions come from here (null: none can be found).
     using ImageResolver = std::function<gfx::ImagePtr(const std::string& name)>;
 
-    static NibLoadResult loadString(const std::string& xml, const std::shared_ptr<core::Object>& owner,
+    static InterfaceLoadResult loadString(const std::string& xml, const std::shared_ptr<core::Object>& owner,
                                     ImageResolver images = nullptr);
-    static NibLoadResult loadFile(const std::string& path, const std::shared_ptr<core::Object>& owner,
+    static InterfaceLoadResult loadFile(const std::string& path, const std::shared_ptr<core::Object>& owner,
                                   ImageResolver images = nullptr);
     // resources/ui/<name>.xml of the main bundle (or the named component bundle).
-    static NibLoadResult loadNamed(const std::string& name, const std::shared_ptr<core::Object>& owner,
+    static InterfaceLoadResult loadNamed(const std::string& name, const std::shared_ptr<core::Object>& owner,
                                    const std::string& componentBundle = {});
 
     // Limits on what a description may ask for.
