@@ -23,6 +23,8 @@ void allSubviews(const ui::View& view, std::vector<const ui::View*>& out) {
 }
 }  // namespace
 
+void XKViewRegisterClasses() {}
+
 XKView::~XKView() { core::NotificationCenter::defaultCenter().removeObserver(this); }
 
 bool XKView::initWithFrame(const gfx::Rect& frame) {
