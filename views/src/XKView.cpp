@@ -36,6 +36,7 @@ bool XKView::initWithFrame(const gfx::Rect& frame) {
 bool XKView::initWithCoder(ui::Coder& coder) {
     if (!ui::View::initWithCoder(coder)) return false;
     runSkinSteps();
+    if (coder.has("tag")) tag_ = coder.integer("tag");
     return true;
 }
 
