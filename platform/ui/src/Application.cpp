@@ -45,13 +45,16 @@ void Application::resetForTesting() {
 }
 
 Application::Application() : backend_(std::make_unique<HeadlessBackend>()) {
-    auto& loop = core::RunLoop::current();
-    loop.addBeforeWaitObserver([] {
+    // Marked windows repaint once per turn, just before the loop waits.
+    paintObserver_ = core::RunLoop::current().addBeforeWaitObserver([] {
         if (instance()) instance()->updateWindows();
     });
 }
 
-Application::~Application() { stopPeriodicEvents(); }
+Application::~Application() {
+    stopPeriodicEvents();
+    core::RunLoop::current().removeBeforeWaitObserver(paintObserver_);
+}
 
 void Application::setBackend(std::unique_ptr<DisplayBackend> backend) {
     if (!backend) backend = std::make_unique<HeadlessBackend>();

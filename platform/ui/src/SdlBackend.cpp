@@ -10,7 +10,7 @@
 #include "core/RunLoop.h"
 #include "ui/Application.h"
 #include "ui/Backend.h"
-#include "ui/Pasteboard.h"
+#include "ui/Clipboard.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -96,7 +96,7 @@ public:
         SDL_Rect r{0, 0, 1280, 800};
         if (SDL_GetDisplayBounds(0, &r) == 0) registry_->screen = {0, 0, double(r.w), double(r.h)};
         SDL_StartTextInput();
-        Pasteboard::general().connect(
+        Clipboard::general().connect(
             [] {
                 char* t = SDL_GetClipboardText();
                 std::string s = t ? t : "";
@@ -111,7 +111,7 @@ public:
     }
     ~SdlBackend() override {
         core::RunLoop::current().removeBeforeWaitObserver(observer_);
-        Pasteboard::general().connect(nullptr, nullptr);
+        Clipboard::general().connect(nullptr, nullptr);
         registry_->alive = false;
         registry_->windows.clear();
         SDL_StopTextInput();
@@ -229,6 +229,7 @@ void SdlBackend::pumpEvents(Application& app) {
             EventType t;
             if (e.button.button == SDL_BUTTON_LEFT) t = down ? EventType::LeftMouseDown : EventType::LeftMouseUp;
             else if (e.button.button == SDL_BUTTON_RIGHT) t = down ? EventType::RightMouseDown : EventType::RightMouseUp;
+            else if (e.button.button == SDL_BUTTON_MIDDLE) t = down ? EventType::OtherMouseDown : EventType::OtherMouseUp;
             else break;
             postMouse(app, t, e.button.windowID, e.button.x, e.button.y, e.button.clicks);
             break;
@@ -236,6 +237,7 @@ void SdlBackend::pumpEvents(Application& app) {
         case SDL_MOUSEMOTION: {
             EventType t = (e.motion.state & SDL_BUTTON_LMASK)   ? EventType::LeftMouseDragged
                           : (e.motion.state & SDL_BUTTON_RMASK) ? EventType::RightMouseDragged
+                          : (e.motion.state & SDL_BUTTON_MMASK) ? EventType::OtherMouseDragged
                                                                 : EventType::MouseMoved;
             postMouse(app, t, e.motion.windowID, e.motion.x, e.motion.y, 0, e.motion.xrel, -e.motion.yrel);
             break;
@@ -282,7 +284,7 @@ void SdlBackend::pumpEvents(Application& app) {
             switch (e.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // Ends a tracking loop that is running in this window.
-                app.postEvent(Event::other(EventType::AppKitDefined, app.currentTime(), w->windowNumber(), 1));
+                app.postEvent(Event::other(EventType::ToolkitDefined, app.currentTime(), w->windowNumber(), 1));
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 if (w->canBecomeKeyWindow()) w->makeKeyWindow();

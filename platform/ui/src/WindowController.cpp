@@ -1,19 +1,19 @@
 #include "ui/WindowController.h"
 
 #include "ui/Application.h"
-#include "ui/NibLoader.h"
+#include "ui/InterfaceLoader.h"
 
 namespace ui {
 
 WindowController::~WindowController() = default;
 
-bool WindowController::initWithWindowNibName(const std::string& name) {
-    nibName_ = name;
+bool WindowController::initWithDescriptionName(const std::string& name) {
+    descriptionName_ = name;
     return true;
 }
 
 std::shared_ptr<Window> WindowController::window() {
-    if (!loaded_ && (!nibName_.empty() || !nibPath_.empty())) {
+    if (!loaded_ && (!descriptionName_.empty() || !descriptionPath_.empty())) {
         loaded_ = true;
         windowWillLoad();
         loadWindow();
@@ -33,7 +33,7 @@ void WindowController::setWindow(const std::shared_ptr<Window>& w) {
 
 void WindowController::loadWindow() {
     auto self = shared_from_this();
-    NibLoadResult r = nibPath_.empty() ? NibLoader::loadNamed(nibName_, self, bundle_) : NibLoader::loadFile(nibPath_, self);
+    InterfaceLoadResult r = descriptionPath_.empty() ? InterfaceLoader::loadNamed(descriptionName_, self, bundle_) : InterfaceLoader::loadFile(descriptionPath_, self);
     if (!r.ok) {
         loadError_ = r.error;
         return;

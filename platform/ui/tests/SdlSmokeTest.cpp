@@ -64,7 +64,7 @@ TEST(SdlBackend, NativeInputArrivesAsEventsWithTheYFlip) {
         ASSERT_TRUE(scroll);
         EXPECT_DOUBLE_EQ(scroll->deltaY(), 2);
         // Focus loss is what ends a tracking loop.
-        auto lost = app.nextEventMatching(maskFor(EventType::AppKitDefined), now, core::RunLoopMode::Default, true);
+        auto lost = app.nextEventMatching(maskFor(EventType::ToolkitDefined), now, core::RunLoopMode::Default, true);
         EXPECT_TRUE(lost);
         w->orderOut();
     }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/NotificationCenter.h"
+#include "gfx/Bitmap.h"
 #include "ui/Box.h"
+#include "ui/ImageView.h"
 #include "ui/Button.h"
 #include "ui/Matrix.h"
 #include "ui/ProgressIndicator.h"
@@ -333,6 +335,50 @@ TEST(Button, TogglesChangeStateOnAClickAndRadiosStayOn) {
         EXPECT_EQ(states, c.afterClicks) << int(c.kind);
         b->removeFromSuperview();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A 4 x 4 image, red in its top half and blue in its bottom half.
+gfx::ImagePtr twoTone() {
+    auto bm = gfx::Bitmap::createRGBA(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            bm->setPixel(x, y, y < 2 ? gfx::Pixel{255, 0, 0, 255} : gfx::Pixel{0, 0, 255, 255});
+    return gfx::Image::fromBitmap(*bm);
+}
+
+class FlippedBox : public View {
+public:
+    using View::View;
+    bool isFlipped() const override { return true; }
+};
+
+TEST(ImageView, DrawsItsImageUprightAndScaledInFlippedAndUnflippedViews) {
+    testkit::HeadlessSession session;
+    const auto red = testkit::argb(gfx::Color::calibratedRGB(1, 0, 0));
+    const auto blue = testkit::argb(gfx::Color::calibratedRGB(0, 0, 1));
+    for (bool flipped : {false, true}) {
+        auto w = session.makeWindow({0, 0, 40, 40});
+        std::shared_ptr<View> holder = flipped ? std::shared_ptr<View>(core::make<FlippedBox>(gfx::Rect{0, 0, 40, 40}))
+                                               : core::make<View>(gfx::Rect{0, 0, 40, 40});
+        w->contentView()->addSubview(holder);
+        auto iv = core::make<ImageView>(gfx::Rect{0, 0, 40, 40});
+        iv->setImage(twoTone());
+        iv->setImageScaling(ImageScaling::AxesIndependently);
+        holder->addSubview(iv);
+        session.settle();
+        EXPECT_TRUE(testkit::pixelIs(*w, 20, 35, red)) << (flipped ? "flipped" : "unflipped");
+        EXPECT_TRUE(testkit::pixelIs(*w, 20, 5, blue)) << (flipped ? "flipped" : "unflipped");
+        w->orderOut();
+    }
+    auto cell = std::make_shared<ImageCell>();
+    cell->setImage(twoTone());
+    EXPECT_EQ(cell->imageRectForFrame({0, 0, 40, 20}), (gfx::Rect{18, 8, 4, 4}));  // never scaled up
+    cell->setImageScaling(ImageScaling::ProportionallyUpOrDown);
+    EXPECT_EQ(cell->imageRectForFrame({0, 0, 40, 20}), (gfx::Rect{10, 0, 20, 20}));
 }
 
 }  // namespace

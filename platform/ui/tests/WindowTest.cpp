@@ -107,7 +107,7 @@ TEST(WindowController, LoadsItsDescriptionOnceOnFirstUse) {
                "<connections><outlet source=\"owner\" name=\"window\" destination=\"w\"/></connections></interface>";
     }
     auto c = core::make<Controller>("Dialog");
-    c->setWindowNibPath(path);
+    c->setDescriptionPath(path);
     EXPECT_FALSE(c->isWindowLoaded());
     auto w = c->window();
     ASSERT_TRUE(w) << c->loadError();
@@ -146,6 +146,23 @@ TEST(MenuStrip, ShowsOnTheKeyWindowAndOpensSubmenus) {
     EXPECT_TRUE(opened);
     w->orderOut();
     EXPECT_EQ(app.menuStripWindow(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Window, AMovableWindowFollowsADragOnItsBackground) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({100, 100, 200, 100}, style::Borderless);
+    w->setMovableByWindowBackground(true);
+    auto button = core::make<Button>(gfx::Rect{150, 10, 40, 20});
+    w->contentView()->addSubview(button);
+    testkit::EventScript script(w);
+    // Locations are in the window's base coordinates as it was when each event was made.
+    script.mouseDown({10, 10}).after(0.1).mouseDragged({40, 30}).after(0.1).mouseUp({40, 30});
+    script.run(session);
+    EXPECT_EQ(w->frame().origin, (gfx::Point{130, 120}));
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ private:
     void pumpBackend(core::TimePoint until, core::RunLoopMode mode);
     void updateMenuStrip();
     bool showsStrip_ = false;
+    std::uint64_t paintObserver_ = 0;
     std::shared_ptr<Window> strip_;
 
     std::unique_ptr<DisplayBackend> backend_;

@@ -25,7 +25,7 @@ enum class EventType : int {
     KeyDown = 10,
     KeyUp = 11,
     FlagsChanged = 12,
-    AppKitDefined = 13,
+    ToolkitDefined = 13,
     SystemDefined = 14,
     ApplicationDefined = 15,
     Periodic = 16,

@@ -14,19 +14,19 @@ namespace ui {
 
 class WindowController : public Responder {
 public:
-    explicit WindowController(std::string nibName = {}, std::string componentBundle = {})
-        : nibName_(std::move(nibName)), bundle_(std::move(componentBundle)) {}
+    explicit WindowController(std::string descriptionName = {}, std::string componentBundle = {})
+        : descriptionName_(std::move(descriptionName)), bundle_(std::move(componentBundle)) {}
     ~WindowController() override;
-    bool init() override { return Responder::init() && initWithWindowNibName(nibName_); }
-    virtual bool initWithWindowNibName(const std::string& name);
+    bool init() override { return Responder::init() && initWithDescriptionName(descriptionName_); }
+    virtual bool initWithDescriptionName(const std::string& name);
     // A controller whose description is a file of its own rather than a bundle resource.
-    void setWindowNibPath(std::string path) { nibPath_ = std::move(path); }
+    void setDescriptionPath(std::string path) { descriptionPath_ = std::move(path); }
 
     // The window, loading the description first when it has not been loaded yet.
     std::shared_ptr<Window> window();
     void setWindow(const std::shared_ptr<Window>& w);
     bool isWindowLoaded() const { return loaded_; }
-    const std::string& windowNibName() const { return nibName_; }
+    const std::string& descriptionName() const { return descriptionName_; }
     const std::string& loadError() const { return loadError_; }
 
     virtual void windowWillLoad() {}
@@ -38,9 +38,9 @@ public:
     const core::SelectorTable& selectorTable() const override;
 
 private:
-    std::string nibName_;
+    std::string descriptionName_;
     std::string bundle_;
-    std::string nibPath_;
+    std::string descriptionPath_;
     std::shared_ptr<Window> window_;
     std::vector<std::shared_ptr<core::Object>> topLevel_;
     bool loaded_ = false;

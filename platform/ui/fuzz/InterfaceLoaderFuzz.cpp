@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/NibLoader.h"
+#include "ui/InterfaceLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    auto result = ui::NibLoader::loadString(text, nullptr, [](const std::string&) { return gfx::ImagePtr(); });
+    auto result = ui::InterfaceLoader::loadString(text, nullptr, [](const std::string&) { return gfx::ImagePtr(); });
     (void)result;
     return 0;
 }
