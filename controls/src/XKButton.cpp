@@ -11,6 +11,8 @@ constexpr double kPulseInterval = 0.05;
 constexpr int kPulseSteps = 20;
 }  // namespace
 
+void XKCustomControlRegisterClasses() {}
+
 XKButton::~XKButton() {
     if (timer_) timer_->invalidate();
 }

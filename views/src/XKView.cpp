@@ -23,6 +23,8 @@ void allSubviews(const ui::View& view, std::vector<const ui::View*>& out) {
 }
 }  // namespace
 
+void XKViewRegisterClasses() {}
+
 XKView::~XKView() { core::NotificationCenter::defaultCenter().removeObserver(this); }
 
 bool XKView::initWithFrame(const gfx::Rect& frame) {
@@ -34,6 +36,7 @@ bool XKView::initWithFrame(const gfx::Rect& frame) {
 bool XKView::initWithCoder(ui::Coder& coder) {
     if (!ui::View::initWithCoder(coder)) return false;
     runSkinSteps();
+    if (coder.has("tag")) tag_ = coder.integer("tag");
     return true;
 }
 

@@ -199,7 +199,7 @@ TEST(XKView, DescriptionsCreateSkinnedViewsByName) {
 <interface>
   <window id="w" class="Window" contentRect="0 0 100 50" styleMask="1">
     <view id="bg" class="XKBackgroundView" frame="0 0 100 50">
-      <view id="link" class="XKLinkView" frame="10 10 50 14"/>
+      <view id="link" class="XKLinkView" frame="10 10 50 14" tag="7"/>
     </view>
   </window>
 </interface>)";
@@ -209,5 +209,8 @@ TEST(XKView, DescriptionsCreateSkinnedViewsByName) {
     ASSERT_TRUE(bg);
     ASSERT_TRUE(bg->backColor()) << "announced itself and took the skin colour while loading";
     EXPECT_NEAR(bg->backColor()->green(), 128 / 255.0, 0.01);
-    EXPECT_TRUE(result.object<XKView>("link"));
+    auto link = result.object<XKView>("link");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->tag(), 7);
+    EXPECT_EQ(bg->tag(), -1);
 }

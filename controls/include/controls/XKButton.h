@@ -9,6 +9,10 @@
 #include "controls/XKButtonCell.h"
 #include "core/Timer.h"
 
+// The classes of the library register with ui::ClassRegistry when it is loaded; a program that
+// only names them in interface descriptions calls this once so that the linker keeps the library.
+void XKCustomControlRegisterClasses();
+
 class XKButton : public ui::Button {
 public:
     using ui::Button::Button;

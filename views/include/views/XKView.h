@@ -93,6 +93,11 @@ public:
 void XKViewUtilityClipViewButClass(gfx::GraphicsContext& ctx, const ui::View& view,
                                    const std::function<bool(const ui::View&)>& isOfClass);
 
+// Every class of the library registers with ui::ClassRegistry when the library is loaded; a
+// program that only names the classes in interface descriptions calls this once so that the
+// linker keeps the library.
+void XKViewRegisterClasses();
+
 template <typename T>
 void XKViewUtilityClipViewButClass(gfx::GraphicsContext& ctx, const ui::View& view) {
     XKViewUtilityClipViewButClass(ctx, view, [](const ui::View& v) { return dynamic_cast<const T*>(&v) != nullptr; });
