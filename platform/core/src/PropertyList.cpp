@@ -273,7 +273,9 @@ std::optional<Value> toValue(plist_t node, int depth, std::string* error) {
             // the one second before the epoch the sign is lost in libplist itself.
             std::int32_t sec = 0, usec = 0;
             plist_get_date_val(node, &sec, &usec);
-            std::int64_t micros = std::int64_t(sec) * 1000000 + (sec < 0 ? -usec : usec);
+            // A crafted file can give any 32-bit microseconds: widen before negating.
+            std::int64_t fraction = usec;
+            std::int64_t micros = std::int64_t(sec) * 1000000 + (sec < 0 ? -fraction : fraction);
             return Value(Date{micros + kPlistEpoch * 1000000});
         }
         case PLIST_ARRAY: {
