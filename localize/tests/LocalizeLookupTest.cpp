@@ -104,6 +104,15 @@ TEST_F(LocalizeLookup, ReplaceEscapeMakesObjectPlaceholders) {
     EXPECT_TRUE(localizer->getLocalizedStringWithReplaceEscape("IDS_NONE").starts_with("_NG_"));
 }
 
+TEST_F(LocalizeLookup, NullPointerIsNoKey) {
+    auto localizer = englishTable({"IDS_A\t\t\tone"});
+    const char* none = nullptr;
+    EXPECT_EQ(localizer->getLocalizedString(none), "_NG_1");
+    EXPECT_EQ(localizer->getLocalizedStringWithReplaceEscape(none), "_NG_3");
+    EXPECT_FALSE(XKLocalize::isCorrectLocalizedString(none));
+    EXPECT_EQ(localizer->getLocalizedString(std::string("IDS_A")), "one");
+}
+
 TEST_F(LocalizeLookup, CorrectTextIsAGivenTextWithoutTheMissingPrefix) {
     const std::pair<std::optional<std::string_view>, bool> cases[] = {
         {"Cancel", true}, {"", true}, {"x_NG_1", true}, {"_NG_", false}, {"_NG_12", false},

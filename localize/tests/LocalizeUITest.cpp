@@ -1,8 +1,12 @@
 // The walk over the toolkit's own classes, through the adapter the localizer brings along.
 #include "LocalizeFixture.h"
+#include "ui/Box.h"
 #include "ui/Button.h"
+#include "ui/Matrix.h"
 #include "ui/Menu.h"
 #include "ui/PopUpButton.h"
+#include "ui/TabView.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/View.h"
 #include "ui/Window.h"
@@ -96,6 +100,79 @@ TEST_F(LocalizeUI, TheUsersLanguageReachesTheWindow) {
     window->setTitle("IDS_WINDOW");
     japanese->localizeObjectsRelativeTo(std::static_pointer_cast<core::Object>(window));
     EXPECT_EQ(window->title(), "アップデーター");
+}
+
+// A tab view that draws its own tabs and keeps the labels itself, answering by selector.
+class OwnLabelsTabView : public ui::TabView {
+public:
+    using ui::TabView::TabView;
+    const core::SelectorTable& selectorTable() const override {
+        static const core::SelectorTable table(ui::TabView::selectorTable(), {
+            {core::sel("xkTabViewGetLabels"),
+             [](core::Object& self, const core::Value&) {
+                 auto& me = static_cast<OwnLabelsTabView&>(self);
+                 return core::Value(core::Array(me.labels.begin(), me.labels.end()));
+             }},
+            {core::sel("xkTabViewSetLabels:"),
+             [](core::Object& self, const core::Value& labels) {
+                 auto& me = static_cast<OwnLabelsTabView&>(self);
+                 me.labels.clear();
+                 if (const auto* list = labels.array())
+                     for (const auto& l : *list)
+                         if (const auto* s = l.string()) me.labels.push_back(*s);
+                 return core::Value();
+             }},
+        });
+        return table;
+    }
+    std::vector<std::string> labels{"IDS_OPEN", "Mine"};
+};
+
+TEST_F(LocalizeUI, TabViewsTablesBoxesAndMatrices) {
+    auto page = core::make<ui::View>(gfx::Rect{0, 0, 100, 100});
+    auto next = core::make<ui::Button>(gfx::Rect{0, 0, 80, 24});
+    next->setTitle("IDS_NEXT");
+    page->addSubview(next);
+    auto tabs = core::make<ui::TabView>(gfx::Rect{0, 0, 200, 150});
+    auto first = std::make_shared<ui::TabViewItem>(core::Value("one"));
+    first->setLabel("IDS_ITEM");
+    first->setView(page);
+    tabs->addTabViewItem(first);
+
+    auto own = core::make<OwnLabelsTabView>(gfx::Rect{0, 0, 200, 150});
+    auto ownItem = std::make_shared<ui::TabViewItem>(core::Value("two"));
+    ownItem->setLabel("IDS_ITEM");
+    own->addTabViewItem(ownItem);
+
+    auto tableView = core::make<ui::TableView>(gfx::Rect{0, 0, 200, 100});
+    auto column = std::make_shared<ui::TableColumn>("name");
+    column->setHeaderCell(std::make_shared<ui::TableHeaderCell>("IDS_MENU"));
+    tableView->addTableColumn(column);
+    auto insideTable = core::make<ui::Button>(gfx::Rect{0, 0, 10, 10});
+    insideTable->setTitle("IDS_NEXT");
+    tableView->addSubview(insideTable);
+
+    auto box = core::make<ui::Box>(gfx::Rect{0, 0, 200, 100});
+    box->setTitle("IDS_RECENT");
+    auto matrix = core::make<ui::Matrix>(gfx::Rect{0, 0, 100, 40});
+    matrix->renewRows(2, 1);
+    matrix->cells()[0]->setTitle("IDS_OPEN");
+    matrix->cells()[1]->setTitle("Plain");
+
+    auto root = core::make<ui::View>(gfx::Rect{0, 0, 400, 400});
+    for (std::shared_ptr<ui::View> v : std::initializer_list<std::shared_ptr<ui::View>>{tabs, own, tableView, box, matrix})
+        root->addSubview(v);
+    localizer->localizeObjectsRelativeTo(std::static_pointer_cast<core::Object>(root));
+
+    EXPECT_EQ(first->label(), "Item");
+    EXPECT_EQ(next->title(), "Next");
+    EXPECT_EQ(own->labels, (std::vector<std::string>{"Open", "Mine"}));
+    EXPECT_EQ(ownItem->label(), "IDS_ITEM");
+    EXPECT_EQ(column->headerCell()->stringValue(), "File");
+    EXPECT_EQ(insideTable->title(), "IDS_NEXT");
+    EXPECT_EQ(box->title(), "Recent");
+    EXPECT_EQ(matrix->cells()[0]->title(), "Open");
+    EXPECT_EQ(matrix->cells()[1]->title(), "Plain");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "StringTableLint.h"
+#include "core/Bundle.h"
 #include "localize/XKStringTable.h"
 
 namespace {
@@ -128,6 +129,23 @@ TEST(StringTableLint, KeyScanReadsLiteralsOfSourcesAndDescriptionsOnly) {
     fs::remove_all(root);
     EXPECT_EQ(keys, (std::set<std::string>{"IDD_CELL", "IDFS_NEXT", "IDFS_OK", "IDGZ_MORE", "IDS_NAME",
                                            "IDS_WELCOME", "iDS_LOWER"}));
+}
+
+}  // namespace
+
+namespace {
+
+// What the application will open: the staged copies, found through its main bundle, byte for byte
+// the tables of the source tree (line ends included).
+TEST(OurStringTable, StagedBesideTheApplicationUnchanged) {
+    core::Bundle::setResourceRoot(std::nullopt);
+    const auto bundle = core::Bundle::mainBundle();
+    const std::string source = std::string(ZORDC_SOURCE_DIR) + "/resources/strings/";
+    for (const auto& [name, type] : {std::pair{"localizeStrings", "zlc"}, {"PVCameraLangTable", "plist"}}) {
+        const auto staged = bundle->pathForResource(name, type);
+        ASSERT_TRUE(staged) << name << " is not in " << bundle->resourcePath();
+        EXPECT_EQ(readFile(staged->c_str()), readFile((source + name + "." + type).c_str())) << name;
+    }
 }
 
 }  // namespace

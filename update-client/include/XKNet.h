@@ -112,7 +112,10 @@ public:
     static void setTestServerSwitchFolder(std::optional<std::string> folder);
 
     // ---- the download progress window
+    // Where createProgressWindow gets its window. The default loads the description
+    // "ProgressWindow" of the XKNet component bundle; none means no window at all.
     static void setProgressWindowFactory(ProgressWindowFactory factory);
+    static ProgressWindowFactory defaultProgressWindowFactory();
     void createProgressWindow();
     void visibleProgressWindow() { _visibleProgressWindow = true; }
     void invisibleProgressWindow() { _visibleProgressWindow = false; }

@@ -34,7 +34,7 @@ std::optional<std::string>& switchFolderOverride() {
     return folder;
 }
 XKNet::ProgressWindowFactory& windowFactory() {
-    static XKNet::ProgressWindowFactory factory;
+    static XKNet::ProgressWindowFactory factory = XKNet::defaultProgressWindowFactory();
     return factory;
 }
 
@@ -72,12 +72,6 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace
-
-// ---- ProgressWindowController -------------------------------------------------------------
-
-void ProgressWindowController::cancel() {
-    if (auto parent = parent_.lock()) parent->cancelProgressWindow(shared_from_this());
-}
 
 // ---- life ---------------------------------------------------------------------------------
 
@@ -572,6 +566,15 @@ void XKNet::writeRequestCopies(const Bytes& body) {
 }
 
 // ---- the download progress window ---------------------------------------------------------
+
+XKNet::ProgressWindowFactory XKNet::defaultProgressWindowFactory() {
+    return [](XKNet& net) -> std::shared_ptr<ProgressWindowController> {
+        std::optional<std::string> path = ProgressWindowController::defaultNibPath();
+        if (!path) return nullptr;
+        return ProgressWindowController::createProgressWindow(
+            std::dynamic_pointer_cast<XKNet>(net.weak_from_this().lock()), *path);
+    };
+}
 
 void XKNet::setProgressWindowFactory(ProgressWindowFactory factory) {
     std::lock_guard lock(hooksMutex);

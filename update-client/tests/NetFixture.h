@@ -23,10 +23,10 @@
 class NetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("xknet-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        std::filesystem::create_directories(root_);
-        ::chmod(root_.c_str(), 0700);
+        // A fresh folder of its own (mode 0700), never one a process of the same number left.
+        std::string pattern = (std::filesystem::temp_directory_path() / "xknet-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
         ::setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
         net::setProxyPreferenceReader([] { return net::ProxyPreferences{}; });
         update_server::Options options;
@@ -60,7 +60,6 @@ protected:
 
     std::filesystem::path root_;
     std::unique_ptr<update_server::Server> server;
-    static inline int counter_ = 0;
 };
 
 // Counts "DOWNLOAD_TERMINATE" from one sender, or from any.

@@ -53,7 +53,7 @@ protected:
         });
     }
     void TearDown() override {
-        XKNet::setProgressWindowFactory(nullptr);
+        XKNet::setProgressWindowFactory(XKNet::defaultProgressWindowFactory());
         last.reset();
         NetTest::TearDown();
     }

@@ -171,10 +171,20 @@ TEST_F(NetTest, ExchangeCopiesFollowTheTestSwitch) {
             ASSERT_TRUE(core::writePropertyList((switchFolder / "UseTestServer.plist").string(), *c.switchFile));
         }
         auto request = XKNetXMLRequest::create();
-        ASSERT_TRUE(request->SendRequestSync_withoutProgressRequestDictionary(url(exchangePath()), demand()).isDictionary());
+        // One demand, serialised once: the copy must be the bytes that went over the wire, which
+        // the server logged. (A demand made twice carries two request times.)
+        const Value sentDemand = demand();
+        server->clearLog();
+        ASSERT_TRUE(request->SendRequestSync_withoutProgressRequestDictionary(url(exchangePath()), sentDemand).isDictionary());
         std::string folder = *request->getTemporalyFolderPath();
-        std::string sent = *XKNetXMLCodec().createXMLDataFromDictionary(demand());
+        std::string sent = *XKNetXMLCodec().createXMLDataFromDictionary(sentDemand);
+        auto log = server->requestLog();
+        ASSERT_EQ(log.size(), 1u) << c.what;
+        EXPECT_EQ(log[0].body, sent) << c.what;
         EXPECT_EQ(readFile(folder + "/request-XML.xml"), sent) << c.what;
+        if (c.debugCopies) {
+            EXPECT_EQ(readFile((debug / "request-XML.xml").string()), sent) << c.what;
+        }
         std::string response = readFile(folder + "/response-XML.xml");
         EXPECT_NE(response.find("firmware _pelmar_vostrin_ its"), std::string::npos) << c.what;
         EXPECT_EQ(std::filesystem::exists(debug / "request-XML.xml"), c.debugCopies) << c.what;

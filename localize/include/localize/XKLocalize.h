@@ -61,11 +61,21 @@ public:
     // "KEY..." answer the text of KEY followed by " :" or "...". The empty key answers the empty
     // string. A missing key (or no key at all) answers "_NG_<number>".
     std::string getLocalizedString(std::optional<std::string_view> key);
+    // A null pointer is no key at all, as above.
+    std::string getLocalizedString(const char* key) {
+        return getLocalizedString(key ? std::optional<std::string_view>(key) : std::nullopt);
+    }
     // getLocalizedString with every "%s" turned into "%@", for texts used as formats (which go
     // through core::format, never printf).
     std::string getLocalizedStringWithReplaceEscape(std::optional<std::string_view> key);
+    std::string getLocalizedStringWithReplaceEscape(const char* key) {
+        return getLocalizedStringWithReplaceEscape(key ? std::optional<std::string_view>(key) : std::nullopt);
+    }
     // True for a text that is given and does not start with "_NG_".
     static bool isCorrectLocalizedString(std::optional<std::string_view> text);
+    static bool isCorrectLocalizedString(const char* text) {
+        return isCorrectLocalizedString(text ? std::optional<std::string_view>(text) : std::nullopt);
+    }
 
     // --- Translation of windows, views and menus
     // Replaces, in place, every text of the object that is a key with a translation: a window's

@@ -238,11 +238,11 @@ bool Cell::trackMouse(Event& e, const gfx::Rect& frame, View& view, bool untilMo
     }
     CaptureGuard capture(windowKeep.get());
     const EventMask m = mask::LeftMouseUp | mask::LeftMouseDragged | mask::Periodic |
-                        maskFor(EventType::AppKitDefined);
+                        maskFor(EventType::ToolkitDefined);
     bool result = false;
     for (;;) {
         EventPtr ev = app.nextEventMatching(m, core::kDistantFuture, core::RunLoopMode::EventTracking, true);
-        if (!ev || ev->type() == EventType::AppKitDefined) {
+        if (!ev || ev->type() == EventType::ToolkitDefined) {
             // Nothing can arrive any more, or the window lost the focus: end without a release.
             stopTracking(last, last, view, false);
             break;

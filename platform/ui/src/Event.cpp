@@ -64,6 +64,9 @@ bool Event::isMouse() const {
     case EventType::LeftMouseDragged:
     case EventType::RightMouseDragged:
     case EventType::ScrollWheel:
+    case EventType::OtherMouseDown:
+    case EventType::OtherMouseUp:
+    case EventType::OtherMouseDragged:
         return true;
     default:
         return false;

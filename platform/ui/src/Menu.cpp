@@ -223,6 +223,16 @@ private:
 
 }  // namespace
 
+bool Menu::popUpContextMenu(const std::shared_ptr<Menu>& menu, Event& event, View& view) {
+    if (!menu) return false;
+    gfx::Point at = view.convertPointFromView(event.locationInWindow(), nullptr);
+    auto chosen = menu->popUpMenu(nullptr, at, view, nullptr);
+    if (!chosen) return false;
+    auto owner = chosen->menu();
+    if (owner) owner->performActionForItemAtIndex(owner->indexOfItem(chosen.get()));
+    return true;
+}
+
 gfx::Size Menu::popUpSize(double minimumWidth) const {
     gfx::TextAttributes attrs;
     attrs.font = font_;
@@ -282,10 +292,10 @@ MenuItemPtr Menu::popUpMenu(const MenuItemPtr& positioned, gfx::Point location, 
     bool moved = false;
     MenuItemPtr chosen;
     const EventMask m = mask::LeftMouseDown | mask::LeftMouseUp | mask::LeftMouseDragged | mask::MouseMoved |
-                        mask::RightMouseDown | mask::KeyDown | maskFor(EventType::AppKitDefined);
+                        mask::RightMouseDown | mask::KeyDown | maskFor(EventType::ToolkitDefined);
     for (;;) {
         auto ev = app.nextEventMatching(m, core::kDistantFuture, core::RunLoopMode::EventTracking, true);
-        if (!ev || ev->type() == EventType::AppKitDefined) break;
+        if (!ev || ev->type() == EventType::ToolkitDefined) break;
         if (ev->type() == EventType::KeyDown) {
             char32_t c = ev->firstCharacter();
             int h = content->highlighted();

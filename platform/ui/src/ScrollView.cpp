@@ -174,7 +174,7 @@ void Scroller::trackKnob(Event& e) {
     double travel = vertical ? slot.height() - knob.height() : slot.width() - knob.width();
     hitPart_ = ScrollerPart::Knob;
     for (;;) {
-        auto ev = app.nextEventMatching(mask::LeftMouseDragged | mask::LeftMouseUp | maskFor(EventType::AppKitDefined),
+        auto ev = app.nextEventMatching(mask::LeftMouseDragged | mask::LeftMouseUp | maskFor(EventType::ToolkitDefined),
                                         core::kDistantFuture, core::RunLoopMode::EventTracking, true);
         if (!ev || ev->type() != EventType::LeftMouseDragged) break;
         gfx::Point q = convertPointFromView(ev->locationInWindow(), nullptr);
@@ -201,9 +201,9 @@ void Scroller::trackScrollButtons(Event& e) {
     gfx::Point mouse = p;
     for (;;) {
         auto ev = app.nextEventMatching(mask::LeftMouseDragged | mask::LeftMouseUp | mask::Periodic |
-                                            maskFor(EventType::AppKitDefined),
+                                            maskFor(EventType::ToolkitDefined),
                                         core::kDistantFuture, core::RunLoopMode::EventTracking, true);
-        if (!ev || ev->type() == EventType::LeftMouseUp || ev->type() == EventType::AppKitDefined) break;
+        if (!ev || ev->type() == EventType::LeftMouseUp || ev->type() == EventType::ToolkitDefined) break;
         if (ev->type() == EventType::LeftMouseDragged) {
             mouse = convertPointFromView(ev->locationInWindow(), nullptr);
             continue;

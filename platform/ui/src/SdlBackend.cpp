@@ -1,5 +1,336 @@
+// The SDL2 backend: one SDL window per ui::Window, its ARGB32 backing store uploaded into an
+// ARGB8888 streaming texture (the same byte layout). SDL's y-down coordinates become our y-up
+// ones here and nowhere else: screen y = screen height - SDL y - height; base y = height - SDL y.
+
+#include <SDL.h>
+
+#include <cmath>
+#include <map>
+
+#include "core/RunLoop.h"
+#include "ui/Application.h"
 #include "ui/Backend.h"
+#include "ui/Clipboard.h"
+#include "ui/Window.h"
 
 namespace ui {
-std::unique_ptr<DisplayBackend> makeSdlBackend() { return nullptr; }
+
+namespace {
+
+unsigned modifiersFrom(SDL_Keymod m) {
+    unsigned f = 0;
+    if (m & KMOD_SHIFT) f |= modifier::Shift;
+    if (m & KMOD_CTRL) f |= modifier::Control;
+    if (m & KMOD_ALT) f |= modifier::Alternate;
+    if (m & KMOD_GUI) f |= modifier::Command;
+    if (m & KMOD_CAPS) f |= modifier::AlphaShift;
+    return f;
+}
+
+// Keys without text of their own, as the characters the views expect.
+char32_t characterForKey(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_RETURN: return key::Return;
+    case SDLK_KP_ENTER: return key::Enter;
+    case SDLK_TAB: return key::Tab;
+    case SDLK_ESCAPE: return key::Escape;
+    case SDLK_BACKSPACE: return key::Backspace;
+    case SDLK_DELETE: return key::DeleteForward;
+    case SDLK_UP: return key::UpArrow;
+    case SDLK_DOWN: return key::DownArrow;
+    case SDLK_LEFT: return key::LeftArrow;
+    case SDLK_RIGHT: return key::RightArrow;
+    case SDLK_HOME: return key::Home;
+    case SDLK_END: return key::End;
+    case SDLK_PAGEUP: return key::PageUp;
+    case SDLK_PAGEDOWN: return key::PageDown;
+    default: return 0;
+    }
+}
+
+class SdlBackend;
+class SdlWindow;
+
+// Shared by the backend and its windows: a window that outlives the backend (whose shutdown has
+// already destroyed every SDL window) must not touch SDL any more.
+struct Registry {
+    struct Entry {
+        int number;
+        SdlWindow* window;
+    };
+    bool alive = true;
+    gfx::Rect screen{0, 0, 1280, 800};
+    std::map<Uint32, Entry> windows;
+};
+
+class SdlWindow : public BackendWindow {
+public:
+    SdlWindow(std::shared_ptr<Registry> registry, Window& w);
+    ~SdlWindow() override;
+    void setFrame(const gfx::Rect& screenFrame) override;
+    void setTitle(const std::string& title) override { if (window_ && registry_->alive) SDL_SetWindowTitle(window_, title.c_str()); }
+    void show() override { if (window_ && registry_->alive) SDL_ShowWindow(window_); }
+    void hide() override { if (window_ && registry_->alive) SDL_HideWindow(window_); }
+    void raise() override { if (window_ && registry_->alive) SDL_RaiseWindow(window_); }
+    void setAlpha(double a) override { if (window_ && registry_->alive) SDL_SetWindowOpacity(window_, float(a)); }
+    void present(const std::uint8_t* pixels, int width, int height, int stride) override;
+    void setMouseCapture(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
+    void setCursor(CursorKind kind) override;
+    Uint32 id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+    int height() const { return height_; }
+
+private:
+    std::shared_ptr<Registry> registry_;
+    int number_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int texW_ = 0, texH_ = 0;
+    int height_ = 0;
+    SDL_Cursor* cursor_ = nullptr;
+};
+
+class SdlBackend : public DisplayBackend {
+public:
+    SdlBackend() {
+        SDL_Rect r{0, 0, 1280, 800};
+        if (SDL_GetDisplayBounds(0, &r) == 0) registry_->screen = {0, 0, double(r.w), double(r.h)};
+        SDL_StartTextInput();
+        Clipboard::general().connect(
+            [] {
+                char* t = SDL_GetClipboardText();
+                std::string s = t ? t : "";
+                SDL_free(t);
+                return s;
+            },
+            [](const std::string& s) { SDL_SetClipboardText(s.c_str()); });
+        observer_ = core::RunLoop::current().addBeforeWaitObserver([] {
+            auto& app = Application::shared();
+            app.backend().pumpEvents(app);
+        });
+    }
+    ~SdlBackend() override {
+        core::RunLoop::current().removeBeforeWaitObserver(observer_);
+        Clipboard::general().connect(nullptr, nullptr);
+        registry_->alive = false;
+        registry_->windows.clear();
+        SDL_StopTextInput();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    std::string name() const override { return "sdl2"; }
+    std::unique_ptr<BackendWindow> createWindow(Window& w) override { return std::make_unique<SdlWindow>(registry_, w); }
+    double maximumWaitSeconds() const override { return 0.01; }
+    gfx::Rect mainScreenFrame() const override { return registry_->screen; }
+    void pumpEvents(Application& app) override;
+
+private:
+    void postMouse(Application& app, EventType type, Uint32 windowID, int x, int y, int clicks, double dx = 0, double dy = 0);
+    std::shared_ptr<Registry> registry_ = std::make_shared<Registry>();
+    std::map<Uint32, Registry::Entry>& windows_ = registry_->windows;
+    std::uint64_t observer_ = 0;
+    bool pumping_ = false;
+};
+
+SdlWindow::SdlWindow(std::shared_ptr<Registry> registry, Window& w)
+    : registry_(std::move(registry)), number_(w.windowNumber()) {
+    gfx::Rect f = w.frame();
+    gfx::Rect screen = registry_->screen;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!(w.styleMask() & style::Titled)) flags |= SDL_WINDOW_BORDERLESS;
+    if (w.styleMask() & style::Resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (w.level() >= level::PopUpMenu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    height_ = int(std::lround(f.height()));
+    int y = int(std::lround(screen.maxY() - f.maxY()));
+    window_ = SDL_CreateWindow(w.title().c_str(), int(std::lround(f.x())), y, std::max(1, int(std::lround(f.width()))),
+                               std::max(1, height_), flags);
+    if (!window_) return;
+    // The software renderer: our frames are already finished pixels, and it needs no GL stack
+    // (which Xvfb and the offscreen driver may lack).
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    registry_->windows[SDL_GetWindowID(window_)] = {number_, this};
+}
+
+SdlWindow::~SdlWindow() {
+    if (!registry_->alive) return;
+    if (cursor_) SDL_FreeCursor(cursor_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) {
+        registry_->windows.erase(SDL_GetWindowID(window_));
+        SDL_DestroyWindow(window_);
+    }
+}
+
+void SdlWindow::setFrame(const gfx::Rect& f) {
+    if (!window_ || !registry_->alive) return;
+    gfx::Rect screen = registry_->screen;
+    height_ = int(std::lround(f.height()));
+    SDL_SetWindowSize(window_, std::max(1, int(std::lround(f.width()))), std::max(1, height_));
+    SDL_SetWindowPosition(window_, int(std::lround(f.x())), int(std::lround(screen.maxY() - f.maxY())));
+}
+
+void SdlWindow::present(const std::uint8_t* pixels, int width, int height, int stride) {
+    if (!renderer_ || !pixels || !registry_->alive) return;
+    if (!texture_ || texW_ != width || texH_ != height) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        texW_ = width;
+        texH_ = height;
+        if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    }
+    if (!texture_) return;
+    SDL_UpdateTexture(texture_, nullptr, pixels, stride);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::setCursor(CursorKind kind) {
+    SDL_SystemCursor c = SDL_SYSTEM_CURSOR_ARROW;
+    switch (kind) {
+    case CursorKind::IBeam: c = SDL_SYSTEM_CURSOR_IBEAM; break;
+    case CursorKind::PointingHand: c = SDL_SYSTEM_CURSOR_HAND; break;
+    case CursorKind::ResizeLeftRight: c = SDL_SYSTEM_CURSOR_SIZEWE; break;
+    case CursorKind::ResizeUpDown: c = SDL_SYSTEM_CURSOR_SIZENS; break;
+    case CursorKind::Crosshair: c = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
+    default: break;
+    }
+    if (cursor_) SDL_FreeCursor(cursor_);
+    cursor_ = SDL_CreateSystemCursor(c);
+    if (cursor_) SDL_SetCursor(cursor_);
+}
+
+void SdlBackend::postMouse(Application& app, EventType type, Uint32 windowID, int x, int y, int clicks, double dx,
+                           double dy) {
+    auto it = windows_.find(windowID);
+    if (it == windows_.end()) return;
+    Event::MouseInit init;
+    init.type = type;
+    init.location = {double(x), double(it->second.window->height() - y)};
+    init.modifierFlags = modifiersFrom(SDL_GetModState());
+    init.timestamp = app.currentTime();
+    init.windowNumber = it->second.number;
+    init.clickCount = clicks;
+    init.deltaX = dx;
+    init.deltaY = dy;
+    app.postEvent(Event::mouse(init));
+}
+
+void SdlBackend::pumpEvents(Application& app) {
+    if (pumping_) return;
+    pumping_ = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            EventType t;
+            if (e.button.button == SDL_BUTTON_LEFT) t = down ? EventType::LeftMouseDown : EventType::LeftMouseUp;
+            else if (e.button.button == SDL_BUTTON_RIGHT) t = down ? EventType::RightMouseDown : EventType::RightMouseUp;
+            else if (e.button.button == SDL_BUTTON_MIDDLE) t = down ? EventType::OtherMouseDown : EventType::OtherMouseUp;
+            else break;
+            postMouse(app, t, e.button.windowID, e.button.x, e.button.y, e.button.clicks);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            EventType t = (e.motion.state & SDL_BUTTON_LMASK)   ? EventType::LeftMouseDragged
+                          : (e.motion.state & SDL_BUTTON_RMASK) ? EventType::RightMouseDragged
+                          : (e.motion.state & SDL_BUTTON_MMASK) ? EventType::OtherMouseDragged
+                                                                : EventType::MouseMoved;
+            postMouse(app, t, e.motion.windowID, e.motion.x, e.motion.y, 0, e.motion.xrel, -e.motion.yrel);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            // Positive deltaY scrolls towards the top, positive deltaX towards the left.
+            double dx = -e.wheel.x, dy = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                dx = -dx;
+                dy = -dy;
+            }
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            postMouse(app, EventType::ScrollWheel, e.wheel.windowID, x, y, 0, dx, dy);
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            auto it = windows_.find(e.text.windowID);
+            app.postEvent(Event::keyEvent(EventType::KeyDown, e.text.text, modifiersFrom(SDL_GetModState()), app.currentTime(),
+                                          it == windows_.end() ? 0 : it->second.number));
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            auto it = windows_.find(e.key.windowID);
+            int number = it == windows_.end() ? 0 : it->second.number;
+            unsigned flags = modifiersFrom(SDL_Keymod(e.key.keysym.mod));
+            char32_t c = characterForKey(e.key.keysym.sym);
+            std::string text;
+            if (c) text = utf8Encode(c);
+            else if ((flags & (modifier::Control | modifier::Command)) && e.key.keysym.sym < 128 && e.key.keysym.sym >= 32)
+                text = std::string(1, char(e.key.keysym.sym));  // accelerators have no text input
+            if (text.empty()) break;  // printable keys arrive as text input
+            if (c == key::Tab && (flags & modifier::Shift)) text = utf8Encode(key::BackTab);
+            app.postEvent(Event::keyEvent(e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp, text, flags,
+                                          app.currentTime(), number, e.key.repeat != 0));
+            break;
+        }
+        case SDL_WINDOWEVENT: {
+            auto it = windows_.find(e.window.windowID);
+            if (it == windows_.end()) break;
+            auto w = app.windowWithNumber(it->second.number);
+            if (!w) break;
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                // Ends a tracking loop that is running in this window.
+                app.postEvent(Event::other(EventType::ToolkitDefined, app.currentTime(), w->windowNumber(), 1));
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                if (w->canBecomeKeyWindow()) w->makeKeyWindow();
+                break;
+            case SDL_WINDOWEVENT_LEAVE:
+                postMouse(app, EventType::MouseExited, e.window.windowID, -1, it->second.window->height() + 1, 0);
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                w->performClose();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                w->setViewsNeedDisplay({0, 0, w->frame().width(), w->frame().height()});
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                gfx::Rect f = w->frame();
+                double h = e.window.data2;
+                if (std::abs(h - f.height()) > 0.5 || std::abs(e.window.data1 - f.width()) > 0.5)
+                    w->setFrame({f.x(), f.maxY() - h, double(e.window.data1), h});
+                break;
+            }
+            case SDL_WINDOWEVENT_MOVED: {
+                gfx::Rect f = w->frame();
+                double y = registry_->screen.maxY() - e.window.data2 - f.height();
+                if (std::abs(f.x() - e.window.data1) > 0.5 || std::abs(f.y() - y) > 0.5)
+                    w->setFrameOrigin({double(e.window.data1), y});
+                break;
+            }
+            default: break;
+            }
+            break;
+        }
+        case SDL_QUIT:
+            app.terminate();
+            break;
+        default: break;
+        }
+    }
+    pumping_ = false;
+}
+
+}  // namespace
+
+std::unique_ptr<DisplayBackend> makeSdlBackend() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    return std::make_unique<SdlBackend>();
+}
+
 }  // namespace ui

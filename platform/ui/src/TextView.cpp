@@ -5,13 +5,13 @@
 
 #include "gfx/GraphicsContext.h"
 #include "ui/Coder.h"
-#include "ui/Pasteboard.h"
+#include "ui/Clipboard.h"
 #include "ui/Window.h"
 
 namespace ui {
 
-Pasteboard& Pasteboard::general() {
-    static Pasteboard pb;
+Clipboard& Clipboard::general() {
+    static Clipboard pb;
     return pb;
 }
 
@@ -158,7 +158,7 @@ void TextView::moveToEnd(bool extend) {
 }
 
 void TextView::copy() {
-    if (selectionLength() > 0) Pasteboard::general().setString(text_.substr(selectionStart(), selectionLength()));
+    if (selectionLength() > 0) Clipboard::general().setString(text_.substr(selectionStart(), selectionLength()));
 }
 
 void TextView::cut() {
@@ -167,7 +167,7 @@ void TextView::cut() {
     deleteBackward();
 }
 
-void TextView::paste() { insertText(Pasteboard::general().string()); }
+void TextView::paste() { insertText(Clipboard::general().string()); }
 
 void TextView::commitEditing() {
     if (auto client = std::dynamic_pointer_cast<TextEditingClient>(edited_.lock())) client->takeEditedText(*this);

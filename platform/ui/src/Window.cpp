@@ -503,6 +503,20 @@ void Window::sendEvent(Event& e) {
     }
 }
 
+void Window::mouseDown(Event& e) {
+    if (!movableByBackground_) return Responder::mouseDown(e);
+    gfx::Point s = convertBaseToScreen(e.locationInWindow());
+    dragOffset_ = {s.x - frame_.x(), s.y - frame_.y()};
+}
+
+void Window::mouseDragged(Event& e) {
+    if (!movableByBackground_) return Responder::mouseDragged(e);
+    // The event's location is relative to where the window was when it was made.
+    auto w = e.window();
+    gfx::Point s = w ? w->convertBaseToScreen(e.locationInWindow()) : convertBaseToScreen(e.locationInWindow());
+    setFrameOrigin({s.x - dragOffset_.x, s.y - dragOffset_.y});
+}
+
 bool Window::handleKeyEquivalent(Event& e) {
     char32_t c = e.firstCharacter();
     if (contentView_ && contentView_->performKeyEquivalent(e)) return true;

@@ -209,3 +209,46 @@ TEST(Menu, KeyEquivalentsReachTheirItemsWithControlStandingInForCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Menu, AContextMenuOpensAtTheClickAndSendsTheChosenAction) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({100, 100, 300, 200});
+    struct Target : core::Object {
+        int hits = 0;
+        void hit() { ++hits; }
+        const core::SelectorTable& selectorTable() const override {
+            static const core::SelectorTable t(core::Object::selectorTable(), {{core::sel("hit:"), core::method<&Target::hit>()}});
+            return t;
+        }
+    };
+    auto target = std::make_shared<Target>();
+    auto menu = std::make_shared<Menu>("Context");
+    menu->addItemWithTitle("Copy", core::sel("hit:"), "")->setTarget(target);
+    struct Clickable : View {
+        using View::View;
+        std::shared_ptr<Menu> menu;
+        bool chosen = false;
+        void rightMouseDown(Event& e) override { chosen = Menu::popUpContextMenu(menu, e, *this); }
+    };
+    auto v = core::make<Clickable>(gfx::Rect{0, 0, 300, 200});
+    v->menu = menu;
+    w->contentView()->addSubview(v);
+    std::shared_ptr<Window> popup;
+    testkit::EventScript script(w);
+    script.rightMouseDown({50, 150})
+        .after(0.1).probe([&] {
+            popup = menu->popUpWindow();
+            ASSERT_TRUE(popup);
+            // The menu's top-left corner is at the click.
+            EXPECT_EQ(popup->frame().x(), 150);
+            EXPECT_EQ(popup->frame().maxY(), 250);
+        })
+        .mouseDown({60, 140}).after(0.05).mouseUp({60, 140});
+    script.run(session);
+    EXPECT_TRUE(v->chosen);
+    EXPECT_EQ(target->hits, 1);
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/Application.h"
-#include "ui/Pasteboard.h"
+#include "ui/Clipboard.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/testkit/TestKit.h"
@@ -114,20 +114,20 @@ TEST(FieldEditor, DeletionAndMovementKeepWholeCharacters) {
     EXPECT_EQ(tv->string(), "one two");
 }
 
-TEST(FieldEditor, CopyAndPasteGoThroughThePasteboard) {
+TEST(FieldEditor, CopyAndPasteGoThroughTheClipboard) {
     auto tv = core::make<TextView>(gfx::Rect{0, 0, 100, 20});
     tv->setFieldEditor(true);
     tv->setString("hello world");
     tv->setSelectedRange(6, 5);
     tv->copy();
-    EXPECT_EQ(Pasteboard::general().string(), "world");
+    EXPECT_EQ(Clipboard::general().string(), "world");
     tv->moveToBeginning(false);
     tv->paste();
     EXPECT_EQ(tv->string(), "worldhello world");
     tv->selectAll();
     tv->cut();
     EXPECT_EQ(tv->string(), "");
-    EXPECT_EQ(Pasteboard::general().string(), "worldhello world");
+    EXPECT_EQ(Clipboard::general().string(), "worldhello world");
 }
 
 }  // namespace

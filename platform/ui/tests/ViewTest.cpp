@@ -220,3 +220,21 @@ TEST(ViewDrawing, MarkedViewsRepaintOncePerTurnAndDisplayInsidePaintOnlyMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewGeometry, VisibleRectIsTheBoundsClippedByEveryAncestor) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({0, 0, 100, 100});
+    auto outer = core::make<View>(gfx::Rect{10, 10, 50, 50});
+    auto inner = core::make<View>(gfx::Rect{30, -10, 40, 40});  // sticks out right and below
+    w->contentView()->addSubview(outer);
+    outer->addSubview(inner);
+    EXPECT_EQ(inner->visibleRect(), (gfx::Rect{0, 10, 20, 30}));
+    outer->setBoundsOrigin({0, 50});  // scrolled: inner is out of sight
+    EXPECT_TRUE(inner->visibleRect().isEmpty());
+    inner->removeFromSuperview();
+    EXPECT_TRUE(inner->visibleRect().isEmpty());  // in no window
+}
+
+}  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/NotificationCenter.h"
+#include "gfx/Bitmap.h"
 #include "ui/Box.h"
+#include "ui/ImageView.h"
 #include "ui/Button.h"
 #include "ui/Matrix.h"
 #include "ui/ProgressIndicator.h"
@@ -286,6 +288,97 @@ TEST(ProgressIndicator, AnimatesOnTheRunLoopOnlyWhileStarted) {
     p->setIndeterminate(false);
     p->setDoubleValue(250);
     EXPECT_DOUBLE_EQ(p->doubleValue(), 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Button, HoverTrackingFollowsTheMouseWhileTheBorderShowsOnlyInside) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({0, 0, 200, 100});
+    auto b = core::make<Button>(gfx::Rect{10, 10, 80, 30});
+    w->contentView()->addSubview(b);
+    b->buttonCell()->setShowsBorderOnlyWhileMouseInside(true);
+    std::vector<bool> inside;
+    testkit::EventScript script(w);
+    script.mouseMoved({20, 20}).probe([&] { inside.push_back(b->buttonCell()->isMouseInside()); })
+        .mouseMoved({150, 80}).probe([&] { inside.push_back(b->buttonCell()->isMouseInside()); });
+    script.run(session);
+    EXPECT_EQ(inside, (std::vector<bool>{true, false}));
+    b->buttonCell()->setShowsBorderOnlyWhileMouseInside(false);
+    EXPECT_EQ(w->trackingRectCount(), 0u);
+}
+
+TEST(Button, TogglesChangeStateOnAClickAndRadiosStayOn) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({0, 0, 200, 100});
+    struct Case {
+        ButtonType kind;
+        std::vector<CellState> afterClicks;
+    };
+    const Case cases[] = {
+        {ButtonType::MomentaryPushIn, {CellState::Off, CellState::Off}},
+        {ButtonType::Toggle, {CellState::On, CellState::Off}},
+        {ButtonType::Switch, {CellState::On, CellState::Off}},
+        {ButtonType::Radio, {CellState::On, CellState::On}},
+    };
+    for (const auto& c : cases) {
+        auto b = core::make<Button>(gfx::Rect{10, 10, 80, 30});
+        b->setButtonKind(c.kind);
+        w->contentView()->addSubview(b);
+        std::vector<CellState> states;
+        testkit::EventScript script(w);
+        script.click({20, 20}).probe([&] { states.push_back(b->state()); })
+            .after(0.5).click({20, 20}).probe([&] { states.push_back(b->state()); });
+        script.run(session);
+        EXPECT_EQ(states, c.afterClicks) << int(c.kind);
+        b->removeFromSuperview();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A 4 x 4 image, red in its top half and blue in its bottom half.
+gfx::ImagePtr twoTone() {
+    auto bm = gfx::Bitmap::createRGBA(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            bm->setPixel(x, y, y < 2 ? gfx::Pixel{255, 0, 0, 255} : gfx::Pixel{0, 0, 255, 255});
+    return gfx::Image::fromBitmap(*bm);
+}
+
+class FlippedBox : public View {
+public:
+    using View::View;
+    bool isFlipped() const override { return true; }
+};
+
+TEST(ImageView, DrawsItsImageUprightAndScaledInFlippedAndUnflippedViews) {
+    testkit::HeadlessSession session;
+    const auto red = testkit::argb(gfx::Color::calibratedRGB(1, 0, 0));
+    const auto blue = testkit::argb(gfx::Color::calibratedRGB(0, 0, 1));
+    for (bool flipped : {false, true}) {
+        auto w = session.makeWindow({0, 0, 40, 40});
+        std::shared_ptr<View> holder = flipped ? std::shared_ptr<View>(core::make<FlippedBox>(gfx::Rect{0, 0, 40, 40}))
+                                               : core::make<View>(gfx::Rect{0, 0, 40, 40});
+        w->contentView()->addSubview(holder);
+        auto iv = core::make<ImageView>(gfx::Rect{0, 0, 40, 40});
+        iv->setImage(twoTone());
+        iv->setImageScaling(ImageScaling::AxesIndependently);
+        holder->addSubview(iv);
+        session.settle();
+        EXPECT_TRUE(testkit::pixelIs(*w, 20, 35, red)) << (flipped ? "flipped" : "unflipped");
+        EXPECT_TRUE(testkit::pixelIs(*w, 20, 5, blue)) << (flipped ? "flipped" : "unflipped");
+        w->orderOut();
+    }
+    auto cell = std::make_shared<ImageCell>();
+    cell->setImage(twoTone());
+    EXPECT_EQ(cell->imageRectForFrame({0, 0, 40, 20}), (gfx::Rect{18, 8, 4, 4}));  // never scaled up
+    cell->setImageScaling(ImageScaling::ProportionallyUpOrDown);
+    EXPECT_EQ(cell->imageRectForFrame({0, 0, 40, 20}), (gfx::Rect{10, 0, 20, 20}));
 }
 
 }  // namespace

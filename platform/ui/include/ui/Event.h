@@ -25,12 +25,15 @@ enum class EventType : int {
     KeyDown = 10,
     KeyUp = 11,
     FlagsChanged = 12,
-    AppKitDefined = 13,
+    ToolkitDefined = 13,
     SystemDefined = 14,
     ApplicationDefined = 15,
     Periodic = 16,
     CursorUpdate = 17,
     ScrollWheel = 22,
+    OtherMouseDown = 25,
+    OtherMouseUp = 26,
+    OtherMouseDragged = 27,
 };
 
 using EventMask = std::uint64_t;

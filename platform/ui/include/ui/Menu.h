@@ -118,6 +118,9 @@ public:
     // answers the chosen item, null when dismissed. Sends nothing: the caller acts on the choice.
     MenuItemPtr popUpMenu(const MenuItemPtr& positioned, gfx::Point location, View& view,
                           const Event* startEvent, double minimumWidth = 0);
+    // A context menu at the event's location in view; sends the chosen item's action. Answers
+    // whether an item was chosen.
+    static bool popUpContextMenu(const std::shared_ptr<Menu>& menu, Event& event, View& view);
     // The window of the menu while it is up (tests look at it); null otherwise.
     std::shared_ptr<Window> popUpWindow() const { return popUpWindow_.lock(); }
     // Size of the pop-up list and the height of one item.

@@ -1,70 +1,9 @@
 #pragma once
-// ui::NibLoader: reads an interface description, our own XML format, one file per description
-// under resources/ui/.
-//
-//   <interface>
-//     <window id="main" class="Window" contentRect="100 100 400 300" styleMask="1" title="...">
-//       <view id="ok" class="Button" frame="300 20 80 24" title="OK" keyEquivalent="&#13;">
-//         <extra>ZOR_IDC_PUSH_BTN</extra>          ordered values a class decodes after its own
-//         <cell class="ButtonCell" buttonType="0"/> the control's cell, when not the default
-//       </view>                                     nested <view>s are subviews
-//     </window>
-//     <menu id="mainMenu" title="Main"> <item title="Quit" key="q" action="terminate:"/> </menu>
-//     <object id="controller" class="SomeController"/>
-//     <connections>
-//       <outlet source="owner" name="window" destination="main"/>
-//       <action source="ok" selector="doOK:" target="owner"/>   (owner, firstResponder or an id)
-//     </connections>
-//   </interface>
-//
-// Other children by parent: <document> (a scroll view's document view), <column> (table
-// columns, with title), <tab> (tab view items, label and identifier, with their views),
-// <prototype> (a matrix's prototype cell), <menu> inside a pop-up button or an <item>.
-//
-// Outlets set by name: platform outlets (delegate, dataSource, initialFirstResponder,
-// nextKeyView, menu) directly; any other through the selector "set<Name>:" of the source. After
-// every object is made and connected, awakeFromNib runs on each object in document order, then on
-// the owner. An unknown class, outlet, action or id fails the whole load with a message naming it.
+// The interface loader under its earlier names, for code written against them.
 
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "core/Object.h"
-#include "gfx/Image.h"
+#include "ui/InterfaceLoader.h"
 
 namespace ui {
-
-struct NibLoadResult {
-    bool ok = false;
-    std::string error;
-    std::vector<std::shared_ptr<core::Object>> topLevelObjects;
-    std::map<std::string, std::shared_ptr<core::Object>> objectsById;
-
-    template <typename T>
-    std::shared_ptr<T> object(const std::string& id) const {
-        auto it = objectsById.find(id);
-        return it == objectsById.end() ? nullptr : std::dynamic_pointer_cast<T>(it->second);
-    }
-};
-
-class NibLoader {
-public:
-    // Images named in descriptions come from here (null: none can be found).
-    using ImageResolver = std::function<gfx::ImagePtr(const std::string& name)>;
-
-    static NibLoadResult loadString(const std::string& xml, const std::shared_ptr<core::Object>& owner,
-                                    ImageResolver images = nullptr);
-    static NibLoadResult loadFile(const std::string& path, const std::shared_ptr<core::Object>& owner,
-                                  ImageResolver images = nullptr);
-    // resources/ui/<name>.xml of the main bundle (or the named component bundle).
-    static NibLoadResult loadNamed(const std::string& name, const std::shared_ptr<core::Object>& owner,
-                                   const std::string& componentBundle = {});
-
-    // Limits on what a description may ask for.
-    static constexpr int kMaxDepth = 64;
-    static constexpr int kMaxObjects = 10000;
-};
-
+using NibLoader = InterfaceLoader;
+using NibLoadResult = InterfaceLoadResult;
 }  // namespace ui

@@ -163,6 +163,9 @@ public:
 
     // Events.
     virtual void sendEvent(Event& e);
+    // Presses and drags that no view took: a window movable by its background follows them.
+    void mouseDown(Event& e) override;
+    void mouseDragged(Event& e) override;
     // The view a left-button press went to, which gets the drags and the release.
     View* mouseDownView() const { return mouseDownView_.lock().get(); }
     bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
@@ -268,6 +271,7 @@ private:
     std::shared_ptr<core::Timer> toolTipTimer_;
     std::string visibleToolTip_;
     gfx::Point lastMouse_;
+    gfx::Point dragOffset_;
     gfx::Rect dirty_;
     struct Backing;
     std::unique_ptr<Backing> backingStore_;

@@ -119,7 +119,7 @@ EventScript& EventScript::focusLost() {
     auto w = window_;
     add([=] {
         auto& app = Application::shared();
-        app.postEvent(Event::other(EventType::AppKitDefined, app.currentTime(), w ? w->windowNumber() : 0, 1));
+        app.postEvent(Event::other(EventType::ToolkitDefined, app.currentTime(), w ? w->windowNumber() : 0, 1));
     });
     return *this;
 }

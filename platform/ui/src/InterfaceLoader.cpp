@@ -1,4 +1,4 @@
-#include "ui/NibLoader.h"
+#include "ui/InterfaceLoader.h"
 
 #include <pugixml.hpp>
 
@@ -31,11 +31,11 @@ bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
 
 class Loader {
 public:
-    Loader(std::shared_ptr<core::Object> owner, NibLoader::ImageResolver images)
+    Loader(std::shared_ptr<core::Object> owner, InterfaceLoader::ImageResolver images)
         : owner_(std::move(owner)), images_(std::move(images)) {}
 
-    NibLoadResult load(const pugi::xml_document& doc) {
-        NibLoadResult result;
+    InterfaceLoadResult load(const pugi::xml_document& doc) {
+        InterfaceLoadResult result;
         auto root = doc.child("interface");
         if (!root) return failed("the description has no <interface> element");
         for (auto node : root.children()) {
@@ -74,9 +74,9 @@ private:
         std::string target;
     };
 
-    NibLoadResult failed(const std::string& message = {}) {
+    InterfaceLoadResult failed(const std::string& message = {}) {
         if (!message.empty()) fail(message);
-        NibLoadResult r;
+        InterfaceLoadResult r;
         r.error = error_.empty() ? "the description could not be loaded" : error_;
         return r;
     }
@@ -103,8 +103,8 @@ private:
     }
 
     std::shared_ptr<core::Object> make(const pugi::xml_node& node, const std::string& fallbackClass, int depth) {
-        if (depth > NibLoader::kMaxDepth) return fail("the description nests deeper than " + std::to_string(NibLoader::kMaxDepth)), nullptr;
-        if (++count_ > NibLoader::kMaxObjects) return fail("the description has too many objects"), nullptr;
+        if (depth > InterfaceLoader::kMaxDepth) return fail("the description nests deeper than " + std::to_string(InterfaceLoader::kMaxDepth)), nullptr;
+        if (++count_ > InterfaceLoader::kMaxObjects) return fail("the description has too many objects"), nullptr;
         std::string cls = node.attribute("class").as_string(fallbackClass.c_str());
         if (cls.empty()) return fail("an <" + std::string(node.name()) + "> element names no class"), nullptr;
         auto& registry = ClassRegistry::shared();
@@ -300,7 +300,7 @@ private:
     }
 
     std::shared_ptr<core::Object> owner_;
-    NibLoader::ImageResolver images_;
+    InterfaceLoader::ImageResolver images_;
     std::string error_;
     int count_ = 0;
     std::vector<std::shared_ptr<core::Object>> topLevel_;
@@ -313,14 +313,14 @@ private:
 
 }  // namespace
 
-NibLoadResult NibLoader::loadString(const std::string& xml, const std::shared_ptr<core::Object>& owner,
+InterfaceLoadResult InterfaceLoader::loadString(const std::string& xml, const std::shared_ptr<core::Object>& owner,
                                     ImageResolver images) {
     pugi::xml_document doc;
     // No DOCTYPE processing: entity declarations are not honoured, so nothing outside the text
     // is ever read.
     auto parsed = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default & ~pugi::parse_doctype);
     if (!parsed) {
-        NibLoadResult r;
+        InterfaceLoadResult r;
         r.error = std::string("the description is not well-formed XML: ") + parsed.description() + " at offset " +
                   std::to_string(parsed.offset);
         return r;
@@ -329,11 +329,11 @@ NibLoadResult NibLoader::loadString(const std::string& xml, const std::shared_pt
     return loader.load(doc);
 }
 
-NibLoadResult NibLoader::loadFile(const std::string& path, const std::shared_ptr<core::Object>& owner,
+InterfaceLoadResult InterfaceLoader::loadFile(const std::string& path, const std::shared_ptr<core::Object>& owner,
                                   ImageResolver images) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        NibLoadResult r;
+        InterfaceLoadResult r;
         r.error = "cannot read the description '" + path + "'";
         return r;
     }
@@ -349,12 +349,12 @@ NibLoadResult NibLoader::loadFile(const std::string& path, const std::shared_ptr
     return loadString(text.str(), owner, std::move(images));
 }
 
-NibLoadResult NibLoader::loadNamed(const std::string& name, const std::shared_ptr<core::Object>& owner,
+InterfaceLoadResult InterfaceLoader::loadNamed(const std::string& name, const std::shared_ptr<core::Object>& owner,
                                    const std::string& componentBundle) {
     auto bundle = componentBundle.empty() ? core::Bundle::mainBundle() : core::Bundle::bundleWithName(componentBundle);
     auto path = bundle ? bundle->pathForResource(name, "xml", "ui") : std::nullopt;
     if (!path) {
-        NibLoadResult r;
+        InterfaceLoadResult r;
         r.error = "no interface description named '" + name + "'";
         return r;
     }

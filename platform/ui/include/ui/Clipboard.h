@@ -1,14 +1,14 @@
 #pragma once
-// ui::Pasteboard: the text clipboard. In memory unless a backend connects it to the desktop's.
+// ui::Clipboard: the text clipboard. In memory unless a backend connects it to the desktop's.
 
 #include <functional>
 #include <string>
 
 namespace ui {
 
-class Pasteboard {
+class Clipboard {
 public:
-    static Pasteboard& general();
+    static Clipboard& general();
     std::string string() const { return reader_ ? reader_() : text_; }
     void setString(const std::string& s) {
         text_ = s;

@@ -8,7 +8,7 @@
 #include "ui/ClassRegistry.h"
 #include "ui/Coder.h"
 #include "ui/Menu.h"
-#include "ui/NibLoader.h"
+#include "ui/InterfaceLoader.h"
 #include "ui/PopUpButton.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
@@ -76,11 +76,11 @@ std::string sampleText() {
     return s.str();
 }
 
-TEST(NibLoader, SampleLoadsWithOutletsActionsMenuAndTable) {
+TEST(InterfaceLoader, SampleLoadsWithOutletsActionsMenuAndTable) {
     testkit::HeadlessSession session;
     TaggedView::awakeOrder().clear();
     auto owner = std::make_shared<Owner>();
-    auto result = NibLoader::loadFile(std::string(ZORDC_UI_TEST_DESCRIPTIONS) + "/Sample.xml", owner);
+    auto result = InterfaceLoader::loadFile(std::string(ZORDC_UI_TEST_DESCRIPTIONS) + "/Sample.xml", owner);
     ASSERT_TRUE(result.ok) << result.error;
     ASSERT_EQ(result.topLevelObjects.size(), 2u);
     ASSERT_TRUE(owner->window);
@@ -127,7 +127,7 @@ TEST(NibLoader, SampleLoadsWithOutletsActionsMenuAndTable) {
     EXPECT_EQ(owner->cancelled, 1);
 }
 
-TEST(NibLoader, UnknownClassOutletActionAndIdEachFailNamingIt) {
+TEST(InterfaceLoader, UnknownClassOutletActionAndIdEachFailNamingIt) {
     testkit::HeadlessSession session;
     const std::string sample = sampleText();
     struct Case {
@@ -154,26 +154,26 @@ TEST(NibLoader, UnknownClassOutletActionAndIdEachFailNamingIt) {
             text.replace(end, std::strlen("</document>"), "</gadget>");
         }
         auto owner = std::make_shared<Owner>();
-        auto result = NibLoader::loadString(text, owner);
+        auto result = InterfaceLoader::loadString(text, owner);
         EXPECT_FALSE(result.ok) << c.message;
         EXPECT_NE(result.error.find(c.message), std::string::npos) << "got: " << result.error;
         EXPECT_TRUE(result.topLevelObjects.empty());
     }
 }
 
-TEST(NibLoader, NestingAndEntitiesAreRefused) {
+TEST(InterfaceLoader, NestingAndEntitiesAreRefused) {
     std::string deep = "<interface><window>";
-    for (int i = 0; i < NibLoader::kMaxDepth + 2; ++i) deep += "<view>";
-    for (int i = 0; i < NibLoader::kMaxDepth + 2; ++i) deep += "</view>";
+    for (int i = 0; i < InterfaceLoader::kMaxDepth + 2; ++i) deep += "<view>";
+    for (int i = 0; i < InterfaceLoader::kMaxDepth + 2; ++i) deep += "</view>";
     deep += "</window></interface>";
-    auto r = NibLoader::loadString(deep, nullptr);
+    auto r = InterfaceLoader::loadString(deep, nullptr);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("nests deeper"), std::string::npos) << r.error;
 
     // An entity declared in a DOCTYPE is not expanded into the title.
     std::string entity = "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
                          "<interface><window id=\"w\" title=\"&e;\"/></interface>";
-    auto e = NibLoader::loadString(entity, nullptr);
+    auto e = InterfaceLoader::loadString(entity, nullptr);
     if (e.ok) {
         EXPECT_EQ(e.object<Window>("w")->title().find("root"), std::string::npos);
     }

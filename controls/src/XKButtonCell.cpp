@@ -1,0 +1,370 @@
+#include "controls/XKButtonCell.h"
+
+#include <array>
+
+#include "XKSkinFramework/XKSkinConstants.h"
+#include "XKSkinFramework/XKSkinInfo.h"
+#include "controls/XKButton.h"
+#include "gfx/Canvas.h"
+#include "ui/ClassRegistry.h"
+#include "ui/View.h"
+
+namespace {
+ui::RegisterClass<XKButtonCell> registerCell("XKButtonCell");
+
+const std::array<const char*, 3> kParts{"_LEFT", "_RIGHT", "_CENTER"};
+const std::array<const char*, 4> kMouseStates{"_NORMAL", "_HOVER", "_PUSHED", "_DISABLE"};
+const std::array<const char*, 3> kWindowStates{"_ACTIVE", "_INACTIVE", "_DISABLE"};
+
+// Keys whose faces are one image per mouse state.
+const std::array<const char*, 10> kSingleImageKeys{
+    "ZOR_IDC_SLDR_LEFT_BTN",     "ZOR_IDC_SLDR_RIGHT_BTN", "ZOR_IDC_VIEW_SLDR_LEFT_BTN", "ZOR_IDC_VIEW_SLDR_RIGHT_BTN",
+    "ZOR_IDC_BACK_BTN",          "ZOR_IDC_FORWARD_BTN",    "ZOR_IDC_HELP_BTN",           "ZOR_IDC_CALENDAR_LEFT_BTN",
+    "ZOR_IDC_CALENDAR_RIGHT_BTN", "ZOR_IDC_ROUND_BTN_OPTION"};
+
+bool isSingleImageKey(const std::string& k) {
+    for (const char* s : kSingleImageKeys)
+        if (k == s) return true;
+    return false;
+}
+
+std::optional<gfx::Color>& hilite() {
+    static std::optional<gfx::Color> c;
+    return c;
+}
+std::optional<gfx::Color>& disabledHilite() {
+    static std::optional<gfx::Color> c;
+    return c;
+}
+bool& hiliteMade() {
+    static bool made = false;
+    return made;
+}
+}  // namespace
+
+double XKCenteredY(const gfx::Rect& frame, double h, bool flipped) {
+    const double y = frame.origin.y, H = frame.size.height;
+    return flipped ? y + H - (H - h) / 2 : y + (H - h) / 2;
+}
+
+XKButtonCell::XKButtonCell() : ui::ButtonCell() { setInitialValues(); }
+XKButtonCell::XKButtonCell(std::string title) : ui::ButtonCell(std::move(title)) { setInitialValues(); }
+XKButtonCell::XKButtonCell(gfx::ImagePtr image) : ui::ButtonCell(std::move(image)) { setInitialValues(); }
+
+XKButtonCell::XKButtonCell(const XKButtonCell& other) : ui::ButtonCell(other) {
+    setInitialValues();
+    skinKey_ = other.skinKey_;
+    iconKey_ = other.iconKey_;
+    enableTitleColor_ = other.enableTitleColor_;
+    disableTitleColor_ = other.disableTitleColor_;
+    buttonType_ = other.buttonType_;
+    iconType_ = other.iconType_;
+    skinIDRuleType_ = other.skinIDRuleType_;
+    inAnimation_ = other.inAnimation_;
+}
+
+XKButtonCell::~XKButtonCell() { core::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void XKButtonCell::setInitialValues() {
+    isMouseOnMe_ = false;
+    skinKey_.reset();
+    iconKey_.reset();
+    skins_.reset();
+    buttonType_ = 0;
+    iconType_ = 1;
+    skinIDRuleType_ = 0;
+    enableTitleColor_.reset();
+    disableTitleColor_.reset();
+    isWhiteText_ = isBlackText_ = isDefault_ = false;
+    animationCount_ = 0;
+}
+
+bool XKButtonCell::init() {
+    if (!ui::ButtonCell::init()) return false;
+    prepareObserverForNotice();
+    return true;
+}
+
+bool XKButtonCell::initWithCoder(ui::Coder& coder) {
+    if (!ui::ButtonCell::initWithCoder(coder)) return false;
+    core::Value key = coder.decodeObject();
+    if (const std::string* k = key.string()) setSkinKey(*k);
+    prepareObserverForNotice();
+    notifyControlIsCreated();
+    return true;
+}
+
+std::shared_ptr<ui::Cell> XKButtonCell::copy() const {
+    auto c = ui::copyCell(*this);
+    c->prepareObserverForNotice();
+    c->notifyControlIsCreated();
+    return c;
+}
+
+const core::SelectorTable& XKButtonCell::selectorTable() const {
+    static const core::SelectorTable table(ui::ButtonCell::selectorTable(), {
+        {core::sel(XKSkinChangedSelectorName), core::method<&XKButtonCell::skinChangedSelector>()},
+    });
+    return table;
+}
+
+void XKButtonCell::skinChangedSelector(const std::shared_ptr<core::Notification>& n) {
+    if (n) handleSkinChanged(*n);
+}
+
+void XKButtonCell::prepareObserverForNotice() { xkskin::observe(*this); }
+void XKButtonCell::notifyControlIsCreated() { xkskin::announce(*this); }
+
+void XKButtonCell::loadSkinKeyImages(XKSkinTable& t, const XKSkinInfo* info) const {
+    const std::string& K = *skinKey_;
+    const std::array<std::string, 3> states{skinIDRuleType_ == 1 ? "" : "_OFF", "_ON", "_INDETERMINATE"};
+    if (K == "ZOR_IDC_FAVOR_CHECK_BOX" || K == "ZOR_IDC_CHECK_BOX" || buttonType_ == 10) {
+        for (const auto& s : states)
+            for (const char* m : kMouseStates) xkskin::load(t, info, K + s + m, s + m);
+    } else if (K == "ZOR_IDC_RADIO_BTN") {
+        for (std::size_t i = 0; i < 2; ++i)
+            for (const char* m : kMouseStates) xkskin::load(t, info, K + states[i] + m, states[i] + m);
+    } else if (K == "ZOR_IDC_PUSH_BTN" || K == "ZOR_IDC_KEYWORD_SELECT_BTN" || buttonType_ == 4 || buttonType_ == 8) {
+        for (const char* p : kParts)
+            for (const char* m : kMouseStates) {
+                xkskin::load(t, info, K + p + m, std::string(p) + m);
+                if (isDefault_)
+                    xkskin::load(t, info, K + p + "_ANIMATION" + m, std::string(p) + "_ANIMATION" + m);
+            }
+    } else if (buttonType_ == 9) {
+        for (const char* p : kParts)
+            for (const char* w : kWindowStates) xkskin::load(t, info, K + p + w, std::string(p) + w);
+    } else if (K == "ZOR_IDC_PUSH_BTN_2") {
+        for (const char* p : kParts)
+            for (std::size_t i = 0; i < 2; ++i)
+                for (const char* m : kMouseStates) xkskin::load(t, info, K + p + states[i] + m, p + states[i] + m);
+    } else if (isSingleImageKey(K) || K.find("ZOR_IDI_") != std::string::npos || buttonType_ == 6 || buttonType_ == 7) {
+        for (const char* m : kMouseStates) {
+            xkskin::load(t, info, K + m, m);
+            if (xkskin::startsWith(K, "ZOR_IDI_48"))
+                xkskin::load(t, info, "ZOR_IDI_30" + K.substr(10) + m, std::string("_TBAR_30") + m);
+            else if (xkskin::startsWith(K, "ZOR_IDI_QX_48"))
+                xkskin::load(t, info, "ZOR_IDI_QX_30" + K.substr(13) + m, std::string("_TBAR_30") + m);
+        }
+    }
+}
+
+void XKButtonCell::loadIconImages(XKSkinTable& t, const XKSkinInfo* info) const {
+    const std::string& I = *iconKey_;
+    if (iconType_ == 4) {
+        xkskin::load(t, info, I, "icon");
+    } else if (iconType_ == 2 || iconType_ == 3) {
+        for (const char* w : kWindowStates) xkskin::load(t, info, I + w, std::string("icon") + w);
+    } else {
+        for (const char* m : kMouseStates)
+            if (!xkskin::load(t, info, I + m, std::string("icon") + m)) xkskin::load(t, info, I, std::string("icon") + m);
+    }
+}
+
+void XKButtonCell::handleSkinChanged(const core::Notification& n) {
+    auto info = xkskin::infoOf(n);
+    skins_.reset();
+    if (skinKey_ || iconKey_) {
+        XKSkinTable table;
+        if (skinKey_) loadSkinKeyImages(table, info.get());
+        if (iconKey_) loadIconImages(table, info.get());
+        skins_ = std::move(table);
+    }
+    std::uint32_t enabledID = 0x10000006, disabledID = 0x10000007;
+    if (isWhiteText_) {
+        enabledID = 0x10000008;
+        disabledID = 0x10000009;
+    } else if (isBlackText_) {
+        enabledID = 0x1000000A;
+        disabledID = 0x1000000B;
+    }
+    enableTitleColor_ = xkskin::colorOf(n, enabledID);
+    disableTitleColor_ = xkskin::colorOf(n, disabledID);
+    if (!hiliteMade()) {
+        hiliteMade() = true;
+        hilite() = xkskin::colorOf(n, 0x10000005);
+        disabledHilite() = gfx::Color::calibratedRGB(0.831, 0.831, 0.831, 1.0);
+    }
+    redraw();
+}
+
+const std::optional<gfx::Color>& XKButtonCell::sharedHiliteColor() { return hilite(); }
+const std::optional<gfx::Color>& XKButtonCell::sharedDisabledHiliteColor() { return disabledHilite(); }
+
+gfx::Color XKButtonCell::highlightColorWithFrame(const gfx::Rect& frame, ui::View& view) const {
+    const bool alternate = highlightColorNameWithFrame(frame, view).rfind("alternate", 0) == 0;
+    const auto& c = alternate ? hilite() : disabledHilite();
+    return c ? *c : ui::ButtonCell::highlightColorWithFrame(frame, view);
+}
+
+void XKButtonCell::mouseEntered(ui::Event& e) {
+    isMouseOnMe_ = true;
+    ui::ButtonCell::mouseEntered(e);
+}
+
+void XKButtonCell::mouseExited(ui::Event& e) {
+    isMouseOnMe_ = false;
+    ui::ButtonCell::mouseExited(e);
+}
+
+std::string XKButtonCell::mouseStateSuffix(const ui::View* controlView) const {
+    if (!isEnabled()) return "_DISABLE";
+    if (isHighlighted()) return "_PUSHED";
+    if (isMouseOnMe_) return "_HOVER";
+    if (auto* button = dynamic_cast<const XKButton*>(controlView))
+        if (button->grayNumber().value_or(false)) return "_DISABLE";
+    return "_NORMAL";
+}
+
+// Toggles show their on state as pressed; the catalogue's gray flag does not apply to them.
+std::string XKButtonCell::toggleSuffix() const {
+    if (!isEnabled()) return "_DISABLE";
+    if (isHighlighted()) return "_PUSHED";
+    if (isMouseOnMe_) return "_HOVER";
+    return state() == ui::CellState::On ? "_PUSHED" : "_NORMAL";
+}
+
+void XKButtonCell::drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view) {
+    if (!skins_ || (!skinKey_ && !iconKey_)) {
+        ui::ButtonCell::drawWithFrame(ctx, frame, view);
+        return;
+    }
+    const std::string S = mouseStateSuffix(&view);
+    if (!isBordered() || buttonType_ == 10) {
+        drawCheckBox(ctx, frame, view, S);
+        return;
+    }
+    const std::string K = skinKey_.value_or("");
+    const bool flipped = view.isFlipped();
+    if (K == "ZOR_IDC_MAIN_MENU_ZORVANE_ICON" || isSingleImageKey(K) || K.find("ZOR_IDI_") != std::string::npos ||
+        buttonType_ == 6) {
+        gfx::ImagePtr image;
+        if ((xkskin::startsWith(K, "ZOR_IDI_48") || xkskin::startsWith(K, "ZOR_IDI_QX_48")) && frame.size.width == 30.0)
+            image = xkskin::entry(skins_, "_TBAR_30" + S);
+        if (!image) image = xkskin::entry(skins_, S);
+        if (image)
+            ctx.compositeToPoint(image, {frame.origin.x, XKCenteredY(frame, image->size().height, flipped)},
+                                 gfx::CompositeOp::SourceOver);
+        return;
+    }
+    if (buttonType_ == 7) {
+        if (auto image = xkskin::entry(skins_, toggleSuffix()))
+            ctx.compositeToPoint(image, {frame.origin.x, XKCenteredY(frame, image->size().height, flipped)},
+                                 gfx::CompositeOp::SourceOver);
+        return;
+    }
+    drawThreePart(ctx, frame, view, S);
+}
+
+void XKButtonCell::drawThreePart(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view,
+                                 const std::string& S) {
+    const std::string K = skinKey_.value_or("");
+    const bool flipped = view.isFlipped();
+    const double x = frame.origin.x, W = frame.size.width, H = frame.size.height;
+    const bool on = state() == ui::CellState::On;
+    std::string pl = "_LEFT", pr = "_RIGHT", pc = "_CENTER";
+    if (K == "ZOR_IDC_PUSH_BTN_2") {
+        const char* s = on ? "_ON" : "_OFF";
+        pl += s;
+        pr += s;
+        pc += s;
+    }
+    std::string T = S;
+    if (buttonType_ == 8) {
+        T = toggleSuffix();
+    } else if (buttonType_ == 9) {
+        T = !isEnabled() ? "_DISABLE" : on ? "_ACTIVE" : "_INACTIVE";
+    }
+    gfx::ImagePtr L = xkskin::entry(skins_, pl + T), R = xkskin::entry(skins_, pr + T), C = xkskin::entry(skins_, pc + T);
+    gfx::ImagePtr La, Ra, Ca;
+    double f = 0;
+    if (isDefault_ && inAnimation_) {
+        La = xkskin::entry(skins_, "_LEFT_ANIMATION" + T);
+        Ra = xkskin::entry(skins_, "_RIGHT_ANIMATION" + T);
+        Ca = xkskin::entry(skins_, "_CENTER_ANIMATION" + T);
+        f = animationCount_ * 0.05;
+    }
+    if (L && R && C) {
+        // Assembled offscreen first so that the pieces reach the screen in one step.
+        if (auto canvas = gfx::Canvas::create({W, H})) {
+            auto& o = canvas->context();
+            const double lw = L->size().width, rw = R->size().width;
+            o.compositeToPoint(L, {0, 0}, gfx::CompositeOp::SourceOver);
+            if (La && f != 0) o.compositeToPoint(La, {0, 0}, gfx::CompositeOp::SourceOver, f);
+            o.compositeToPoint(R, {W - rw, 0}, gfx::CompositeOp::SourceOver);
+            if (Ra && f != 0) o.compositeToPoint(Ra, {W - rw, 0}, gfx::CompositeOp::SourceOver, f);
+            const gfx::Rect middle{lw, 0, W - lw - rw, C->size().height};
+            o.drawInRect(C, middle, {}, gfx::CompositeOp::SourceOver, 1.0);
+            if (Ca && f != 0) o.drawInRect(Ca, middle, {}, gfx::CompositeOp::SourceOver, f);
+            ctx.compositeToPoint(canvas->image(), {x, XKCenteredY(frame, C->size().height, flipped)},
+                                 gfx::CompositeOp::SourceOver);
+        }
+    }
+
+    gfx::TextAttributes attrs(font(), isEnabled() ? enableTitleColor_ : disableTitleColor_);
+    const std::string text = title();
+    const gfx::Size ts = text.empty() ? gfx::Size{} : gfx::textMeasurer().measure(text, attrs);
+    const double tw = ts.width, th = ts.height;
+
+    gfx::ImagePtr icon;
+    if (iconKey_) {
+        if (iconType_ == 4)
+            icon = xkskin::entry(skins_, "icon");
+        else if (iconType_ == 3)
+            icon = xkskin::entry(skins_, isEnabled() ? "icon_ACTIVE" : "icon_INACTIVE");
+        else
+            icon = xkskin::entry(skins_, "icon" + T);
+    }
+    const double iw = icon ? icon->size().width : 0, ih = icon ? icon->size().height : 0;
+    gfx::Point iconAt{-1000, -1000}, titleAt{-1000, -1000};
+    const int p = int(imagePosition());
+    const int align = int(alignment());
+    const double y = frame.origin.y;
+    if (p != 0 && icon) {
+        if (p == 1 || text.empty()) {
+            iconAt = {x + (W - iw) / 2, XKCenteredY(frame, ih, flipped)};
+        } else if (p == 2) {
+            const double tx = align == 0 ? x + iw + 15 : align == 1 ? x + W - tw - iw + 10 : x + (W - (iw + tw + 5)) / 2 + iw + 5;
+            titleAt = {tx, XKCenteredY(frame, th, flipped)};
+            iconAt = {tx - iw - 5, XKCenteredY(frame, ih, flipped)};
+        } else if (p == 3) {
+            const double tx = x + (W - (iw + tw + 5)) / 2;
+            titleAt = {tx, XKCenteredY(frame, th, flipped)};
+            iconAt = {tx + tw + 5, XKCenteredY(frame, ih, flipped)};
+        } else if (p == 4) {
+            titleAt = {x + (W - tw) / 2, flipped ? y + th + 10 : y + H - th - 10};
+            iconAt = {x + (W - iw) / 2, flipped ? titleAt.y + ih + 5 : titleAt.y - ih - 5};
+        } else if (p == 5) {
+            iconAt = {x + (W - iw) / 2, flipped ? y + ih + 10 : y + H - ih - 10};
+            titleAt = {x + (W - tw) / 2, flipped ? iconAt.y + th + 5 : iconAt.y - th - 5};
+        }
+    } else if (!text.empty()) {
+        const double tx = align == 0 ? x + 10 : align == 1 ? x + W - tw - 10 : x + (W - tw) / 2;
+        titleAt = {tx, XKCenteredY(frame, th, flipped)};
+    }
+    if (icon && iconAt.x > -1000 && iconAt.y > -1000) ctx.compositeToPoint(icon, iconAt, gfx::CompositeOp::SourceOver);
+    if (!text.empty() && titleAt.x > -1000 && titleAt.y > -1000) {
+        if (flipped) titleAt.y -= th;
+        ctx.drawString(text, titleAt, attrs);
+    }
+}
+
+void XKButtonCell::drawCheckBox(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view,
+                                const std::string& S) {
+    const bool flipped = view.isFlipped();
+    std::string stateSuffix = state() == ui::CellState::On      ? "_ON"
+                              : state() == ui::CellState::Mixed ? "_INDETERMINATE"
+                              : skinIDRuleType_ == 1            ? ""
+                                                                : "_OFF";
+    gfx::ImagePtr image = xkskin::entry(skins_, stateSuffix + S);
+    if (!image) return;
+    ctx.compositeToPoint(image, {frame.origin.x, XKCenteredY(frame, image->size().height, flipped)},
+                         gfx::CompositeOp::SourceOver);
+    const std::string text = title();
+    if (text.empty()) return;
+    gfx::TextAttributes attrs(font(), isEnabled() ? enableTitleColor_ : disableTitleColor_);
+    const double th = gfx::textMeasurer().measure(text, attrs).height;
+    gfx::Point at{frame.origin.x + image->size().width + 4.0, XKCenteredY(frame, th, flipped)};
+    if (flipped) at.y -= th;
+    ctx.drawString(text, at, attrs);
+}

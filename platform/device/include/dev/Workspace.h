@@ -1,0 +1,28 @@
+#pragma once
+// dev::Workspace: hands web addresses to the desktop's browser through xdg-open.
+//
+// Only http and https addresses are opened, and the address travels as one argument of its own
+// (posix_spawn with an argument vector, no shell), so text that reached us from outside cannot
+// become a command or open a local file or another handler.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace dev {
+
+class Workspace {
+public:
+    // Runs the opener for an http or https address; false without running anything for any other
+    // address (another scheme, no host part, control characters) or when the opener cannot start.
+    static bool openURL(std::string_view url);
+
+    // Whether openURL would hand this address on.
+    static bool isOpenableURL(std::string_view url);
+
+    // Replaces the step that starts xdg-open (tests count what would be opened); null restores it.
+    using Opener = std::function<bool(const std::string& url)>;
+    static void setOpenerForTesting(Opener opener);
+};
+
+}  // namespace dev

@@ -1,0 +1,72 @@
+#include "dev/Workspace.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cerrno>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace dev {
+
+namespace {
+
+Workspace::Opener& opener() {
+    static Workspace::Opener o;
+    return o;
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+bool spawnXdgOpen(const std::string& url) {
+    std::string program = "xdg-open";
+    std::string argument = url;
+    std::vector<char*> argv{program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    // xdg-open returns as soon as the browser has the address; reap it off the caller's thread so
+    // that a slow desktop never blocks the user interface and no zombie is left behind.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+}  // namespace
+
+bool Workspace::isOpenableURL(std::string_view url) {
+    std::size_t rest = 0;
+    if (startsWithNoCase(url, "https://"))
+        rest = 8;
+    else if (startsWithNoCase(url, "http://"))
+        rest = 7;
+    else
+        return false;
+    if (url.size() <= rest || url[rest] == '/') return false;
+    for (char c : url) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || c == ' ') return false;
+    }
+    return true;
+}
+
+bool Workspace::openURL(std::string_view url) {
+    if (!isOpenableURL(url)) return false;
+    std::string text(url);
+    if (opener()) return opener()(text);
+    return spawnXdgOpen(text);
+}
+
+void Workspace::setOpenerForTesting(Opener o) { opener() = std::move(o); }
+
+}  // namespace dev

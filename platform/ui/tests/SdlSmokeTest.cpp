@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/ReleasePool.h"
+#include "ui/Backend.h"
+#include "ui/testkit/TestKit.h"
+
+using namespace ui;
+
+namespace {
+
+// One real SDL window on the offscreen driver: native input arrives as ui::Events in base
+// coordinates (y up), with the click count and the wheel delta.
+TEST(SdlBackend, NativeInputArrivesAsEventsWithTheYFlip) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    testkit::HeadlessSession session;
+    auto backend = makeSdlBackend();
+    if (!backend) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
+    EXPECT_EQ(backend->name(), "sdl2");
+    auto& app = session.app();
+    app.setBackend(std::move(backend));
+    {
+        auto w = session.makeWindow({100, 100, 200, 100});
+        w->setTitle("smoke");
+        w->display();  // uploads the backing store into the streaming texture
+        Uint32 id = 0;
+        for (Uint32 i = 1; i < 64 && !id; ++i)
+            if (SDL_Window* sw = SDL_GetWindowFromID(i); sw && std::strcmp(SDL_GetWindowTitle(sw), "smoke") == 0) id = i;
+        ASSERT_NE(id, 0u);
+
+        SDL_Event press{};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.windowID = id;
+        press.button.button = SDL_BUTTON_LEFT;
+        press.button.state = SDL_PRESSED;
+        press.button.clicks = 2;
+        press.button.x = 10;
+        press.button.y = 30;
+        ASSERT_EQ(SDL_PushEvent(&press), 1);
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.windowID = id;
+        wheel.wheel.y = 2;
+        wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        ASSERT_EQ(SDL_PushEvent(&wheel), 1);
+        SDL_Event focus{};
+        focus.type = SDL_WINDOWEVENT;
+        focus.window.windowID = id;
+        focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        ASSERT_EQ(SDL_PushEvent(&focus), 1);
+
+        app.backend().pumpEvents(app);
+        auto now = core::TimePoint::min();
+        auto down = app.nextEventMatching(mask::LeftMouseDown, now, core::RunLoopMode::Default, true);
+        ASSERT_TRUE(down);
+        EXPECT_EQ(down->windowNumber(), w->windowNumber());
+        EXPECT_EQ(down->locationInWindow(), (gfx::Point{10, 70}));
+        EXPECT_EQ(down->clickCount(), 2);
+        auto scroll = app.nextEventMatching(mask::ScrollWheel, now, core::RunLoopMode::Default, true);
+        ASSERT_TRUE(scroll);
+        EXPECT_DOUBLE_EQ(scroll->deltaY(), 2);
+        // Focus loss is what ends a tracking loop.
+        auto lost = app.nextEventMatching(maskFor(EventType::ToolkitDefined), now, core::RunLoopMode::Default, true);
+        EXPECT_TRUE(lost);
+        w->orderOut();
+    }
+    core::drainOutermostPool();
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/NotificationCenter.h"
+#include "core/ReleasePool.h"
+#include "ui/Button.h"
+#include "ui/Menu.h"
+#include "ui/TextField.h"
+#include "ui/WindowController.h"
+#include "ui/testkit/TestKit.h"
+
+using namespace ui;
+
+namespace {
+
+struct Delegate : core::Object, WindowDelegate {
+    bool allow = false;
+    std::vector<std::string> log;
+    bool windowShouldClose(Window&) override {
+        log.push_back("should");
+        return allow;
+    }
+    void windowWillClose(Window&) override { log.push_back("will"); }
+};
+
+TEST(Window, DelegateMayVetoCloseAndTheWillCloseNotificationPrecedesIt) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({0, 0, 100, 100});
+    auto d = std::make_shared<Delegate>();
+    w->setDelegate(d);
+    auto observer = std::make_shared<Delegate>();
+    core::NotificationCenter::defaultCenter().addObserver(observer.get(), kWindowWillCloseNotification, w,
+                                                          [&](const core::Notification&) { d->log.push_back("notice"); });
+    EXPECT_FALSE(w->performClose());
+    EXPECT_TRUE(w->isVisible());
+    d->allow = true;
+    EXPECT_TRUE(w->performClose());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(d->log, (std::vector<std::string>{"should", "should", "notice", "will"}));
+    EXPECT_EQ(session.app().keyWindow(), nullptr);
+}
+
+TEST(Window, LevelsOrderWindowsAndChildrenFollowTheirParent) {
+    testkit::HeadlessSession session;
+    auto& app = session.app();
+    auto floating = session.makeWindow({0, 0, 50, 50});
+    floating->setLevel(level::Floating);
+    auto normal = session.makeWindow({0, 0, 50, 50});
+    auto panel = session.makeWindow({0, 0, 50, 50});
+    panel->setLevel(windowLevelForKey(WindowLevelKey::ModalPanel));
+    normal->orderFront();  // brought forward, still below the higher levels
+    auto order = app.orderedWindows();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], normal);
+    EXPECT_EQ(order[1], floating);
+    EXPECT_EQ(order[2], panel);
+    EXPECT_EQ(panel->level(), level::ModalPanel);
+
+    auto child = core::make<Window>(gfx::Rect{10, 10, 20, 20}, style::Borderless);
+    normal->addChildWindow(child);
+    child->orderFront();
+    normal->setFrameOrigin({100, 50});
+    EXPECT_EQ(child->frame().origin, (gfx::Point{110, 60}));
+    EXPECT_FALSE(child->canBecomeKeyWindow());
+}
+
+TEST(Window, CenterAndScreenCoordinatesAreYUp) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({0, 0, 200, 100});
+    w->center();
+    gfx::Rect s = session.app().mainScreenFrame();
+    EXPECT_DOUBLE_EQ(w->frame().midX(), s.midX());
+    EXPECT_GT(w->frame().midY(), s.midY());  // a little above the middle
+    EXPECT_EQ(w->convertBaseToScreen({5, 5}), (gfx::Point{w->frame().x() + 5, w->frame().y() + 5}));
+    w->setContentSize({300, 50});  // the top edge stays where it was
+    EXPECT_DOUBLE_EQ(w->frame().maxY(), s.y() + std::floor((s.height() - 100) * 2 / 3) + 100);
+}
+
+TEST(Window, CursorRectsFollowTheMouse) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({0, 0, 200, 100});
+    auto field = core::make<TextField>(gfx::Rect{10, 10, 100, 22});
+    w->contentView()->addSubview(field);
+    std::vector<CursorKind> seen;
+    testkit::EventScript script(w);
+    script.mouseMoved({20, 20}).probe([&] { seen.push_back(w->currentCursor()); })
+        .mouseMoved({150, 80}).probe([&] { seen.push_back(w->currentCursor()); });
+    script.run(session);
+    EXPECT_EQ(seen, (std::vector<CursorKind>{CursorKind::IBeam, CursorKind::Arrow}));
+}
+
+class Controller : public WindowController {
+public:
+    using WindowController::WindowController;
+    int loaded = 0;
+    void windowDidLoad() override { ++loaded; }
+};
+
+TEST(WindowController, LoadsItsDescriptionOnceOnFirstUse) {
+    testkit::HeadlessSession session;
+    std::string path = testkit::failurePngPath("controller") + ".xml";
+    {
+        std::ofstream out(path);
+        out << "<interface><window id=\"w\" contentRect=\"0 0 120 80\" title=\"Dialog\">"
+               "<view id=\"b\" class=\"Button\" frame=\"10 10 60 24\" action=\"close:\" target=\"owner\"/></window>"
+               "<connections><outlet source=\"owner\" name=\"window\" destination=\"w\"/></connections></interface>";
+    }
+    auto c = core::make<Controller>("Dialog");
+    c->setDescriptionPath(path);
+    EXPECT_FALSE(c->isWindowLoaded());
+    auto w = c->window();
+    ASSERT_TRUE(w) << c->loadError();
+    EXPECT_EQ(w->title(), "Dialog");
+    EXPECT_EQ(c->window(), w);
+    EXPECT_EQ(c->loaded, 1);
+    c->showWindow(nullptr);
+    EXPECT_TRUE(w->isKeyWindow());
+    // The button's action closes the window through its controller.
+    testkit::EventScript script(w);
+    script.click({20, 20});
+    script.run(session);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST(MenuStrip, ShowsOnTheKeyWindowAndOpensSubmenus) {
+    testkit::HeadlessSession session;
+    auto& app = session.app();
+    auto menu = std::make_shared<Menu>("Main");
+    auto file = std::make_shared<Menu>("File");
+    file->addItemWithTitle("Open", core::Selector(), "o");
+    menu->addItemWithTitle("File", core::Selector(), "")->setSubmenu(file);
+    app.setMainMenu(menu);
+    auto w = session.makeWindow({100, 100, 300, 200});
+    EXPECT_EQ(app.menuStripWindow(), nullptr);  // off unless the program asks for it
+    app.setShowsMenuStrip(true);
+    auto strip = app.menuStripWindow();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->parentWindow(), w.get());
+    EXPECT_DOUBLE_EQ(strip->frame().maxY(), w->frame().maxY());
+    bool opened = false;
+    testkit::EventScript script(strip);
+    script.mouseDown({10, 10}).after(0.1).probe([&] { opened = file->popUpWindow() != nullptr; })
+        .key("\x1b");
+    script.run(session);
+    EXPECT_TRUE(opened);
+    w->orderOut();
+    EXPECT_EQ(app.menuStripWindow(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Window, AMovableWindowFollowsADragOnItsBackground) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({100, 100, 200, 100}, style::Borderless);
+    w->setMovableByWindowBackground(true);
+    auto button = core::make<Button>(gfx::Rect{150, 10, 40, 20});
+    w->contentView()->addSubview(button);
+    testkit::EventScript script(w);
+    // Locations are in the window's base coordinates as it was when each event was made.
+    script.mouseDown({10, 10}).after(0.1).mouseDragged({40, 30}).after(0.1).mouseUp({40, 30});
+    script.run(session);
+    EXPECT_EQ(w->frame().origin, (gfx::Point{130, 120}));
+}
+
+}  // namespace
