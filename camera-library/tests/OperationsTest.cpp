@@ -41,7 +41,7 @@ TEST_F(Operations, ReadingOperationsCopyTheirDatasets) {
 
     std::vector<std::uint8_t> versions(256, 0);
     ASSERT_EQ(GetVersions(inst, 0, versions.data(), 256), 0u);
-    auto v = camsim::buildVersions(config.versions);
+    auto v = camsim::buildVersions(config.deviceProductIds);
     EXPECT_TRUE(std::equal(v.begin(), v.end(), versions.begin()));
 
     std::uint8_t status[3] = {};

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
-#include "CameraText.h"
 #include "PtpContainer.h"
 #include "SimulatedCamera.h"
 #include "VskProtocol.h"
@@ -31,30 +31,20 @@ namespace {
 using namespace std::chrono_literals;
 using Info = ZorDCComDeviceInfo;
 
-// The simulator writes a versions entry as a 16-bit kind followed by a PTP string (a unit count,
-// then UTF-16 units ending in NUL); the camera's own layout is a unit count and that many units.
-// With the kind's low byte set to the string's count plus one, the first layout reads as the
-// second: the entry's first unit is the kind's high byte with the string's count, then the string.
-camsim::VersionEntry entryReadAs(const std::string& tail) {
-    const std::uint16_t units = std::uint16_t(tail.size() + 2);
-    return {std::uint16_t(units | ('Z' << 8)), tail};
-}
-std::string productIdReadAs(const std::string& tail) {
-    return zordc::toUtf8(std::u32string(1, char32_t('Z' | (tail.size() + 1) << 8))) + tail;
-}
 std::uint32_t slot(const char* code) {
     std::uint32_t v = 0;
     for (int i = 0; i < 4 && code[i]; ++i) v |= std::uint32_t(std::uint8_t(code[i])) << (8 * i);
     return v;
 }
 
-const std::string kBodyTail = "ORE0123_abcdefghijkl0100";
-const std::string kLensTail = "ORL0456_abcdefghijkl0110";
-const std::string kFlashTail = "ORF0789_abcdefghijkl0101";
+// Product identifiers as the camera spells them: hardware kind at 3, full version at 21 to 24.
+const std::string kBodyId = "ZORE0123_SIMBODY_00000100_0042";
+const std::string kLensId = "ZORL0456_SIMLENS_00000110_0043";
+const std::string kFlashId = "ZORF0789_SIMFLSH_00000101_0044";
 
 camsim::CameraConfig updaterCamera(std::uint32_t firmUpMode) {
     camsim::CameraConfig c = supportedCameraConfig();
-    c.versions = {entryReadAs(kBodyTail), entryReadAs(kLensTail), entryReadAs(kFlashTail)};
+    c.deviceProductIds = {kBodyId, kLensId, kFlashId};
     c.inquiryProduct = "  ZD-100 SIM";
     c.firmwareUpdateMode = firmUpMode;
     c.languageLists = {{0, {slot("eng")}},
@@ -144,19 +134,20 @@ TEST_F(HelperEndToEnd, ReadsTheCameraThroughTheHelper) {
         auto records = detect();
         ASSERT_TRUE(records);
         ASSERT_EQ(records->size(), 3u);
-        const std::vector<std::pair<std::int32_t, std::string>> expected = {
-            {Info::kDeviceBody, productIdReadAs(kBodyTail)},
-            {Info::kDeviceLens, productIdReadAs(kLensTail)},
-            {Info::kDeviceFlash, productIdReadAs(kFlashTail)}};
+        const std::vector<std::tuple<std::int32_t, std::string, std::string>> expected = {
+            {Info::kDeviceBody, kBodyId, "0100"}, {Info::kDeviceLens, kLensId, "0110"},
+            {Info::kDeviceFlash, kFlashId, "0101"}};
         for (std::size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ((*records)[i]->deviceType(), expected[i].first);
-            EXPECT_EQ((*records)[i]->productID(), expected[i].second);
+            EXPECT_EQ((*records)[i]->deviceType(), std::get<0>(expected[i]));
+            EXPECT_EQ((*records)[i]->productID(), std::get<1>(expected[i]));
+            EXPECT_EQ((*records)[i]->deviceFullVersion(), std::get<2>(expected[i]));
             EXPECT_EQ((*records)[i]->firmUpMode(), c.mode);
             EXPECT_TRUE((*records)[i]->supportedOperationsArray());
         }
         auto body = (*records)[0];
         EXPECT_EQ(body->modelName(), "ZD-100 SIM");
-        EXPECT_EQ(body->deviceFullVersion(), "0100");
+        EXPECT_EQ(body->devicePublicVersion(), "01");
+        EXPECT_EQ(body->devicePrivateVersion(), "00");
         EXPECT_EQ(body->languageCodeArray(), (ZorDCLanguageCodes{"eng", "jpn", "fra", "deu"}));
         EXPECT_EQ(body->optionalLanguageCodeArray(), c.optional);
         EXPECT_EQ(body->defaultLanguageCodeArray(), c.defaults);
@@ -299,16 +290,14 @@ TEST_F(HelperEndToEnd, AHelperThatNeverRegistersGivesNoHandler) {
 // to switch, and waits until the helper counts it in updater mode.
 class StillImageCamera final : public ZorDCStillImageDevice {
 public:
-    StillImageCamera(std::shared_ptr<camsim::CameraSim> sim, std::function<void()> switched)
-        : sim_(std::move(sim)), switched_(std::move(switched)) {}
+    explicit StillImageCamera(std::shared_ptr<camsim::CameraSim> sim) : sim_(std::move(sim)) {}
     std::optional<std::uint16_t> vendorId() const override { return zorcam::kVendorId; }
     std::optional<std::uint16_t> productId() const override { return sim_->currentProductId(); }
     std::unique_ptr<ZorDCPtpTransport> open() override { return std::make_unique<Transport>(*this); }
     std::vector<zordc::ptp::Container> commands;
 
 private:
-    // Containers go to the simulator's still-image side; the connection change, which the
-    // simulator does not know, is this camera's own: it leaves and comes back in updater mode.
+    // Containers go to the simulator's still-image side, the connection change among them.
     class Transport final : public ZorDCPtpTransport {
     public:
         explicit Transport(StillImageCamera& camera) : camera_(camera) {}
@@ -316,16 +305,9 @@ private:
             auto c = zordc::ptp::unpack(bytes);
             if (!c) return -1;
             camera_.commands.push_back(*c);
-            std::uint16_t response;
-            if (c->code == ZorDCComPTPHandler::kPTPChangeConnectionOperation) {
-                response = zordc::ptp::kResponseOK;
-                camera_.switched_();
-            } else {
-                auto answer = camera_.sim_->ptpTransaction({c->code, c->transactionId, c->params, {}});
-                if (!answer) return -4;  // the camera is not reachable as a still-image device
-                response = answer->response;
-            }
-            pending_ = zordc::ptp::pack({zordc::ptp::kResponse, response, c->transactionId, {}, {}});
+            auto answer = camera_.sim_->ptpTransaction({c->code, c->transactionId, c->params, {}});
+            if (!answer) return -4;  // the camera is not reachable as a still-image device
+            pending_ = zordc::ptp::pack({zordc::ptp::kResponse, answer->response, c->transactionId, {}, {}});
             return 0;
         }
         int bulkIn(core::Data& bytes) override {
@@ -338,7 +320,6 @@ private:
         core::Data pending_;
     };
     std::shared_ptr<camsim::CameraSim> sim_;
-    std::function<void()> switched_;
 };
 
 class OneCameraService final : public ZorDCStillImageService {
@@ -370,11 +351,10 @@ std::shared_ptr<camsim::CameraSim> cameraInPtpMode() {
 }
 
 TEST_F(HelperEndToEnd, ACameraInPtpModeIsSwitchedAndFoundByTheHelper) {
-    auto ptpSide = cameraInPtpMode();
-    ASSERT_EQ(ptpSide->personality(), dev::UsbPersonality::Ptp);
-    auto updaterMode = supportedCameraConfig();
-    updaterMode.productId = zorcam::kUpdaterProductId;
-    auto camera = std::make_shared<StillImageCamera>(ptpSide, [&] { attach(updaterMode); });
+    auto sim = cameraInPtpMode();
+    ASSERT_EQ(sim->personality(), dev::UsbPersonality::Ptp);
+    device_->set(sim);  // the helper sees the same camera, and after the switch finds it as a disk
+    auto camera = std::make_shared<StillImageCamera>(sim);
     startHandler();
 
     ZorDCComPTPHandler ptp(std::make_shared<OneCameraService>(camera), [this] { return handler_; });
@@ -398,6 +378,10 @@ TEST_F(HelperEndToEnd, ACameraInPtpModeIsSwitchedAndFoundByTheHelper) {
     EXPECT_EQ(camera->commands[1].code, ZorDCComPTPHandler::kPTPChangeConnectionOperation);
     EXPECT_EQ(camera->commands[1].params, std::vector<std::uint32_t>{0});
     EXPECT_EQ(handler_->scanDevicesWithPIDs({zorcam::kUpdaterProductId}, nullptr), 1u);
+    EXPECT_EQ(sim->personality(), dev::UsbPersonality::MassStorage);
+    ASSERT_FALSE(sim->operations().empty());
+    EXPECT_EQ(sim->operations().back().code, 0x902F);
+    EXPECT_EQ(sim->operations().back().response, 0x2001);
 }
 
 TEST_F(HelperEndToEnd, ASecondUpdaterCannotTakeOver) {

@@ -1,5 +1,7 @@
 #include "camsim/CameraConfig.h"
 
+#include <algorithm>
+
 namespace camsim {
 
 namespace {
@@ -54,12 +56,15 @@ std::vector<std::uint8_t> buildDeviceInfo(const CameraConfig& c) {
     return b;
 }
 
-std::vector<std::uint8_t> buildVersions(const std::vector<VersionEntry>& versions) {
+std::vector<std::uint8_t> buildVersions(const std::vector<std::string>& productIds) {
     std::vector<std::uint8_t> b;
-    put32(b, std::uint32_t(versions.size()));
-    for (const auto& v : versions) {
-        put16(b, v.kind);
-        putString(b, v.version);
+    put32(b, std::uint32_t(productIds.size()));
+    for (const auto& id : productIds) {
+        // Unlike a dataset string, an empty identifier still carries its NUL unit.
+        const std::size_t n = std::min<std::size_t>(id.size(), 254);
+        b.push_back(std::uint8_t(n + 1));
+        for (std::size_t i = 0; i < n; ++i) put16(b, std::uint8_t(id[i]));
+        put16(b, 0);
     }
     return b;
 }

@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::uint16_t kOK = 0x2001, kGeneralError = 0x2002, kSessionNotOpen = 0x2003,
                         kNotSupported = 0x2005, kInvalidParameter = 0x201D, kSessionAlreadyOpen = 0x201E;
+// Vendor operation of the still-image personality that switches the USB connection to updater mode.
+constexpr std::uint16_t kChangeConnection = 0x902F;
 constexpr std::uint32_t kMaxImage = 256u << 20;
 constexpr std::uint32_t kChunkMax = 4096;
 
@@ -227,7 +229,7 @@ CameraSim::Reply CameraSim::runOperation(std::uint16_t code, const std::vector<s
     case 0x1004: return {kOK, {}, array32(config_.storageIds)};
     case 0x9111: return {kOK, {}, config_.deviceStatus};
     case 0x911C: return {kOK, {config_.firmwareUpdateMode}, {}};
-    case 0x9120: return {kOK, {}, buildVersions(config_.versions)};
+    case 0x9120: return {kOK, {}, buildVersions(config_.deviceProductIds)};
     case 0x9124: {
         auto list = config_.languageLists.find(param(0));
         if (list == config_.languageLists.end()) return {kInvalidParameter, {}, {}};
@@ -310,10 +312,18 @@ bool CameraSim::ejectVolume() {
 std::optional<PtpResponse> CameraSim::ptpTransaction(const PtpRequest& request) {
     std::lock_guard lock(mutex_);
     if (!attached_ || personality_ != dev::UsbPersonality::Ptp) return PtpResponse{kGeneralError, {}, {}};
-    Reply r = runOperation(request.code, request.params, expectsDataOut(request.code) ? &request.dataOut : nullptr);
+    Reply r = request.code == kChangeConnection
+                  ? Reply{sessionOpen_ ? kOK : kSessionNotOpen, {}, {}}
+                  : runOperation(request.code, request.params, expectsDataOut(request.code) ? &request.dataOut : nullptr);
     if (auto o = faults_.responseOverride.find(request.code); o != faults_.responseOverride.end()) r.response = o->second;
     operations_.push_back({request.code, request.transactionId, request.params, r.response,
                            std::uint32_t(request.dataOut.size())});
+    // The still-image side's own way into updater mode: the camera answers first, then leaves the
+    // bus and comes back as the updater-mode disk, as after the SCSI mode switch. An answer forced
+    // to a failure leaves it where it is.
+    if (request.code == kChangeConnection && r.response == kOK) {
+        detach(dev::UsbPersonality::MassStorage, config_.updaterProductId);
+    }
     return PtpResponse{r.response, r.params, r.dataIn};
 }
 

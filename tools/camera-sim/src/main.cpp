@@ -4,6 +4,7 @@
 // --log FILE), flushed at once, so a test can follow it.
 
 #include "camsim/CameraSim.h"
+#include "camsim/Options.h"
 #include "dev/SimSocket.h"
 
 #include <csignal>
@@ -88,7 +89,20 @@ void usage() {
     std::cerr << "usage: zordc-camera-sim --socket PATH [--log FILE] [--product-id N] [--model TEXT]\n"
                  "       [--without-firm-data-info] [--fail-command K:check|noconnect|timeout]\n"
                  "       [--unplug-after-chunk K] [--unplug-after-operation K] [--latency-us N]\n"
-                 "       [--searches-while-detached N] [--firmware-update-mode N]\n";
+                 "       [--searches-while-detached N] [--firmware-update-mode N]\n"
+                 "       [--versions ID,ID,...] [--languages TYPE:CODE,CODE,...] [--status-script S,S,...]\n"
+                 "\n"
+                 "  --versions ID,ID,...        product identifiers of body, lens and flash, in the order\n"
+                 "                              the versions dataset lists them (character 3: E, L or F;\n"
+                 "                              21-24 the firmware version); \"\" lists no devices\n"
+                 "  --languages TYPE:CODE,...   the menu-language list of TYPE (e.g. 1 installed, 0x8000\n"
+                 "                              optional, 0x8001 optional codes each followed by its\n"
+                 "                              version: fra,v12); codes of up to 4 ASCII characters;\n"
+                 "                              repeat for each type; TYPE: alone is an empty list; the\n"
+                 "                              types not given keep their built-in lists\n"
+                 "  --status-script S,S,...     answers of successive firmware-status polls, the last one\n"
+                 "                              repeating (e.g. 1,1,1,2); RESP:S also sets the response\n"
+                 "                              code (0x2019:1 is busy)\n";
 }
 
 unsigned long number(const char* s) { return std::strtoul(s, nullptr, 0); }
@@ -99,6 +113,11 @@ int main(int argc, char** argv) {
     camsim::CameraConfig config;
     camsim::FaultPlan faults;
     std::string socketPath, logPath;
+    auto refuse = [](const char* option, const char* value) {
+        std::cerr << "zordc-camera-sim: bad value for --" << option << ": " << value << '\n';
+        usage();
+        return 2;
+    };
     static const option options[] = {
         {"socket", required_argument, nullptr, 's'},        {"log", required_argument, nullptr, 'l'},
         {"product-id", required_argument, nullptr, 'p'},    {"model", required_argument, nullptr, 'm'},
@@ -106,6 +125,8 @@ int main(int argc, char** argv) {
         {"unplug-after-chunk", required_argument, nullptr, 'c'}, {"unplug-after-operation", required_argument, nullptr, 'o'},
         {"latency-us", required_argument, nullptr, 't'},    {"searches-while-detached", required_argument, nullptr, 'd'},
         {"firmware-update-mode", required_argument, nullptr, 'u'}, {"help", no_argument, nullptr, 'h'},
+        {"versions", required_argument, nullptr, 'v'},      {"languages", required_argument, nullptr, 'g'},
+        {"status-script", required_argument, nullptr, 'r'},
         {nullptr, 0, nullptr, 0}};
     for (int c; (c = getopt_long(argc, argv, "", options, nullptr)) != -1;) {
         switch (c) {
@@ -129,6 +150,24 @@ int main(int argc, char** argv) {
         case 't': config.commandLatency = std::chrono::microseconds(number(optarg)); break;
         case 'd': config.searchesWhileDetached = int(number(optarg)); break;
         case 'u': config.firmwareUpdateMode = std::uint32_t(number(optarg)); break;
+        case 'v': {
+            auto ids = camsim::parseProductIds(optarg);
+            if (!ids) return refuse("versions", optarg);
+            config.deviceProductIds = std::move(*ids);
+            break;
+        }
+        case 'g': {
+            auto list = camsim::parseLanguageList(optarg);
+            if (!list) return refuse("languages", optarg);
+            config.languageLists[list->first] = std::move(list->second);
+            break;
+        }
+        case 'r': {
+            auto script = camsim::parseStatusScript(optarg);
+            if (!script) return refuse("status-script", optarg);
+            config.firmwareStatus = std::move(*script);
+            break;
+        }
         default: usage(); return c == 'h' ? 0 : 2;
         }
     }

@@ -13,11 +13,6 @@
 
 namespace camsim {
 
-struct VersionEntry {
-    std::uint16_t kind;      // 1 body, 2 lens, 3 flash
-    std::string version;     // "1.0.2"
-};
-
 struct StatusStep {
     std::uint16_t response = 0x2001;
     std::uint32_t status = 0;  // response parameter 1
@@ -47,7 +42,14 @@ struct CameraConfig {
     // Replaces the generated DeviceInfo dataset (for malformed datasets).
     std::optional<std::vector<std::uint8_t>> deviceInfoOverride;
 
-    std::vector<VersionEntry> versions{{1, "1.0.0"}, {2, "1.1.0"}, {3, "1.0.1"}};
+    // The product identifier of each device, in the order the versions dataset lists them. The
+    // camera spells everything the updater needs into it: maker code (0-2), hardware kind (3: "E"
+    // body, "L" lens, "F" flash), model code (4-7), hard code (0-15), firmware version (17-24,
+    // whose last four characters are the full version: public 21-22, private 23-24) and, from 26
+    // on, the serial number.
+    std::vector<std::string> deviceProductIds{"ZORE0100_SIMBODY_00000100_1234",
+                                              "ZORL0456_SIMLENS_00000110_5678",
+                                              "ZORF0789_SIMFLSH_00000101_9012"};
     std::map<std::uint32_t, std::vector<std::uint32_t>> languageLists{
         {0, {0x656E, 0x6A61}}, {1, {0x656E, 0x6A61, 0x6672, 0x6465}}, {2, {}}};
     std::vector<std::uint32_t> storageIds{0x00010001};
@@ -77,7 +79,9 @@ struct CameraConfig {
 
 // The DeviceInfo dataset of a configuration, little-endian as on the wire.
 std::vector<std::uint8_t> buildDeviceInfo(const CameraConfig& config);
-// The versions dataset: count, then per entry u16 kind and a string.
-std::vector<std::uint8_t> buildVersions(const std::vector<VersionEntry>& versions);
+// The versions dataset: a u32 count, then per device one byte n, the UTF-16 units that follow
+// including the terminating NUL, and the n units of its product identifier. Identifiers are ASCII;
+// one longer than 254 characters is cut there, since n must fit a byte.
+std::vector<std::uint8_t> buildVersions(const std::vector<std::string>& productIds);
 
 }  // namespace camsim

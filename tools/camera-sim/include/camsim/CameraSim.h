@@ -49,6 +49,8 @@ public:
     bool ejectVolume() override;
 
     // The still-image side; answers 0x2002 unless the camera is attached in its PTP personality.
+    // Besides the operations it shares with the disk side it knows 0x902F, the switch to updater
+    // mode (session needed; the camera then re-attaches like after the SCSI mode switch).
     std::optional<PtpResponse> ptpTransaction(const PtpRequest& request) override;
 
     void setFaults(FaultPlan faults);

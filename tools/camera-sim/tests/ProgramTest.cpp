@@ -1,0 +1,146 @@
+// zordc-camera-sim started with scripting options: the camera behind its socket answers what the
+// options asked for, and a malformed value stops the program before it listens.
+
+#include "camsim/CameraConfig.h"
+#include "camsim/Options.h"
+#include "dev/SimSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// One run of the program; its log goes to a pipe so the test can wait, bounded, for "listening".
+class SimProgram {
+public:
+    explicit SimProgram(std::vector<std::string> args) {
+        args.insert(args.begin(), ZORDC_CAMERA_SIM_PROGRAM);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    ~SimProgram() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+    // The first log line, or "" when none came within five seconds or the program ended.
+    std::string firstLine() {
+        std::string line;
+        char c;
+        while (line.empty() || line.back() != '\n') {
+            pollfd p{out_, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0 || ::read(out_, &c, 1) != 1) return "";
+            line += c;
+        }
+        return line;
+    }
+    // Exit status once the program ended on its own.
+    int exitCode() {
+        int status = 0;
+        if (::waitpid(pid_, &status, 0) != pid_) return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    bool started() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+std::string socketPath(const char* tag) {
+    return (std::filesystem::temp_directory_path() /
+            ("zordc-sim-" + std::string(tag) + "-" + std::to_string(::getpid()) + ".sock"))
+        .string();
+}
+
+std::vector<std::uint8_t> slots(const std::vector<std::uint32_t>& codes) {
+    std::vector<std::uint8_t> b;
+    auto put = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    put(std::uint32_t(codes.size()));
+    for (auto c : codes) put(c);
+    return b;
+}
+
+TEST(SimProgram, ScriptedVersionsLanguagesAndStatusReachTheCamera) {
+    const std::string path = socketPath("scripted");
+    const std::vector<std::string> ids = {"ZORE0321_DEMOBODY_00000203_77", "ZORL0654_DEMOLENS_00000105_78"};
+    SimProgram program({"--socket", path, "--versions", ids[0] + "," + ids[1], "--languages", "0x8000:fra,deu",
+                        "--languages", "0x8001:fra,v12", "--status-script", "1,1,0x2019:1,2"});
+    ASSERT_TRUE(program.started());
+    ASSERT_EQ(program.firstLine(), "listening " + path + "\n");
+
+    dev::SocketSimulatedDevice camera(path);
+    ASSERT_TRUE(camera.probeAttached());
+    std::uint8_t cdb[12] = {0xDF, 0, 0, 0, 0, 0, std::uint8_t(camsim::CameraConfig{}.ptpMode), 0, 0, 0, 0, 0};
+    dev::ScsiCommand switchToPtp;
+    switchToPtp.cdb = cdb;
+    ASSERT_TRUE(camera.execute(switchToPtp).good());
+    EXPECT_FALSE(camera.probeAttached());
+    ASSERT_TRUE(camera.probeAttached());
+    ASSERT_EQ(camera.ptpTransaction({0x1002, 0, {1}, {}}).value().response, 0x2001);
+
+    EXPECT_EQ(camera.ptpTransaction({0x9120, 1, {}, {}}).value().dataIn, camsim::buildVersions(ids));
+    const auto fra = *camsim::languageSlot("fra"), deu = *camsim::languageSlot("deu");
+    EXPECT_EQ(camera.ptpTransaction({0x9124, 2, {0x8000}, {}}).value().dataIn, slots({fra, deu}));
+    EXPECT_EQ(camera.ptpTransaction({0x9124, 3, {0x8001}, {}}).value().dataIn,
+              slots({fra, *camsim::languageSlot("v12")}));
+    // A list type the options left alone keeps the built-in list.
+    EXPECT_EQ(camera.ptpTransaction({0x9124, 4, {1}, {}}).value().dataIn,
+              slots(camsim::CameraConfig{}.languageLists.at(1)));
+
+    const std::vector<std::pair<std::uint16_t, std::uint32_t>> expected = {
+        {0x2001, 1}, {0x2001, 1}, {0x2019, 1}, {0x2001, 2}, {0x2001, 2}};  // the last one repeats
+    std::uint32_t tid = 5;
+    for (const auto& [response, status] : expected) {
+        auto answer = camera.ptpTransaction({0x9122, tid++, {}, {}});
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->response, response);
+        EXPECT_EQ(answer->params, std::vector<std::uint32_t>{status});
+    }
+    ::unlink(path.c_str());
+}
+
+TEST(SimProgram, MalformedScriptingValuesStopTheProgram) {
+    const std::string path = socketPath("refused");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--versions", "ZORE,,ZORF"}, {"--languages", "eng"}, {"--languages", "1:toolong"},
+        {"--status-script", ""},      {"--status-script", "1,two"}};
+    for (const auto& options : cases) {
+        std::vector<std::string> args = {"--socket", path};
+        args.insert(args.end(), options.begin(), options.end());
+        SimProgram program(args);
+        ASSERT_TRUE(program.started());
+        EXPECT_EQ(program.firstLine(), "") << options[0] << ' ' << options[1];
+        EXPECT_EQ(program.exitCode(), 2) << options[0] << ' ' << options[1];
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
+}  // namespace
