@@ -45,9 +45,16 @@ void Application::resetForTesting() {
 }
 
 Application::Application() : backend_(std::make_unique<HeadlessBackend>()) {
-    // Marked windows repaint once per turn, just before the loop waits.
-    paintObserver_ = core::RunLoop::current().addBeforeWaitObserver([] {
-        if (instance()) instance()->updateWindows();
+    // Just before the loop waits, the display is pumped and marked windows repaint. A display
+    // without a descriptor to poll (the loop only caps its waits) delivers its events here, so
+    // a wait for an event with no deadline and no timer still ends when one arrives.
+    paintObserver_ = core::RunLoop::current().addBeforeWaitObserver([]() -> bool {
+        Application* application = instance().get();
+        if (!application) return false;
+        std::size_t before = application->queue_.size();
+        application->backend_->pumpEvents(*application);
+        application->updateWindows();
+        return application->queue_.size() > before;
     });
 }
 

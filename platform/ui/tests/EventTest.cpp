@@ -2,8 +2,10 @@
 
 #include <chrono>
 
+#include "core/Clock.h"
 #include "core/ReleasePool.h"
 #include "ui/Application.h"
+#include "ui/Backend.h"
 #include "ui/Button.h"
 #include "ui/Control.h"
 #include "ui/testkit/TestKit.h"
@@ -54,6 +56,37 @@ TEST(EventQueue, WaitingRunsOnlyTheTimersOfTheWaitMode) {
     ASSERT_TRUE(e);
     EXPECT_EQ(defaultFired, 0);
     onlyDefault->invalidate();
+}
+
+// A display that has no descriptor to poll: its events come only from being pumped, as a real
+// window system's do while the loop merely caps its waits.
+class PumpOnlyBackend : public HeadlessBackend {
+public:
+    std::string name() const override { return "pump-only"; }
+    void pumpEvents(Application& app) override {
+        if (++pumps == 3) app.postEvent(mouseAt(EventType::LeftMouseUp, {0, 0}));
+    }
+    double maximumWaitSeconds() const override { return 0.005; }
+    int pumps = 0;
+};
+
+TEST(EventQueue, AWaitWithNoTimerStillSeesEventsOfAPolledDisplay) {
+    testkit::HeadlessSession session;
+    // The real clock: the test clock would end a wait with nothing scheduled at once.
+    auto steady = std::make_shared<core::SteadyClock>();
+    core::ScopedClock realTime(steady);
+    core::RunLoop::current().setClock(steady);
+    auto& app = session.app();
+    auto backend = std::make_unique<PumpOnlyBackend>();
+    PumpOnlyBackend* display = backend.get();
+    app.setBackend(std::move(backend));
+    auto start = std::chrono::steady_clock::now();
+    auto e = app.nextEventMatching(mask::LeftMouseUp, core::now() + std::chrono::seconds(5),
+                                   core::RunLoopMode::EventTracking, true);
+    ASSERT_TRUE(e);
+    EXPECT_GE(display->pumps, 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    app.setBackend(nullptr);
 }
 
 TEST(EventQueue, DiscardStopsAtTheGivenEvent) {
