@@ -18,15 +18,17 @@ Dictionary::Dictionary(std::initializer_list<Entry> entries) {
 }
 
 const Value* Dictionary::find(std::string_view key) const {
+    if (!index_.empty()) {
+        auto it = index_.find(key);
+        return it == index_.end() ? nullptr : &entries_[it->second].second;
+    }
     for (const auto& e : entries_)
         if (e.first == key) return &e.second;
     return nullptr;
 }
 
 Value* Dictionary::find(std::string_view key) {
-    for (auto& e : entries_)
-        if (e.first == key) return &e.second;
-    return nullptr;
+    return const_cast<Value*>(static_cast<const Dictionary*>(this)->find(key));
 }
 
 const Value& Dictionary::operator[](std::string_view key) const {
@@ -39,7 +41,9 @@ void Dictionary::set(std::string key, Value value) {
         *existing = std::move(value);
         return;
     }
+    if (!index_.empty()) index_.emplace(key, entries_.size());
     entries_.emplace_back(std::move(key), std::move(value));
+    if (index_.empty() && entries_.size() >= kIndexFrom) rebuildIndex();
 }
 
 bool Dictionary::erase(std::string_view key) {
@@ -47,7 +51,15 @@ bool Dictionary::erase(std::string_view key) {
                            [&](const Entry& e) { return e.first == key; });
     if (it == entries_.end()) return false;
     entries_.erase(it);
+    rebuildIndex();
     return true;
+}
+
+void Dictionary::rebuildIndex() {
+    index_.clear();
+    if (entries_.size() < kIndexFrom) return;
+    index_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
 }
 
 std::vector<std::string> Dictionary::keys() const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -59,7 +60,17 @@ public:
     friend bool operator==(const Dictionary&, const Dictionary&);
 
 private:
+    // Large dictionaries (skin key maps hold thousands of keys) also keep an index from key to
+    // position, so reading one stays linear instead of quadratic; small ones just scan.
+    static constexpr std::size_t kIndexFrom = 32;
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    void rebuildIndex();
+
     std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
 };
 
 class Value {
@@ -134,7 +145,10 @@ private:
 // the point of an inline definition inside the class.
 inline std::size_t Dictionary::size() const { return entries_.size(); }
 inline bool Dictionary::empty() const { return entries_.empty(); }
-inline void Dictionary::clear() { entries_.clear(); }
+inline void Dictionary::clear() {
+    entries_.clear();
+    index_.clear();
+}
 inline std::vector<Dictionary::Entry>::const_iterator Dictionary::begin() const {
     return entries_.begin();
 }
