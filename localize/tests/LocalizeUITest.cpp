@@ -12,15 +12,6 @@
 #include "ui/Window.h"
 #include "ui/testkit/TestKit.h"
 
-// fontconfig and pango keep their caches for the life of the process by design.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n"
-           "leak:libpango-1.0.so\n"
-           "leak:libpangoft2-1.0.so\n"
-           "leak:libpangocairo-1.0.so\n"
-           "leak:libharfbuzz.so\n";
-}
-
 namespace {
 
 class LocalizeUI : public LocalizeFixture {
