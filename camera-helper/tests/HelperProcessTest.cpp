@@ -1,16 +1,11 @@
 // The real helper process on a private bus, in front of the camera simulator program: what a
 // client sees of the helper over the link.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <atomic>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -23,7 +18,6 @@
 #include "ipc/ExportedObject.h"
 #include "ipc/FileHandle.h"
 #include "ipc/Proxy.h"
-#include "ipc/TestBus.h"
 #include "VskHarness.h"
 
 namespace {
