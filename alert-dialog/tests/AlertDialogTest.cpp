@@ -203,6 +203,7 @@ TEST_F(AlertTest, TheInputVariantAnswersTheTypedTextUnlessCancelled) {
     };
     const std::vector<Case> cases = {
         {"typed", std::nullopt, [](auto& s) { s.key("a").key("b").after(0.1).click(kRight); }, "ab"},
+        {"Return answers the typed text", std::nullopt, [](auto& s) { s.key("x").after(0.1).key("\r"); }, "x"},
         {"default kept", std::string("name"), click(kRight), "name"},
         {"empty", std::nullopt, click(kRight), ""},
         {"cancelled", std::string("name"), click(kCenter), std::nullopt},
