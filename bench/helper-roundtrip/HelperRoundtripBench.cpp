@@ -10,10 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "VskHarness.h"
-#include "ZorCameraIds.h"
-#include "ZorDCComLib.h"
-#include "ZorIORegistry.h"
+#include "Vsk/testkit/VskHarness.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorDCComLib/ZorDCComLib.h"
+#include "ZorCamSCSIDriver/ZorIORegistry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "com_zorvane_CamBlockCommandsDeviceUP.h"
+#include "ZorCamSCSIDriver/com_zorvane_CamBlockCommandsDeviceUP.h"
 
-#include "ZorCameraIds.h"
-#include "com_zorvane_ZorvaneCamSCSIBlockUserClientUP.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorCamSCSIDriver/com_zorvane_ZorvaneCamSCSIBlockUserClientUP.h"
 
 bool com_zorvane_CamBlockCommandsDeviceUP::init(const core::Dictionary* properties) {
     timeout_ = kDefaultTimeout;

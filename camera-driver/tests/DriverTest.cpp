@@ -1,7 +1,7 @@
-#include "ZorCameraIds.h"
-#include "ZorIORegistry.h"
-#include "com_zorvane_CamBlockCommandsDeviceUP.h"
-#include "com_zorvane_ZorvaneCamSCSIBlockUserClientUP.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorCamSCSIDriver/ZorIORegistry.h"
+#include "ZorCamSCSIDriver/com_zorvane_CamBlockCommandsDeviceUP.h"
+#include "ZorCamSCSIDriver/com_zorvane_ZorvaneCamSCSIBlockUserClientUP.h"
 #include "camsim/CameraSim.h"
 
 #include <gtest/gtest.h>

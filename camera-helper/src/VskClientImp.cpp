@@ -1,10 +1,10 @@
-#include "VskClientImp.h"
+#include "Vsk/VskClientImp.h"
 
 #include <cstring>
 #include <vector>
 
-#include "VskProtocol.h"
-#include "ZorDCComLib.h"
+#include "Vsk/VskProtocol.h"
+#include "ZorDCComLib/ZorDCComLib.h"
 #include "core/ReleasePool.h"
 
 namespace {
@@ -73,9 +73,17 @@ VskClientImp::Result VskClientImp::dataRequest(
     return VskClientResultImp::resultWithCodeObject(static_cast<std::int32_t>(code), std::move(buffer));
 }
 
+VskClientImp::Result VskClientImp::screenCameraCount(std::uint64_t pidArrayBytes, std::string_view token) const {
+    if (!accepts(token)) return VskClientResultImp::resultWithCodeIntValue(kVskRefused, 0);
+    if (pidArrayBytes > vsk::pidArrayBytes(vsk::kMaximumProductIds)) {
+        return VskClientResultImp::resultWithCodeIntValue(kInvalidArgument, 0);
+    }
+    return nullptr;
+}
+
 VskClientImp::Result VskClientImp::cameraCountWithPidArray(const core::Data& pidArray,
                                                            std::string_view token) {
-    if (!accepts(token)) return VskClientResultImp::resultWithCodeIntValue(kVskRefused, 0);
+    if (auto refused = screenCameraCount(pidArray.size(), token)) return refused;
     std::vector<std::uint32_t> list;
     if (!pidArray.empty()) {
         // The announced count must match the bytes really sent: 4 + 4n.

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "VskAppDelegate.h"
-#include "VskSettings.h"
+#include "Vsk/VskSettings.h"
 #include "core/RunLoop.h"
 #include "ipc/Connection.h"
 

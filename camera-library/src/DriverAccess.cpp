@@ -2,11 +2,11 @@
 // the volumes they carry, the USB-level count and the computer's MAC address.
 
 #include "LibInternal.h"
-#include "ZorCameraIds.h"
-#include "ZorDCComLibTesting.h"
-#include "ZorIORegistry.h"
-#include "ZorSCSIIOStruct.h"
-#include "com_zorvane_CamBlockCommandsDeviceUP.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorDCComLib/ZorDCComLibTesting.h"
+#include "ZorCamSCSIDriver/ZorIORegistry.h"
+#include "ZorCamSCSIDriver/ZorSCSIIOStruct.h"
+#include "ZorCamSCSIDriver/com_zorvane_CamBlockCommandsDeviceUP.h"
 #include "core/RunLoop.h"
 #include "dev/Volumes.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeHelper.h"
-#include "ZorCameraIds.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
 #include "core/Clock.h"
 
 namespace {

@@ -15,12 +15,14 @@
 #include <gtest/gtest.h>
 
 #include "PtpContainer.h"
-#include "SimulatedCamera.h"
-#include "VskProtocol.h"
-#include "VskSettings.h"
-#include "ZorDCComPTPHandler.h"
-#include "ZorDCComQivHandler.h"
-#include "ZorDCFWUpdaterInstance.h"
+#include "Vsk/VskProtocol.h"
+#include "Vsk/VskSettings.h"
+#include "ZorDCComLib/testkit/SimulatedCameraServer.h"
+#include "ZorDCComLib/testkit/SupportedCamera.h"
+#include "ZorDCFWUpdater/ZorDCComPTPHandler.h"
+#include "ZorDCFWUpdater/ZorDCComQivHandler.h"
+#include "ZorDCFWUpdater/ZorDCFWUpdaterInstance.h"
+#include "camsim/CameraSim.h"
 #include "core/Clock.h"
 #include "ipc/TestBus.h"
 
@@ -43,7 +45,7 @@ const std::string kLensId = "ZORL0456_SIMLENS_00000110_0043";
 const std::string kFlashId = "ZORF0789_SIMFLSH_00000101_0044";
 
 camsim::CameraConfig updaterCamera(std::uint32_t firmUpMode) {
-    camsim::CameraConfig c = supportedCameraConfig();
+    camsim::CameraConfig c = camtest::supportedCamera();
     c.deviceProductIds = {kBodyId, kLensId, kFlashId};
     c.inquiryProduct = "  ZD-100 SIM";
     c.firmwareUpdateMode = firmUpMode;
@@ -65,8 +67,8 @@ protected:
         socket_ = folder_ + "/camera.sock";
         ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().c_str(), 1);
         ::setenv("ZORDC_CAMERA_SIM", socket_.c_str(), 1);
-        device_ = std::make_shared<SwitchableDevice>();
-        server_ = std::make_unique<SimulatedCameraServer>(socket_, device_);
+        device_ = std::make_shared<camtest::SwitchableDevice>();
+        server_ = std::make_unique<camtest::SimulatedCameraServer>(socket_, device_);
         ASSERT_TRUE(*server_);
         auto connection = ipc::Connection::withAddress(bus_.address());
         ASSERT_TRUE(connection);
@@ -110,8 +112,8 @@ protected:
 
     ipc::TestBus bus_;
     std::string folder_, socket_;
-    std::shared_ptr<SwitchableDevice> device_;
-    std::unique_ptr<SimulatedCameraServer> server_;
+    std::shared_ptr<camtest::SwitchableDevice> device_;
+    std::unique_ptr<camtest::SimulatedCameraServer> server_;
     std::unique_ptr<ipc::Connection> observer_;
     std::shared_ptr<ZorDCComQivHandler> handler_;
 };
@@ -338,7 +340,7 @@ private:
 };
 
 std::shared_ptr<camsim::CameraSim> cameraInPtpMode() {
-    auto config = supportedCameraConfig();
+    auto config = camtest::supportedCamera();
     auto sim = std::make_shared<camsim::CameraSim>(config);
     std::uint8_t cdb[12] = {0xDF};
     for (int i = 0; i < 4; ++i) cdb[6 + i] = std::uint8_t(config.ptpMode >> (8 * i));

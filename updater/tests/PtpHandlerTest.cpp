@@ -5,8 +5,8 @@
 
 #include "FakeHelper.h"
 #include "PtpContainer.h"
-#include "ZorCameraIds.h"
-#include "ZorDCComPTPHandler.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorDCFWUpdater/ZorDCComPTPHandler.h"
 #include "core/Clock.h"
 
 namespace {

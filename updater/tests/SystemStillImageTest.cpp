@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ZorDCStillImage.h"
+#include "ZorDCFWUpdater/ZorDCStillImage.h"
 
 namespace {
 

@@ -4,12 +4,55 @@
 #include <limits>
 
 #include <sdbus-c++/Types.h>
+#include <systemd/sd-bus.h>
 
 #include "ipc/FileHandle.h"
+#include "ipc/TypedValue.h"
 
 namespace ipc::detail {
 
 namespace {
+
+[[noreturn]] void fail(std::string message) { throw MarshalError{std::move(message)}; }
+
+// sdbus-c++ reads arrays element by element; the sd-bus message underneath can hand over an array
+// of fixed-size elements whole, or skip it, in one step.
+struct RawMessage : sdbus::Message {
+    static sd_bus_message* of(const sdbus::Message& message) {
+        return static_cast<sd_bus_message*>(message.*(&RawMessage::msg_));
+    }
+};
+
+// Size of one element of an array that sd-bus hands over whole; 0 for every other type.
+size_t fixedElementSize(std::string_view contents) {
+    if (contents.size() != 1) return 0;
+    switch (contents[0]) {
+        case 'y': return 1;
+        case 'n':
+        case 'q': return 2;
+        case 'b':
+        case 'i':
+        case 'u': return 4;
+        case 'x':
+        case 't':
+        case 'd': return 8;
+        default: return 0;
+    }
+}
+
+// The bytes of an array of fixed-size elements, in place inside the message.
+std::pair<const void*, size_t> readFixedArray(sdbus::Message& message, char element) {
+    const void* bytes = nullptr;
+    size_t size = 0;
+    if (sd_bus_message_read_array(RawMessage::of(message), element, &bytes, &size) < 0) {
+        fail("malformed array");
+    }
+    return {bytes, size};
+}
+
+std::shared_ptr<TypedValue> typedValue(const core::Value& value) {
+    return value.isObject() ? std::dynamic_pointer_cast<TypedValue>(value.object()) : nullptr;
+}
 
 // The type of the next value; empty at the end of the message or container (sd-bus reports
 // the end as a NUL type character).
@@ -55,8 +98,6 @@ size_t completeTypeLength(std::string_view sig, size_t pos, int depth = 0) {
     }
     return 0;
 }
-
-[[noreturn]] void fail(std::string message) { throw MarshalError{std::move(message)}; }
 
 int64_t integerOf(const core::Value& value, std::string_view type) {
     if (auto b = value.boolean()) return *b ? 1 : 0;
@@ -128,6 +169,7 @@ std::string variantSignature(const core::Value& value) {
         case core::Value::Type::Dictionary: return "a{sv}";
         case core::Value::Type::Object:
             if (std::dynamic_pointer_cast<FileHandle>(value.object())) return "h";
+            if (auto typed = typedValue(value)) return typed->signature();
             fail("an object other than a file handle cannot travel");
         case core::Value::Type::Null: break;
     }
@@ -136,6 +178,10 @@ std::string variantSignature(const core::Value& value) {
 
 void write(sdbus::Message& message, std::string_view type, const core::Value& value) {
     if (type.empty()) fail("empty type");
+    if (auto typed = typedValue(value); typed && type != "v") {
+        write(message, type, typed->value());
+        return;
+    }
     switch (type[0]) {
         case 'y': message << checkedInteger<uint8_t>(value, type); return;
         case 'b':
@@ -269,18 +315,14 @@ core::Value read(sdbus::Message& message) {
             return inner;
         }
         case 'a': {
+            if (contents == "y") {
+                auto [bytes, size] = readFixedArray(message, 'y');
+                const auto* first = static_cast<const uint8_t*>(bytes);
+                return core::Value(core::Data(first, first + size));
+            }
             message.enterContainer(contents);
             core::Value result;
-            if (contents == "y") {
-                core::Data bytes;
-                for (;;) {
-                    uint8_t byte;
-                    if (!(message >> byte)) break;
-                    bytes.push_back(byte);
-                }
-                message.clearFlags();
-                result = core::Value(std::move(bytes));
-            } else if (!contents.empty() && contents[0] == '{') {
+            if (!contents.empty() && contents[0] == '{') {
                 core::Dictionary dictionary;
                 std::string pair = contents.substr(1, contents.size() - 2);
                 for (;;) {
@@ -321,6 +363,31 @@ core::Value read(sdbus::Message& message) {
         }
         default: fail("unsupported type " + type);
     }
+}
+
+void preview(sdbus::Message& message, std::vector<core::Value>& basics,
+             std::vector<std::optional<size_t>>& arrayLengths) {
+    for (;;) {
+        std::string contents;
+        std::string type = nextType(message, contents);
+        if (type.empty()) break;
+        std::optional<size_t> length;
+        core::Value value;
+        if (type.size() == 1 && isBasic(type[0])) {
+            value = read(message);
+        } else if (size_t element = type[0] == 'a' ? fixedElementSize(contents) : 0) {
+            length = readFixedArray(message, contents[0]).second / element;
+        } else {
+            // peekType names a container by its kind; sd-bus skips by the complete type.
+            std::string complete = type == "a"   ? "a" + contents
+                                   : type == "r" ? "(" + contents + ")"
+                                                 : type;
+            if (sd_bus_message_skip(RawMessage::of(message), complete.c_str()) < 0) fail("malformed argument");
+        }
+        basics.push_back(std::move(value));
+        arrayLengths.push_back(length);
+    }
+    message.rewind(true);
 }
 
 std::vector<core::Value> readAll(sdbus::Message& message) {

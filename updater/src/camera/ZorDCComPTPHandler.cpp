@@ -1,9 +1,9 @@
-#include "ZorDCComPTPHandler.h"
+#include "ZorDCFWUpdater/ZorDCComPTPHandler.h"
 
 #include <algorithm>
 
 #include "CameraWait.h"
-#include "ZorCameraIds.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
 #include "core/ReleasePool.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "CameraWait.h"
-#include "VskProtocol.h"
-#include "VskSettings.h"
-#include "ZorDCComQivLink.h"
+#include "Vsk/VskProtocol.h"
+#include "Vsk/VskSettings.h"
+#include "ZorDCFWUpdater/ZorDCComQivLink.h"
 #include "core/Bundle.h"
 #include "core/ReleasePool.h"
 #include "ipc/FileHandle.h"

@@ -1,11 +1,11 @@
-#include "ZorDCComQivHandler.h"
+#include "ZorDCFWUpdater/ZorDCComQivHandler.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "CameraText.h"
 #include "CameraWait.h"
-#include "ZorCameraIds.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
 #include "core/ReleasePool.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // The camera's driver object: attaches to the SCSI nub of a supported camera and executes the
 // command blocks its user client hands it, with the buffers of the process that opened it.
 
-#include "ZorSCSIIOStruct.h"
-#include "ZorSCSIPeripheralDevice.h"
+#include "ZorCamSCSIDriver/ZorSCSIIOStruct.h"
+#include "ZorCamSCSIDriver/ZorSCSIPeripheralDevice.h"
 
 #include <mutex>
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "ZorDCComHandler.h"
-#include "ZorDCStillImage.h"
+#include "ZorDCFWUpdater/ZorDCComHandler.h"
+#include "ZorDCFWUpdater/ZorDCStillImage.h"
 
 class ZorDCComPTPHandler : public ZorDCComHandler {
 public:

@@ -3,7 +3,7 @@
 // Its constant method table routes open and close to itself and the SCSI request, the polling
 // switches and the time-out to the driver; its asynchronous table arms the remove notification.
 
-#include "ZorIOKit.h"
+#include "ZorCamSCSIDriver/ZorIOKit.h"
 
 class com_zorvane_CamBlockCommandsDeviceUP;
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "ZorDCComDeviceInfo.h"
+#include "ZorDCFWUpdater/ZorDCComDeviceInfo.h"
 #include "core/Object.h"
 
 // The camera-side error domain, and the server side's (raised by the download).

@@ -6,7 +6,7 @@
 // where its probe accepts the ids. Devices that went away are terminated, which fires their
 // remove callbacks.
 
-#include "ZorIOKit.h"
+#include "ZorCamSCSIDriver/ZorIOKit.h"
 #include "dev/SimulatedDevice.h"
 
 #include <memory>

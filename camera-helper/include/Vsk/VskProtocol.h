@@ -7,10 +7,11 @@
 // with the keywords capitalised and joined and the token keyword dropped
 // (deviceInfoWithCameraNo:requestSize:token: -> DeviceInfoWithCameraNoRequestSize); the token is
 // always the last argument. Every answer but UnmountDeviceWithCameraNo's is the helper result as a
-// dictionary (see VskClientResult). The firmware image travels as a file descriptor of a sealed
+// dictionary (see VskClientResult) whose "code" travels as "i". The firmware image travels as a file descriptor of a sealed
 // memory file. During a transfer the helper calls "DoProgressWithCurrentValueMaxValue" (uu -> i)
 // of the interface "<bundle identifier>.VskProgress" at "/" on the name the client passed.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,5 +66,11 @@ std::string requestToken(const std::string& bundleIdentifier, const std::string&
 
 // Longest answer buffer a client may ask for; larger requests are refused as invalid.
 inline constexpr int kMaximumRequestSize = 1 << 20;
+
+// Most product ids a camera-count request may list (a build knows eleven); a longer list is
+// refused as invalid before any of it is read.
+inline constexpr std::uint32_t kMaximumProductIds = 1024;
+// The size of a product-id list of n ids on the wire: a 32-bit count, then the ids.
+inline constexpr std::uint64_t pidArrayBytes(std::uint64_t n) { return 4 + 4 * n; }
 
 }  // namespace vsk

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "ZorDCComHandler.h"
-#include "ZorDCComQivLink.h"
+#include "ZorDCFWUpdater/ZorDCComHandler.h"
+#include "ZorDCFWUpdater/ZorDCComQivLink.h"
 
 // Raised by a failing step of the device reading and the transfer, and caught by them.
 inline constexpr const char kExceptionName[] = "ZorDCComQivHandlerException";

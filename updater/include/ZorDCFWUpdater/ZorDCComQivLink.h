@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "VskClientResult.h"
+#include "Vsk/VskClientResult.h"
 #include "ipc/Connection.h"
 #include "ipc/ExportedObject.h"
 #include "ipc/Proxy.h"

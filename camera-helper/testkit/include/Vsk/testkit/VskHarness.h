@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "VskClientResult.h"
+#include "Vsk/VskClientResult.h"
 #include "ipc/Connection.h"
 #include "ipc/ExportedObject.h"
 #include "ipc/Proxy.h"

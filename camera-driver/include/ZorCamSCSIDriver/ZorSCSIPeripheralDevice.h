@@ -2,7 +2,7 @@
 // The SCSI side the camera driver builds on: the peripheral nub published for every SCSI device
 // (a /dev/sgN node or a simulated camera) and the direct-access disk driver that attaches to it.
 
-#include "ZorIOKit.h"
+#include "ZorCamSCSIDriver/ZorIOKit.h"
 #include "dev/ScsiTransport.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 // Every function runs on the caller's thread, answers a result code (unless noted) and never
 // throws. One client thread at a time.
 
-#include "ZorIOKit.h"
+#include "ZorCamSCSIDriver/ZorIOKit.h"
 #include "core/Value.h"
 
 #include <cstdint>

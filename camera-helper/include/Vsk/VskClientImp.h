@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "VskClientResult.h"
+#include "Vsk/VskClientResult.h"
 #include "core/Object.h"
 
 struct ZorQiv;
@@ -42,6 +42,9 @@ public:
 
     // pidArray: empty data for no list, else an unsigned 32-bit count n and n product ids.
     Result cameraCountWithPidArray(const core::Data& pidArray, std::string_view token);
+    // What a camera-count request gets before its product-id list is even read, when its token or
+    // the list's size in bytes already decides it; null when the request may go on.
+    Result screenCameraCount(std::uint64_t pidArrayBytes, std::string_view token) const;
     Result deviceInfoWithCameraNo(std::int32_t cam, std::int32_t requestSize, std::string_view token);
     Result openSessionWithCameraNo(std::int32_t cam, std::string_view token);
     Result closeSessionWithCameraNo(std::int32_t cam, std::int32_t closeMode, std::string_view token);
