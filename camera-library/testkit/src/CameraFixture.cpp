@@ -1,10 +1,5 @@
 #include "ZorDCComLib/testkit/CameraFixture.h"
 
-#include <cstdlib>
-
-#include "ZorCamSCSIDriver/ZorCameraIds.h"
-#include "ZorCamSCSIDriver/ZorIORegistry.h"
-#include "ZorDCComLib/ZorDCComLibTesting.h"
 
 namespace camtest {
 

@@ -148,24 +148,17 @@ bool ZorDCComQivHandler::changeToZRPTPConnectionWithCameraNo(std::uint32_t camer
     if (!waitUntilDone) return true;
 
     const core::Data list = productIdentifierList({zorcam::kUpdaterProductId});
-    const core::TimePoint start = core::now();
     bool lastSucceeded = false;
-    for (;;) {
-        core::ReleasePool pool;
-        auto count = client_->request("cameraCountWithPidArray:token:", {Value(list)});
-        lastSucceeded = count && succeeded(*count);
-        bool done = false;
-        if (count && numberOf(*count) > 0) {
-            zordc::cameraSleep(2.0);
-            done = true;
-        } else if (zordc::secondsSince(start) > 10.0) {
-            done = true;
-        } else {
-            zordc::cameraSleep(0.1);
-        }
-        pumpOnce(pump);
-        if (done || !client_) break;
-    }
+    zordc::waitForCameraScan(
+        [&] {
+            auto count = client_->request("cameraCountWithPidArray:token:", {Value(list)});
+            lastSucceeded = count && succeeded(*count);
+            return count && numberOf(*count) > 0;
+        },
+        [&] {
+            pumpOnce(pump);
+            return client_ != nullptr;
+        });
     return lastSucceeded;
 }
 

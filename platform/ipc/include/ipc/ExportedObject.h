@@ -46,7 +46,8 @@ struct Method {
     // Optional. Runs before any container argument is converted; an answer it gives goes back in
     // place of the handler's. A service refuses here what it would refuse anyway, so a caller
     // cannot make it convert and hold large arguments first.
-    std::function<std::optional<Result<Arguments>>(const CallPreview    std::function<std::optional<Result<Arguments>>(const CallPreview& preview, const CallInfo& call)> screen; preview, const CallInfo    std::function<std::optional<Result<Arguments>>(const CallPreview& preview, const CallInfo& call)> screen; call)> screen = nullptr;
+    std::function<std::optional<Result<Arguments>>(const CallPreview& preview, const CallInfo& call)> screen =
+        nullptr;
 };
 
 class ExportedObject {

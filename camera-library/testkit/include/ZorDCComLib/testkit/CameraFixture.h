@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorCamSCSIDriver/ZorIORegistry.h"
 #include "ZorDCComLib/ZorDCComLib.h"
+#include "ZorDCComLib/ZorDCComLibTesting.h"
 #include "ZorDCComLib/testkit/SupportedCamera.h"
 #include "camsim/CameraSim.h"
 
