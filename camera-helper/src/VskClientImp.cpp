@@ -28,10 +28,13 @@ std::uint32_t transFirmwareCBProc(std::uint32_t total, std::uint32_t done) {
     return static_cast<std::uint32_t>(*answer);
 }
 
-// Clears the progress object however the transfer ends.
+// Clears the progress object however the transfer ends, once its reports have reached the client.
 struct ProgressScope {
     explicit ProgressScope(std::shared_ptr<VskProgress> progress) { sProgressObj = std::move(progress); }
-    ~ProgressScope() { sProgressObj.reset(); }
+    ~ProgressScope() {
+        if (sProgressObj) (void)sProgressObj->flush();
+        sProgressObj.reset();
+    }
 };
 
 }  // namespace

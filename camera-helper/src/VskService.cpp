@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "Vsk/VskProtocol.h"
+#include "VskProgressRelay.h"
 #include "ipc/FileHandle.h"
 #include "ipc/Proxy.h"
 #include "ipc/TypedValue.h"
@@ -34,24 +35,6 @@ ipc::Result<Arguments> answer(const std::shared_ptr<VskClientResultImp>& result)
     archive.set("code", ipc::TypedValue::make("i", Value(result->code())));
     return Arguments{Value(std::move(archive))};
 }
-
-// The client's progress object, reached on the helper's own connection for one transfer.
-class BusProgress : public VskProgress {
-public:
-    BusProgress(ipc::Connection& connection, const std::string& name, const std::string& interface)
-        : proxy_(connection, name, vsk::kObjectPath, interface) {}
-
-    std::optional<std::int32_t> doProgressWithCurrentValue(std::uint32_t current,
-                                                           std::uint32_t max) override {
-        auto reply = proxy_.callBlocking(vsk::kProgressMethod, "uu", {Value(current), Value(max)},
-                                         kProgressTimeout);
-        if (!reply || reply->size() != 1 || !(*reply)[0].integer()) return std::nullopt;
-        return static_cast<std::int32_t>(*(*reply)[0].integer());
-    }
-
-private:
-    ipc::Proxy proxy_;
-};
 
 // A read-only view of the firmware image the client handed over as a sealed memory file. The
 // seals guarantee that the bytes cannot change or shrink while the camera receives them.
@@ -127,7 +110,8 @@ Handler transferHandler(VskClientImp* c, ipc::Connection& connection, std::strin
                         progressInterface](const std::string& name) -> std::shared_ptr<VskProgress> {
             auto owner = connection.nameOwner(name);
             if (!owner || *owner != sender) return nullptr;
-            return std::make_shared<BusProgress>(connection, name, progressInterface);
+            return std::make_shared<VskProgressRelay>([] { return ipc::Connection::session(); }, name,
+                                                      progressInterface, kProgressTimeout);
         };
         return answer(c->transFirmwareWithCameraNo(int32At(in, 0), int32At(in, 1), bytes,
                                                    std::string(stringAt(in, 3)), *in[4].array(), token,

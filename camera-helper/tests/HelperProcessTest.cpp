@@ -30,6 +30,8 @@ using namespace std::chrono_literals;
 using core::Value;
 using ipc::Arguments;
 
+constexpr std::int64_t kLongImage = 40 * 4096 + 123;
+
 class HelperProcessTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(h_.ready()) << "no private bus or camera simulator"; }
@@ -159,6 +161,35 @@ TEST_F(HelperProcessTest, ATransferReportsProgressToTheCallerBeforeItsAnswer) {
     ASSERT_TRUE(quiet);
     EXPECT_EQ(quiet->code(), 0);
     EXPECT_TRUE(reports.empty());
+}
+
+// The helper relays reports with one in flight while the camera takes the next chunk; still the
+// caller gets every report, in order, and the last of them before the transfer's answer.
+TEST_F(HelperProcessTest, EveryReportOfALongTransferArrivesInOrderBeforeItsAnswer) {
+    startHelper();
+    std::vector<std::int64_t> reports;
+    bool answered = false;
+    int afterAnswer = 0;
+    auto progress = vendProgress([&](const Arguments& in) -> ipc::Result<Arguments> {
+        if (answered) ++afterAnswer;
+        if (*in[1].integer() == kLongImage) reports.push_back(*in[0].integer());
+        // Answers vary: the helper ignores them, and must not mistake one for a failure.
+        return Arguments{Value(std::int32_t(reports.size() % 3))};
+    });
+    ASSERT_EQ(result(send("openSessionWithCameraNo:token:", {Value(0)}))->code(), 0);
+    auto r = result(send("transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:",
+                         {Value(0), Value(0xB021), sealedImage(std::vector<std::uint8_t>(kLongImage, 5)),
+                          Value(progressName()), Value(core::Array{})}));
+    answered = true;
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->code(), 0);
+    // Anything the bus had delivered by now would be handled here.
+    h_.client().dispatchPending();
+    EXPECT_EQ(afterAnswer, 0);
+    std::vector<std::int64_t> expected{0};
+    for (std::int64_t done = 4096; done < kLongImage; done += 4096) expected.push_back(done);
+    expected.push_back(kLongImage);
+    EXPECT_EQ(reports, expected);
 }
 
 TEST_F(HelperProcessTest, AFailingProgressObjectIsDroppedAndTheTransferCompletes) {

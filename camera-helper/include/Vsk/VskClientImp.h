@@ -16,13 +16,16 @@
 
 struct ZorQiv;
 
-// The client's progress object during a transfer. An empty answer means the call failed (the
-// client went away or did not answer in time).
+// The client's progress object during a transfer. An empty answer means a report failed (the
+// client went away or did not answer in time); no more reports are made then.
 class VskProgress {
 public:
     virtual ~VskProgress() = default;
     virtual std::optional<std::int32_t> doProgressWithCurrentValue(std::uint32_t current,
                                                                    std::uint32_t max) = 0;
+    // Returns once every report made has reached the client (or failed); the transfer answers
+    // only after it. False when a report failed.
+    virtual bool flush() { return true; }
 };
 
 class VskClientImp : public core::Object {
