@@ -1,10 +1,52 @@
 #include "ZorDCComLib/testkit/CameraFixture.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
 using Instance = CameraFixture;
+
+struct NotificationCall {
+    bool added;
+    void* reference;
+    std::uint32_t iterator;
+};
+std::vector<NotificationCall> gNotificationCalls;
+void addedCallback(void* reference, std::uint32_t iterator) { gNotificationCalls.push_back({true, reference, iterator}); }
+void removedCallback(void* reference, std::uint32_t iterator) { gNotificationCalls.push_back({false, reference, iterator}); }
+
+// Arming the notifications walks what is present at once, once per callback given, with a null
+// reference whatever reference was passed; nothing carries the driver's base name, so the walk
+// finds nothing even with a camera attached.
+TEST_F(Instance, ArmingTheAddRemoveNotificationsCallsEachCallbackOnceWithANullReference) {
+    attach();
+    int addedRef = 1, removedRef = 2;
+    struct Case {
+        const char* what;
+        ZorAddRemoveCallback added, removed;
+        std::vector<bool> calls;
+    };
+    const Case cases[] = {
+        {"both", addedCallback, removedCallback, {true, false}},
+        {"added only", addedCallback, nullptr, {true}},
+        {"removed only", nullptr, removedCallback, {false}},
+        {"neither", nullptr, nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gNotificationCalls.clear();
+        EXPECT_EQ(SetAddRemoveNotification(c.added, &addedRef, c.removed, &removedRef), 0);
+        std::vector<bool> kinds;
+        for (const auto& call : gNotificationCalls) {
+            kinds.push_back(call.added);
+            EXPECT_EQ(call.reference, nullptr);
+            EXPECT_EQ(call.iterator, 0u);
+        }
+        EXPECT_EQ(kinds, c.calls);
+        StopNotification();
+    }
+}
 
 TEST_F(Instance, CreateInstanceAnswersOneZeroFilledRecordPerProcess) {
     inst_ = CreateInstance();

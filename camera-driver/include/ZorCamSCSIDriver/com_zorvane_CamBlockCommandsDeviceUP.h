@@ -7,6 +7,8 @@
 
 #include <mutex>
 
+#include "dev/ScsiTransport.h"
+
 class com_zorvane_ZorvaneCamSCSIBlockUserClientUP;
 
 class com_zorvane_CamBlockCommandsDeviceUP : public ZorSCSIPeripheralDevice {
@@ -33,6 +35,12 @@ public:
     virtual ZorReturn ZorSetTimeout(void* timeout, void*, void*, void*, void*, void*);
     virtual void SetRemoveCallback(void* context, void (*callback)(void*));
     virtual bool createWorkLoop() { return true; }
+
+    // Prepares a task's data phase: its time-out, its direction (0 none, 1 to the device, 2 from
+    // it), its buffer and its byte count, in this order. Only a phase without bytes or with a
+    // buffer is prepared; false (and the task untouched) otherwise, or for an unknown direction.
+    static bool SetDataTransferControl(dev::ScsiCommand& task, std::uint32_t timeout, std::uint8_t direction,
+                                       std::uint8_t* buffer, std::uint64_t count);
 
     std::uint32_t timeout() const { return timeout_; }
     ZorTask owningTask() const { return owningTask_; }

@@ -75,8 +75,11 @@ public:
 
     ZorDCComQivBusLink(std::unique_ptr<ipc::Connection> connection, const ZorDCComQivLaunchOptions& options);
 
+    // Quits a helper left running, launches a fresh one and connects to it (see open); true when
+    // the link has its client.
+    bool initDSCLib();
+
 private:
-    bool launchAndConnect();
     bool vendProgress(std::function<std::int32_t(std::uint32_t, std::uint32_t)> progress);
 
     std::unique_ptr<ipc::Connection> connection_;
