@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -269,11 +270,14 @@ TEST_F(HelperEndToEnd, TheMachineNameChoosesTheHelper) {
     }
 }
 
-TEST_F(HelperEndToEnd, AHelperThatNeverRegistersGivesNoHandler) {
+// Ten attempts 0.2 s apart, and then the helper launched in vain is killed rather than left
+// running behind the caller's back.
+TEST_F(HelperEndToEnd, AHelperThatNeverRegistersGivesNoHandlerAndIsKilled) {
     const std::string script = folder_ + "/Vsk64";
+    const std::string pidFile = folder_ + "/helper.pid";
     {
         std::ofstream out(script);
-        out << "#!/bin/sh\nexec sleep 60\n";
+        out << "#!/bin/sh\necho $$ > " << pidFile << "\nexec sleep 60\n";
     }
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     ZorDCComQivLaunchOptions options;
@@ -286,6 +290,32 @@ TEST_F(HelperEndToEnd, AHelperThatNeverRegistersGivesNoHandler) {
     const double waited = core::toSeconds(core::now() - start);
     EXPECT_GE(waited, 1.99);
     EXPECT_LE(waited, 2.01);
+    pid_t launched = 0;
+    std::ifstream(pidFile) >> launched;
+    ASSERT_GT(launched, 0) << "the script never ran";
+    // Killed and collected: not even a zombie of it is left.
+    EXPECT_NE(::kill(launched, 0), 0);
+    EXPECT_EQ(errno, ESRCH);
+}
+
+// A helper that cannot even be started is not waited for: the ten attempts are skipped.
+TEST_F(HelperEndToEnd, AHelperThatCannotBeLaunchedGivesNoHandlerAtOnce) {
+    for (const char* folder : {"/missing", "/not-executable"}) {
+        SCOPED_TRACE(folder);
+        const std::string helperFolder = folder_ + folder;
+        if (std::string(folder) == "/not-executable") {
+            std::filesystem::create_directories(helperFolder);
+            std::ofstream(helperFolder + "/Vsk64") << "#!/bin/sh\nexit 0\n";
+        }
+        ZorDCComQivLaunchOptions options;
+        options.machine = "x86_64";
+        options.helperFolder = helperFolder;
+        auto testClock = std::make_shared<core::TestClock>();
+        core::ScopedClock clock(testClock);
+        const auto start = core::now();
+        EXPECT_FALSE(ZorDCComQivHandler::create(options));
+        EXPECT_EQ(core::toSeconds(core::now() - start), 0.0);
+    }
 }
 
 // The camera is attached as a still-image device: the image-capture handler finds it, tells it
