@@ -11,6 +11,7 @@
 // at a time.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -86,6 +87,11 @@ public:
     explicit ZorDCComQivHandler(std::unique_ptr<ZorDCComQivLink> link) : client_(std::move(link)) {}
 
 private:
+    // One request of the transfer chain: sends it (pumping first) and answers its answer.
+    using TransferStep = std::function<std::shared_ptr<VskClientResultImp>(const char* selector, ipc::Arguments args)>;
+    std::shared_ptr<VskClientResultImp> pollFirmwareStatus(const TransferStep& ask, const core::Value& camera,
+                                                           const ZorDCPumpInvocation& modalSession,
+                                                           std::uint32_t& status, std::int32_t& lastCode);
     std::optional<ZorDCLanguageCodes> readLanguages(const std::shared_ptr<ZorDCComDeviceInfo>& device,
                                                     std::int32_t type, const ZorDCPumpInvocation& pump);
     void storeLanguages(const std::shared_ptr<ZorDCComDeviceInfo>& body, const ZorDCPumpInvocation& pump,
