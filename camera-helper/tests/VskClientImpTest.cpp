@@ -268,4 +268,25 @@ TEST(VskClientResult, ArchivesCarryTheCodeAndOnlyARealObject) {
     EXPECT_TRUE(odd->object().isNull());
 }
 
+// The code reads as the 32-bit number it is on the wire; an older helper's 64-bit spelling of the
+// same number still reads, and one that no 32-bit code can be reads as a refusal.
+TEST(VskClientResult, TheCodeReadsAs32BitsWhateverWidthItTravelledIn) {
+    struct Case {
+        core::Value code;
+        std::int32_t read;
+    };
+    const Case cases[] = {
+        {core::Value(std::int32_t(0)), 0},
+        {core::Value(std::int32_t(-1)), -1},
+        {core::Value(std::int64_t(0x4201D)), 0x4201D},
+        {core::Value(std::int64_t(INT32_MIN)), INT32_MIN},
+        {core::Value(std::int64_t(INT32_MAX) + 1), 0x42000},
+        {core::Value(std::int64_t(1) << 40), 0x42000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(*c.code.integer());
+        EXPECT_EQ(VskClientResultImp::initWithCoder(core::Dictionary{{"code", c.code}})->code(), c.read);
+    }
+}
+
 }  // namespace
