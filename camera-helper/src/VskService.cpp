@@ -9,7 +9,6 @@
 #include "Vsk/VskProtocol.h"
 #include "VskProgressRelay.h"
 #include "ipc/FileHandle.h"
-#include "ipc/Proxy.h"
 #include "ipc/TypedValue.h"
 
 namespace {
