@@ -19,7 +19,7 @@
 #include <string>
 
 #include "UpdateServer.h"
-#include "XKNet.h"
+#include "XKNet/XKNet.h"
 #include "core/ReleasePool.h"
 #include "net/ProxyPreferences.h"
 

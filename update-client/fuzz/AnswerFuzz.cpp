@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "CXMLDictionaryConvertor.h"
-#include "XKNetXMLCodec.h"
+#include "XKNet/CXMLDictionaryConvertor.h"
+#include "XKNet/XKNetXMLCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "CXMLDictionaryConvertor.h"
-#include "XKNetXMLCodec.h"
+#include "XKNet/CXMLDictionaryConvertor.h"
+#include "XKNet/XKNetXMLCodec.h"
 
 using core::Array;
 using core::Dictionary;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "UpdateServer.h"
-#include "XKNet.h"
+#include "XKNet/XKNet.h"
 #include "core/NotificationCenter.h"
 #include "core/ReleasePool.h"
 #include "core/RunLoop.h"

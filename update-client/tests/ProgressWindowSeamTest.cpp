@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NetFixture.h"
-#include "ProgressWindowController.h"
+#include "XKNet/ProgressWindowController.h"
 #include "core/ReleasePool.h"
 
 namespace {
@@ -47,17 +47,18 @@ class ProgressWindowTest : public NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
-        XKNet::setProgressWindowFactory([this](XKNet&) {
+        previousFactory_ = XKNet::setProgressWindowFactory([this](XKNet&) {
             last = core::make<FakeWindow>();
             return last;
         });
     }
     void TearDown() override {
-        XKNet::setProgressWindowFactory(XKNet::defaultProgressWindowFactory());
+        XKNet::setProgressWindowFactory(std::move(previousFactory_));
         last.reset();
         NetTest::TearDown();
     }
     std::shared_ptr<FakeWindow> last;
+    XKNet::ProgressWindowFactory previousFactory_;
 };
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "CXMLDictionaryConvertor.h"
+#include "XKNet/CXMLDictionaryConvertor.h"
 #include "NetFixture.h"
-#include "XKNetXMLRequest.h"
+#include "XKNet/XKNetXMLRequest.h"
 #include "core/PropertyList.h"
 
 using core::Array;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CXMLDictionaryConvertor.h"
-#include "XKNetXMLCodec.h"
+#include "XKNet/CXMLDictionaryConvertor.h"
+#include "XKNet/XKNetXMLCodec.h"
 
 using core::Array;
 using core::Dictionary;
