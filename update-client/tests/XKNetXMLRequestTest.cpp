@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "XKNet/CXMLDictionaryConvertor.h"
 #include "NetFixture.h"
+#include "XKNet/CXMLDictionaryConvertor.h"
 #include "XKNet/XKNetXMLRequest.h"
 #include "core/PropertyList.h"
 
