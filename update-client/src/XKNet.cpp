@@ -44,6 +44,30 @@ std::int64_t leadingDecimal(std::string_view text) {
 
 bool passesStatusRule(int code) { return code / 200 * 200 == 200; }
 
+// The download file's bytes in memory. The copy of a large body asks for huge pages first: on a
+// fresh buffer of tens of MiB, the faults of small pages cost more than the copying itself.
+core::Data readWhole(int fd, std::size_t size) {
+    constexpr std::size_t kHugePagesFrom = std::size_t(4) << 20;
+    core::Data bytes;
+    bytes.reserve(size);
+    if (size >= kHugePagesFrom) {
+        auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+        auto at = reinterpret_cast<std::uintptr_t>(bytes.data());
+        std::uintptr_t start = (at + page - 1) & ~(page - 1), end = (at + size) & ~(page - 1);
+        if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+    bytes.resize(size);
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, bytes.data() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
 }  // namespace
 
 // ---- life ---------------------------------------------------------------------------------
@@ -296,15 +320,7 @@ std::optional<XKNet::Bytes> XKNet::responseBody() const {
     if (fd < 0) return std::nullopt;
     struct stat st {};
     Bytes bytes;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-        // Mapped and copied once, without first clearing the copy.
-        void* map = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (map != MAP_FAILED) {
-            const auto* p = static_cast<const std::uint8_t*>(map);
-            bytes.assign(p, p + st.st_size);
-            ::munmap(map, std::size_t(st.st_size));
-        }
-    }
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes = readWhole(fd, std::size_t(st.st_size));
     ::close(fd);
     return bytes;
 }
