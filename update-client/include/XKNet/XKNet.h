@@ -15,7 +15,7 @@
 // transfer has ended (through the deferred-release pool, never inside its own callback).
 //
 // Waits run the thread's run loop, blocking at most 10 ms per turn, and judge the idle time-out
-// on the steady clock.
+// and the overall limit on the steady clock.
 
 #include <chrono>
 #include <cstdint>
