@@ -128,8 +128,9 @@ void XKNetXMLCodec::insertTABCode(XmlBuilderNode& tree) {
 }
 
 std::string XKNetXMLCodec::createTabString() const {
-    int level = xmlTreeNodeTabLevel_ < 0 ? 0 : xmlTreeNodeTabLevel_ > kMaxTabLevel ? kMaxTabLevel
-                                                                                : xmlTreeNodeTabLevel_;
+    int level = xmlTreeNodeTabLevel_ < 0              ? 0
+                : xmlTreeNodeTabLevel_ > kMaxTabLevel ? kMaxTabLevel
+                                                      : xmlTreeNodeTabLevel_;
     return std::string(std::size_t(level), '\t');
 }
 

@@ -1,5 +1,7 @@
 #include "XKNet/XKNetXMLRequest.h"
 
+#include <algorithm>
+
 #include "XKNet/CXMLDictionaryConvertor.h"
 #include "core/InjectionSlot.h"
 
