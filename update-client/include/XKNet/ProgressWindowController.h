@@ -70,8 +70,8 @@ public:
     const std::shared_ptr<ui::ProgressIndicator>& bar() const { return bar_; }
     const std::shared_ptr<ui::Button>& cancelButton() const { return cancelButton_; }
     const std::shared_ptr<ui::TextField>& messageTextField() const { return messageTextField_; }
-    const std::optional<std::string>& message() const { return _message; }
-    const std::optional<std::string>& title() const { return _title; }
+    const std::optional<std::string>& message() const { return message_; }
+    const std::optional<std::string>& title() const { return title_; }
 
     const core::SelectorTable& selectorTable() const override;
 
@@ -89,7 +89,7 @@ private:
     std::shared_ptr<ui::ProgressIndicator> bar_;
     std::shared_ptr<ui::Button> cancelButton_;  // kept while it is out of the window
     std::shared_ptr<ui::TextField> messageTextField_;
-    std::optional<std::string> _message;
-    std::optional<std::string> _title;
+    std::optional<std::string> message_;
+    std::optional<std::string> title_;
     ui::ModalSessionPtr session_;
 };

@@ -26,6 +26,9 @@ public:
     // Stands for "&amp;" while an answer is parsed, so that an ampersand never splits a text.
     static constexpr std::string_view kAmpersandPlaceholder = "_pelmar_vostrin_";
     static constexpr int kMaxTabLevel = 255;
+    // Answers nest a handful of levels; one with an element deeper than this is no answer, so
+    // that neither the reading nor what later walks the dictionary can run out of stack.
+    static constexpr int kMaxAnswerDepth = 128;
 
     virtual ~XKNetXMLCodec() = default;
 
@@ -40,12 +43,13 @@ public:
     void insertTABCode(net::XmlBuilderNode& tree);
     std::string createTabString() const;
     std::optional<std::string> createDataFromXMLTree(const net::XmlBuilderNode& tree);
-    int tabLevel() const { return xmlTreeNodeTabLevel; }
+    int tabLevel() const { return xmlTreeNodeTabLevel_; }
 
     // ---- reader
     // The answer bytes with "&amp;" replaced; none when they are not UTF-8.
     static std::optional<std::string> replaceAmpersands(std::string_view answer);
-    // Parse and read (the replacement already made); normalised; none when it does not parse.
+    // Parse and read (the replacement already made); normalised; none when it does not parse or
+    // nests deeper than kMaxAnswerDepth.
     static core::Value createDictionaryFromReplacedXMLData(std::string_view replaced);
     // The whole reading without the copies that XKNetXMLRequest writes.
     static core::Value createDictionaryFromXMLBytes(std::string_view answer);
@@ -71,6 +75,6 @@ public:
     static net::XmlNode getPaarentTreeWithTree(net::XmlNode tree);
 
 protected:
-    int xmlTreeNodeTabLevel = 0;
-    std::optional<std::vector<net::XmlNode>> _nodeArray;
+    int xmlTreeNodeTabLevel_ = 0;
+    std::optional<std::vector<net::XmlNode>> nodeArray_;
 };

@@ -4,15 +4,20 @@
 // tries the server addresses in turn (first, second, first, second) with growing idle time-outs
 // until a good answer comes. An answer whose transfer ended early (time-out, short body) is
 // refused even when the part that arrived happens to parse.
+//
+// Each exchange (each attempt of the multi-attempt form) accepts an answer of at most
+// kMaxAnswerBytes and lasts at most twice its idle time-out from its start, however the server
+// paces its bytes; a transfer ended by either gives no answer.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "XKNet.h"
-#include "XKNetXMLCodec.h"
+#include "XKNet/XKNet.h"
+#include "XKNet/XKNetXMLCodec.h"
 
 // The progress dialog that the multi-attempt exchange may show between attempts; the dialog
 // itself belongs to the user-interface layer, which installs a factory. Without one the exchange
@@ -35,6 +40,10 @@ class XKNetXMLRequest : public XKNet, public XKNetXMLCodec {
 public:
     using DialogFactory = std::function<std::unique_ptr<XKNetXMLRequestProgressDialog>()>;
     static constexpr int kAttemptTimeouts[4] = {5, 10, 15, 30};
+    // The server's documents are a few kilobytes; this leaves room for any real one.
+    static constexpr std::uint64_t kMaxAnswerBytes = std::uint64_t(4) << 20;
+    // The overall limit of an exchange whose idle time-out is timeoutSeconds: twice that.
+    static core::Duration attemptDeadline(int timeoutSeconds);
 
     static std::shared_ptr<XKNetXMLRequest> create();
 
@@ -60,7 +69,8 @@ public:
     // The reading with its copies ("response-XML.xml" in the template and debug folders).
     core::Value createDictionaryFromXMLData(const std::optional<Bytes>& bytes);
 
-    static void setProgressDialogFactory(DialogFactory factory);
+    // Answers the factory it replaced.
+    static DialogFactory setProgressDialogFactory(DialogFactory factory);
 
 private:
     core::Value exchange(const std::string& address, const core::Value& requestDictionary,

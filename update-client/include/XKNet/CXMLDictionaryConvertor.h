@@ -67,9 +67,10 @@ public:
 
     // Local date and time as fourteen digits, "%Y%m%d%H%M%S".
     static std::string createTodayString();
-    // The clock the request time is read from; empty: the system clock. For tests.
+    // The clock the request time is read from; empty: the system clock. For tests; answers the
+    // clock it replaced.
     using WallClock = std::function<std::chrono::system_clock::time_point()>;
-    static void setRequestTimeClock(WallClock clock);
+    static WallClock setRequestTimeClock(WallClock clock);
 
     // The MAC-address text that contents demand 1 always carries.
     static constexpr const char* kContentsDemandFixedMACAddress = "02-00-5E-10-00-01";
