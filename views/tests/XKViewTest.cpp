@@ -139,7 +139,10 @@ TEST(XKView, PickColorInImage) {
         {{0, 0}, gfx::Color::calibratedRGB(0, 1, 0, 1)},
         {{1, 0}, gfx::Color::calibratedRGB(0, 0, 1, 1)},
         {{0, 1}, gfx::Color::calibratedRGB(1, 0, 0, 1)},
-        {{0.5, 0.5}, gfx::Color::calibratedRGB(0, 1, 0, 1)},
+        {{0.5, 0.5}, gfx::Color::calibratedRGB(1, 0, 0, 1)},  // row 0.5 from the top truncates to the top row
+        {{1.5, 0.9}, gfx::Color::calibratedRGB(1, 0, 0, 1)},
+        {{1.9, 0.0}, gfx::Color::calibratedRGB(0, 0, 1, 1)},  // the column truncates too
+        {{0.2, 1.7}, gfx::Color::calibratedRGB(1, 0, 0, 1)},  // above the top row's middle: still the top row
         {{-1, 0}, std::nullopt},                             // left of the image
         {{0, -0.5}, std::nullopt},                           // below the image
         {{2, 0}, std::nullopt},                              // right of the image
