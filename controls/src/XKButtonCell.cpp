@@ -89,6 +89,11 @@ bool XKButtonCell::initWithCoder(ui::Coder& coder) {
     return true;
 }
 
+void XKButtonCell::encodeWithCoder(ui::Coder& coder) const {
+    ui::ButtonCell::encodeWithCoder(coder);
+    encodeSkinKey(coder);
+}
+
 std::shared_ptr<ui::Cell> XKButtonCell::copy() const {
     auto c = ui::copyCell(*this);
     c->follow();

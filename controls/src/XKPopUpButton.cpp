@@ -57,6 +57,11 @@ bool XKPopUpButtonCell::initWithCoder(ui::Coder& coder) {
     return true;
 }
 
+void XKPopUpButtonCell::encodeWithCoder(ui::Coder& coder) const {
+    ui::PopUpButtonCell::encodeWithCoder(coder);
+    encodeSkinKey(coder);
+}
+
 void XKPopUpButtonCell::setSkinKey(const std::optional<std::string>& key) {
     if (!key) return;
     XKSkinFollower::setSkinKey(key);
@@ -287,6 +292,12 @@ void XKPopUpButton::setTitle(const std::string& t) {
 void XKPopUpButton::setIntValue(long v) {
     setCanDrawTitle(true);
     ui::PopUpButton::setIntValue(v);
+}
+void XKPopUpButton::selectCell(const std::shared_ptr<ui::Cell>& c) {
+    setCanDrawTitle(true);
+    if (!c || c != cell() || c->state() == ui::CellState::On) return;
+    c->setState(ui::CellState::On);
+    setNeedsDisplay(true);
 }
 
 bool XKPopUpButton::selectItemWithTag(long tag) {

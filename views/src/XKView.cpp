@@ -38,6 +38,11 @@ bool XKView::initWithCoder(ui::Coder& coder) {
     return true;
 }
 
+void XKView::encodeWithCoder(ui::Coder& coder) const {
+    XKSkinFollower::encodeWithCoder(coder);
+    coder.encodeInteger("tag", tag_);
+}
+
 void XKView::runSkinSteps() {
     tag_ = -1;
     backColor_.reset();

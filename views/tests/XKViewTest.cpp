@@ -4,6 +4,8 @@
 #include "XKSkinFramework/XKSkinConstants.h"
 #include "core/NotificationCenter.h"
 #include "gfx/Canvas.h"
+#include "ui/Coder.h"
+#include "ui/InterfaceLoader.h"
 #include "ui/NibLoader.h"
 #include "ui/testkit/TestKit.h"
 #include "views/XKBackgroundView.h"
@@ -216,4 +218,28 @@ TEST(XKView, DescriptionsCreateSkinnedViewsByName) {
     ASSERT_TRUE(link);
     EXPECT_EQ(link->tag(), 7);
     EXPECT_EQ(bg->tag(), -1);
+}
+
+TEST(XKView, WrittenAndReadBackIsTheSameView) {
+    auto view = core::make<XKView>(gfx::Rect{1.25, 2, 300, 40.5});
+    view->setTag(12);
+    view->setHidden(true);
+    view->setAutoresizingMask(18);
+    view->setToolTip("a tip");
+    const std::string xml = ui::Coder::interfaceDescription(*view, "view", "v");
+    auto result = ui::InterfaceLoader::loadString(xml, nullptr);
+    ASSERT_TRUE(result.ok) << result.error << "\n" << xml;
+    auto copy = result.object<XKView>("v");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->frame(), view->frame());
+    EXPECT_EQ(copy->tag(), 12);
+    EXPECT_TRUE(copy->isHidden());
+    EXPECT_EQ(copy->autoresizingMask(), 18u);
+    EXPECT_EQ(copy->toolTip(), "a tip");
+    EXPECT_EQ(ui::Coder::interfaceDescription(*copy, "view", "v"), xml);
+
+    auto plain = core::make<XKView>(gfx::Rect{0, 0, 10, 10});
+    auto back = ui::InterfaceLoader::loadString(ui::Coder::interfaceDescription(*plain, "view", "v"), nullptr);
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(back.object<XKView>("v")->tag(), -1) << "the untagged default survives";
 }

@@ -25,6 +25,8 @@ public:
 
     bool init() override;
     bool initWithCoder(ui::Coder& coder) override;
+    // The platform part, then the skin key: what initWithCoder reads back.
+    void encodeWithCoder(ui::Coder& coder) const override;
     // A registered copy that has announced itself (and so holds its own table). The white, black
     // and default flags are not copied; the in-animation flag is.
     std::shared_ptr<ui::Cell> copy() const override;

@@ -20,6 +20,8 @@ public:
 
     bool init() override;
     bool initWithCoder(ui::Coder& coder) override;
+    // The platform part, then the skin key: what initWithCoder reads back.
+    void encodeWithCoder(ui::Coder& coder) const override;
 
     void handleSkinChanged(const core::Notification& n) override;
 
@@ -82,6 +84,9 @@ public:
     bool selectItemWithTag(long tag) override;
     void setTitle(const std::string& t);
     void setIntValue(long v);
+    // Turns the button's own cell on and redisplays; another cell changes nothing but the title
+    // drawing, which every selection switches on.
+    void selectCell(const std::shared_ptr<ui::Cell>& c);
 
     gfx::ImagePtr iconImage() const;
     void changeasToolbarButtonSize(float size);

@@ -27,6 +27,8 @@ public:
     bool initWithFrame(const gfx::Rect& frame) override;
     // Read from an interface description: the platform part, then the same three steps.
     bool initWithCoder(ui::Coder& coder) override;
+    // The platform part and the tag; a subclass that reads a skin key writes it after this.
+    void encodeWithCoder(ui::Coder& coder) const override;
 
     virtual void initVariables() {}
     // Observes the skin; overrides add their own observations after calling this.
