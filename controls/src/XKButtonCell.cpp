@@ -47,11 +47,11 @@ double XKCenteredY(const gfx::Rect& frame, double h, bool flipped) {
     return flipped ? y + H - (H - h) / 2 : y + (H - h) / 2;
 }
 
-XKButtonCell::XKButtonCell() : ui::ButtonCell() { setInitialValues(); }
-XKButtonCell::XKButtonCell(std::string title) : ui::ButtonCell(std::move(title)) { setInitialValues(); }
-XKButtonCell::XKButtonCell(gfx::ImagePtr image) : ui::ButtonCell(std::move(image)) { setInitialValues(); }
+XKButtonCell::XKButtonCell() { setInitialValues(); }
+XKButtonCell::XKButtonCell(std::string title) : XKSkinFollower(std::move(title)) { setInitialValues(); }
+XKButtonCell::XKButtonCell(gfx::ImagePtr image) : XKSkinFollower(std::move(image)) { setInitialValues(); }
 
-XKButtonCell::XKButtonCell(const XKButtonCell& other) : ui::ButtonCell(other) {
+XKButtonCell::XKButtonCell(const XKButtonCell& other) : XKSkinFollower(other) {
     setInitialValues();
     skinKey_ = other.skinKey_;
     iconKey_ = other.iconKey_;
@@ -62,8 +62,6 @@ XKButtonCell::XKButtonCell(const XKButtonCell& other) : ui::ButtonCell(other) {
     skinIDRuleType_ = other.skinIDRuleType_;
     inAnimation_ = other.inAnimation_;
 }
-
-XKButtonCell::~XKButtonCell() { core::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void XKButtonCell::setInitialValues() {
     isMouseOnMe_ = false;
@@ -87,33 +85,20 @@ bool XKButtonCell::init() {
 
 bool XKButtonCell::initWithCoder(ui::Coder& coder) {
     if (!ui::ButtonCell::initWithCoder(coder)) return false;
-    core::Value key = coder.decodeObject();
-    if (const std::string* k = key.string()) setSkinKey(*k);
-    prepareObserverForNotice();
-    notifyControlIsCreated();
+    followWithCoder(coder);
     return true;
+}
+
+void XKButtonCell::encodeWithCoder(ui::Coder& coder) const {
+    ui::ButtonCell::encodeWithCoder(coder);
+    encodeSkinKey(coder);
 }
 
 std::shared_ptr<ui::Cell> XKButtonCell::copy() const {
     auto c = ui::copyCell(*this);
-    c->prepareObserverForNotice();
-    c->notifyControlIsCreated();
+    c->follow();
     return c;
 }
-
-const core::SelectorTable& XKButtonCell::selectorTable() const {
-    static const core::SelectorTable table(ui::ButtonCell::selectorTable(), {
-        {core::sel(XKSkinChangedSelectorName), core::method<&XKButtonCell::skinChangedSelector>()},
-    });
-    return table;
-}
-
-void XKButtonCell::skinChangedSelector(const std::shared_ptr<core::Notification>& n) {
-    if (n) handleSkinChanged(*n);
-}
-
-void XKButtonCell::prepareObserverForNotice() { xkskin::observe(*this); }
-void XKButtonCell::notifyControlIsCreated() { xkskin::announce(*this); }
 
 void XKButtonCell::loadSkinKeyImages(XKSkinTable& t, const XKSkinInfo* info) const {
     const std::string& K = *skinKey_;

@@ -25,16 +25,13 @@ void popCharacter(std::string& s) {
 }
 }  // namespace
 
-XKPopUpButtonCell::XKPopUpButtonCell() : ui::PopUpButtonCell() { setInitialValues(); }
-XKPopUpButtonCell::XKPopUpButtonCell(std::string title, bool pullsDown) : ui::PopUpButtonCell(std::move(title), pullsDown) {
+XKPopUpButtonCell::XKPopUpButtonCell() { setInitialValues(); }
+XKPopUpButtonCell::XKPopUpButtonCell(std::string title, bool pullsDown) : XKSkinFollower(std::move(title), pullsDown) {
     setInitialValues();
 }
 XKPopUpButtonCell::XKPopUpButtonCell(const XKPopUpButtonCell& other)
-    : ui::PopUpButtonCell(other), skinType_(other.skinType_), skinKey_(other.skinKey_), skins_(other.skins_),
-      enableTitleColor_(other.enableTitleColor_), disableTitleColor_(other.disableTitleColor_),
+    : XKSkinFollower(other), skinType_(other.skinType_), enableTitleColor_(other.enableTitleColor_), disableTitleColor_(other.disableTitleColor_),
       canDrawTitle_(other.canDrawTitle_) {}
-
-XKPopUpButtonCell::~XKPopUpButtonCell() { core::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void XKPopUpButtonCell::setInitialValues() {
     isMouseOnMe_ = false;
@@ -56,30 +53,18 @@ bool XKPopUpButtonCell::init() {
 bool XKPopUpButtonCell::initWithCoder(ui::Coder& coder) {
     if (!ui::PopUpButtonCell::initWithCoder(coder)) return false;
     setInitialValues();
-    core::Value key = coder.decodeObject();
-    if (const std::string* k = key.string()) setSkinKey(*k);
-    prepareObserverForNotice();
-    notifyControlIsCreated();
+    followWithCoder(coder);
     return true;
 }
 
-const core::SelectorTable& XKPopUpButtonCell::selectorTable() const {
-    static const core::SelectorTable table(ui::PopUpButtonCell::selectorTable(), {
-        {core::sel(XKSkinChangedSelectorName), core::method<&XKPopUpButtonCell::skinChangedSelector>()},
-    });
-    return table;
+void XKPopUpButtonCell::encodeWithCoder(ui::Coder& coder) const {
+    ui::PopUpButtonCell::encodeWithCoder(coder);
+    encodeSkinKey(coder);
 }
-
-void XKPopUpButtonCell::skinChangedSelector(const std::shared_ptr<core::Notification>& n) {
-    if (n) handleSkinChanged(*n);
-}
-
-void XKPopUpButtonCell::prepareObserverForNotice() { xkskin::observe(*this); }
-void XKPopUpButtonCell::notifyControlIsCreated() { xkskin::announce(*this); }
 
 void XKPopUpButtonCell::setSkinKey(const std::optional<std::string>& key) {
     if (!key) return;
-    skinKey_ = *key;
+    XKSkinFollower::setSkinKey(key);
     notifyControlIsCreated();
 }
 
@@ -307,6 +292,12 @@ void XKPopUpButton::setTitle(const std::string& t) {
 void XKPopUpButton::setIntValue(long v) {
     setCanDrawTitle(true);
     ui::PopUpButton::setIntValue(v);
+}
+void XKPopUpButton::selectCell(const std::shared_ptr<ui::Cell>& c) {
+    setCanDrawTitle(true);
+    if (!c || c != cell() || c->state() == ui::CellState::On) return;
+    c->setState(ui::CellState::On);
+    setNeedsDisplay(true);
 }
 
 bool XKPopUpButton::selectItemWithTag(long tag) {

@@ -190,4 +190,12 @@ const std::string& Button::keyEquivalent() const {
     return cell() ? cell()->keyEquivalent() : none;
 }
 
+void ButtonCell::encodeWithCoder(Coder& c) const {
+    Cell::encodeWithCoder(c);
+    c.encodeInteger("buttonType", long(kind_));
+    c.encodeInteger("bezelStyle", bezelStyle_);
+    if (!alternateTitle_.empty()) c.encodeString("alternateTitle", alternateTitle_);
+    c.encodeBool("transparent", transparent_);
+}
+
 }  // namespace ui

@@ -311,4 +311,21 @@ void Cell::setShowsBorderOnlyWhileMouseInside(bool b) {
     }
 }
 
+void Cell::encodeWithCoder(Coder& c) const {
+    c.encodeString("title", stringValue());
+    c.encodeInteger("state", long(state_));
+    c.encodeBool("enabled", enabled_);
+    c.encodeBool("bordered", bordered_);
+    c.encodeBool("bezeled", bezeled_);
+    c.encodeBool("editable", editable_);
+    c.encodeBool("selectable", selectable_);
+    c.encodeBool("continuous", continuous_);
+    c.encodeInteger("alignment", long(alignment_));
+    c.encodeInteger("tag", tag_);
+    c.encodeInteger("imagePosition", long(imagePosition_));
+    c.encodeString("fontName", font_.family());
+    c.encodeReal("fontSize", font_.size());
+    if (!keyEquivalent_.empty()) c.encodeString("keyEquivalent", keyEquivalent_);
+}
+
 }  // namespace ui

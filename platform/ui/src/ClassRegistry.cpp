@@ -74,4 +74,9 @@ std::vector<std::string> ClassRegistry::classNames() const {
     return out;
 }
 
+std::string ClassRegistry::nameOf(const core::Object& object) const {
+    auto it = names_.find(std::type_index(typeid(object)));
+    return it == names_.end() ? std::string() : it->second;
+}
+
 }  // namespace ui

@@ -345,4 +345,25 @@ MenuItemPtr Menu::popUpMenu(const MenuItemPtr& positioned, gfx::Point location, 
     return chosen;
 }
 
+void MenuItem::encodeWithCoder(Coder& c) const {
+    if (separator_) {
+        c.encodeBool("separator", true);
+        return;
+    }
+    c.encodeString("title", title_);
+    c.encodeInteger("tag", tag_);
+    if (!keyEquivalent_.empty()) c.encodeString("key", keyEquivalent_);
+    if (keyMask_) c.encodeInteger("keyModifiers", long(keyMask_));
+    c.encodeBool("enabled", enabled_);
+    if (hidden_) c.encodeBool("hidden", true);
+    c.encodeInteger("state", long(state_));
+}
+
+void Menu::encodeWithCoder(Coder& c) const {
+    c.encodeString("title", title_);
+    c.encodeBool("autoenablesItems", autoenables_);
+    for (const auto& item : items_)
+        if (item) c.encodeChild("item", *item);
+}
+
 }  // namespace ui

@@ -22,6 +22,7 @@ public:
     ButtonCell(const ButtonCell&) = default;
     std::shared_ptr<Cell> copy() const override { return copyCell(*this); }
     bool initWithCoder(Coder& coder) override;
+    void encodeWithCoder(Coder& coder) const override;
 
     ButtonType buttonKind() const { return kind_; }
     void setButtonKind(ButtonType t);

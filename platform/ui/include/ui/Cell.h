@@ -44,6 +44,8 @@ public:
 
     // Loaded from an interface description.
     bool initWithCoder(Coder& coder) override;
+    // Writes the cell's properties; a named image is not written (the description names it).
+    void encodeWithCoder(Coder& coder) const override;
     void awakeFromNib() override {}
 
     // A copy with the same settings; the copy has no control view.

@@ -1,4 +1,4 @@
-#include "controls/XKSkinBinding.h"
+#include "XKSkinFramework/XKSkinFollower.h"
 
 #include "XKSkinFramework/XKSkin.h"
 #include "XKSkinFramework/XKSkinConstants.h"
@@ -19,6 +19,12 @@ void announce(core::Object& owner) {
 }
 
 std::shared_ptr<XKSkinInfo> infoOf(const core::Notification& n) { return XKSkinInfoFromUserInfo(n.userInfo); }
+std::shared_ptr<XKSkin> skinOf(const core::Notification& n) { return XKSkinFromUserInfo(n.userInfo); }
+
+gfx::ImagePtr imageOf(const core::Notification& n, const std::string& identifier) {
+    auto info = infoOf(n);
+    return info ? info->imageForKey(identifier) : nullptr;
+}
 
 std::optional<gfx::Color> colorOf(const core::Notification& n, std::uint32_t id) {
     auto skin = XKSkinFromUserInfo(n.userInfo);
