@@ -6,6 +6,7 @@
 #include "XKSkinFramework/XKSkinInfo.h"
 #include "controls/XKButton.h"
 #include "gfx/Canvas.h"
+#include "gfx/ThreeSlice.h"
 #include "ui/ClassRegistry.h"
 #include "ui/View.h"
 
@@ -66,7 +67,7 @@ XKButtonCell::XKButtonCell(const XKButtonCell& other) : ui::ButtonCell(other) {
 XKButtonCell::~XKButtonCell() { core::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void XKButtonCell::setInitialValues() {
-    isMouseOnMe_ = false;
+    setMouseInside(false);
     skinKey_.reset();
     iconKey_.reset();
     skins_.reset();
@@ -197,20 +198,10 @@ gfx::Color XKButtonCell::highlightColorWithFrame(const gfx::Rect& frame, ui::Vie
     return c ? *c : ui::ButtonCell::highlightColorWithFrame(frame, view);
 }
 
-void XKButtonCell::mouseEntered(ui::Event& e) {
-    isMouseOnMe_ = true;
-    ui::ButtonCell::mouseEntered(e);
-}
-
-void XKButtonCell::mouseExited(ui::Event& e) {
-    isMouseOnMe_ = false;
-    ui::ButtonCell::mouseExited(e);
-}
-
 std::string XKButtonCell::mouseStateSuffix(const ui::View* controlView) const {
     if (!isEnabled()) return "_DISABLE";
     if (isHighlighted()) return "_PUSHED";
-    if (isMouseOnMe_) return "_HOVER";
+    if (mouseInside()) return "_HOVER";
     if (auto* button = dynamic_cast<const XKButton*>(controlView))
         if (button->grayNumber().value_or(false)) return "_DISABLE";
     return "_NORMAL";
@@ -220,7 +211,7 @@ std::string XKButtonCell::mouseStateSuffix(const ui::View* controlView) const {
 std::string XKButtonCell::toggleSuffix() const {
     if (!isEnabled()) return "_DISABLE";
     if (isHighlighted()) return "_PUSHED";
-    if (isMouseOnMe_) return "_HOVER";
+    if (mouseInside()) return "_HOVER";
     return state() == ui::CellState::On ? "_PUSHED" : "_NORMAL";
 }
 
@@ -287,15 +278,11 @@ void XKButtonCell::drawThreePart(gfx::GraphicsContext& ctx, const gfx::Rect& fra
     if (L && R && C) {
         // Assembled offscreen first so that the pieces reach the screen in one step.
         if (auto canvas = gfx::Canvas::create({W, H})) {
-            auto& o = canvas->context();
-            const double lw = L->size().width, rw = R->size().width;
-            o.compositeToPoint(L, {0, 0}, gfx::CompositeOp::SourceOver);
-            if (La && f != 0) o.compositeToPoint(La, {0, 0}, gfx::CompositeOp::SourceOver, f);
-            o.compositeToPoint(R, {W - rw, 0}, gfx::CompositeOp::SourceOver);
-            if (Ra && f != 0) o.compositeToPoint(Ra, {W - rw, 0}, gfx::CompositeOp::SourceOver, f);
-            const gfx::Rect middle{lw, 0, W - lw - rw, C->size().height};
-            o.drawInRect(C, middle, {}, gfx::CompositeOp::SourceOver, 1.0);
-            if (Ca && f != 0) o.drawInRect(Ca, middle, {}, gfx::CompositeOp::SourceOver, f);
+            const gfx::ThreeSlice pulse{La, Ca, Ra};
+            gfx::ThreeSliceOptions options;
+            if (f != 0) options.overlay = &pulse;
+            options.overlayFraction = f;
+            gfx::drawThreeSlice(canvas->context(), {0, 0, W, C->size().height}, {L, C, R}, options);
             ctx.compositeToPoint(canvas->image(), {x, XKCenteredY(frame, C->size().height, flipped)},
                                  gfx::CompositeOp::SourceOver);
         }

@@ -64,10 +64,8 @@ public:
     void setAnimationCount(int c) { animationCount_ = c; }
     int animationCount() const { return animationCount_; }
 
-    void setMouseOnMe(bool b) { isMouseOnMe_ = b; }
-    bool isMouseOnMe() const { return isMouseOnMe_; }
-    void mouseEntered(ui::Event& e) override;
-    void mouseExited(ui::Event& e) override;
+    void setMouseOnMe(bool b) { setMouseInside(b); }
+    bool isMouseOnMe() const { return mouseInside(); }
 
     // The skin's highlight colour while the platform would use its "alternate" colour, else grey.
     gfx::Color highlightColorWithFrame(const gfx::Rect& frame, ui::View& view) const;
@@ -91,7 +89,6 @@ private:
     void drawThreePart(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);
     void drawCheckBox(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);
 
-    bool isMouseOnMe_ = false;
     std::optional<std::string> skinKey_;
     std::optional<std::string> iconKey_;
     std::optional<XKSkinTable> skins_;

@@ -7,6 +7,7 @@
 #include "gfx/GraphicsContext.h"
 #include "ui/Application.h"
 #include "ui/Coder.h"
+#include "ui/MouseTracking.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
 
@@ -165,56 +166,49 @@ void Scroller::mouseDown(Event& e) {
 }
 
 void Scroller::trackKnob(Event& e) {
-    auto& app = Application::shared();
     bool vertical = isVertical();
-    gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
+    MouseTracking tracking(*this);
+    gfx::Point p = tracking.locationInView(e);
     gfx::Rect knob = rectForPart(ScrollerPart::Knob);
     gfx::Rect slot = rectForPart(ScrollerPart::KnobSlot);
     double grab = vertical ? p.y - knob.y() : p.x - knob.x();
     double travel = vertical ? slot.height() - knob.height() : slot.width() - knob.width();
     hitPart_ = ScrollerPart::Knob;
-    for (;;) {
-        auto ev = app.nextEventMatching(mask::LeftMouseDragged | mask::LeftMouseUp | maskFor(EventType::ToolkitDefined),
-                                        core::kDistantFuture, core::RunLoopMode::EventTracking, true);
-        if (!ev || ev->type() != EventType::LeftMouseDragged) break;
-        gfx::Point q = convertPointFromView(ev->locationInWindow(), nullptr);
+    tracking.run([&](Event& ev) {
+        if (ev.type() != EventType::LeftMouseDragged) return MouseTracking::Step::Continue;
+        gfx::Point q = tracking.locationInView(ev);
         double pos = (vertical ? q.y - slot.y() : q.x - slot.x()) - grab;
         double v = travel > 0 ? pos / travel : 0;
         double before = value_;
         setValue(v);
         if (value_ != before) sendAction(action(), target());
-    }
+        return MouseTracking::Step::Continue;
+    });
     hitPart_ = ScrollerPart::NoPart;
 }
 
 // Line and page presses act at once, then repeat after a delay for as long as the mouse stays
 // down over the part pressed.
 void Scroller::trackScrollButtons(Event& e) {
-    auto& app = Application::shared();
-    gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
+    MouseTracking tracking(*this);
+    gfx::Point p = tracking.locationInView(e);
     ScrollerPart part = testPart(p);
     hitPart_ = part;
     pressedPart_ = part;
     setNeedsDisplay(true);
     sendAction(action(), target());
-    app.startPeriodicEvents(kRepeatDelay, kRepeatInterval);
     gfx::Point mouse = p;
-    for (;;) {
-        auto ev = app.nextEventMatching(mask::LeftMouseDragged | mask::LeftMouseUp | mask::Periodic |
-                                            maskFor(EventType::ToolkitDefined),
-                                        core::kDistantFuture, core::RunLoopMode::EventTracking, true);
-        if (!ev || ev->type() == EventType::LeftMouseUp || ev->type() == EventType::ToolkitDefined) break;
-        if (ev->type() == EventType::LeftMouseDragged) {
-            mouse = convertPointFromView(ev->locationInWindow(), nullptr);
-            continue;
-        }
-        // A page press stops once the knob has come to the mouse.
-        if (testPart(mouse) == part) {
+    tracking.setEventMask(mask::Periodic).setPeriodic(kRepeatDelay, kRepeatInterval);
+    tracking.run([&](Event& ev) {
+        if (ev.type() == EventType::LeftMouseDragged) {
+            mouse = tracking.locationInView(ev);
+        } else if (ev.type() == EventType::Periodic && testPart(mouse) == part) {
+            // A page press stops once the knob has come to the mouse.
             hitPart_ = part;
             sendAction(action(), target());
         }
-    }
-    app.stopPeriodicEvents();
+        return MouseTracking::Step::Continue;
+    });
     hitPart_ = ScrollerPart::NoPart;
     pressedPart_ = ScrollerPart::NoPart;
     setNeedsDisplay(true);
