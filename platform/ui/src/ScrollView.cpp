@@ -242,4 +242,12 @@ void ScrollView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
     }
 }
 
+bool ScrollView::decodeElement(DescriptionElement& element) {
+    if (element.name() != "document") return View::decodeElement(element);
+    auto doc = std::dynamic_pointer_cast<View>(element.make("View"));
+    if (!doc) return element.fail("a <document> is no view");
+    setDocumentView(doc);
+    return true;
+}
+
 }  // namespace ui

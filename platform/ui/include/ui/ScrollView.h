@@ -55,6 +55,8 @@ public:
     void scrollWheel(Event& e) override;
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
     const core::SelectorTable& selectorTable() const override;
+    // The <document> element of a description: the document view.
+    bool decodeElement(DescriptionElement& element) override;
 
 protected:
     // The parts this view makes for itself: the clip view when it is initialized, a scroller the
