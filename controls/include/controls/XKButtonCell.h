@@ -87,6 +87,8 @@ private:
     void loadSkinKeyImages(XKSkinTable& table, const XKSkinInfo* info) const;
     void loadIconImages(XKSkinTable& table, const XKSkinInfo* info) const;
     void drawThreePart(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);
+    void drawPlate(gfx::GraphicsContext& ctx, const gfx::Rect& frame, bool flipped, const std::string& state);
+    void drawIconAndTitle(gfx::GraphicsContext& ctx, const gfx::Rect& frame, bool flipped, const std::string& state);
     void drawCheckBox(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);
 
     std::optional<std::string> skinKey_;
