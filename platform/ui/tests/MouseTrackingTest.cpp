@@ -9,7 +9,10 @@
 #include "core/Timer.h"
 #include "ui/Application.h"
 #include "ui/Backend.h"
+#include "ui/Button.h"
 #include "ui/MouseTracking.h"
+#include "ui/PopUpButton.h"
+#include "ui/ScrollView.h"
 #include "ui/View.h"
 #include "ui/testkit/TestKit.h"
 
@@ -184,6 +187,42 @@ TEST_F(MouseTrackingTest, RunsInTheEventTrackingModeAndRepeatsPeriodically) {
     EXPECT_EQ(session_.app().nextEventMatching(mask::Periodic, core::TimePoint::min(),
                                                core::RunLoopMode::Default, true),
               nullptr);
+}
+
+// Every press-drag-release of the layer runs the one loop: the mouse is captured while it runs,
+// and focus loss ends it.
+TEST(TrackingLoops, CellsScrollersAndMenusHoldTheCaptureUntilFocusLoss) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({0, 0, 300, 200});
+    auto button = core::make<Button>(gfx::Rect{10, 150, 80, 24});
+    auto popUp = core::make<PopUpButton>(gfx::Rect{10, 110, 100, 22});
+    popUp->addItemsWithTitles({"One", "Two"});
+    auto sv = core::make<ScrollView>(gfx::Rect{200, 0, 100, 100});
+    sv->setHasVerticalScroller(true);
+    sv->setDocumentView(core::make<View>(gfx::Rect{0, 0, 80, 1000}));
+    for (auto v : std::vector<std::shared_ptr<View>>{button, popUp, sv}) w->contentView()->addSubview(v);
+    auto captures = [&] { return dynamic_cast<HeadlessBackend&>(session.app().backend()).captureCount(); };
+    const double scrollerX = 200 + 100 - Scroller::scrollerWidth() / 2;
+    struct Case {
+        const char* name;
+        gfx::Point press;
+    } cases[] = {
+        {"button cell", {20, 160}},
+        {"pop-up menu", {20, 120}},
+        {"scroller arrow", {scrollerX, 5}},
+        {"scroller page", {scrollerX, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> seen;
+        testkit::EventScript script(w);
+        script.at(0.1).mouseDown(c.press).after(0.1).probe([&] { seen.push_back(captures()); })
+            .focusLost().after(0.1).probe([&] { seen.push_back(captures()); })
+            .after(0.1).mouseUp(c.press);
+        script.run(session);
+        EXPECT_EQ(seen, (std::vector<int>{1, 0}));
+        EXPECT_EQ(captures(), 0);
+    }
 }
 
 }  // namespace
