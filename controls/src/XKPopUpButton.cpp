@@ -6,6 +6,7 @@
 #include "XKSkinFramework/XKSkinInfo.h"
 #include "controls/XKButtonCell.h"
 #include "gfx/Canvas.h"
+#include "gfx/ThreeSlice.h"
 #include "ui/ClassRegistry.h"
 #include "ui/View.h"
 
@@ -31,10 +32,12 @@ XKPopUpButtonCell::XKPopUpButtonCell(std::string title, bool pullsDown) : XKSkin
 }
 XKPopUpButtonCell::XKPopUpButtonCell(const XKPopUpButtonCell& other)
     : XKSkinFollower(other), skinType_(other.skinType_), enableTitleColor_(other.enableTitleColor_), disableTitleColor_(other.disableTitleColor_),
-      canDrawTitle_(other.canDrawTitle_) {}
+      canDrawTitle_(other.canDrawTitle_) {
+    setMouseInside(false);
+}
 
 void XKPopUpButtonCell::setInitialValues() {
-    isMouseOnMe_ = false;
+    setMouseInside(false);
     skinType_ = 0;
     skinKey_.reset();
     skins_.reset();
@@ -111,13 +114,11 @@ void XKPopUpButtonCell::handleSkinChanged(const core::Notification& n) {
 }
 
 void XKPopUpButtonCell::mouseEntered(ui::Event& e) {
-    isMouseOnMe_ = true;
     if (auto* v = controlView()) v->setNeedsDisplay(true);
     ui::PopUpButtonCell::mouseEntered(e);
 }
 
 void XKPopUpButtonCell::mouseExited(ui::Event& e) {
-    isMouseOnMe_ = false;
     if (auto* v = controlView()) v->setNeedsDisplay(true);
     ui::PopUpButtonCell::mouseExited(e);
 }
@@ -146,7 +147,7 @@ gfx::Rect XKPopUpButtonCell::drawingRectForBounds(const gfx::Rect& r) const {
 std::string XKPopUpButtonCell::mouseStateSuffix() const {
     if (!isEnabled()) return "_DISABLE";
     if (isHighlighted()) return "_PUSHED";
-    if (isMouseOnMe_) return "_HOVER";
+    if (mouseInside()) return "_HOVER";
     return "_NORMAL";
 }
 
@@ -171,12 +172,11 @@ void XKPopUpButtonCell::drawFramed(gfx::GraphicsContext& ctx, const gfx::Rect& f
     gfx::ImagePtr itemImage = item ? item->image() : nullptr;
     gfx::ImagePtr L = xkskin::entry(skins_, "_LEFT" + S), R = xkskin::entry(skins_, "_RIGHT" + S),
                   C = xkskin::entry(skins_, "_CENTER" + S);
-    const double lw = L ? L->size().width : 0, rw = R ? R->size().width : 0, ch = C ? C->size().height : 0;
+    const double rw = R ? R->size().width : 0, ch = C ? C->size().height : 0;
     if (auto canvas = gfx::Canvas::create({W, H})) {
-        auto& o = canvas->context();
-        if (L) o.compositeToPoint(L, {0, 0}, gfx::CompositeOp::SourceOver);
-        if (R) o.compositeToPoint(R, {W - rw, 0}, gfx::CompositeOp::SourceOver);
-        if (C) o.drawInRect(C, {lw, 0, W - lw - rw, ch}, {}, gfx::CompositeOp::SourceOver, 1.0);
+        gfx::ThreeSliceOptions options;
+        options.missing = gfx::ThreeSliceMissing::LeaveOut;
+        gfx::drawThreeSlice(canvas->context(), {0, 0, W, ch}, {L, C, R}, options);
         gfx::Point at{x, XKCenteredY(frame, ch, flipped)};
         if (*skinKey_ == "ZOR_IDC_VLB_PULLDOWN") at = flipped ? gfx::Point{x, H} : gfx::Point{0, 0};
         ctx.compositeToPoint(canvas->image(), at, gfx::CompositeOp::SourceOver);

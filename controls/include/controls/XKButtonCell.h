@@ -60,10 +60,8 @@ public:
     void setAnimationCount(int c) { animationCount_ = c; }
     int animationCount() const { return animationCount_; }
 
-    void setMouseOnMe(bool b) { isMouseOnMe_ = b; }
-    bool isMouseOnMe() const { return isMouseOnMe_; }
-    void mouseEntered(ui::Event& e) override;
-    void mouseExited(ui::Event& e) override;
+    void setMouseOnMe(bool b) { setMouseInside(b); }
+    bool isMouseOnMe() const { return mouseInside(); }
 
     // The skin's highlight colour while the platform would use its "alternate" colour, else grey.
     gfx::Color highlightColorWithFrame(const gfx::Rect& frame, ui::View& view) const;
@@ -82,9 +80,10 @@ private:
     void loadSkinKeyImages(XKSkinTable& table, const XKSkinInfo* info) const;
     void loadIconImages(XKSkinTable& table, const XKSkinInfo* info) const;
     void drawThreePart(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);
+    void drawPlate(gfx::GraphicsContext& ctx, const gfx::Rect& frame, bool flipped, const std::string& state);
+    void drawIconAndTitle(gfx::GraphicsContext& ctx, const gfx::Rect& frame, bool flipped, const std::string& state);
     void drawCheckBox(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);
 
-    bool isMouseOnMe_ = false;
     std::optional<std::string> iconKey_;
     int buttonType_ = 0;
     int iconType_ = 1;

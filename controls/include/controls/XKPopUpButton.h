@@ -34,7 +34,7 @@ public:
 
     void setCanDrawTitle(bool b) { canDrawTitle_ = b; redraw(); }
     bool canDrawTitle() const { return canDrawTitle_; }
-    bool isMouseOnMe() const { return isMouseOnMe_; }
+    bool isMouseOnMe() const { return mouseInside(); }
     void mouseEntered(ui::Event& e) override;
     void mouseExited(ui::Event& e) override;
 
@@ -51,7 +51,6 @@ private:
     void drawFramed(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);
     void drawToolbar(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);
 
-    bool isMouseOnMe_ = false;
     int skinType_ = 0;
     std::optional<gfx::Color> enableTitleColor_;
     std::optional<gfx::Color> disableTitleColor_;

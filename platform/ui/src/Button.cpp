@@ -170,15 +170,14 @@ void ButtonCell::performClick(const std::shared_ptr<core::Object>& sender) {
     Cell::performClick(sender);
 }
 
-void ButtonCell::mouseEntered(Event&) {
-    mouseInside_ = true;
+void ButtonCell::setMouseInside(bool b) {
+    if (mouseInside_ == b) return;
+    mouseInside_ = b;
     redraw();
 }
 
-void ButtonCell::mouseExited(Event&) {
-    mouseInside_ = false;
-    redraw();
-}
+void ButtonCell::mouseEntered(Event&) { setMouseInside(true); }
+void ButtonCell::mouseExited(Event&) { setMouseInside(false); }
 
 bool Button::initWithFrame(const gfx::Rect& frame) {
     if (!Control::initWithFrame(frame)) return false;

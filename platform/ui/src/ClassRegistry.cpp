@@ -49,6 +49,7 @@ ClassRegistry::ClassRegistry() {
     registerClass<TableView>("TableView");
     registerClass<OutlineView>("OutlineView");
     registerClass<TableHeaderCell>("TableHeaderCell");
+    registerClass<TableColumn>("TableColumn");
     registerClass<TabView>("TabView");
     registerClass<Box>("Box");
     registerClass<Matrix>("Matrix");

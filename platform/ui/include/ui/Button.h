@@ -34,7 +34,10 @@ public:
     void setAlternateImage(gfx::ImagePtr i) { alternateImage_ = std::move(i); redraw(); }
     bool isTransparent() const { return transparent_; }
     void setTransparent(bool b) { transparent_ = b; redraw(); }
-    bool isMouseInside() const { return mouseInside_; }
+    // Whether the mouse is over the cell, as its hover tracking rectangle last said; skinned
+    // cells pick their hover images from it.
+    bool mouseInside() const { return mouseInside_; }
+    void setMouseInside(bool b);
 
     // The name of the colour the platform highlights a pressed button with; "alternate..." while
     // the button's window is key.

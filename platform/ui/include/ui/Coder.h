@@ -23,6 +23,25 @@ namespace ui {
 
 class Coder;
 
+// A child element of a description that the loader hands to the object it belongs to (see
+// Decodable::decodeElement). Objects made through it are loaded like any other: made by class
+// name, decoded, named by id, connected and woken.
+class DescriptionElement {
+public:
+    virtual ~DescriptionElement() = default;
+    virtual const std::string& name() const = 0;
+    // The element's attributes other than class and id.
+    virtual const Coder& attributes() const = 0;
+    // The element itself as an object of its class attribute, fallbackClass without one. Null
+    // when that failed; the load then fails with the reason already given.
+    virtual std::shared_ptr<core::Object> make(const std::string& fallbackClass) = 0;
+    // Every child element of that name, made in order as make() makes the element.
+    virtual std::vector<std::shared_ptr<core::Object>> makeChildren(const std::string& childName,
+                                                                    const std::string& fallbackClass) = 0;
+    // Fails the load with the message; answers false for the caller to pass on.
+    virtual bool fail(const std::string& message) = 0;
+};
+
 // What an interface description can make: initialised from a Coder, woken once every object and
 // connection of the description is in place.
 class Decodable {
@@ -32,6 +51,10 @@ public:
     virtual void awakeFromNib() {}
     // Writes what initWithCoder reads back; overrides write their base's part first.
     virtual void encodeWithCoder(Coder& coder) const { (void)coder; }
+    // A child element the loader does not handle itself, given after initWithCoder in document
+    // order: answers whether this object took it. A subclass handles its own elements and passes
+    // the rest to its base; an element nobody takes fails the load as unknown.
+    virtual bool decodeElement(DescriptionElement& element) { (void)element; return false; }
 };
 
 class Coder {
