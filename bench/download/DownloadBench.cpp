@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "UpdateServer.h"
+#include "update-server/UpdateServer.h"
 #include "XKNet.h"
 #include "core/ReleasePool.h"
 #include "net/ProxyPreferences.h"

@@ -1,4 +1,4 @@
-#include "UpdateServer.h"
+#include "update-server/UpdateServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -120,6 +120,12 @@ std::optional<Scenario> scenarioFromName(std::string_view name) {
     for (const auto& s : kScenarioNames)
         if (name == s.name) return s.scenario;
     return std::nullopt;
+}
+
+std::vector<std::string_view> scenarioNames() {
+    std::vector<std::string_view> names;
+    for (const auto& s : kScenarioNames) names.push_back(s.name);
+    return names;
 }
 
 std::string_view scenarioName(Scenario scenario) {

@@ -42,6 +42,7 @@ enum class Scenario {
 
 std::optional<Scenario> scenarioFromName(std::string_view name);
 std::string_view scenarioName(Scenario scenario);
+std::vector<std::string_view> scenarioNames();  // the name of every scenario
 
 struct LoggedRequest {
     std::string method;
