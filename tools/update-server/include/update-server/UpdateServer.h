@@ -90,6 +90,7 @@ private:
     void acceptLoop();
     void serve(int fd);
     void handle(int fd, const LoggedRequest& request);
+    bool answerTestRoute(int fd, const LoggedRequest& request, const std::string& path);
     void sendFile(int fd, const std::string& name, Scenario scenario);
     // Waits until the server stops; what a stalled route does.
     void stall();
