@@ -163,9 +163,9 @@ TEST_F(NotificationCenterTest, ObservationBySelectorReceivesTheNotification) {
             return table;
         }
         void handleSkinChanged(std::shared_ptr<Notification> n) {
-            received.push_back(n ? n->userInfo["skin"] : core::Value("no notification"));
+            received_.push_back(n ? n->userInfo["skin"] : core::Value("no notification"));
         }
-        std::vector<core::Value> received;
+        std::vector<core::Value> received_;
     };
     auto view = core::make<Skinned>();
     auto unanswered = core::make<Object>();  // answers no selector: posting must do nothing to it
@@ -173,20 +173,20 @@ TEST_F(NotificationCenterTest, ObservationBySelectorReceivesTheNotification) {
               0u);
     center_.addObserver(unanswered.get(), core::sel("handleSkinChanged:"), "XKSkinChangeSkin");
     center_.post("XKSkinChangeSkin", nullptr, core::Dictionary{{"skin", "dark"}});
-    EXPECT_EQ(view->received, (std::vector<core::Value>{core::Value("dark")}));
+    EXPECT_EQ(view->received_, (std::vector<core::Value>{core::Value("dark")}));
 }
 
 TEST_F(NotificationCenterTest, PostingFromThreadsWhileObserversComeAndGo) {
     // Observers are made and destroyed on this thread while two threads post; no handler may run
     // for a destroyed observer, and every post finds the long-lived observer.
     struct Counter : Object {
-        std::atomic<int> calls{0};
-        std::shared_ptr<std::atomic<bool>> dead = std::make_shared<std::atomic<bool>>(false);
-        ~Counter() override { *dead = true; }
+        std::atomic<int> calls_{0};
+        std::shared_ptr<std::atomic<bool>> dead_ = std::make_shared<std::atomic<bool>>(false);
+        ~Counter() override { *dead_ = true; }
     };
     auto steady = core::make<Counter>();
     center_.addObserver(steady.get(), "Tick",
-                       [raw = steady.get()](const Notification&) { ++raw->calls; });
+                       [raw = steady.get()](const Notification&) { ++raw->calls_; });
     std::atomic<bool> calledDead{false};
     constexpr int kPosts = 2000;
     auto poster = [&] {
@@ -197,10 +197,10 @@ TEST_F(NotificationCenterTest, PostingFromThreadsWhileObserversComeAndGo) {
     for (int i = 0; i < 300; ++i) {
         auto c = core::make<Counter>();
         center_.addObserver(c.get(), "Tick",
-                           [raw = c.get(), dead = c->dead, &calledDead](const Notification&) {
+                           [raw = c.get(), dead = c->dead_, &calledDead](const Notification&) {
                                if (*dead)
                                    calledDead = true;
-                               ++raw->calls;
+                               ++raw->calls_;
                            });
         if (i % 2)
             center_.removeObserver(c.get());
@@ -208,7 +208,7 @@ TEST_F(NotificationCenterTest, PostingFromThreadsWhileObserversComeAndGo) {
     a.join();
     b.join();
     EXPECT_FALSE(calledDead);
-    EXPECT_EQ(steady->calls, 2 * kPosts);
+    EXPECT_EQ(steady->calls_, 2 * kPosts);
 }
 
 TEST_F(NotificationCenterTest, HandlerCapturesMayCallBackInWhenTheyAreDestroyed) {

@@ -88,22 +88,22 @@ private:
 
 void usage(std::ostream& out) {
     out << "usage: zordc-camera-sim --socket PATH [--log FILE] [--product-id N] [--model TEXT]\n"
-                 "       [--without-firm-data-info] [--fail-command K:check|noconnect|timeout]\n"
-                 "       [--unplug-after-chunk K] [--unplug-after-operation K] [--latency-us N]\n"
-                 "       [--searches-while-detached N] [--firmware-update-mode N]\n"
-                 "       [--versions ID,ID,...] [--languages TYPE:CODE,CODE,...] [--status-script S,S,...]\n"
-                 "\n"
-                 "  --versions ID,ID,...        product identifiers of body, lens and flash, in the order\n"
-                 "                              the versions dataset lists them (character 3: E, L or F;\n"
-                 "                              21-24 the firmware version); \"\" lists no devices\n"
-                 "  --languages TYPE:CODE,...   the menu-language list of TYPE (e.g. 1 installed, 0x8000\n"
-                 "                              optional, 0x8001 optional codes each followed by its\n"
-                 "                              version: fra,v12); codes of up to 4 ASCII characters;\n"
-                 "                              repeat for each type; TYPE: alone is an empty list; the\n"
-                 "                              types not given keep their built-in lists\n"
-                 "  --status-script S,S,...     answers of successive firmware-status polls, the last one\n"
-                 "                              repeating (e.g. 1,1,1,2); RESP:S also sets the response\n"
-                 "                              code (0x2019:1 is busy)\n";
+           "       [--without-firm-data-info] [--fail-command K:check|noconnect|timeout]\n"
+           "       [--unplug-after-chunk K] [--unplug-after-operation K] [--latency-us N]\n"
+           "       [--searches-while-detached N] [--firmware-update-mode N]\n"
+           "       [--versions ID,ID,...] [--languages TYPE:CODE,CODE,...] [--status-script S,S,...]\n"
+           "\n"
+           "  --versions ID,ID,...        product identifiers of body, lens and flash, in the order\n"
+           "                              the versions dataset lists them (character 3: E, L or F;\n"
+           "                              21-24 the firmware version); \"\" lists no devices\n"
+           "  --languages TYPE:CODE,...   the menu-language list of TYPE (e.g. 1 installed, 0x8000\n"
+           "                              optional, 0x8001 optional codes each followed by its\n"
+           "                              version: fra,v12); codes of up to 4 ASCII characters;\n"
+           "                              repeat for each type; TYPE: alone is an empty list; the\n"
+           "                              types not given keep their built-in lists\n"
+           "  --status-script S,S,...     answers of successive firmware-status polls, the last one\n"
+           "                              repeating (e.g. 1,1,1,2); RESP:S also sets the response\n"
+           "                              code (0x2019:1 is busy)\n";
 }
 
 unsigned long number(const char* s) { return std::strtoul(s, nullptr, 0); }
