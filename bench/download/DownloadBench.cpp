@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "UpdateServer.h"
+#include "update-server/UpdateServer.h"
 #include "XKNet/XKNet.h"
 #include "core/ReleasePool.h"
 #include "core/TempFiles.h"

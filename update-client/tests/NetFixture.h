@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "UpdateServer.h"
+#include "update-server/UpdateServer.h"
 #include "XKNet/XKNet.h"
 #include "core/NotificationCenter.h"
 #include "core/ReleasePool.h"

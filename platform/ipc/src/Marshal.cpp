@@ -176,6 +176,57 @@ std::string variantSignature(const core::Value& value) {
     fail("a null value cannot travel in a variant");
 }
 
+namespace {
+
+// An array of type "a...": bytes from data, a dictionary for "a{..}", anything else from an array.
+void writeArray(sdbus::Message& message, std::string_view type, const core::Value& value) {
+    std::string_view element = type.substr(1);
+    if (element == "y") {
+        const core::Data* bytes = value.data();
+        if (!bytes) fail("expected data for type ay");
+        message.openContainer("y");
+        for (uint8_t byte : *bytes) message << byte;
+        message.closeContainer();
+        return;
+    }
+    if (!element.empty() && element[0] == '{') {
+        const core::Dictionary* dictionary = value.dictionary();
+        if (!dictionary) fail("expected a dictionary for type " + std::string(type));
+        std::string pair(element.substr(1, element.size() - 2));
+        std::string_view keyType = std::string_view(pair).substr(0, 1);
+        std::string_view valueType = std::string_view(pair).substr(1);
+        message.openContainer(std::string(element));
+        for (const auto& [key, item] : *dictionary) {
+            message.openDictEntry(pair);
+            write(message, keyType, core::Value(key));
+            write(message, valueType, item);
+            message.closeDictEntry();
+        }
+        message.closeContainer();
+        return;
+    }
+    const core::Array* items = value.array();
+    if (!items) fail("expected an array for type " + std::string(type));
+    message.openContainer(std::string(element));
+    for (const auto& item : *items) write(message, element, item);
+    message.closeContainer();
+}
+
+// A struct "(...)" from an array holding exactly one value per field.
+void writeStruct(sdbus::Message& message, std::string_view type, const core::Value& value) {
+    const core::Array* array = value.array();
+    if (!array) fail("expected an array for a struct");
+    std::string_view contents = type.substr(1, type.size() - 2);
+    auto fields = splitSignature(contents);
+    const auto& items = *array;
+    if (fields.size() != items.size()) fail("struct field count differs");
+    message.openStruct(std::string(contents));
+    for (size_t i = 0; i < fields.size(); ++i) write(message, fields[i], items[i]);
+    message.closeStruct();
+}
+
+}  // namespace
+
 void write(sdbus::Message& message, std::string_view type, const core::Value& value) {
     if (type.empty()) fail("empty type");
     if (auto typed = typedValue(value); typed && type != "v") {
@@ -221,54 +272,53 @@ void write(sdbus::Message& message, std::string_view type, const core::Value& va
             message.closeVariant();
             return;
         }
-        case 'a': {
-            std::string_view element = type.substr(1);
-            if (element == "y") {
-                const core::Data* bytes = value.data();
-                if (!bytes) fail("expected data for type ay");
-                message.openContainer("y");
-                for (uint8_t byte : *bytes) message << byte;
-                message.closeContainer();
-                return;
-            }
-            if (!element.empty() && element[0] == '{') {
-                const core::Dictionary* dictionary = value.dictionary();
-                if (!dictionary) fail("expected a dictionary for type " + std::string(type));
-                std::string pair(element.substr(1, element.size() - 2));
-                std::string_view keyType = std::string_view(pair).substr(0, 1);
-                std::string_view valueType = std::string_view(pair).substr(1);
-                message.openContainer(std::string(element));
-                for (const auto& [key, item] : *dictionary) {
-                    message.openDictEntry(pair);
-                    write(message, keyType, core::Value(key));
-                    write(message, valueType, item);
-                    message.closeDictEntry();
-                }
-                message.closeContainer();
-                return;
-            }
-            const core::Array* items = value.array();
-            if (!items) fail("expected an array for type " + std::string(type));
-            message.openContainer(std::string(element));
-            for (const auto& item : *items) write(message, element, item);
-            message.closeContainer();
-            return;
-        }
-        case '(': {
-            const core::Array* array = value.array();
-            if (!array) fail("expected an array for a struct");
-            std::string_view contents = type.substr(1, type.size() - 2);
-            auto fields = splitSignature(contents);
-            const auto& items = *array;
-            if (fields.size() != items.size()) fail("struct field count differs");
-            message.openStruct(std::string(contents));
-            for (size_t i = 0; i < fields.size(); ++i) write(message, fields[i], items[i]);
-            message.closeStruct();
-            return;
-        }
+        case 'a': writeArray(message, type, value); return;
+        case '(': writeStruct(message, type, value); return;
         default: fail("unsupported type " + std::string(type));
     }
 }
+
+namespace {
+
+// The array being entered, of element type `contents`: data for bytes, a dictionary for "{..}"
+// entries (keys that are not strings written as their number), an array for anything else.
+core::Value readArray(sdbus::Message& message, const std::string& contents) {
+    if (contents == "y") {
+        auto [bytes, size] = readFixedArray(message, 'y');
+        const auto* first = static_cast<const uint8_t*>(bytes);
+        return core::Value(core::Data(first, first + size));
+    }
+    message.enterContainer(contents);
+    core::Value result;
+    if (!contents.empty() && contents[0] == '{') {
+        core::Dictionary dictionary;
+        std::string pair = contents.substr(1, contents.size() - 2);
+        for (;;) {
+            std::string c;
+            if (nextType(message, c).empty()) break;
+            message.enterDictEntry(pair);
+            core::Value key = read(message);
+            core::Value item = read(message);
+            message.exitDictEntry();
+            dictionary.set(key.string() ? *key.string()
+                                        : std::to_string(key.toInteger().value_or(0)),
+                           std::move(item));
+        }
+        result = core::Value(std::move(dictionary));
+    } else {
+        core::Array items;
+        for (;;) {
+            std::string c;
+            if (nextType(message, c).empty()) break;
+            items.push_back(read(message));
+        }
+        result = core::Value(std::move(items));
+    }
+    message.exitContainer();
+    return result;
+}
+
+}  // namespace
 
 core::Value read(sdbus::Message& message) {
     std::string contents;
@@ -314,41 +364,7 @@ core::Value read(sdbus::Message& message) {
             message.exitVariant();
             return inner;
         }
-        case 'a': {
-            if (contents == "y") {
-                auto [bytes, size] = readFixedArray(message, 'y');
-                const auto* first = static_cast<const uint8_t*>(bytes);
-                return core::Value(core::Data(first, first + size));
-            }
-            message.enterContainer(contents);
-            core::Value result;
-            if (!contents.empty() && contents[0] == '{') {
-                core::Dictionary dictionary;
-                std::string pair = contents.substr(1, contents.size() - 2);
-                for (;;) {
-                    std::string c;
-                    if (nextType(message, c).empty()) break;
-                    message.enterDictEntry(pair);
-                    core::Value key = read(message);
-                    core::Value item = read(message);
-                    message.exitDictEntry();
-                    dictionary.set(key.string() ? *key.string()
-                                                : std::to_string(key.toInteger().value_or(0)),
-                                   std::move(item));
-                }
-                result = core::Value(std::move(dictionary));
-            } else {
-                core::Array items;
-                for (;;) {
-                    std::string c;
-                    if (nextType(message, c).empty()) break;
-                    items.push_back(read(message));
-                }
-                result = core::Value(std::move(items));
-            }
-            message.exitContainer();
-            return result;
-        }
+        case 'a': return readArray(message, contents);
         case 'r':
         case '(': {
             message.enterStruct(contents);

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "SkinManifest.h"
+#include "skin-pack/SkinManifest.h"
 
 struct Picture {
     int width = 0;

@@ -42,6 +42,7 @@ enum class Scenario {
 
 std::optional<Scenario> scenarioFromName(std::string_view name);
 std::string_view scenarioName(Scenario scenario);
+std::vector<std::string_view> scenarioNames();  // the name of every scenario
 
 struct LoggedRequest {
     std::string method;
@@ -89,6 +90,7 @@ private:
     void acceptLoop();
     void serve(int fd);
     void handle(int fd, const LoggedRequest& request);
+    bool answerTestRoute(int fd, const LoggedRequest& request, const std::string& path);
     void sendFile(int fd, const std::string& name, Scenario scenario);
     // Waits until the server stops; what a stalled route does.
     void stall();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "SkinManifest.h"
+#include "skin-pack/SkinManifest.h"
 
 inline constexpr const char* kSkinKeyMapName = "XKSkinRegister.dict";
 
