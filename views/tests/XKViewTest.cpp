@@ -4,7 +4,7 @@
 #include "XKSkinFramework/XKSkinConstants.h"
 #include "core/NotificationCenter.h"
 #include "gfx/Canvas.h"
-#include "ui/NibLoader.h"
+#include "ui/InterfaceLoader.h"
 #include "ui/testkit/TestKit.h"
 #include "views/XKBackgroundView.h"
 #include "views/XKView.h"
@@ -203,7 +203,7 @@ TEST(XKView, DescriptionsCreateSkinnedViewsByName) {
     </view>
   </window>
 </interface>)";
-    auto result = ui::NibLoader::loadString(xml, nullptr);
+    auto result = ui::InterfaceLoader::loadString(xml, nullptr);
     ASSERT_TRUE(result.ok) << result.error;
     auto bg = result.object<XKBackgroundView>("bg");
     ASSERT_TRUE(bg);
