@@ -70,7 +70,7 @@ public:
     void mouseExited(ui::Event& e) override;
 
     // The skin's highlight colour while the platform would use its "alternate" colour, else grey.
-    gfx::Color highlightColorWithFrame(const gfx::Rect& frame, ui::View& view) const;
+    gfx::Color highlightColorWithFrame(const gfx::Rect& frame, ui::View& view) const override;
     void drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view) override;
 
     // The mouse-state suffix the drawing uses now: "_DISABLE", "_PUSHED", "_HOVER" or "_NORMAL".
