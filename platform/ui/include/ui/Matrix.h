@@ -5,8 +5,8 @@
 //
 // The matrix has no cell of its own: the value accessors of Control read and set the selected
 // cell, and key equivalents are those of its cells. Its enabled state is its own and is handed
-// to every cell (also to cells made later); a cell disabled by itself stays out of clicks and
-// key equivalents while the matrix is enabled.
+// to every cell (also to cells made later), so enabling the matrix enables all its cells again;
+// a cell disabled after that by itself takes no clicks and no key equivalents.
 
 #include <memory>
 #include <vector>
