@@ -25,7 +25,9 @@ protected:
         auto result = ui::InterfaceLoader::loadString(xml, nullptr);
         EXPECT_TRUE(result.ok) << result.error << "\n" << xml;
         auto copy = result.object<T>("it");
-        if (copy) EXPECT_EQ(ui::Coder::interfaceDescription(*copy, "view", "it"), xml);
+        if (copy) {
+            EXPECT_EQ(ui::Coder::interfaceDescription(*copy, "view", "it"), xml);
+        }
         return copy;
     }
 
