@@ -4,8 +4,6 @@
 #include "core/NotificationCenter.h"
 #include "ui/ScrollView.h"
 
-const char* const xkEditPaletteScrollViewWheelNotification = "xkEditPaletteScrollViewWheelNotification";
-
 namespace xkcontrols {
 
 void stopObservingAncestors(const ui::View& owner) {
