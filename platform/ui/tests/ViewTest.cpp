@@ -124,11 +124,11 @@ TEST(ViewTree, AViewHearsOfItsWindowOnceItIsInPlace) {
     // ancestors) needs its superview and its place in window coordinates.
     struct Placing : View {
         using View::View;
-        std::shared_ptr<View> superviewSeen;
+        View* superviewSeen = nullptr;  // the superview holds this view
         gfx::Point originInWindow{-1, -1};
         void viewDidMoveToWindow() override {
             if (!window()) return;
-            superviewSeen = superview();
+            superviewSeen = superview().get();
             originInWindow = convertPointToView({0, 0}, nullptr);
         }
     };
@@ -137,7 +137,7 @@ TEST(ViewTree, AViewHearsOfItsWindowOnceItIsInPlace) {
     w->contentView()->addSubview(box);
     auto v = core::make<Placing>(gfx::Rect{5, 6, 10, 10});
     box->addSubview(v);
-    EXPECT_EQ(v->superviewSeen, box);
+    EXPECT_EQ(v->superviewSeen, box.get());
     EXPECT_EQ(v->originInWindow, (gfx::Point{35, 26}));
     EXPECT_EQ(v->nextResponder(), box);
 }
