@@ -154,8 +154,8 @@ void XKTextFieldCell::drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& 
         return;
     }
     if (!insertSpaceFlag_) {
-        // A field that starts empty is given a value once, so that the platform lays out its
-        // text (and the editor its caret) as for a field with text.
+        // Once, before the first skinned drawing, an empty field is set to " " and back to the
+        // empty text; whoever follows its value sees that pair once and never again.
         insertSpaceFlag_ = true;
         if (stringValue().empty()) {
             setStringValue(" ");
