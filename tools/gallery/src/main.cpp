@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "GalleryInputs.h"
 #include "XKSkinFramework/XKSkin.h"
 #include "controls/XKButton.h"
 #include "controls/XKPopUpButton.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     if (!window) return 1;
     auto background = core::make<XKBackgroundView>(gfx::Rect{0, 0, 420, 260});
     window->setContentView(background);
+    addInputControlsBand(*window, *background, 130);
 
     auto qsg = core::make<XKQSGBackgroundView>(gfx::Rect{300, 140, 100, 100});
     background->addSubview(qsg);
