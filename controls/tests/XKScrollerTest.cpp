@@ -333,3 +333,18 @@ TEST_F(ScrollerTest, TrackingRectanglesHoverAndPress) {
     for (Part p : {Part::DecrementPage, Part::Knob, Part::IncrementPage, Part::DecrementLine, Part::IncrementLine})
         EXPECT_EQ(s->trackingTag(p), -1) << "leaving the window removes every rectangle";
 }
+
+TEST_F(ScrollerTest, SetupCopiesAnotherScrollersState) {
+    auto other = core::make<ui::Scroller>(gfx::Rect{0, 0, 15, 200});
+    other->setArrowsPosition(ui::ScrollArrowPosition::MaxEnd);
+    other->setKnobProportion(0.4);
+    other->setValue(0.75);
+    other->setEnabled(false);
+    auto s = core::make<XKScroller>(gfx::Rect{0, 0, 15, 200});
+    s->setupWithScroller(*other);
+    EXPECT_EQ(s->arrowsPosition(), ui::ScrollArrowPosition::MaxEnd);
+    EXPECT_EQ(s->arrowsArrangement(), 1);
+    EXPECT_EQ(s->knobProportion(), 0.4);
+    EXPECT_EQ(s->value(), 0.75);
+    EXPECT_FALSE(s->isEnabled());
+}

@@ -37,8 +37,9 @@ public:
 
     void setUpTrackRectangle(ui::ScrollerPart part);
     void removeAllTrackingRects();
-    // Re-installs every part's tracking rectangle.
+    // Re-installs every part's tracking rectangle. The view's own resizing is left as it is.
     void resizeWithOldSuperviewSize();
+    using ui::Scroller::resizeWithOldSuperviewSize;
     // Takes over another scroller's arrangement, value, proportion and enabled state.
     void setupWithScroller(const ui::Scroller& other);
 
