@@ -208,25 +208,25 @@ void CairoContext::appendPath(const Path& path) {
                                  : CAIRO_FILL_RULE_WINDING);
 }
 
+// Fills and strokes leave cairo's source, operator, fill rule and line width behind instead of
+// saving and restoring its state around each: every drawing call here sets what it uses.
 void CairoContext::fillPath(const Path& path) {
     if (path.isEmpty()) return;
-    cairo_save(cr_);
     appendPath(path);
     setSource(state_.fill);
     cairo_set_operator(cr_, cairoOperator(state_.op));
     cairo_fill(cr_);
-    cairo_restore(cr_);
+    if (state_.fill.isPattern()) cairo_set_source_rgb(cr_, 0, 0, 0);
 }
 
 void CairoContext::strokePath(const Path& path) {
     if (path.isEmpty() || !(path.lineWidth() > 0)) return;
-    cairo_save(cr_);
     appendPath(path);
     cairo_set_line_width(cr_, path.lineWidth());
     setSource(state_.stroke);
     cairo_set_operator(cr_, cairoOperator(state_.op));
     cairo_stroke(cr_);
-    cairo_restore(cr_);
+    if (state_.stroke.isPattern()) cairo_set_source_rgb(cr_, 0, 0, 0);
 }
 
 void CairoContext::addClip(const Path& path) {
