@@ -8,6 +8,10 @@
 // "DOWNLOAD_TERMINATE" and hands out the body under the status rule (200 to 399, no stream error,
 // not cancelled).
 //
+// A synchronous call also keeps the body in memory as it arrives and answers that copy when the
+// finished transfer's file holds as many bytes (else it reads the file); asynchronous transfers
+// keep no more than one write's worth, and responseBody() always reads the file.
+//
 // The download file of a transfer that is still running is kept even when a synchronous call
 // returns without its body (no window to wait in, say): it is judged only once the transfer ends.
 //
