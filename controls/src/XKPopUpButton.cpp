@@ -4,8 +4,10 @@
 
 #include "XKSkinFramework/XKSkinConstants.h"
 #include "XKSkinFramework/XKSkinInfo.h"
+#include "XKTextCut.h"
 #include "controls/XKButtonCell.h"
 #include "gfx/Canvas.h"
+#include "gfx/ThreeSlice.h"
 #include "ui/ClassRegistry.h"
 #include "ui/View.h"
 
@@ -14,30 +16,20 @@ ui::RegisterClass<XKPopUpButtonCell> registerCell("XKPopUpButtonCell");
 ui::RegisterClass<XKPopUpButton> registerButton("XKPopUpButton");
 
 const std::array<const char*, 4> kMouseStates{"_NORMAL", "_HOVER", "_PUSHED", "_DISABLE"};
-
-// Removes the last UTF-8 character of s.
-void popCharacter(std::string& s) {
-    while (!s.empty()) {
-        const unsigned char c = static_cast<unsigned char>(s.back());
-        s.pop_back();
-        if ((c & 0xC0) != 0x80) break;
-    }
-}
 }  // namespace
 
-XKPopUpButtonCell::XKPopUpButtonCell() : ui::PopUpButtonCell() { setInitialValues(); }
-XKPopUpButtonCell::XKPopUpButtonCell(std::string title, bool pullsDown) : ui::PopUpButtonCell(std::move(title), pullsDown) {
+XKPopUpButtonCell::XKPopUpButtonCell() { setInitialValues(); }
+XKPopUpButtonCell::XKPopUpButtonCell(std::string title, bool pullsDown) : XKSkinFollower(std::move(title), pullsDown) {
     setInitialValues();
 }
 XKPopUpButtonCell::XKPopUpButtonCell(const XKPopUpButtonCell& other)
-    : ui::PopUpButtonCell(other), skinType_(other.skinType_), skinKey_(other.skinKey_), skins_(other.skins_),
-      enableTitleColor_(other.enableTitleColor_), disableTitleColor_(other.disableTitleColor_),
-      canDrawTitle_(other.canDrawTitle_) {}
-
-XKPopUpButtonCell::~XKPopUpButtonCell() { core::NotificationCenter::defaultCenter().removeObserver(this); }
+    : XKSkinFollower(other), skinType_(other.skinType_), enableTitleColor_(other.enableTitleColor_), disableTitleColor_(other.disableTitleColor_),
+      canDrawTitle_(other.canDrawTitle_) {
+    setMouseInside(false);
+}
 
 void XKPopUpButtonCell::setInitialValues() {
-    isMouseOnMe_ = false;
+    setMouseInside(false);
     skinType_ = 0;
     skinKey_.reset();
     skins_.reset();
@@ -56,30 +48,18 @@ bool XKPopUpButtonCell::init() {
 bool XKPopUpButtonCell::initWithCoder(ui::Coder& coder) {
     if (!ui::PopUpButtonCell::initWithCoder(coder)) return false;
     setInitialValues();
-    core::Value key = coder.decodeObject();
-    if (const std::string* k = key.string()) setSkinKey(*k);
-    prepareObserverForNotice();
-    notifyControlIsCreated();
+    followWithCoder(coder);
     return true;
 }
 
-const core::SelectorTable& XKPopUpButtonCell::selectorTable() const {
-    static const core::SelectorTable table(ui::PopUpButtonCell::selectorTable(), {
-        {core::sel(XKSkinChangedSelectorName), core::method<&XKPopUpButtonCell::skinChangedSelector>()},
-    });
-    return table;
+void XKPopUpButtonCell::encodeWithCoder(ui::Coder& coder) const {
+    ui::PopUpButtonCell::encodeWithCoder(coder);
+    encodeSkinKey(coder);
 }
-
-void XKPopUpButtonCell::skinChangedSelector(const std::shared_ptr<core::Notification>& n) {
-    if (n) handleSkinChanged(*n);
-}
-
-void XKPopUpButtonCell::prepareObserverForNotice() { xkskin::observe(*this); }
-void XKPopUpButtonCell::notifyControlIsCreated() { xkskin::announce(*this); }
 
 void XKPopUpButtonCell::setSkinKey(const std::optional<std::string>& key) {
     if (!key) return;
-    skinKey_ = *key;
+    XKSkinFollower::setSkinKey(key);
     notifyControlIsCreated();
 }
 
@@ -126,29 +106,18 @@ void XKPopUpButtonCell::handleSkinChanged(const core::Notification& n) {
 }
 
 void XKPopUpButtonCell::mouseEntered(ui::Event& e) {
-    isMouseOnMe_ = true;
     if (auto* v = controlView()) v->setNeedsDisplay(true);
     ui::PopUpButtonCell::mouseEntered(e);
 }
 
 void XKPopUpButtonCell::mouseExited(ui::Event& e) {
-    isMouseOnMe_ = false;
     if (auto* v = controlView()) v->setNeedsDisplay(true);
     ui::PopUpButtonCell::mouseExited(e);
 }
 
 std::optional<std::string> XKPopUpButtonCell::cutString(const std::string& text, double width,
                                                         const gfx::TextAttributes& attrs) {
-    if (width == 0.0) return std::nullopt;
-    const auto& m = gfx::textMeasurer();
-    if (m.measure(text, attrs).width <= width) return text;
-    std::string head = text;
-    while (!head.empty()) {
-        popCharacter(head);
-        std::string candidate = head + "...";
-        if (m.measure(candidate, attrs).width <= width) return candidate;
-    }
-    return std::string();
+    return xkcontrols::cutString(text, width, attrs);
 }
 
 gfx::Rect XKPopUpButtonCell::drawingRectForBounds(const gfx::Rect& r) const {
@@ -161,7 +130,7 @@ gfx::Rect XKPopUpButtonCell::drawingRectForBounds(const gfx::Rect& r) const {
 std::string XKPopUpButtonCell::mouseStateSuffix() const {
     if (!isEnabled()) return "_DISABLE";
     if (isHighlighted()) return "_PUSHED";
-    if (isMouseOnMe_) return "_HOVER";
+    if (mouseInside()) return "_HOVER";
     return "_NORMAL";
 }
 
@@ -186,12 +155,11 @@ void XKPopUpButtonCell::drawFramed(gfx::GraphicsContext& ctx, const gfx::Rect& f
     gfx::ImagePtr itemImage = item ? item->image() : nullptr;
     gfx::ImagePtr L = xkskin::entry(skins_, "_LEFT" + S), R = xkskin::entry(skins_, "_RIGHT" + S),
                   C = xkskin::entry(skins_, "_CENTER" + S);
-    const double lw = L ? L->size().width : 0, rw = R ? R->size().width : 0, ch = C ? C->size().height : 0;
+    const double rw = R ? R->size().width : 0, ch = C ? C->size().height : 0;
     if (auto canvas = gfx::Canvas::create({W, H})) {
-        auto& o = canvas->context();
-        if (L) o.compositeToPoint(L, {0, 0}, gfx::CompositeOp::SourceOver);
-        if (R) o.compositeToPoint(R, {W - rw, 0}, gfx::CompositeOp::SourceOver);
-        if (C) o.drawInRect(C, {lw, 0, W - lw - rw, ch}, {}, gfx::CompositeOp::SourceOver, 1.0);
+        gfx::ThreeSliceOptions options;
+        options.missing = gfx::ThreeSliceMissing::LeaveOut;
+        gfx::drawThreeSlice(canvas->context(), {0, 0, W, ch}, {L, C, R}, options);
         gfx::Point at{x, XKCenteredY(frame, ch, flipped)};
         if (*skinKey_ == "ZOR_IDC_VLB_PULLDOWN") at = flipped ? gfx::Point{x, H} : gfx::Point{0, 0};
         ctx.compositeToPoint(canvas->image(), at, gfx::CompositeOp::SourceOver);
@@ -243,7 +211,7 @@ void XKPopUpButtonCell::drawToolbar(gfx::GraphicsContext& ctx, const gfx::Rect& 
 
 // XKPopUpButton
 
-std::shared_ptr<ui::Cell> XKPopUpButton::makeDefaultCell() { return core::make<XKPopUpButtonCell>(); }
+std::shared_ptr<ui::Cell> XKPopUpButton::makeDefaultCell() { return std::make_shared<XKPopUpButtonCell>(); }
 
 bool XKPopUpButton::initWithFramePullsDown(const gfx::Rect& frame, bool pullsDown) {
     if (!ui::PopUpButton::initWithFramePullsDown(frame, pullsDown)) return false;
@@ -307,6 +275,12 @@ void XKPopUpButton::setTitle(const std::string& t) {
 void XKPopUpButton::setIntValue(long v) {
     setCanDrawTitle(true);
     ui::PopUpButton::setIntValue(v);
+}
+void XKPopUpButton::selectCell(const std::shared_ptr<ui::Cell>& c) {
+    setCanDrawTitle(true);
+    if (!c || c != cell() || c->state() == ui::CellState::On) return;
+    c->setState(ui::CellState::On);
+    setNeedsDisplay(true);
 }
 
 bool XKPopUpButton::selectItemWithTag(long tag) {

@@ -17,6 +17,9 @@ namespace {
 
 // Received bytes the stream holds before it pauses the network until the client reads.
 constexpr std::size_t kHighWater = 1 << 20;
+// Header bytes of one response beyond which the peer is plainly not answering: the transfer
+// fails rather than keeping an endless list of fields.
+constexpr std::size_t kMaxHeaderBytes = 256 << 10;
 
 void globalInit() {
     static std::once_flag once;
@@ -61,6 +64,7 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
 
     HttpResponseHeader header;
     bool headerSeen = false;
+    std::size_t headerBytes = 0;  // of the current response
 
     bool started = false;
     bool openPending = false;
@@ -78,6 +82,20 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
     ~Impl() { shutdown(); }
 
     std::size_t available() const { return pending.size() - pendingOffset; }
+
+    // Hands n waiting bytes to copy and answers n; with none, 0 once the body has ended well,
+    // else -1.
+    template <typename Copy>
+    long take(std::size_t n, Copy copy) {
+        if (n == 0) return done && result == CURLE_OK ? 0 : -1;
+        copy(pending.data() + pendingOffset, n);
+        pendingOffset += n;
+        if (pendingOffset == pending.size()) {
+            pending.clear();
+            pendingOffset = 0;
+        }
+        return long(n);
+    }
 
     void shutdown() {
         if (loop) {
@@ -120,7 +138,10 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
         auto* self = static_cast<Impl*>(user);
         std::string_view line(data, size * n);
         std::string_view text = trimLineEnd(line);
-        if (text.substr(0, 5) == "HTTP/") {
+        bool statusLine = text.substr(0, 5) == "HTTP/";
+        self->headerBytes = (statusLine ? 0 : self->headerBytes) + line.size();
+        if (self->headerBytes > kMaxHeaderBytes) return 0;  // the library fails the transfer
+        if (statusLine) {
             // Every response (redirects, interim 1xx) starts a header of its own; the last counts.
             self->header = HttpResponseHeader{};
             self->headerSeen = true;
@@ -383,19 +404,15 @@ bool HttpReadStream::scheduleAndOpen(core::RunLoop& loop, core::RunLoopModes mod
 }
 
 long HttpReadStream::read(std::uint8_t* buffer, std::size_t size) {
-    Impl& s = *impl_;
-    std::size_t n = std::min(size, s.available());
-    if (n > 0) {
-        std::memcpy(buffer, s.pending.data() + s.pendingOffset, n);
-        s.pendingOffset += n;
-        if (s.pendingOffset == s.pending.size()) {
-            s.pending.clear();
-            s.pendingOffset = 0;
-        }
-        return long(n);
-    }
-    if (s.done && s.result == CURLE_OK) return 0;
-    return -1;
+    return impl_->take(std::min(size, impl_->available()),
+                       [buffer](const char* from, std::size_t n) { std::memcpy(buffer, from, n); });
+}
+
+long HttpReadStream::readAppending(std::vector<std::uint8_t>& out, std::size_t size) {
+    return impl_->take(std::min(size, impl_->available()), [&out](const char* from, std::size_t n) {
+        out.insert(out.end(), reinterpret_cast<const std::uint8_t*>(from),
+                   reinterpret_cast<const std::uint8_t*>(from) + n);
+    });
 }
 
 bool HttpReadStream::hasBytesAvailable() const { return impl_->available() > 0; }

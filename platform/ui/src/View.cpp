@@ -115,7 +115,6 @@ void View::addSubview(const std::shared_ptr<View>& view, WindowOrderingMode plac
         }
     }
     view->viewWillMoveToSuperview(this);
-    if (view->window_ != window_) view->setWindowRecursively(window_);
     auto pos = subviews_.end();
     if (relativeTo) {
         auto it = std::find_if(subviews_.begin(), subviews_.end(),
@@ -127,6 +126,9 @@ void View::addSubview(const std::shared_ptr<View>& view, WindowOrderingMode plac
     subviews_.insert(pos, view);
     view->superview_ = std::static_pointer_cast<View>(shared_from_this());
     view->setNextResponder(std::static_pointer_cast<Responder>(shared_from_this()));
+    // In the hierarchy before it hears of the window, so that what it installs there (tracking
+    // rectangles in window coordinates, observations of its ancestors) finds its real place.
+    if (view->window_ != window_) view->setWindowRecursively(window_);
     view->viewDidMoveToSuperview();
     didAddSubview(view.get());
     view->setNeedsDisplay(true);
@@ -248,10 +250,12 @@ gfx::Point View::convertPointToView(gfx::Point p, const View* to) const {
 gfx::Point View::convertPointFromView(gfx::Point p, const View* from) const {
     if (from == this) return p;
     if (from) p = from->convertPointToView(p, nullptr);
-    std::vector<const View*> chain;
-    for (const View* v = this; v; v = v->superview_.lock().get()) chain.push_back(v);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->fromSuperview(p);
-    return p;
+    return fromWindow(p);
+}
+
+gfx::Point View::fromWindow(gfx::Point p) const {
+    if (auto sup = superview_.lock()) p = sup->fromWindow(p);
+    return fromSuperview(p);
 }
 
 static gfx::Rect rectFromCorners(gfx::Point a, gfx::Point b) {
@@ -325,7 +329,21 @@ void View::drawRect(gfx::GraphicsContext&, const gfx::Rect&) {}
 
 void View::drawTree(gfx::GraphicsContext& ctx, const gfx::Rect& dirtyInWindow) {
     if (hidden_) return;
-    gfx::Rect visibleInWindow = convertRectToView(visibleRect(), nullptr);
+    auto sup = superview();
+    if (!sup) {
+        drawTree(ctx, dirtyInWindow, convertRectToView(visibleRect(), nullptr));
+        return;
+    }
+    drawTree(ctx, dirtyInWindow, sup->convertRectToView(sup->visibleRect(), nullptr));
+}
+
+void View::drawTree(gfx::GraphicsContext& ctx, const gfx::Rect& dirtyInWindow,
+                    const gfx::Rect& superviewVisibleInWindow) {
+    if (hidden_ || !window_) return;
+    // What shows of a view is its bounds within what shows of its superview; each view passes
+    // its own part down, so that no view walks its ancestors again.
+    gfx::Rect visibleInWindow = convertRectToView(bounds(), nullptr);
+    if (superview_.lock()) visibleInWindow = visibleInWindow.intersection(superviewVisibleInWindow);
     gfx::Rect clip = visibleInWindow.intersection(dirtyInWindow);
     if (clip.isEmpty()) return;
     {
@@ -343,7 +361,7 @@ void View::drawTree(gfx::GraphicsContext& ctx, const gfx::Rect& dirtyInWindow) {
     }
     needsDisplay_ = false;
     auto copy = subviews_;
-    for (auto& v : copy) v->drawTree(ctx, dirtyInWindow);
+    for (auto& v : copy) v->drawTree(ctx, dirtyInWindow, visibleInWindow);
 }
 
 // --- tracking, cursors, key views ---------------------------------------------------------------
@@ -416,6 +434,13 @@ bool View::performKeyEquivalent(Event& e) {
     for (auto& v : copy)
         if (!v->isHidden() && v->performKeyEquivalent(e)) return true;
     return false;
+}
+
+void View::encodeWithCoder(Coder& c) const {
+    c.encodeRect("frame", frame_);
+    if (hidden_) c.encodeBool("hidden", true);
+    if (autoresizingMask_) c.encodeInteger("autoresizingMask", long(autoresizingMask_));
+    if (!toolTip_.empty()) c.encodeString("toolTip", toolTip_);
 }
 
 }  // namespace ui

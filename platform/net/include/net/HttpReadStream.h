@@ -6,7 +6,8 @@
 //   BytesAvailable while received body bytes wait to be read (read() takes them in pieces);
 //   EndEncountered once the whole body has been read, or ErrorOccurred when the transfer failed
 //   (after the bytes received before the failure have been offered).
-// The stream holds back the network when the client does not read, so memory stays bounded.
+// The stream holds back the network when the client does not read, so memory stays bounded; a
+// response header above 256 KiB fails the transfer.
 // Only http and https are spoken, redirects included; https always verifies the peer. The proxy
 // is whatever setProxy() says (none by default): nothing is taken from the environment.
 //
@@ -84,6 +85,8 @@ public:
     // Copies at most size waiting body bytes; answers their number, 0 once the body has ended
     // and everything was read, -1 after an error or when nothing waits yet.
     long read(std::uint8_t* buffer, std::size_t size);
+    // The same, appending to out: no buffer of the caller's to fill with zeros first.
+    long readAppending(std::vector<std::uint8_t>& out, std::size_t size);
     bool hasBytesAvailable() const;
 
     // The header of the last response (after redirects, of the final one); none before one came.

@@ -21,6 +21,8 @@ public:
     PopUpButtonCell(const PopUpButtonCell& other);
     std::shared_ptr<Cell> copy() const override { return copyCell(*this); }
     bool initWithCoder(Coder& coder) override;
+    // Its menu as a <menu> child and the selected index; the title follows the selection.
+    void encodeWithCoder(Coder& coder) const override;
 
     std::shared_ptr<Menu> menu() const { return menu_; }
     void setMenu(const std::shared_ptr<Menu>& m);
@@ -72,7 +74,7 @@ public:
     bool initWithFrame(const gfx::Rect& frame) override { return initWithFramePullsDown(frame, initialPullsDown_); }
     virtual bool initWithFramePullsDown(const gfx::Rect& frame, bool pullsDown);
 
-    std::shared_ptr<PopUpButtonCell> popUpCell() const { return std::dynamic_pointer_cast<PopUpButtonCell>(cell()); }
+    std::shared_ptr<PopUpButtonCell> popUpCell() const { return cellAs<PopUpButtonCell>(); }
     std::shared_ptr<Menu> menu() const;
     void setMenu(const std::shared_ptr<Menu>& m);
     bool pullsDown() const;

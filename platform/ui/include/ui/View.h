@@ -48,6 +48,7 @@ public:
     bool init() override;
     virtual bool initWithFrame(const gfx::Rect& frame);
     bool initWithCoder(Coder& coder) override;
+    void encodeWithCoder(Coder& coder) const override;
     // Runs after an interface description made every object and connection.
     void awakeFromNib() override {}
 
@@ -153,11 +154,6 @@ public:
     virtual bool acceptsFirstMouse(Event* e) const { (void)e; return true; }
     virtual bool needsPanelToBecomeKey() const { return false; }
 
-    // Used by Window while painting; draws this view and its subviews.
-    void drawTree(gfx::GraphicsContext& ctx, const gfx::Rect& dirtyInWindow);
-    // Used by Window when the content view changes and by addSubview.
-    void setWindowRecursively(Window* w);
-
 protected:
     // Transforms between this view's coordinates and its superview's (or the window's).
     gfx::Point toSuperview(gfx::Point p) const;
@@ -167,6 +163,15 @@ protected:
 private:
     friend class Window;
     void removeSubviewAt(std::size_t i);
+    // Used by Window while painting; draws this view and its subviews.
+    void drawTree(gfx::GraphicsContext& ctx, const gfx::Rect& dirtyInWindow);
+    // The same, given the part of the superview that shows, in window coordinates.
+    void drawTree(gfx::GraphicsContext& ctx, const gfx::Rect& dirtyInWindow,
+                  const gfx::Rect& superviewVisibleInWindow);
+    // A point from the window's base coordinates into this view's.
+    gfx::Point fromWindow(gfx::Point p) const;
+    // Used by Window when the content view changes and by addSubview.
+    void setWindowRecursively(Window* w);
 
     gfx::Rect initialFrame_;
     gfx::Rect frame_;
