@@ -1,5 +1,7 @@
 #include "SkinPainter.h"
 
+#include "SkinViewRecipes.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -638,8 +640,12 @@ std::vector<PaintedImage> paintStatement(const ManifestStatement& s, const std::
         if (!readPNG(folder / rel, pic)) return fail("cannot read PNG " + *file);
         if (pic.width > 65535 || pic.height > 65535) return fail("PNG too large");
         out.push_back({s.key, std::move(pic)});
-    } else {
+    } else if (!paintViewRecipe(s, out, error)) {
         return fail("unknown statement " + s.verb);
     }
     return out;
+}
+
+Picture renderPicture(int width, int height, const std::function<void(cairo_t*)>& paint) {
+    return render(width, height, paint);
 }

@@ -22,10 +22,12 @@
 //   logo KEY                                           KEY
 //   tile KEY [size=64]                                 KEY (a seamless background tile)
 //   png KEY file=PATH                                  KEY
+//   plate, frame, solid, mark: the pieces of the skinned views (see SkinViewRecipes.h)
 // Every statement may carry layer=N, the layer-set type written with its items.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,11 @@ struct PaintedImage {
     std::string identifier;
     Picture picture;
 };
+
+typedef struct _cairo cairo_t;
+
+// Draws with `paint` into a new transparent width x height picture.
+Picture renderPicture(int width, int height, const std::function<void(cairo_t*)>& paint);
 
 // The images of one statement; empty with *error set when the statement is not understood.
 std::vector<PaintedImage> paintStatement(const ManifestStatement& statement, const std::filesystem::path& folder,
