@@ -6,6 +6,11 @@
 #include "XKSkinFramework/XKSkinConstants.h"
 #include "XKSkinFramework/XKSkinInfo.h"
 #include "gfx/Text.h"
+#include "ui/ClassRegistry.h"
+
+namespace {
+ui::RegisterClass<XKPaletteMenuViewItem> registerItem("XKPaletteMenuViewItem");
+}  // namespace
 
 std::shared_ptr<XKPaletteMenuViewItem> XKPaletteMenuViewItem::itemWithIconImage(
     gfx::ImagePtr icon, std::optional<std::string> text, const std::shared_ptr<core::Object>& target,
