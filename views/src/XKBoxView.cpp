@@ -53,6 +53,7 @@ void XKBoxView4::handleSkinChanged(const core::Notification& n) {
 
 void XKBoxView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {
     (void)dirty;
+    if (!hasDrawableFrame()) return;
     const gfx::Rect f = frame();
     const double W = f.width(), H = f.height();
     const gfx::Size L = sizeOf(leftLineImage_), R = sizeOf(rightLineImage_), T = sizeOf(topLineImage_),

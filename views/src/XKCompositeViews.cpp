@@ -98,7 +98,7 @@ void XKQSGPageButtonView::setCurrentButtonNo(int number) {
 
 void XKQSGPageButtonView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {
     XKView::drawRect(ctx, dirty);
-    if (!hasImages_ || !hasRects_) return;
+    if (!hasImages_ || !hasRects_ || !hasDrawableFrame()) return;
     for (int i = 0; i < totalButtonNum_ && i < int(buttonRects_.size()); ++i) {
         const auto& images = i == currentButtonNo_ ? onButtonImages_ : offButtonImages_;
         // A skin with fewer images than buttons leaves the buttons past its images blank.

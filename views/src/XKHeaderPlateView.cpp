@@ -87,7 +87,7 @@ void XKExpandHeaderPlateView::mouseDown(ui::Event& e) {
 
 void XKExpandHeaderPlateView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {
     XKHeaderPlateView::drawRect(ctx, dirty);
-    if (!leftImage_ || !midImage_ || !rightImage_) return;
+    if (!leftImage_ || !midImage_ || !rightImage_ || !hasDrawableFrame()) return;
     // Collapsed, the arrow shows upside down.
     const gfx::Rect arrow = arrowRect();
     ctx.drawInRect(openButtonImage_, arrow, {}, gfx::CompositeOp::SourceOver, 1.0, !expanded_);

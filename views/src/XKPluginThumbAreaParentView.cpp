@@ -50,6 +50,7 @@ void XKPluginThumbAreaParentView::receiveThumbSizeChangeNotification(const core:
 
 void XKPluginThumbAreaParentView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {
     (void)dirty;
+    if (!hasDrawableFrame()) return;
     const double W = frame().size.width, H = frame().size.height;
     const gfx::Size B = sizeOf(bottomLineImage_), RB = sizeOf(rightBottomLineImage_), R = sizeOf(rightLineImage_),
                     RT = sizeOf(rightTopLineImage_), T = sizeOf(topLineImage_);

@@ -18,9 +18,9 @@ ui::RegisterClass<XKTSlideshowEditAreaView> registerSlideshowEdit("XKTSlideshowE
 ui::RegisterClass<XKTSlideshowInfoAreaView> registerSlideshowInfo("XKTSlideshowInfoAreaView");
 ui::RegisterClass<XKTransferSettingAreaSeparatorView> registerTransferSeparator("XKTransferSettingAreaSeparatorView");
 
-// Views are at most a few thousand points wide; anything past this is a broken frame, not a
-// plate to lay tiles over.
-constexpr double kLargestExtent = 1.0e6;
+// No image is wider or higher than this many pixels, nor is any view that shows one; past it a
+// frame is broken, not something to lay copies over.
+constexpr double kLargestExtent = 32768.0;
 
 double widthOf(const gfx::ImagePtr& image) { return image ? image->size().width : 0.0; }
 
@@ -177,6 +177,7 @@ void XKTransferSettingAreaSeparatorView::handleSkinChanged(const core::Notificat
 
 void XKTransferSettingAreaSeparatorView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {
     (void)dirty;
+    if (!hasDrawableFrame()) return;
     const gfx::Rect b = bounds();
     if (b.isEmpty()) return;
     // Rectangle division: a slice is never wider than what it is cut from.

@@ -22,9 +22,9 @@ ui::RegisterClass<XKDraw3View> registerDraw3("XKDraw3View");
 ui::RegisterClass<XKTransferSettingAreaBaseFillView> registerPatternFill("XKTransferSettingAreaBaseFillView");
 ui::RegisterClass<XKColorDrawView> registerColorDraw("XKColorDrawView");
 
-// Views are at most a few thousand points across; past this a frame is broken, not a view to
-// lay copies over.
-constexpr double kLargestExtent = 1.0e6;
+// No image is wider or higher than this many pixels, nor is any view that shows one; past it a
+// frame is broken, not something to lay copies over.
+constexpr double kLargestExtent = 32768.0;
 
 bool sane(double v) { return std::isfinite(v) && std::fabs(v) <= kLargestExtent; }
 }  // namespace

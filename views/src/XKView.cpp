@@ -80,6 +80,11 @@ void XKView::drawBackColor(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) co
     ctx.fillRect(dirty, gfx::CompositeOp::Copy);
 }
 
+bool XKView::hasDrawableFrame() const {
+    const gfx::Size s = frame().size;
+    return std::isfinite(s.width) && std::isfinite(s.height) && s.width > 0 && s.height > 0;
+}
+
 std::shared_ptr<XKSkinInfo> XKView::skinInfoOf(const core::Notification& n) { return XKSkinInfoFromUserInfo(n.userInfo); }
 std::shared_ptr<XKSkin> XKView::skinOf(const core::Notification& n) { return XKSkinFromUserInfo(n.userInfo); }
 
