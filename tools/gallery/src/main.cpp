@@ -1,4 +1,5 @@
-// Draws one window of skinned views and controls with a skin and writes it as a PNG.
+// Draws one window of skinned views and controls with a skin and writes it as a PNG, then a page
+// of the skinned view families beside it (OUT-views.png).
 
 #include <iostream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "ui/Window.h"
 #include "views/XKBackgroundView.h"
 #include "views/XKLinkView.h"
+#include "ViewsPage.h"
 
 namespace {
 
@@ -92,5 +94,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << out << "\n";
+
+    // The view families on a page of their own, beside the first picture.
+    const std::string viewsOut = out.size() > 4 && out.ends_with(".png") ? out.substr(0, out.size() - 4) + "-views.png"
+                                                                        : out + "-views.png";
+    auto page = makeViewsPage();
+    if (!page.window) return 1;
+    page.window->display();
+    if (!page.window->writePNG(viewsOut)) {
+        std::cerr << "gallery: cannot write " << viewsOut << "\n";
+        return 1;
+    }
+    std::cout << viewsOut << "\n";
     return 0;
 }

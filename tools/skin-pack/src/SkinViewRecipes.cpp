@@ -77,8 +77,9 @@ std::optional<PlateLook> plateLook(const std::string& style) {
     return std::nullopt;
 }
 
-void paintPlate(const ManifestStatement& s, const PlateLook& look, int height, std::vector<PaintedImage>& out) {
-    const int cap = 6, centre = 4, width = 2 * cap + centre;
+void paintPlate(const ManifestStatement& s, const PlateLook& look, int height, int centre,
+                std::vector<PaintedImage>& out) {
+    const int cap = 6, width = 2 * cap + centre;
     const Picture whole = renderPicture(width, height, [&](cairo_t* cr) {
         rounded(cr, 0.5, 0.5, width - 1.0, height - 1.0, look.radius);
         gradient(cr, 0.5, height - 0.5, look.top, look.bottom);
@@ -249,9 +250,9 @@ bool paintViewRecipe(const ManifestStatement& s, std::vector<PaintedImage>& out,
     if (s.verb == "plate") {
         auto look = plateLook(s.param("style").value_or("light"));
         if (!look) return fail("unknown plate style");
-        auto h = dimension(s, "height", 20, error);
-        if (!h) return true;
-        paintPlate(s, *look, *h, out);
+        auto h = dimension(s, "height", 20, error), centre = dimension(s, "centre", 4, error);
+        if (!h || !centre) return true;
+        paintPlate(s, *look, *h, *centre, out);
     } else if (s.verb == "frame") {
         auto look = frameLook(s.param("style").value_or("line"));
         if (!look) return fail("unknown frame style");

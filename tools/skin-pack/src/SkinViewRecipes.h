@@ -1,7 +1,7 @@
 #pragma once
 // Recipes for the pieces of the skinned views (sizes in pixels; colours #RRGGBB or #RRGGBBAA):
-//   plate KEY [height=20] [style=light|dark|accent|rail|tab|bar] [suffix=S]
-//       KEY + _LEFT|_CENTER|_RIGHT + S: the ends and middle of a three-slice plate
+//   plate KEY [height=20] [centre=4] [style=light|dark|accent|rail|tab|bar] [suffix=S]
+//       KEY + _LEFT|_CENTER|_RIGHT + S: the ends and middle (centre wide) of a three-slice plate
 //   frame KEY [size=4] [style=line|panel|box|thumb] [suffix=S] [center]
 //       KEY + _LEFT_TOP _RIGHT_TOP _LEFT_BOTTOM _RIGHT_BOTTOM _LEFT _RIGHT _CENTER_TOP
 //       _CENTER_BOTTOM (+ _CENTER with "center") + S: corners, edges and inside of a frame
