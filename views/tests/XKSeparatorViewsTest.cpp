@@ -110,6 +110,14 @@ TEST(XKTransferSettingAreaBaseFillView, PatternFillsTheDirtyRectangleFromTheOrig
     ASSERT_FALSE(viewtest::callsOf(ctx, DrawCall::Kind::ClipRect).empty());
     EXPECT_EQ(viewtest::callsOf(ctx, DrawCall::Kind::ClipRect)[0].rect, (gfx::Rect{5, 5, 6, 2}));
     EXPECT_EQ(viewtest::callsOf(ctx, DrawCall::Kind::DrawInRect)[0].op, gfx::CompositeOp::Copy);
+
+    // Copy, not over: a half-transparent pattern replaces the red below instead of blending.
+    skin.reset();
+    skin.image("ZOR_IDC_TRNSFR_SETTING_AREA_BASE_CENTER", 4, 4, {0, 0, 128, 128});
+    skin.load();
+    const auto image = viewtest::render(*view, gfx::Color::calibratedRGB(1, 0, 0));
+    EXPECT_EQ(at(image, 10, 10).r, 0);
+    EXPECT_NEAR(at(image, 10, 10).a, 128, 3);
 }
 
 TEST(XKColorDrawView, LeavesAVisibleMovieViewUnpainted) {
@@ -120,7 +128,10 @@ TEST(XKColorDrawView, LeavesAVisibleMovieViewUnpainted) {
     EXPECT_EQ(view->color(), gfx::Color::black());
     view->setColor(gfx::Color::calibratedRGB(1, 0, 0));
     view->addSubview(core::make<MovieView>(gfx::Rect{0, 0, 10, 10}));
+    view->addSubview(core::make<MovieView>(gfx::Rect{5, 0, 10, 10}));
     const auto image = viewtest::render(*view);
-    EXPECT_EQ(at(image, 5, 5).a, 0);
-    EXPECT_EQ(at(image, 15, 5).r, 255);
+    EXPECT_EQ(at(image, 2, 5).a, 0);
+    EXPECT_EQ(at(image, 7, 5).r, 255) << "where two movie views overlap the even-odd clip paints again";
+    EXPECT_EQ(at(image, 12, 5).a, 0);
+    EXPECT_EQ(at(image, 17, 5).r, 255);
 }
