@@ -154,6 +154,32 @@ TEST(XKSmallViews, LampBannerAndSoundImages) {
     EXPECT_FALSE(first(*panel)) << "no image, nothing drawn";
 }
 
+namespace {
+// A clip view that does hold a background image, to show the tiling the class keeps.
+class TiledClip : public XKScrollBackgroundClipView {
+public:
+    using XKScrollBackgroundClipView::XKScrollBackgroundClipView;
+    void holdImage(gfx::ImagePtr image) { backImage_ = std::move(image); }
+};
+}  // namespace
+
+TEST(XKScrollBackgroundClipView, TilingFollowsTheCountRuleAndAnEmptyExtentHasNoTiles) {
+    auto clip = core::make<TiledClip>(gfx::Rect{0, 0, 50, 40});
+    clip->holdImage(viewtest::twoTone(20, 10, {255, 0, 0, 255}, {0, 0, 255, 255}));
+    clip->makeTiledBitmap({0, 0});
+    EXPECT_FALSE(clip->tiledImage());
+    clip->makeTiledBitmap({40.5, 10});
+    ASSERT_TRUE(clip->tiledImage());
+    // Two tiles: the whole parts divide evenly, so the last half point is left unpainted.
+    EXPECT_EQ(clip->tiledImage()->pixel(39, 5).b, 255);
+    EXPECT_EQ(clip->tiledImage()->pixel(40, 5).a, 0);
+    gfx::RecordingContext ctx;
+    clip->drawRect(ctx, {5, 0, 10, 10});
+    ASSERT_EQ(ctx.draws().size(), 1u);
+    EXPECT_EQ(ctx.draws()[0].fromRect, (gfx::Rect{5, 0, 10, 10})) << "the part under the dirty rectangle";
+    EXPECT_EQ(ctx.draws()[0].op, gfx::CompositeOp::Copy);
+}
+
 TEST(XKScrollBackgroundClipView, AlwaysPaintsItsDirtyRectangleWithTheSkinColour) {
     testskin::TestSkin skin;
     skin.color(0x10000001, 0, 255, 0);

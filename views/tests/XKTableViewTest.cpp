@@ -2,6 +2,7 @@
 
 #include "TestSkin.h"
 #include "ViewTestSupport.h"
+#include "ui/ClassRegistry.h"
 #include "ui/NibLoader.h"
 #include "ui/testkit/TestKit.h"
 #include "views/XKTableView.h"
@@ -93,6 +94,12 @@ TEST_F(TableTest, LoadedTableGetsSkinnedHeadersCornerColoursAndNoColumnSelection
     skin.reset();
     skin.load();
     EXPECT_NEAR(table->gridColor().blue(), 30 / 255.0, 0.02);
+}
+
+TEST(XKViewClasses, CellsAndItemsRegisterByNameToo) {
+    for (const char* name : {"XKTableHeaderCell", "XKPaletteMenuViewItem", "XKTableView", "XKOutlineView", "XKTextView",
+                             "PVDiaryTextView", "XKTableCornerView"})
+        EXPECT_TRUE(ui::ClassRegistry::shared().hasClass(name)) << name;
 }
 
 TEST_F(TableTest, ATableMadeInCodeIsNotSkinned) {
