@@ -44,4 +44,4 @@ target_compile_definitions(zordc-camera-ids INTERFACE
   ZORDC_CAMERA_VENDOR_ID=${ZORDC_CAMERA_VENDOR_ID}
   ZORDC_CAMERA_UPDATER_PRODUCT_ID=${ZORDC_CAMERA_UPDATER_PRODUCT_ID}
   "ZORDC_CAMERA_PRODUCT_IDS=${_zordc_pid_initializer}")
-target_include_directories(zordc-camera-ids INTERFACE ${CMAKE_CURRENT_LIST_DIR}/ids)
+target_include_directories(zordc-camera-ids INTERFACE ${CMAKE_CURRENT_LIST_DIR}/ids/include)

@@ -26,6 +26,6 @@ file(WRITE ${ZORDC_VSK_SETTINGS_DIR}/VskSettings.h.in
 inline constexpr const char kVskBundleIdentifier[] = \"@ZORDC_VSK_BUNDLE_ID@\";
 inline constexpr const char kVskTokenSuffix[] = \"@ZORDC_VSK_TOKEN_SUFFIX@\";
 ")
-configure_file(${ZORDC_VSK_SETTINGS_DIR}/VskSettings.h.in ${ZORDC_VSK_SETTINGS_DIR}/VskSettings.h @ONLY)
+configure_file(${ZORDC_VSK_SETTINGS_DIR}/VskSettings.h.in ${ZORDC_VSK_SETTINGS_DIR}/include/Vsk/VskSettings.h @ONLY)
 add_library(vsk-settings INTERFACE)
-target_include_directories(vsk-settings INTERFACE ${ZORDC_VSK_SETTINGS_DIR})
+target_include_directories(vsk-settings INTERFACE ${ZORDC_VSK_SETTINGS_DIR}/include)

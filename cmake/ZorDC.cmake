@@ -5,7 +5,7 @@ set(ZORDC_APP_DIR "zordc-fwupdater" CACHE STRING "Folder name of the application
 
 set(ZORDC_STAGE ${CMAKE_BINARY_DIR}/stage)
 set(ZORDC_STAGE_BIN ${ZORDC_STAGE}/bin)
-set(ZORDC_STAGE_LIB ${ZORDC_STAGE}/lib)
+set(ZORDC_STAGE_LIB ${ZORDC_STAGE}/${CMAKE_INSTALL_LIBDIR})
 set(ZORDC_STAGE_LIBEXEC ${ZORDC_STAGE}/libexec/${ZORDC_APP_DIR})
 set(ZORDC_STAGE_SHARE ${ZORDC_STAGE}/share/${ZORDC_APP_DIR})
 file(MAKE_DIRECTORY ${ZORDC_STAGE_BIN} ${ZORDC_STAGE_LIB} ${ZORDC_STAGE_LIBEXEC} ${ZORDC_STAGE_SHARE})
@@ -14,11 +14,21 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${ZORDC_STAGE_BIN})
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${ZORDC_STAGE_LIB})
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/archive)
 
-# Staged and installed programs find their libraries relative to themselves.
+# Staged and installed programs find their libraries relative to themselves. The stage mirrors the
+# installed tree, so one relative RPATH serves both; it follows the library folder wherever the
+# prefix puts it (lib/<multiarch> under /usr on Debian).
 set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
-set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
+file(RELATIVE_PATH ZORDC_BIN_TO_LIB /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
+file(RELATIVE_PATH ZORDC_HELPER_TO_LIB /${CMAKE_INSTALL_LIBEXECDIR}/${ZORDC_APP_DIR} /${CMAKE_INSTALL_LIBDIR})
+set(CMAKE_INSTALL_RPATH "$ORIGIN/${ZORDC_BIN_TO_LIB}")
 
+option(ZORDC_WERROR "Treat warnings in our own code as errors (scripts/test turns it on)" OFF)
 set(ZORDC_WARNINGS -Wall -Wextra)
+if(ZORDC_WERROR)
+  # Third-party headers come through imported targets, which CMake includes as system headers:
+  # their warnings stay out of this.
+  list(APPEND ZORDC_WARNINGS -Werror)
+endif()
 
 if(ZORDC_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -45,6 +55,8 @@ function(zordc_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
   else()
     add_library(${name} SHARED ${ARG_SOURCES})
+    # Our libraries sit side by side and find each other there.
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
     install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   endif()
   target_compile_options(${name} PRIVATE ${ZORDC_WARNINGS})
@@ -55,17 +67,28 @@ function(zordc_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# zordc_program(NAME [HELPER] SOURCES ... LIBS ...)
-# A program: staged in bin/, or in libexec/<app>/ when HELPER is given.
+# zordc_program(NAME [HELPER] SOURCES ... LIBS ... [LABEL label])
+# A program: staged in bin/, or in libexec/<app>/ when HELPER is given. Every program answers
+# --help with its usage on standard output and status 0; a CTest check under LABEL (the folder's
+# name unless given) holds it to that.
 function(zordc_program name)
-  cmake_parse_arguments(ARG "HELPER" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "HELPER" "LABEL" "SOURCES;LIBS" ${ARGN})
+  if(ZORDC_TESTS)
+    if(NOT ARG_LABEL)
+      get_filename_component(ARG_LABEL ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    endif()
+    add_test(NAME ${name}.AnswersHelp
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -P ${PROJECT_SOURCE_DIR}/cmake/CheckHelp.cmake)
+    set_tests_properties(${name}.AnswersHelp PROPERTIES LABELS ${ARG_LABEL}
+      ENVIRONMENT ZORDC_UI_BACKEND=headless)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ZORDC_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   if(ARG_HELPER)
     set_target_properties(${name} PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY ${ZORDC_STAGE_LIBEXEC}
-      INSTALL_RPATH "$ORIGIN/../../lib")
+      INSTALL_RPATH "$ORIGIN/${ZORDC_HELPER_TO_LIB}")
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/${ZORDC_APP_DIR})
   else()
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -102,6 +125,10 @@ function(zordc_tests name)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${ARG_LABEL}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  # The same program once more, whole and unfiltered: a test that leaves process-wide state behind
+  # passes alone but breaks the ones after it, and only this run shows it.
+  add_test(NAME ${name}.WholeProgram COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${name}.WholeProgram PROPERTIES LABELS "${ARG_LABEL};whole-program")
 endfunction()
 
 # zordc_bench(NAME SOURCES ... LIBS ...)
@@ -138,4 +165,21 @@ function(zordc_fuzz name)
     file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus "${corpus}\n")
   endif()
   add_dependencies(fuzzers ${name})
+endfunction()
+
+# The leak checker's suppressions live in one list, scripts/lsan.supp: scripts/test hands it to the
+# checker through LSAN_OPTIONS, and test programs that draw text compile it in as well (from the UI
+# test kit), so that they run clean under a plain ctest too. This writes that list as the function
+# the checker looks for and answers the generated source in OUT_VAR.
+function(zordc_leak_suppressions_source out_var)
+  set(list_file ${PROJECT_SOURCE_DIR}/scripts/lsan.supp)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+  file(STRINGS ${list_file} lines REGEX "^[a-z_]+:")
+  set(ZORDC_LSAN_SUPPRESSIONS "")
+  foreach(line IN LISTS lines)
+    string(APPEND ZORDC_LSAN_SUPPRESSIONS "\n           \"${line}\\n\"")
+  endforeach()
+  set(out ${CMAKE_BINARY_DIR}/generated/LeakSuppressions.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp.in ${out} @ONLY)
+  set(${out_var} ${out} PARENT_SCOPE)
 endfunction()

@@ -151,11 +151,14 @@ bool XKSkin::loadSkinWithContentsOfFile(const fs::path& mainFile, const std::opt
     }
     std::sort(further.begin(), further.end());
     for (const fs::path& p : further) {
-        auto keys = readKeyMap(fs::path(p).replace_extension(".dict"));
-        if (!keys) continue;
+        // The key map's presence admits the file; a map that does not parse names no images, but
+        // the file's constant records still count.
+        const fs::path keyFile = fs::path(p).replace_extension(".dict");
+        if (!fs::is_regular_file(keyFile, ec)) continue;
+        const KeyMap keys = readKeyMap(keyFile).value_or(KeyMap{});
         auto data = XKUIData::initWithContentsOfFile(p);
         if (!data) continue;
-        loadSkinInfoFromUIData(*data, *keys, *table);
+        loadSkinInfoFromUIData(*data, keys, *table);
         setConstInfoWithUIData(*data);
     }
 

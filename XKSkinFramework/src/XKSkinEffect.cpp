@@ -66,6 +66,27 @@ std::uint32_t unpremultiply(std::uint32_t sample, float a, std::uint32_t maximum
 
 std::uint32_t premultiply(std::uint32_t sample, float a) { return std::uint32_t(float(sample) * a); }
 
+// One pixel with its colour samples divided out of the alpha, as both effects work on it; a is
+// the alpha fraction the result is premultiplied with again (1 without alpha).
+struct StraightPixel {
+    std::uint32_t colour[3];
+    std::uint32_t alpha = 0;
+    float a = 1.0f;
+};
+
+StraightPixel straightPixel(const Pixels& in, int x, int y, bool hasAlpha, std::uint32_t maximum) {
+    StraightPixel p;
+    if (hasAlpha) {
+        p.alpha = in.get(x, y, 3);
+        p.a = float(p.alpha) / float(maximum);
+    }
+    for (int s = 0; s < 3; ++s) {
+        const std::uint32_t v = in.get(x, y, s);
+        p.colour[s] = hasAlpha ? unpremultiply(v, p.a, maximum) : v;
+    }
+    return p;
+}
+
 [[noreturn]] void sectorAssertion(unsigned line) {
     std::fprintf(stderr, "%s:%u: failed assertion `%s'\n", "XKSkinFramework/XKSkinEffect", line, "0");
     std::abort();
@@ -196,20 +217,11 @@ bool XKSkinEffect::applyLUTtoSrcBitmap(const XKBitmapRef& src, const XKBitmapRef
     const bool hasAlpha = src.samplesPerPixel == 4;
     for (int y = 0; y < src.height; ++y) {
         for (int x = 0; x < src.width; ++x) {
-            float a = 1.0f;
-            std::uint32_t alpha = 0;
-            if (hasAlpha) {
-                alpha = in.get(x, y, 3);
-                a = float(alpha) / float(maximum);
-            }
+            const StraightPixel px = straightPixel(in, x, y, hasAlpha, maximum);
             std::uint32_t c[3];
-            for (int s = 0; s < 3; ++s) {
-                std::uint32_t v = in.get(x, y, s);
-                if (hasAlpha) v = unpremultiply(v, a, maximum);
-                c[s] = std::min(tables[s][v], maximum);
-            }
-            for (int s = 0; s < 3; ++s) out.put(x, y, s, hasAlpha ? premultiply(c[s], a) : c[s]);
-            if (hasAlpha) out.put(x, y, 3, alpha);
+            for (int s = 0; s < 3; ++s) c[s] = std::min(tables[s][px.colour[s]], maximum);
+            for (int s = 0; s < 3; ++s) out.put(x, y, s, hasAlpha ? premultiply(c[s], px.a) : c[s]);
+            if (hasAlpha) out.put(x, y, 3, px.alpha);
         }
     }
     return true;
@@ -232,18 +244,12 @@ bool XKSkinEffect::applyHSVtoSrcBitmap(const XKBitmapRef& src, const XKBitmapRef
     const bool hasAlpha = src.samplesPerPixel == 4;
     for (int y = 0; y < src.height; ++y) {
         for (int x = 0; x < src.width; ++x) {
-            float a = 1.0f;
-            std::uint32_t alpha = 0;
-            if (hasAlpha) {
-                alpha = in.get(x, y, 3);
-                a = float(alpha) / float(maximum);
-            }
+            // Alpha 0 leaves the samples as stored: unpremultiply answers them unchanged then.
+            const StraightPixel px = straightPixel(in, x, y, hasAlpha, std::uint32_t(maximum));
+            const float a = px.a;
+            const std::uint32_t alpha = px.alpha;
             std::int64_t rgb[3];
-            for (int s = 0; s < 3; ++s) {
-                std::uint32_t v = in.get(x, y, s);
-                if (hasAlpha && alpha != 0) v = unpremultiply(v, a, std::uint32_t(maximum));
-                rgb[s] = std::int64_t(v) * kOne / maximum;
-            }
+            for (int s = 0; s < 3; ++s) rgb[s] = std::int64_t(px.colour[s]) * kOne / maximum;
             const std::int64_t R = rgb[0], G = rgb[1], B = rgb[2];
             const std::int64_t mx = std::max({R, G, B});
             const std::int64_t mn = std::min({R, G, B});

@@ -103,6 +103,15 @@ TEST_F(SkinPackage, FurtherFilesOverrideImagesAndTheMainFileOverridesConstants) 
     ASSERT_TRUE(orphan.addItem(1, 1, 1, solid(1, 1, 1, 2, 3)));
     orphan.addConst(0x20000002, 1, 6);
     writeData(folder / "orphan.xks", orphan);
+    // A further file whose key map is there but unreadable names no images; its constants count.
+    XKUIDataWriter garbled;
+    ASSERT_TRUE(garbled.addItem(2, 1, 1, solid(1, 1, 4, 5, 6)));
+    garbled.addConst(0x20000003, 1, 7);
+    writeData(folder / "garbled.xks", garbled);
+    {
+        std::ofstream keys(folder / "garbled.dict", std::ios::binary);
+        keys << "<plist><dict><key>ZOR_IDC_B";
+    }
 
     auto skin = loaded();
     EXPECT_EQ((gfx::Pixel{9, 9, 9, 255}), skin->imageForKey("ZOR_IDC_B")->pixel(0, 0));
@@ -110,6 +119,7 @@ TEST_F(SkinPackage, FurtherFilesOverrideImagesAndTheMainFileOverridesConstants) 
     EXPECT_EQ(0x00FF8040u, skin->numberWithInfoID(0x10000001));
     EXPECT_EQ(5u, skin->numberWithInfoID(0x20000001));
     EXPECT_FALSE(skin->numberWithInfoID(0x20000002));
+    EXPECT_EQ(7u, skin->numberWithInfoID(0x20000003));
     EXPECT_EQ((gfx::Pixel{0x30, 0x20, 0x10, 0xFF}), skin->imageForKey("ZOR_IDC_A")->pixel(0, 0));
 
     // Reloading a package without those files drops their constants and images.

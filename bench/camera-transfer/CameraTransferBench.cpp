@@ -3,10 +3,10 @@
 // Reported against the latency floor (commands x 0.25 ms): the ratio shows what the host side
 // adds; cpu_ms_per_MiB what it costs (the camera's own waiting excluded).
 
-#include "ZorCameraIds.h"
-#include "ZorDCComLib.h"
-#include "ZorDCComLibTesting.h"
-#include "ZorIORegistry.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorDCComLib/ZorDCComLib.h"
+#include "ZorDCComLib/ZorDCComLibTesting.h"
+#include "ZorCamSCSIDriver/ZorIORegistry.h"
 #include "camsim/CameraSim.h"
 
 #include <benchmark/benchmark.h>

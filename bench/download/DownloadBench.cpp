@@ -1,10 +1,9 @@
 // Throughput of XKNet against the curl program on the same 64 MiB file of the local update
-// server. After the benchmarks, a direct comparison (best of five each) prints XKNet's share of
-// curl's throughput and fails the run below 90 %.
-//
-// XKNet streams the body through its download file and reads it back into memory when asked;
-// curl here writes to /dev/null. On loopback the file's page allocation and the two extra copies
-// are most of XKNet's time.
+// server. XKNet keeps every body in its download file (and reads it back when asked), so the
+// fair yardstick is curl writing the same file into the same folder; curl writing to /dev/null
+// is the limit no file can reach. After the benchmarks, a direct comparison (best of five each)
+// prints XKNet's throughput as a share of both, and fails the run when XKNet is slower than curl
+// writing the file.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -16,11 +15,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "UpdateServer.h"
-#include "XKNet.h"
+#include "update-server/UpdateServer.h"
+#include "XKNet/XKNet.h"
 #include "core/ReleasePool.h"
+#include "core/TempFiles.h"
 #include "net/ProxyPreferences.h"
 
 extern char** environ;
@@ -50,15 +51,27 @@ bool xknetOnce() {
     return body && body->size() == kFileSize;
 }
 
-bool curlOnce() {
+bool curlInto(const std::string& output) {
     std::string url = fileURL();
-    const char* argv[] = {"curl", "-s", "--noproxy", "*", "-o", "/dev/null", url.c_str(), nullptr};
+    const char* argv[] = {"curl", "-s", "--noproxy", "*", "-o", output.c_str(), url.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// Into the folder where XKNet keeps its download file, removed again like XKNet's.
+bool curlToFileOnce() {
+    std::optional<std::string> folder = core::privateTempFolder();
+    if (!folder) return false;
+    std::string path = *folder + "/curl.download";
+    bool ok = curlInto(path) && std::filesystem::file_size(path) == kFileSize;
+    std::filesystem::remove(path);
+    return ok;
+}
+
+bool curlToNullOnce() { return curlInto("/dev/null"); }
 
 void BM_XKNetDownload(benchmark::State& state) {
     for (auto _ : state)
@@ -67,12 +80,19 @@ void BM_XKNetDownload(benchmark::State& state) {
 }
 BENCHMARK(BM_XKNetDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_CurlDownload(benchmark::State& state) {
+void BM_CurlToFile(benchmark::State& state) {
     for (auto _ : state)
-        if (!curlOnce()) state.SkipWithError("curl failed");
+        if (!curlToFileOnce()) state.SkipWithError("curl failed");
     state.SetBytesProcessed(std::int64_t(state.iterations() * kFileSize));
 }
-BENCHMARK(BM_CurlDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CurlToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CurlToNull(benchmark::State& state) {
+    for (auto _ : state)
+        if (!curlToNullOnce()) state.SkipWithError("curl failed");
+    state.SetBytesProcessed(std::int64_t(state.iterations() * kFileSize));
+}
+BENCHMARK(BM_CurlToNull)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double bestSeconds(bool (*once)()) {
     double best = 1e9;
@@ -95,16 +115,19 @@ int main(int argc, char** argv) {
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     server();
-    curlOnce();  // the server makes the file's bytes at its first request; not part of a timing
+    curlToNullOnce();  // the server makes the file's bytes at its first request; not part of a timing
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    double ours = bestSeconds(xknetOnce), theirs = bestSeconds(curlOnce);
-    double share = theirs / ours;
-    std::printf("XKNet %.0f MiB/s, curl %.0f MiB/s: %.0f %% of curl's throughput\n", 64 / ours,
-                64 / theirs, share * 100);
+    double ours = bestSeconds(xknetOnce), toFile = bestSeconds(curlToFileOnce),
+           toNull = bestSeconds(curlToNullOnce);
+    double fileRatio = toFile / ours, nullRatio = toNull / ours;
+    std::printf("XKNet %.0f MiB/s; curl into a file %.0f MiB/s, into /dev/null %.0f MiB/s\n",
+                64 / ours, 64 / toFile, 64 / toNull);
+    std::printf("XKNet / curl into a file: %.2f (must be at least 1.00)\n", fileRatio);
+    std::printf("XKNet / curl into /dev/null: %.2f (the limit)\n", nullRatio);
     std::filesystem::remove_all(folder);
-    return share >= 0.9 ? 0 : 1;
+    return fileRatio >= 1.0 ? 0 : 1;
 }

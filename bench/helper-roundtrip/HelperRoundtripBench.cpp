@@ -2,7 +2,8 @@
 // 32 MiB firmware transfer through the helper (with and without a progress call after every chunk)
 // against the same transfer through the library in this process, all to one simulator program
 // that takes 0.25 ms per SCSI command. ratio_to_in_process is the figure to watch (target: at most
-// 1.10).
+// 1.05 with a report after every chunk). The helper relays reports with one in flight while the
+// next chunk goes to the camera, so a report's round trip overlaps the camera's command.
 
 #include <stdlib.h>
 
@@ -10,10 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "VskHarness.h"
-#include "ZorCameraIds.h"
-#include "ZorDCComLib.h"
-#include "ZorIORegistry.h"
+#include "Vsk/testkit/VskHarness.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorCamSCSIDriver/ZorIORegistry.h"
+#include "ZorDCComLib/ZorDCComLib.h"
 
 namespace {
 

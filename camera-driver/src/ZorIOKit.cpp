@@ -1,4 +1,4 @@
-#include "ZorIOKit.h"
+#include "ZorCamSCSIDriver/ZorIOKit.h"
 
 #include <algorithm>
 #include <atomic>

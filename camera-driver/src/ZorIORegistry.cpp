@@ -1,7 +1,7 @@
-#include "ZorIORegistry.h"
+#include "ZorCamSCSIDriver/ZorIORegistry.h"
 
-#include "ZorSCSIPeripheralDevice.h"
-#include "com_zorvane_CamBlockCommandsDeviceUP.h"
+#include "ZorCamSCSIDriver/ZorSCSIPeripheralDevice.h"
+#include "ZorCamSCSIDriver/com_zorvane_CamBlockCommandsDeviceUP.h"
 #include "dev/SgTransport.h"
 #include "dev/SimSocket.h"
 #include "dev/Udev.h"

@@ -1,4 +1,4 @@
-#include "ZorSCSIPeripheralDevice.h"
+#include "ZorCamSCSIDriver/ZorSCSIPeripheralDevice.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,7 +1,7 @@
-#include "com_zorvane_CamBlockCommandsDeviceUP.h"
+#include "ZorCamSCSIDriver/com_zorvane_CamBlockCommandsDeviceUP.h"
 
-#include "ZorCameraIds.h"
-#include "com_zorvane_ZorvaneCamSCSIBlockUserClientUP.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorCamSCSIDriver/com_zorvane_ZorvaneCamSCSIBlockUserClientUP.h"
 
 bool com_zorvane_CamBlockCommandsDeviceUP::init(const core::Dictionary* properties) {
     timeout_ = kDefaultTimeout;
@@ -73,14 +73,13 @@ ZorReturn com_zorvane_CamBlockCommandsDeviceUP::ZorExecuteSCSICommand(const ZorS
 
     dev::ScsiCommand command;
     command.cdb = std::span<const std::uint8_t>(request->cdb, request->cdbLength);
-    command.length = request->transferLength;
-    command.data = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(request->buffer));
-    command.direction = request->transferLength == 0 ? dev::ScsiDirection::None
-                        : request->direction == 0   ? dev::ScsiDirection::ToDevice
-                                                    : dev::ScsiDirection::FromDevice;
+    const std::uint8_t direction = request->transferLength == 0 ? 0 : request->direction == 0 ? 1 : 2;
+    // The checks above leave no phase that this could refuse.
+    (void)SetDataTransferControl(command, timeout_, direction,
+                                 reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(request->buffer)),
+                                 request->transferLength);
     // The sense data stays with the transport: no caller reads it, and nothing is written to a
     // process buffer that the request did not need.
-    command.timeoutMs = timeout_;
 
     dev::ScsiOutcome outcome;
     {
@@ -95,6 +94,20 @@ ZorReturn com_zorvane_CamBlockCommandsDeviceUP::ZorExecuteSCSICommand(const ZorS
     if (!outcome.good()) return kZorReturnIOError;
     if (result) result->transferred = outcome.transferred > request->transferLength ? request->transferLength : outcome.transferred;
     return kZorReturnSuccess;
+}
+
+bool com_zorvane_CamBlockCommandsDeviceUP::SetDataTransferControl(dev::ScsiCommand& task, std::uint32_t timeout,
+                                                                  std::uint8_t direction, std::uint8_t* buffer,
+                                                                  std::uint64_t count) {
+    if (count != 0 && !buffer) return false;
+    if (direction > 2 || count > UINT32_MAX) return false;
+    task.timeoutMs = timeout;
+    task.direction = direction == 0 ? dev::ScsiDirection::None
+                     : direction == 1 ? dev::ScsiDirection::ToDevice
+                                      : dev::ScsiDirection::FromDevice;
+    task.data = buffer;
+    task.length = std::uint32_t(count);
+    return true;
 }
 
 ZorReturn com_zorvane_CamBlockCommandsDeviceUP::ZorDisablePolling() {

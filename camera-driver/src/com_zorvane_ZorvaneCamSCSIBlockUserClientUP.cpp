@@ -1,6 +1,6 @@
-#include "com_zorvane_ZorvaneCamSCSIBlockUserClientUP.h"
+#include "ZorCamSCSIDriver/com_zorvane_ZorvaneCamSCSIBlockUserClientUP.h"
 
-#include "com_zorvane_CamBlockCommandsDeviceUP.h"
+#include "ZorCamSCSIDriver/com_zorvane_CamBlockCommandsDeviceUP.h"
 
 namespace {
 

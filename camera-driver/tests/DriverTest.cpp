@@ -1,7 +1,7 @@
-#include "ZorCameraIds.h"
-#include "ZorIORegistry.h"
-#include "com_zorvane_CamBlockCommandsDeviceUP.h"
-#include "com_zorvane_ZorvaneCamSCSIBlockUserClientUP.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorCamSCSIDriver/ZorIORegistry.h"
+#include "ZorCamSCSIDriver/com_zorvane_CamBlockCommandsDeviceUP.h"
+#include "ZorCamSCSIDriver/com_zorvane_ZorvaneCamSCSIBlockUserClientUP.h"
 #include "camsim/CameraSim.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +327,38 @@ TEST(DriverRequest, DirectionLengthAndTimeOutReachTheTransport) {
         EXPECT_EQ(result.transferred, c.length);
     }
     ZorServiceClose(connection);
+}
+
+// The data phase is prepared only when it has no bytes or has a buffer; a refused phase leaves the
+// task as it was.
+TEST(DriverRequest, SetDataTransferControlPreparesOnlyAPhaseItCanCarry) {
+    std::uint8_t buf[16];
+    struct Case {
+        const char* what;
+        std::uint8_t direction;
+        std::uint8_t* buffer;
+        std::uint64_t count;
+        bool prepared;
+        dev::ScsiDirection expected;
+    };
+    const Case cases[] = {
+        {"no data phase", 0, nullptr, 0, true, dev::ScsiDirection::None},
+        {"to the device", 1, buf, 16, true, dev::ScsiDirection::ToDevice},
+        {"from the device", 2, buf, 16, true, dev::ScsiDirection::FromDevice},
+        {"bytes without a buffer", 2, nullptr, 16, false, dev::ScsiDirection::None},
+        {"an unknown direction", 3, buf, 16, false, dev::ScsiDirection::None},
+        {"more bytes than a command can carry", 1, buf, std::uint64_t(1) << 32, false, dev::ScsiDirection::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev::ScsiCommand task;
+        task.timeoutMs = 7;
+        EXPECT_EQ(Driver::SetDataTransferControl(task, 2500, c.direction, c.buffer, c.count), c.prepared);
+        EXPECT_EQ(task.timeoutMs, c.prepared ? 2500u : 7u);
+        EXPECT_EQ(task.direction, c.expected);
+        EXPECT_EQ(task.data, c.prepared ? c.buffer : nullptr);
+        EXPECT_EQ(task.length, c.prepared ? std::uint32_t(c.count) : 0u);
+    }
 }
 
 }  // namespace

@@ -2,22 +2,22 @@
 
 #include <cstdio>
 
-#include "VskProtocol.h"
+#include "Vsk/VskProtocol.h"
 
 bool VskAppDelegate::applicationWillFinishLaunching(ipc::Connection& connection) {
-    _clientImp = core::make<VskClientImp>(bundleIdentifier_, tokenSuffix_);
-    if (!_clientImp) {
+    clientImp_ = core::make<VskClientImp>(bundleIdentifier_, tokenSuffix_);
+    if (!clientImp_) {
         std::fprintf(stderr, "Vsk: the camera library could not be initialised\n");
         return false;
     }
-    _connection = &connection;
-    auto service = VskService::create(connection, _clientImp, bundleIdentifier_);
+    connection_ = &connection;
+    auto service = VskService::create(connection, clientImp_, bundleIdentifier_);
     if (!service) {
         std::fprintf(stderr, "Vsk: cannot export the client interface: %s\n",
                      service.error().message.c_str());
         return false;
     }
-    _service = std::move(*service);
+    service_ = std::move(*service);
     // The object is in place before the names are taken: a client that sees the name can call.
     for (const std::string& name : {bundleIdentifier_, vsk::clientInterfaceName(bundleIdentifier_)}) {
         if (auto status = connection.requestName(name); !status) {
@@ -29,11 +29,11 @@ bool VskAppDelegate::applicationWillFinishLaunching(ipc::Connection& connection)
 }
 
 void VskAppDelegate::applicationWillTerminate() {
-    if (_connection) {
-        _connection->releaseName(vsk::clientInterfaceName(bundleIdentifier_));
-        _connection->releaseName(bundleIdentifier_);
+    if (connection_) {
+        connection_->releaseName(vsk::clientInterfaceName(bundleIdentifier_));
+        connection_->releaseName(bundleIdentifier_);
     }
-    _service.reset();
-    _clientImp.reset();
-    _connection = nullptr;
+    service_.reset();
+    clientImp_.reset();
+    connection_ = nullptr;
 }

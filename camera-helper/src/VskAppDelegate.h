@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "VskClientImp.h"
+#include "Vsk/VskClientImp.h"
 #include "VskService.h"
 #include "ipc/Connection.h"
 
@@ -24,7 +24,7 @@ public:
 private:
     std::string bundleIdentifier_;
     std::string tokenSuffix_;
-    ipc::Connection* _connection = nullptr;
-    std::shared_ptr<VskClientImp> _clientImp;
-    std::unique_ptr<VskService> _service;
+    ipc::Connection* connection_ = nullptr;
+    std::shared_ptr<VskClientImp> clientImp_;
+    std::unique_ptr<VskService> service_;
 };

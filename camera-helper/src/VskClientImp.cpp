@@ -1,10 +1,10 @@
-#include "VskClientImp.h"
+#include "Vsk/VskClientImp.h"
 
 #include <cstring>
 #include <vector>
 
-#include "VskProtocol.h"
-#include "ZorDCComLib.h"
+#include "Vsk/VskProtocol.h"
+#include "ZorDCComLib/ZorDCComLib.h"
 #include "core/ReleasePool.h"
 
 namespace {
@@ -28,10 +28,13 @@ std::uint32_t transFirmwareCBProc(std::uint32_t total, std::uint32_t done) {
     return static_cast<std::uint32_t>(*answer);
 }
 
-// Clears the progress object however the transfer ends.
+// Clears the progress object however the transfer ends, once its reports have reached the client.
 struct ProgressScope {
     explicit ProgressScope(std::shared_ptr<VskProgress> progress) { sProgressObj = std::move(progress); }
-    ~ProgressScope() { sProgressObj.reset(); }
+    ~ProgressScope() {
+        if (sProgressObj) (void)sProgressObj->flush();
+        sProgressObj.reset();
+    }
 };
 
 }  // namespace
@@ -73,9 +76,17 @@ VskClientImp::Result VskClientImp::dataRequest(
     return VskClientResultImp::resultWithCodeObject(static_cast<std::int32_t>(code), std::move(buffer));
 }
 
+VskClientImp::Result VskClientImp::screenCameraCount(std::uint64_t pidArrayBytes, std::string_view token) const {
+    if (!accepts(token)) return VskClientResultImp::resultWithCodeIntValue(kVskRefused, 0);
+    if (pidArrayBytes > vsk::pidArrayBytes(vsk::kMaximumProductIds)) {
+        return VskClientResultImp::resultWithCodeIntValue(kInvalidArgument, 0);
+    }
+    return nullptr;
+}
+
 VskClientImp::Result VskClientImp::cameraCountWithPidArray(const core::Data& pidArray,
                                                            std::string_view token) {
-    if (!accepts(token)) return VskClientResultImp::resultWithCodeIntValue(kVskRefused, 0);
+    if (auto refused = screenCameraCount(pidArray.size(), token)) return refused;
     std::vector<std::uint32_t> list;
     if (!pidArray.empty()) {
         // The announced count must match the bytes really sent: 4 + 4n.

@@ -1,4 +1,4 @@
-#include "VskClientResult.h"
+#include "Vsk/VskClientResult.h"
 
 std::shared_ptr<VskClientResultImp> VskClientResultImp::resultWithCode(std::int32_t code) {
     return std::make_shared<VskClientResultImp>(code);

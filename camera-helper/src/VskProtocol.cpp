@@ -1,4 +1,4 @@
-#include "VskProtocol.h"
+#include "Vsk/VskProtocol.h"
 
 namespace vsk {
 

@@ -6,9 +6,10 @@
 
 #include <chrono>
 
-#include "VskProtocol.h"
+#include "Vsk/VskProtocol.h"
+#include "VskProgressRelay.h"
 #include "ipc/FileHandle.h"
-#include "ipc/Proxy.h"
+#include "ipc/TypedValue.h"
 
 namespace {
 
@@ -28,26 +29,11 @@ std::string_view stringAt(const Arguments& in, size_t i) {
 }
 
 ipc::Result<Arguments> answer(const std::shared_ptr<VskClientResultImp>& result) {
-    return Arguments{Value(result->encodeWithCoder())};
+    core::Dictionary archive = result->encodeWithCoder();
+    // The contract gives the code 32 bits; a plain integer would travel as a 64-bit one.
+    archive.set("code", ipc::TypedValue::make("i", Value(result->code())));
+    return Arguments{Value(std::move(archive))};
 }
-
-// The client's progress object, reached on the helper's own connection for one transfer.
-class BusProgress : public VskProgress {
-public:
-    BusProgress(ipc::Connection& connection, const std::string& name, const std::string& interface)
-        : proxy_(connection, name, vsk::kObjectPath, interface) {}
-
-    std::optional<std::int32_t> doProgressWithCurrentValue(std::uint32_t current,
-                                                           std::uint32_t max) override {
-        auto reply = proxy_.callBlocking(vsk::kProgressMethod, "uu", {Value(current), Value(max)},
-                                         kProgressTimeout);
-        if (!reply || reply->size() != 1 || !(*reply)[0].integer()) return std::nullopt;
-        return static_cast<std::int32_t>(*(*reply)[0].integer());
-    }
-
-private:
-    ipc::Proxy proxy_;
-};
 
 // A read-only view of the firmware image the client handed over as a sealed memory file. The
 // seals guarantee that the bytes cannot change or shrink while the camera receives them.
@@ -85,6 +71,69 @@ private:
     size_t size_ = 0;
 };
 
+using Handler = std::function<ipc::Result<Arguments>(const Arguments&, const ipc::CallInfo&)>;
+using ByCamera = VskClientImp::Result (VskClientImp::*)(std::int32_t, std::string_view);
+using ByCameraAndNumber = VskClientImp::Result (VskClientImp::*)(std::int32_t, std::int32_t, std::string_view);
+
+// Requests of the shape (camera, token).
+Handler byCamera(VskClientImp* c, ByCamera request) {
+    return [c, request](const Arguments& in, const ipc::CallInfo&) {
+        return answer((c->*request)(int32At(in, 0), stringAt(in, 1)));
+    };
+}
+
+// Requests of the shape (camera, a number such as the answer's size, token).
+Handler byCameraAndNumber(VskClientImp* c, ByCameraAndNumber request) {
+    return [c, request](const Arguments& in, const ipc::CallInfo&) {
+        return answer((c->*request)(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
+    };
+}
+
+// The transfer: the firmware image, and the client's progress object found by name.
+Handler transferHandler(VskClientImp* c, ipc::Connection& connection, std::string progressInterface) {
+    return [c, &connection, progressInterface](const Arguments& in,
+                                               const ipc::CallInfo& call) -> ipc::Result<Arguments> {
+        std::string_view token = stringAt(in, 5);
+        std::span<const std::uint8_t> bytes;
+        std::unique_ptr<SealedImage> image;
+        // The image is looked at only for a caller that may send one.
+        if (c->isValidToken(token)) {
+            auto opened = SealedImage::open(in[2]);
+            if (!opened) return opened.error();
+            image = std::move(*opened);
+            bytes = image->bytes();
+        }
+        std::string sender = call.sender;
+        // Progress goes only to a name that the caller of the transfer owns itself.
+        auto connect = [&connection, sender,
+                        progressInterface](const std::string& name) -> std::shared_ptr<VskProgress> {
+            auto owner = connection.nameOwner(name);
+            if (!owner || *owner != sender) return nullptr;
+            return std::make_shared<VskProgressRelay>([] { return ipc::Connection::session(); }, name,
+                                                      progressInterface, kProgressTimeout);
+        };
+        return answer(c->transFirmwareWithCameraNo(int32At(in, 0), int32At(in, 1), bytes,
+                                                   std::string(stringAt(in, 3)), *in[4].array(), token,
+                                                   connect));
+    };
+}
+
+// The camera count, whose product-id list is screened by the token and its length before a byte
+// of it is read.
+ipc::Method cameraCountMethod(VskClientImp* c, const vsk::Request& r) {
+    ipc::Method method{r.method, r.inSignature, r.outSignature,
+                       [c](const Arguments& in, const ipc::CallInfo&) {
+                           return answer(c->cameraCountWithPidArray(*in[0].data(), stringAt(in, 1)));
+                       }};
+    method.screen = [c](const ipc::CallPreview& preview,
+                        const ipc::CallInfo&) -> std::optional<ipc::Result<Arguments>> {
+        auto refused = c->screenCameraCount(preview.arrayLengths[0].value_or(0), stringAt(preview.basics, 1));
+        if (!refused) return std::nullopt;
+        return answer(refused);
+    };
+    return method;
+}
+
 }  // namespace
 
 ipc::Result<std::unique_ptr<VskService>> VskService::create(ipc::Connection& connection,
@@ -93,108 +142,35 @@ ipc::Result<std::unique_ptr<VskService>> VskService::create(ipc::Connection& con
     std::unique_ptr<VskService> service(new VskService);
     service->client_ = client;
     VskClientImp* c = client.get();
-    std::string progressInterface = vsk::progressInterface(bundleIdentifier);
-
-    using Handler = std::function<ipc::Result<Arguments>(const Arguments&, const ipc::CallInfo&)>;
-    auto request = [](const char* selector) { return vsk::findRequest(selector); };
-    std::vector<std::pair<const vsk::Request*, Handler>> table = {
-        {request("cameraCountWithPidArray:token:"),
-         [c](const Arguments& in, const ipc::CallInfo&) {
-             return answer(c->cameraCountWithPidArray(*in[0].data(), stringAt(in, 1)));
-         }},
-        {request("deviceInfoWithCameraNo:requestSize:token:"),
-         [c](const Arguments& in, const ipc::CallInfo&) {
-             return answer(c->deviceInfoWithCameraNo(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
-         }},
-        {request("openSessionWithCameraNo:token:"),
-         [c](const Arguments& in, const ipc::CallInfo&) {
-             return answer(c->openSessionWithCameraNo(int32At(in, 0), stringAt(in, 1)));
-         }},
-        {request("closeSessionWithCameraNo:closeMode:token:"),
-         [c](const Arguments& in, const ipc::CallInfo&) {
-             return answer(c->closeSessionWithCameraNo(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
-         }},
-        {request("modelNameWithCameraNo:requestSize:token:"),
-         [c](const Arguments& in, const ipc::CallInfo&) {
-             return answer(c->modelNameWithCameraNo(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
-         }},
-        {request("storageIDsWithCameraNo:requestSize:token:"),
-         [c](const Arguments& in, const ipc::CallInfo&) {
-             return answer(c->storageIDsWithCameraNo(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
-         }},
-        {request("firmwareUpdateModeWithCameraNo:token:"),
-         [c](const Arguments& in, const ipc::CallInfo&) {
-             return answer(c->firmwareUpdateModeWithCameraNo(int32At(in, 0), stringAt(in, 1)));
-         }},
-        {request("versionsWithCameraNo:requestSize:token:"),
-         [c](const Arguments& in, const ipc::CallInfo&) {
-             return answer(c->versionsWithCameraNo(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
-         }},
-        {request("languageCodeWithCameraNo:type:requestSize:token:"),
+    using I = VskClientImp;
+    const std::vector<std::pair<const char*, Handler>> table = {
+        {"deviceInfoWithCameraNo:requestSize:token:", byCameraAndNumber(c, &I::deviceInfoWithCameraNo)},
+        {"openSessionWithCameraNo:token:", byCamera(c, &I::openSessionWithCameraNo)},
+        {"closeSessionWithCameraNo:closeMode:token:", byCameraAndNumber(c, &I::closeSessionWithCameraNo)},
+        {"modelNameWithCameraNo:requestSize:token:", byCameraAndNumber(c, &I::modelNameWithCameraNo)},
+        {"storageIDsWithCameraNo:requestSize:token:", byCameraAndNumber(c, &I::storageIDsWithCameraNo)},
+        {"firmwareUpdateModeWithCameraNo:token:", byCamera(c, &I::firmwareUpdateModeWithCameraNo)},
+        {"versionsWithCameraNo:requestSize:token:", byCameraAndNumber(c, &I::versionsWithCameraNo)},
+        {"languageCodeWithCameraNo:type:requestSize:token:",
          [c](const Arguments& in, const ipc::CallInfo&) {
              return answer(c->languageCodeWithCameraNo(int32At(in, 0), int32At(in, 1), int32At(in, 2),
                                                        stringAt(in, 3)));
          }},
-        {request("transFirmwareWithCameraNo:type:firmware:progressConnectionName:"
-                 "supportedOperationsArray:token:"),
-         [c, &connection, progressInterface](const Arguments& in,
-                                             const ipc::CallInfo& call) -> ipc::Result<Arguments> {
-             std::string_view token = stringAt(in, 5);
-             std::span<const std::uint8_t> bytes;
-             std::unique_ptr<SealedImage> image;
-             // The image is looked at only for a caller that may send one.
-             if (c->isValidToken(token)) {
-                 auto opened = SealedImage::open(in[2]);
-                 if (!opened) return opened.error();
-                 image = std::move(*opened);
-                 bytes = image->bytes();
-             }
-             std::string sender = call.sender;
-             // Progress goes only to a name that the caller of the transfer owns itself.
-             auto connect = [&connection, sender,
-                             progressInterface](const std::string& name) -> std::shared_ptr<VskProgress> {
-                 auto owner = connection.nameOwner(name);
-                 if (!owner || *owner != sender) return nullptr;
-                 return std::make_shared<BusProgress>(connection, name, progressInterface);
-             };
-             return answer(c->transFirmwareWithCameraNo(int32At(in, 0), int32At(in, 1), bytes,
-                                                        std::string(stringAt(in, 3)), *in[4].array(),
-                                                        token, connect));
-         }},
-        {request("firmwareCheckWithCameraNo:token:"),
-         [c](const Arguments& in, const ipc::CallInfo&) {
-             return answer(c->firmwareCheckWithCameraNo(int32At(in, 0), stringAt(in, 1)));
-         }},
-        {request("firmwareStatusWithCameraNo:token:"),
-         [c](const Arguments& in, const ipc::CallInfo&) {
-             return answer(c->firmwareStatusWithCameraNo(int32At(in, 0), stringAt(in, 1)));
-         }},
-        {request("updateInitiateWithCameraNo:token:"),
-         [c](const Arguments& in, const ipc::CallInfo&) {
-             return answer(c->updateInitiateWithCameraNo(int32At(in, 0), stringAt(in, 1)));
-         }},
-        {request("supportCommandWithCameraNo:requestSize:token:"),
-         [c](const Arguments& in, const ipc::CallInfo&) {
-             return answer(c->supportCommandWithCameraNo(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
-         }},
-        {request("deviceStatusWithCameraNo:requestSize:token:"),
-         [c](const Arguments& in, const ipc::CallInfo&) {
-             return answer(c->deviceStatusWithCameraNo(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
-         }},
-        {request("unmountDeviceWithCameraNo:token:"),
+        {"transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:",
+         transferHandler(c, connection, vsk::progressInterface(bundleIdentifier))},
+        {"firmwareCheckWithCameraNo:token:", byCamera(c, &I::firmwareCheckWithCameraNo)},
+        {"firmwareStatusWithCameraNo:token:", byCamera(c, &I::firmwareStatusWithCameraNo)},
+        {"updateInitiateWithCameraNo:token:", byCamera(c, &I::updateInitiateWithCameraNo)},
+        {"supportCommandWithCameraNo:requestSize:token:", byCameraAndNumber(c, &I::supportCommandWithCameraNo)},
+        {"deviceStatusWithCameraNo:requestSize:token:", byCameraAndNumber(c, &I::deviceStatusWithCameraNo)},
+        {"unmountDeviceWithCameraNo:token:",
          [c](const Arguments& in, const ipc::CallInfo&) -> ipc::Result<Arguments> {
              c->unmountDeviceWithCameraNo(int32At(in, 0), stringAt(in, 1));
              return Arguments{};
          }},
-        {request("inquiryWithCameraNo:token:"),
-         [c](const Arguments& in, const ipc::CallInfo&) {
-             return answer(c->inquiryWithCameraNo(int32At(in, 0), stringAt(in, 1)));
-         }},
-        {request("inquiryWithCameraNo:requestSize:token:"),
-         [c](const Arguments& in, const ipc::CallInfo&) {
-             return answer(c->inquiryWithCameraNoRequestSize(int32At(in, 0), int32At(in, 1), stringAt(in, 2)));
-         }},
-        {request("storageChangePIDWithCameraNo:connectionMode:token:"),
+        {"inquiryWithCameraNo:token:", byCamera(c, &I::inquiryWithCameraNo)},
+        {"inquiryWithCameraNo:requestSize:token:", byCameraAndNumber(c, &I::inquiryWithCameraNoRequestSize)},
+        {"storageChangePIDWithCameraNo:connectionMode:token:",
          [c](const Arguments& in, const ipc::CallInfo&) {
              return answer(c->storageChangePIDWithCameraNo(
                  int32At(in, 0), static_cast<std::uint32_t>(in[1].integer() ? *in[1].integer() : 0),
@@ -203,9 +179,13 @@ ipc::Result<std::unique_ptr<VskService>> VskService::create(ipc::Connection& con
     };
 
     std::vector<ipc::Method> methods;
-    for (auto& [r, handler] : table) {
+    const vsk::Request* count = vsk::findRequest("cameraCountWithPidArray:token:");
+    if (!count) return ipc::Error{ipc::kErrorFailed, "request table names an unknown request"};
+    methods.push_back(cameraCountMethod(c, *count));
+    for (const auto& [selector, handler] : table) {
+        const vsk::Request* r = vsk::findRequest(selector);
         if (!r) return ipc::Error{ipc::kErrorFailed, "request table names an unknown request"};
-        methods.push_back({r->method, r->inSignature, r->outSignature, std::move(handler)});
+        methods.push_back({r->method, r->inSignature, r->outSignature, handler});
     }
     auto object = ipc::ExportedObject::create(connection, vsk::kObjectPath,
                                               vsk::clientInterface(bundleIdentifier), std::move(methods));

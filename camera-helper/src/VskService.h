@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "VskClientImp.h"
+#include "Vsk/VskClientImp.h"
 #include "ipc/Connection.h"
 #include "ipc/ExportedObject.h"
 

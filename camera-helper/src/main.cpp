@@ -7,13 +7,24 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "VskAppDelegate.h"
-#include "VskSettings.h"
+#include "Vsk/VskSettings.h"
 #include "core/RunLoop.h"
 #include "ipc/Connection.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        const bool help = std::string_view(argv[1]) == "--help";
+        std::string_view name = argv[0];
+        name.remove_prefix(name.rfind('/') + 1);
+        std::fprintf(help ? stdout : stderr,
+                     "usage: %.*s\n  the camera helper: started by the updater, it serves the camera on the "
+                     "session bus until SIGTERM or SIGINT; it takes no arguments\n",
+                     int(name.size()), name.data());
+        return help ? 0 : 2;
+    }
     // The signals that end the helper arrive through a descriptor the loop watches, so the
     // shutdown runs on the main thread like everything else.
     sigset_t stopping;

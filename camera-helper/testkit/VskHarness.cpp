@@ -1,4 +1,4 @@
-#include "VskHarness.h"
+#include "Vsk/testkit/VskHarness.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "VskProtocol.h"
-#include "VskSettings.h"
+#include "Vsk/VskProtocol.h"
+#include "Vsk/VskSettings.h"
 #include "ipc/FileHandle.h"
 
 extern char** environ;

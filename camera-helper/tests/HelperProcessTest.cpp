@@ -6,25 +6,31 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sdbus-c++/sdbus-c++.h>
 
-#include "CameraFixture.h"
-#include "VskClientImp.h"
-#include "VskProtocol.h"
-#include "VskSettings.h"
+#include "Vsk/VskClientImp.h"
+#include "Vsk/VskProtocol.h"
+#include "Vsk/VskSettings.h"
+#include "Vsk/testkit/VskHarness.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorDCComLib/testkit/CameraFixture.h"
 #include "ipc/Connection.h"
 #include "ipc/ExportedObject.h"
 #include "ipc/FileHandle.h"
 #include "ipc/Proxy.h"
-#include "VskHarness.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using core::Value;
 using ipc::Arguments;
+
+constexpr std::int64_t kLongImage = 40 * 4096 + 123;
 
 class HelperProcessTest : public ::testing::Test {
 protected:
@@ -157,6 +163,35 @@ TEST_F(HelperProcessTest, ATransferReportsProgressToTheCallerBeforeItsAnswer) {
     EXPECT_TRUE(reports.empty());
 }
 
+// The helper relays reports with one in flight while the camera takes the next chunk; still the
+// caller gets every report, in order, and the last of them before the transfer's answer.
+TEST_F(HelperProcessTest, EveryReportOfALongTransferArrivesInOrderBeforeItsAnswer) {
+    startHelper();
+    std::vector<std::int64_t> reports;
+    bool answered = false;
+    int afterAnswer = 0;
+    auto progress = vendProgress([&](const Arguments& in) -> ipc::Result<Arguments> {
+        if (answered) ++afterAnswer;
+        if (*in[1].integer() == kLongImage) reports.push_back(*in[0].integer());
+        // Answers vary: the helper ignores them, and must not mistake one for a failure.
+        return Arguments{Value(std::int32_t(reports.size() % 3))};
+    });
+    ASSERT_EQ(result(send("openSessionWithCameraNo:token:", {Value(0)}))->code(), 0);
+    auto r = result(send("transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:",
+                         {Value(0), Value(0xB021), sealedImage(std::vector<std::uint8_t>(kLongImage, 5)),
+                          Value(progressName()), Value(core::Array{})}));
+    answered = true;
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->code(), 0);
+    // Anything the bus had delivered by now would be handled here.
+    h_.client().dispatchPending();
+    EXPECT_EQ(afterAnswer, 0);
+    std::vector<std::int64_t> expected{0};
+    for (std::int64_t done = 4096; done < kLongImage; done += 4096) expected.push_back(done);
+    expected.push_back(kLongImage);
+    EXPECT_EQ(reports, expected);
+}
+
 TEST_F(HelperProcessTest, AFailingProgressObjectIsDroppedAndTheTransferCompletes) {
     startHelper();
     int calls = 0;
@@ -248,6 +283,51 @@ TEST_F(HelperProcessTest, ASecondHelperCannotTakeTheNamesAndEnds) {
     auto owner = h_.client().pidOfName(serviceName());
     ASSERT_TRUE(owner);
     EXPECT_EQ(*owner, h_.helper().pid());
+}
+
+// Over the bus the list is screened before it is read: what the engine answers for the token and
+// the size, whatever the list holds.
+TEST_F(HelperProcessTest, AnOverlongProductListIsRefusedBeforeItIsRead) {
+    startHelper();
+    ipc::Proxy proxy(h_.client(), serviceName(), vsk::kObjectPath, vsk::clientInterface(kVskBundleIdentifier));
+    // A well-formed list of the camera's own id, one id longer than a list may be.
+    const std::uint32_t n = vsk::kMaximumProductIds + 1;
+    core::Data overlong(vsk::pidArrayBytes(n));
+    std::memcpy(overlong.data(), &n, 4);
+    const std::uint32_t pid = zorcam::kProductIds[0];
+    for (std::uint32_t i = 0; i < n; ++i) std::memcpy(overlong.data() + 4 + 4 * i, &pid, 4);
+    struct Case {
+        std::string token;
+        std::int32_t code;
+    };
+    const Case cases[] = {{"foreign", 0x42000}, {token(), 0x4201D}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        auto answer = proxy.call("CameraCountWithPidArray", "ays", {Value(overlong), Value(c.token)}, 10s);
+        ASSERT_TRUE(answer) << answer.error().message;
+        auto r = result(answer);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->code(), c.code);
+        EXPECT_EQ(r->object(), Value(0));
+    }
+}
+
+// The wire contract gives the answer's code 32 bits ("i" inside its variant).
+TEST_F(HelperProcessTest, TheAnswersCodeTravelsAsA32BitInteger) {
+    startHelper();
+    auto raw = sdbus::createSessionBusConnectionWithAddress(h_.bus().address());
+    auto proxy = sdbus::createProxy(*raw, serviceName(), vsk::kObjectPath);
+    for (const char* tokenSent : {"foreign", ""}) {
+        std::string t = *tokenSent ? std::string(tokenSent) : token();
+        SCOPED_TRACE(t);
+        auto call = proxy->createMethodCall(vsk::clientInterface(kVskBundleIdentifier), "OpenSessionWithCameraNo");
+        call << std::int32_t(0) << t;
+        auto reply = proxy->callMethod(call, 5000000);
+        std::map<std::string, sdbus::Variant> archive;
+        reply >> archive;
+        ASSERT_EQ(archive.count("code"), 1u);
+        EXPECT_EQ(archive["code"].peekValueType(), "i");
+    }
 }
 
 TEST_F(HelperProcessTest, TheInterfaceIsIntrospectable) {

@@ -2,12 +2,14 @@
 // shapes, and the progress relay of a firmware transfer.
 
 #include <cstring>
+#include <optional>
 
 #include <gtest/gtest.h>
 
-#include "CameraFixture.h"
-#include "VskClientImp.h"
-#include "VskProtocol.h"
+#include "Vsk/VskClientImp.h"
+#include "Vsk/VskProtocol.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorDCComLib/testkit/CameraFixture.h"
 
 namespace {
 
@@ -147,12 +149,43 @@ TEST_F(VskClientImpTest, AProductListMustHoldTheIdsItAnnounces) {
         {"count smaller than the ids sent", list(1, {pid, pid}), 0x4201D, 0},
         {"a huge count", list(0x40000000, {pid}), 0x4201D, 0},
         {"fewer than four bytes", core::Data{1, 0}, 0x4201D, 0},
+        {"as many ids as a list may hold", list(vsk::kMaximumProductIds, std::vector<std::uint32_t>(vsk::kMaximumProductIds, pid)), 0, 1},
+        {"one id more than a list may hold",
+         list(vsk::kMaximumProductIds + 1, std::vector<std::uint32_t>(vsk::kMaximumProductIds + 1, pid)), 0x4201D, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto result = client->cameraCountWithPidArray(c.data, token);
         EXPECT_EQ(result->code(), c.code);
         EXPECT_EQ(result->object(), core::Value(c.count));
+    }
+}
+
+// The screen decides from the token and the list's size alone, the token first: a foreign caller
+// learns nothing about sizes, and nobody's oversized list is read.
+TEST_F(VskClientImpTest, ACameraCountIsScreenedByTokenThenByTheListsSize) {
+    const std::uint64_t cap = vsk::pidArrayBytes(vsk::kMaximumProductIds);
+    struct Case {
+        const char* what;
+        std::uint64_t bytes;
+        bool ownToken;
+        std::optional<std::int32_t> refusal;
+    };
+    const Case cases[] = {
+        {"foreign token, no list", 0, false, 0x42000},
+        {"foreign token, a list far over the cap", 64u << 20, false, 0x42000},
+        {"own token, no list", 0, true, std::nullopt},
+        {"own token, a list at the cap", cap, true, std::nullopt},
+        {"own token, one byte over the cap", cap + 1, true, 0x4201D},
+        {"own token, a list far over the cap", 64u << 20, true, 0x4201D},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto refused = client->screenCameraCount(c.bytes, c.ownToken ? token : std::string("foreign"));
+        ASSERT_EQ(bool(refused), c.refusal.has_value());
+        if (!refused) continue;
+        EXPECT_EQ(refused->code(), *c.refusal);
+        EXPECT_EQ(refused->object(), core::Value(0));
     }
 }
 
@@ -233,6 +266,27 @@ TEST(VskClientResult, ArchivesCarryTheCodeAndOnlyARealObject) {
         core::Dictionary{{"code", core::Value("0")}, {"object", core::Value("text")}});
     EXPECT_EQ(odd->code(), 0x42000);
     EXPECT_TRUE(odd->object().isNull());
+}
+
+// The code reads as the 32-bit number it is on the wire; an older helper's 64-bit spelling of the
+// same number still reads, and one that no 32-bit code can be reads as a refusal.
+TEST(VskClientResult, TheCodeReadsAs32BitsWhateverWidthItTravelledIn) {
+    struct Case {
+        core::Value code;
+        std::int32_t read;
+    };
+    const Case cases[] = {
+        {core::Value(std::int32_t(0)), 0},
+        {core::Value(std::int32_t(-1)), -1},
+        {core::Value(std::int64_t(0x4201D)), 0x4201D},
+        {core::Value(std::int64_t(INT32_MIN)), INT32_MIN},
+        {core::Value(std::int64_t(INT32_MAX) + 1), 0x42000},
+        {core::Value(std::int64_t(1) << 40), 0x42000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(*c.code.integer());
+        EXPECT_EQ(VskClientResultImp::initWithCoder(core::Dictionary{{"code", c.code}})->code(), c.read);
+    }
 }
 
 }  // namespace

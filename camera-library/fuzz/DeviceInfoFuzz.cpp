@@ -1,5 +1,5 @@
 // Any bytes as a DeviceInfo dataset: every field lookup and the byte-order pass stay inside them.
-#include "ZorDCComLib.h"
+#include "ZorDCComLib/ZorDCComLib.h"
 
 #include <cstring>
 #include <vector>

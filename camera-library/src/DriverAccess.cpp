@@ -2,11 +2,11 @@
 // the volumes they carry, the USB-level count and the computer's MAC address.
 
 #include "LibInternal.h"
-#include "ZorCameraIds.h"
-#include "ZorDCComLibTesting.h"
-#include "ZorIORegistry.h"
-#include "ZorSCSIIOStruct.h"
-#include "com_zorvane_CamBlockCommandsDeviceUP.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorDCComLib/ZorDCComLibTesting.h"
+#include "ZorCamSCSIDriver/ZorIORegistry.h"
+#include "ZorCamSCSIDriver/ZorSCSIIOStruct.h"
+#include "ZorCamSCSIDriver/com_zorvane_CamBlockCommandsDeviceUP.h"
 #include "core/RunLoop.h"
 #include "dev/Volumes.h"
 
@@ -237,9 +237,12 @@ std::uint32_t RawZorQivGetCameraCount(const std::uint32_t* list) {
 std::int32_t SetAddRemoveNotification(ZorAddRemoveCallback added, void* addedRef, ZorAddRemoveCallback removed, void* removedRef) {
     if (InitZorvComLib() != 0) return -1;
     // The watched name is the driver's base name, which no driver object bears; the initial walk
-    // that arms each notification finds nothing (iterator 0).
-    if (added) added(addedRef, 0);
-    if (removed) removed(removedRef, 0);
+    // that arms each notification finds nothing (iterator 0). That first call carries a null
+    // reference: the references given here belong to the notifications that would follow.
+    (void)addedRef;
+    (void)removedRef;
+    if (added) added(nullptr, 0);
+    if (removed) removed(nullptr, 0);
     return 0;
 }
 

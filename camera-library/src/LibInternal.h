@@ -1,7 +1,7 @@
 #pragma once
 // What the layers of the library share beyond the exported functions.
 
-#include "ZorDCComLib.h"
+#include "ZorDCComLib/ZorDCComLib.h"
 
 #include <cstdint>
 #include <optional>

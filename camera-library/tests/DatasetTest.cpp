@@ -1,7 +1,7 @@
 // DeviceInfo datasets a camera might really send: truncated, with counts past the end, with
 // huge announced sizes. Run under the sanitizers, these also show that nothing reads past the data.
 
-#include "CameraFixture.h"
+#include "ZorDCComLib/testkit/CameraFixture.h"
 
 #include <cstring>
 
@@ -75,16 +75,16 @@ TEST_F(Malformed, SupportCommandRefusesACountPastTheData) {
         Bytes{},
     };
     for (const auto& d : datasets) {
-        auto config = supportedCamera();
+        auto config = camtest::supportedCamera();
         config.deviceInfoOverride = d;
         auto sim = attach(config);
-        inst = CreateInstance();
-        ASSERT_EQ(InitControl(inst), 0u);
+        inst_ = CreateInstance();
+        ASSERT_EQ(InitControl(inst_), 0u);
         std::uint8_t buf[64];
         std::memset(buf, 0xEE, sizeof buf);
-        EXPECT_EQ(GetSupportCommand(inst, 0, buf, sizeof buf), 0x42000u) << d.size();
-        Release(inst);
-        inst = nullptr;
+        EXPECT_EQ(GetSupportCommand(inst_, 0, buf, sizeof buf), 0x42000u) << d.size();
+        Release(inst_);
+        inst_ = nullptr;
         ZorIORegistry::shared().removeSimulatedDevice(sim);
     }
 }
@@ -92,31 +92,31 @@ TEST_F(Malformed, SupportCommandRefusesACountPastTheData) {
 TEST_F(Malformed, ModelNameCopiesNoMoreThanTheCameraSent) {
     // The model's count says 100 code units, but the dataset stops after two.
     auto dataset = cat({head(), le32(0), le32(0), le32(0), le32(0), le32(0), str("M"), Bytes{100, 'Z', 0, 'D', 0}});
-    auto config = supportedCamera();
+    auto config = camtest::supportedCamera();
     config.deviceInfoOverride = dataset;
     attach(config);
     startWithSession();
     std::uint8_t buf[256];
     std::memset(buf, 0xEE, sizeof buf);
-    ASSERT_EQ(GetModelName(inst, 0, buf, sizeof buf), 0u);
+    ASSERT_EQ(GetModelName(inst_, 0, buf, sizeof buf), 0u);
     EXPECT_EQ(buf[0], 100);
     EXPECT_EQ(buf[3], 'D');
     EXPECT_EQ(buf[5], 0xEE);
 }
 
 TEST_F(Malformed, AnnouncedSizesBeyondTheBufferAreCutNotOverrun) {
-    auto config = supportedCamera();
+    auto config = camtest::supportedCamera();
     config.deviceInfoOverride = Bytes(3000, 0x41);  // longer than every buffer the library uses
     camsim::FaultPlan f;
     f.shortData[0x1001] = 2999;
     auto sim = attach(config);
     startWithSession();
     std::uint8_t buf[128];
-    EXPECT_EQ(GetModelName(inst, 0, buf, sizeof buf), 0u);
-    EXPECT_EQ(GetSupportCommand(inst, 0, buf, sizeof buf), 0x42000u);  // the count 0x41414141 runs past the data
+    EXPECT_EQ(GetModelName(inst_, 0, buf, sizeof buf), 0u);
+    EXPECT_EQ(GetSupportCommand(inst_, 0, buf, sizeof buf), 0x42000u);  // the count 0x41414141 runs past the data
     sim->setFaults(f);  // a camera that stops after 13 bytes of a container
     std::memset(buf, 0xEE, sizeof buf);
-    EXPECT_EQ(GetDeviceInfo(inst, 0, buf, sizeof buf), 0u);
+    EXPECT_EQ(GetDeviceInfo(inst_, 0, buf, sizeof buf), 0u);
     EXPECT_EQ(buf[0], 0x41);
     EXPECT_EQ(buf[1], 0xEE);
 }

@@ -1,5 +1,5 @@
-#include "ZorDCComLib.h"
-#include "ZorDCComLibTesting.h"
+#include "ZorDCComLib/ZorDCComLib.h"
+#include "ZorDCComLib/ZorDCComLibTesting.h"
 
 #include <gtest/gtest.h>
 

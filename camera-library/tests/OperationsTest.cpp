@@ -1,4 +1,4 @@
-#include "CameraFixture.h"
+#include "ZorDCComLib/testkit/CameraFixture.h"
 
 #include "camsim/CameraConfig.h"
 
@@ -22,66 +22,66 @@ std::vector<std::uint8_t> pattern(std::size_t n) {
 }
 
 TEST_F(Operations, ReadingOperationsCopyTheirDatasets) {
-    auto config = supportedCamera();
+    auto config = camtest::supportedCamera();
     config.storageIds = {0x00010001, 0x00020001};
     config.deviceStatus = {9, 8, 7, 6, 5};
     auto sim = attach(config);
     startWithSession();
 
     std::vector<std::uint8_t> info(1024, 0xEE);
-    ASSERT_EQ(GetDeviceInfo(inst, 0, info.data(), std::uint32_t(info.size())), 0u);
+    ASSERT_EQ(GetDeviceInfo(inst_, 0, info.data(), std::uint32_t(info.size())), 0u);
     auto expected = camsim::buildDeviceInfo(config);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), info.begin()));
     EXPECT_EQ(info[expected.size()], 0xEE);  // nothing past the dataset
 
     std::uint8_t ids[12] = {};
-    ASSERT_EQ(GetStorageIDs(inst, 0, ids, sizeof ids), 0u);
+    ASSERT_EQ(GetStorageIDs(inst_, 0, ids, sizeof ids), 0u);
     const std::uint8_t idsExpected[12] = {2, 0, 0, 0, 1, 0, 1, 0, 1, 0, 2, 0};
     EXPECT_EQ(0, std::memcmp(ids, idsExpected, sizeof ids));
 
     std::vector<std::uint8_t> versions(256, 0);
-    ASSERT_EQ(GetVersions(inst, 0, versions.data(), 256), 0u);
+    ASSERT_EQ(GetVersions(inst_, 0, versions.data(), 256), 0u);
     auto v = camsim::buildVersions(config.deviceProductIds);
     EXPECT_TRUE(std::equal(v.begin(), v.end(), versions.begin()));
 
     std::uint8_t status[3] = {};
-    ASSERT_EQ(GetDeviceStatus(inst, 0, status, sizeof status), 0u);  // cut to the caller's size
+    ASSERT_EQ(GetDeviceStatus(inst_, 0, status, sizeof status), 0u);  // cut to the caller's size
     EXPECT_EQ(status[0], 9);
     EXPECT_EQ(status[2], 7);
 
     for (const auto& [type, codes] : config.languageLists) {
         std::vector<std::uint8_t> buf(64, 0xEE);
-        ASSERT_EQ(GetLanguageCode(inst, 0, type, buf.data(), 64), 0u) << type;
+        ASSERT_EQ(GetLanguageCode(inst_, 0, type, buf.data(), 64), 0u) << type;
         EXPECT_EQ(get_swap_int(buf.data()), codes.size()) << type;
         for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(get_swap_int(buf.data() + 4 + 4 * i), codes[i]);
     }
     std::uint8_t none[8];
-    EXPECT_EQ(GetLanguageCode(inst, 0, 77, none, sizeof none), 0x4201Du);  // the camera knows no such list
+    EXPECT_EQ(GetLanguageCode(inst_, 0, 77, none, sizeof none), 0x4201Du);  // the camera knows no such list
 }
 
 // A caller's size far above any data phase costs no memory of that size: only what the camera
 // sends is received and copied.
 TEST_F(Operations, HugeBufferSizeReceivesOnlyWhatTheCameraSends) {
-    auto config = supportedCamera();
+    auto config = camtest::supportedCamera();
     attach(config);
     startWithSession();
     std::vector<std::uint8_t> buf(4096, 0xEE);
-    ASSERT_EQ(GetDeviceInfo(inst, 0, buf.data(), 0x7FFFFFFF), 0u);
+    ASSERT_EQ(GetDeviceInfo(inst_, 0, buf.data(), 0x7FFFFFFF), 0u);
     auto expected = camsim::buildDeviceInfo(config);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), buf.begin()));
     EXPECT_EQ(buf[expected.size()], 0xEE);
 }
 
 TEST_F(Operations, ResponseParameterIsStoredWhateverTheResponse) {
-    auto config = supportedCamera();
+    auto config = camtest::supportedCamera();
     config.firmwareUpdateMode = 3;
     config.firmwareStatus = {{0x2019, 0x55}};
     attach(config);
     startWithSession();
     std::uint32_t mode = 0, status = 0;
-    EXPECT_EQ(GetFirmwareUpdateMode(inst, 0, &mode), 0u);
+    EXPECT_EQ(GetFirmwareUpdateMode(inst_, 0, &mode), 0u);
     EXPECT_EQ(mode, 3u);
-    EXPECT_EQ(GetFirmwareStatus(inst, 0, &status), 0x42019u);
+    EXPECT_EQ(GetFirmwareStatus(inst_, 0, &status), 0x42019u);
     EXPECT_EQ(status, 0x55u);
 }
 
@@ -92,7 +92,7 @@ TEST_F(Operations, TransportFailureLeavesTheOutValueAlone) {
     f.failCommand[sim->commandCount() + 2] = dev::ScsiStatus::NoConnect;
     sim->setFaults(f);
     std::uint32_t status = 0xABCD;
-    EXPECT_EQ(GetFirmwareStatus(inst, 0, &status), 0x42000u);
+    EXPECT_EQ(GetFirmwareStatus(inst_, 0, &status), 0x42000u);
     EXPECT_EQ(status, 0xABCDu);
 }
 
@@ -115,7 +115,7 @@ TEST_F(Operations, FirmwareGoesInChunksOfAtMost4096WithProgress) {
         sim->clearLogs();
         gProgress.clear();
         auto image = pattern(std::size_t(c.length));
-        ASSERT_EQ(TransFirmware(inst, 0, 0x3001, image.data(), c.length, recordProgress, &ops), 0u) << c.length;
+        ASSERT_EQ(TransFirmware(inst_, 0, 0x3001, image.data(), c.length, recordProgress, &ops), 0u) << c.length;
         auto chunks = sim->chunks();
         ASSERT_EQ(chunks.size(), c.chunks.size()) << c.length;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> progress{{std::uint32_t(c.length), 0}};
@@ -133,7 +133,7 @@ TEST_F(Operations, FirmwareGoesInChunksOfAtMost4096WithProgress) {
         EXPECT_EQ(infos[0].compressedSize, std::uint32_t(c.length));
         EXPECT_EQ(infos[0].storageId, 0x80000001u);
     }
-    EXPECT_EQ(FirmwareCheck(inst, 0), 0u);
+    EXPECT_EQ(FirmwareCheck(inst_, 0), 0u);
 }
 
 TEST_F(Operations, InfoPhaseIsSendFirmDataInfoOnlyWhenTheNumberIsListed) {
@@ -148,7 +148,7 @@ TEST_F(Operations, InfoPhaseIsSendFirmDataInfoOnlyWhenTheNumberIsListed) {
     std::uint8_t data[10] = {1, 2, 3};
     for (auto [ops, expected] : cases) {
         sim->clearLogs();
-        ASSERT_EQ(TransFirmware(inst, 0, 0x3000, data, sizeof data, nullptr, ops), 0u);
+        ASSERT_EQ(TransFirmware(inst_, 0, 0x3000, data, sizeof data, nullptr, ops), 0u);
         ASSERT_FALSE(sim->operations().empty());
         EXPECT_EQ(sim->operations()[0].code, expected);
         EXPECT_EQ(sim->operations()[0].dataOutBytes, 65u - 12u);
@@ -164,7 +164,7 @@ TEST_F(Operations, FailedChunkStopsTheTransferWithItsCode) {
     camsim::FaultPlan f;
     f.failCommand[sim->commandCount() + 3 + 3 + 3] = dev::ScsiStatus::CheckCondition;
     sim->setFaults(f);
-    EXPECT_EQ(TransFirmware(inst, 0, 0x3000, image.data(), 10000, recordProgress, nullptr), 0x42000u);
+    EXPECT_EQ(TransFirmware(inst_, 0, 0x3000, image.data(), 10000, recordProgress, nullptr), 0x42000u);
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> progress{{10000, 0}, {10000, 4096}};
     EXPECT_EQ(gProgress, progress);
     EXPECT_EQ(sim->chunks().size(), 2u);  // the camera got it; its answer was lost
@@ -175,7 +175,7 @@ TEST_F(Operations, FailedChunkStopsTheTransferWithItsCode) {
     f = {};
     f.responseOverride[0x9119] = 0x2002;
     sim->setFaults(f);
-    EXPECT_EQ(TransFirmware(inst, 0, 0x3000, image.data(), 10000, recordProgress, nullptr), 0x42002u);
+    EXPECT_EQ(TransFirmware(inst_, 0, 0x3000, image.data(), 10000, recordProgress, nullptr), 0x42002u);
     EXPECT_EQ(gProgress.size(), 1u);
     EXPECT_EQ(sim->operations().size(), 2u);  // info phase and first chunk, nothing after
 }
@@ -183,11 +183,11 @@ TEST_F(Operations, FailedChunkStopsTheTransferWithItsCode) {
 TEST_F(Operations, FailedInfoPhaseSendsNoChunk) {
     camsim::FaultPlan f;
     f.responseOverride[0x100C] = 0x2019;
-    auto sim = attach(supportedCamera(), f);
+    auto sim = attach(camtest::supportedCamera(), f);
     startWithSession();
     gProgress.clear();
     std::uint8_t data[5000] = {};
-    EXPECT_EQ(TransFirmware(inst, 0, 0x3000, data, sizeof data, recordProgress, nullptr), 0x42019u);
+    EXPECT_EQ(TransFirmware(inst_, 0, 0x3000, data, sizeof data, recordProgress, nullptr), 0x42019u);
     EXPECT_TRUE(gProgress.empty());
     EXPECT_TRUE(sim->chunks().empty());
 }
@@ -195,25 +195,25 @@ TEST_F(Operations, FailedInfoPhaseSendsNoChunk) {
 TEST_F(Operations, UnpluggedAfterAChunkFailsTheTransfer) {
     camsim::FaultPlan f;
     f.unplugAfterChunk = 1;
-    auto sim = attach(supportedCamera(), f);
+    auto sim = attach(camtest::supportedCamera(), f);
     startWithSession();
     auto image = pattern(9000);
-    EXPECT_EQ(TransFirmware(inst, 0, 0x3000, image.data(), 9000, nullptr, nullptr), 0x42000u);
+    EXPECT_EQ(TransFirmware(inst_, 0, 0x3000, image.data(), 9000, nullptr, nullptr), 0x42000u);
     EXPECT_EQ(sim->chunks().size(), 1u);
     std::uint32_t status = 0;
-    EXPECT_EQ(GetFirmwareStatus(inst, 0, &status), 0x42000u);  // the driver object is gone
+    EXPECT_EQ(GetFirmwareStatus(inst_, 0, &status), 0x42000u);  // the driver object is gone
 }
 
 TEST_F(Operations, CameraUnpluggedAfterAnOperationIsGoneAtTheNextSearch) {
     camsim::FaultPlan f;
     f.unplugAfterOperation = 2;
-    attach(supportedCamera(), f);
+    attach(camtest::supportedCamera(), f);
     startWithSession();
     std::uint32_t mode = 0;
-    EXPECT_EQ(GetFirmwareUpdateMode(inst, 0, &mode), 0u);
-    EXPECT_EQ(GetFirmwareUpdateMode(inst, 0, &mode), 0x42000u);
+    EXPECT_EQ(GetFirmwareUpdateMode(inst_, 0, &mode), 0u);
+    EXPECT_EQ(GetFirmwareUpdateMode(inst_, 0, &mode), 0x42000u);
     std::uint32_t count = 9;
-    ASSERT_EQ(GetCameraCount(inst, nullptr, &count), 0u);
+    ASSERT_EQ(GetCameraCount(inst_, nullptr, &count), 0u);
     EXPECT_EQ(count, 0u);
 }
 
@@ -224,12 +224,12 @@ TEST_F(Operations, OperationLayerRefusesIndexesOutOfRange) {
     std::uint32_t out = 0;
     const std::int32_t bad[] = {-1, 1, 1000};
     for (std::int32_t cam : bad) {
-        EXPECT_EQ(sendCommand_GetDeviceInfo(inst, cam, buf, sizeof buf), 0x42000u) << cam;
-        EXPECT_EQ(sendCommand_OpenSession(inst, cam), 0x42000u) << cam;
-        EXPECT_EQ(sendCommand_GetFirmwareStatus(inst, cam, &out), 0x42000u) << cam;
-        EXPECT_EQ(sendCommand_SendObjectInfo(inst, cam, 0x3000, 10), 0x42000u) << cam;
-        EXPECT_EQ(sendCommand_SendObjectSplit(inst, cam, buf, 16, 0), 0x42000u) << cam;
-        EXPECT_EQ(sendCommand_GetDeviceStatus(inst, cam, buf, sizeof buf), 0x4201Du) << cam;
+        EXPECT_EQ(sendCommand_GetDeviceInfo(inst_, cam, buf, sizeof buf), 0x42000u) << cam;
+        EXPECT_EQ(sendCommand_OpenSession(inst_, cam), 0x42000u) << cam;
+        EXPECT_EQ(sendCommand_GetFirmwareStatus(inst_, cam, &out), 0x42000u) << cam;
+        EXPECT_EQ(sendCommand_SendObjectInfo(inst_, cam, 0x3000, 10), 0x42000u) << cam;
+        EXPECT_EQ(sendCommand_SendObjectSplit(inst_, cam, buf, 16, 0), 0x42000u) << cam;
+        EXPECT_EQ(sendCommand_GetDeviceStatus(inst_, cam, buf, sizeof buf), 0x4201Du) << cam;
     }
 }
 
@@ -237,17 +237,17 @@ TEST_F(Operations, WholeUpdateInstallsAndTheCameraRestarts) {
     auto sim = attach();
     startWithSession();
     auto image = pattern(6000);
-    ASSERT_EQ(TransFirmware(inst, 0, 0x3000, image.data(), 6000, nullptr, nullptr), 0u);
-    ASSERT_EQ(FirmwareCheck(inst, 0), 0u);
+    ASSERT_EQ(TransFirmware(inst_, 0, 0x3000, image.data(), 6000, nullptr, nullptr), 0u);
+    ASSERT_EQ(FirmwareCheck(inst_, 0), 0u);
     std::uint32_t status = 0;
-    EXPECT_EQ(GetFirmwareStatus(inst, 0, &status), 0x42019u);  // busy checking
-    EXPECT_EQ(GetFirmwareStatus(inst, 0, &status), 0u);
-    ASSERT_EQ(UpdateInitiate(inst, 0), 0u);
+    EXPECT_EQ(GetFirmwareStatus(inst_, 0, &status), 0x42019u);  // busy checking
+    EXPECT_EQ(GetFirmwareStatus(inst_, 0, &status), 0u);
+    ASSERT_EQ(UpdateInitiate(inst_, 0), 0u);
     EXPECT_TRUE(sim->installed());
     std::uint32_t count = 9;
-    ASSERT_EQ(GetCameraCount(inst, nullptr, &count), 0u);
+    ASSERT_EQ(GetCameraCount(inst_, nullptr, &count), 0u);
     EXPECT_EQ(count, 0u);  // restarting
-    ASSERT_EQ(GetCameraCount(inst, nullptr, &count), 0u);
+    ASSERT_EQ(GetCameraCount(inst_, nullptr, &count), 0u);
     EXPECT_EQ(count, 1u);
 }
 
@@ -256,7 +256,7 @@ TEST_F(Operations, ModeSwitchEjectsFirstAndTheCameraComesBackInUpdaterMode) {
     startWithSession();
     ASSERT_NE(GetInfoStructByDriveRefNum(1)->volumeRefNum, 0);
     sim->clearLogs();
-    ASSERT_EQ(ZorQivStorageChangePID(inst, 0, 0x102), 0u);
+    ASSERT_EQ(ZorQivStorageChangePID(inst_, 0, 0x102), 0u);
     ASSERT_EQ(sim->ejectsAfterCommands(), std::vector<std::size_t>{0});
     auto cdbs = sim->commandBlocks();
     ASSERT_EQ(cdbs.size(), 1u);
@@ -266,53 +266,53 @@ TEST_F(Operations, ModeSwitchEjectsFirstAndTheCameraComesBackInUpdaterMode) {
 
     std::uint32_t count = 9;
     const std::uint32_t updater[] = {1, zorcam::kUpdaterProductId};
-    ASSERT_EQ(GetCameraCount(inst, updater, &count), 0u);
+    ASSERT_EQ(GetCameraCount(inst_, updater, &count), 0u);
     EXPECT_EQ(count, 0u);  // still re-attaching
-    ASSERT_EQ(GetCameraCount(inst, updater, &count), 0u);
+    ASSERT_EQ(GetCameraCount(inst_, updater, &count), 0u);
     EXPECT_EQ(count, 1u);
-    EXPECT_EQ(inst->cameraCount, 0u);  // the driver does not take an updater-mode camera
+    EXPECT_EQ(inst_->cameraCount, 0u);  // the driver does not take an updater-mode camera
 }
 
 TEST_F(Operations, UnmountEjectsOnlyAMountedVolume) {
-    auto config = supportedCamera();
+    auto config = camtest::supportedCamera();
     config.volumeMounted = false;
     auto unmounted = attach(config);
     auto mounted = attach();
-    inst = CreateInstance();
-    ASSERT_EQ(InitControl(inst), 0u);
-    ASSERT_EQ(inst->cameraCount, 2u);
+    inst_ = CreateInstance();
+    ASSERT_EQ(InitControl(inst_), 0u);
+    ASSERT_EQ(inst_->cameraCount, 2u);
     EXPECT_EQ(GetInfoStructByDriveRefNum(1)->volumeRefNum, 0);
-    unmountDevice(inst, 0);
-    unmountDevice(inst, 1);
-    unmountDevice(inst, -1);
+    unmountDevice(inst_, 0);
+    unmountDevice(inst_, 1);
+    unmountDevice(inst_, -1);
     EXPECT_EQ(unmounted->ejects(), 0);
     EXPECT_EQ(mounted->ejects(), 1);
     EXPECT_TRUE(mounted->commandBlocks().empty());
 }
 
 TEST_F(Operations, ModelNameIsTheWholeStringWithItsCount) {
-    auto config = supportedCamera();
+    auto config = camtest::supportedCamera();
     config.model = "ZD-10";  // 5 characters and the null: 6 code units
     attach(config);
     startWithSession();
     std::uint8_t buf[32];
     std::memset(buf, 0xEE, sizeof buf);
-    ASSERT_EQ(GetModelName(inst, 0, buf, sizeof buf), 0u);
+    ASSERT_EQ(GetModelName(inst_, 0, buf, sizeof buf), 0u);
     const std::uint8_t expected[14] = {6, 'Z', 0, 'D', 0, '-', 0, '1', 0, '0', 0, 0, 0, 0xEE};
     EXPECT_EQ(0, std::memcmp(buf, expected, sizeof expected));
     std::memset(buf, 0xEE, sizeof buf);
-    ASSERT_EQ(GetModelName(inst, 0, buf, 4), 0u);
+    ASSERT_EQ(GetModelName(inst_, 0, buf, 4), 0u);
     EXPECT_EQ(buf[3], 'D');
     EXPECT_EQ(buf[4], 0xEE);
 }
 
 TEST_F(Operations, SupportCommandIsTheOperationArray) {
-    auto config = supportedCamera();
+    auto config = camtest::supportedCamera();
     config.operations = camsim::CameraConfig::defaultOperations(false);
     attach(config);
     startWithSession();
     std::vector<std::uint8_t> buf(256, 0xEE);
-    ASSERT_EQ(GetSupportCommand(inst, 0, buf.data(), 256), 0u);
+    ASSERT_EQ(GetSupportCommand(inst_, 0, buf.data(), 256), 0u);
     ASSERT_EQ(get_swap_int(buf.data()), config.operations.size());
     for (std::size_t i = 0; i < config.operations.size(); ++i) EXPECT_EQ(get_swap_short(buf.data() + 4 + 2 * i), config.operations[i]);
     EXPECT_EQ(buf[4 + 2 * config.operations.size()], 0xEE);
@@ -322,24 +322,24 @@ TEST_F(Operations, InquiryReadsTheStandardData) {
     auto sim = attach();
     startWithSession();
     std::uint8_t buf[36] = {};
-    ASSERT_EQ(sendCommand_Inquiry(inst, 0, buf), 0u);
+    ASSERT_EQ(sendCommand_Inquiry(inst_, 0, buf), 0u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buf + 8), 8), "ZORDC   ");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buf + 16), 16), "SIM CAMERA      ");
     sim->clearLogs();
     std::vector<std::uint8_t> big(300, 0xEE);
-    ASSERT_EQ(sendCommand_Inquiry2(inst, 0, big.data(), 300), 0u);
+    ASSERT_EQ(sendCommand_Inquiry2(inst_, 0, big.data(), 300), 0u);
     const std::vector<std::uint8_t> golden{0x12, 0, 0, 0, 0xFF, 0};  // the allocation byte caps at 255
     EXPECT_EQ(sim->commandBlocks().at(0), golden);
     EXPECT_EQ(big[36], 0xEE);
-    EXPECT_EQ(sendCommand_Inquiry2(inst, 0, nullptr, 36), 1u);
-    EXPECT_EQ(sendCommand_Inquiry2(inst, 1, big.data(), 36), 4u);
+    EXPECT_EQ(sendCommand_Inquiry2(inst_, 0, nullptr, 36), 1u);
+    EXPECT_EQ(sendCommand_Inquiry2(inst_, 1, big.data(), 36), 4u);
 }
 
 TEST_F(Operations, DriverReferenceChecksAndRefusedCommandBlocks) {
     auto first = attach();
     auto second = attach();
-    inst = CreateInstance();
-    ASSERT_EQ(InitControl(inst), 0u);
+    inst_ = CreateInstance();
+    ASSERT_EQ(InitControl(inst_), 0u);
     std::uint8_t cdb[16] = {0x00};
     std::uint8_t buf[8];
     EXPECT_EQ(ZorExecuteSCSICommand(3, 0x80, cdb, 6, nullptr, 0, nullptr, 0), 1u);

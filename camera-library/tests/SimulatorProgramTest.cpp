@@ -1,7 +1,7 @@
 // The library against the simulator program on a Unix socket, found through ZORDC_CAMERA_SIM:
 // the same probe, user client and library code as a real camera.
 
-#include "CameraFixture.h"
+#include "ZorDCComLib/testkit/CameraFixture.h"
 
 #include <chrono>
 #include <csignal>
@@ -72,27 +72,27 @@ protected:
 };
 
 TEST_F(SimulatorProgram, FullFirmwareFlowOverTheSocket) {
-    inst = CreateInstance();
-    ASSERT_EQ(InitControl(inst), 0u);
-    ASSERT_EQ(inst->cameraCount, 1u);
-    ASSERT_EQ(OpenSession(inst, 0), 0u);
+    inst_ = CreateInstance();
+    ASSERT_EQ(InitControl(inst_), 0u);
+    ASSERT_EQ(inst_->cameraCount, 1u);
+    ASSERT_EQ(OpenSession(inst_, 0), 0u);
     std::uint32_t mode = 0;
-    ASSERT_EQ(GetFirmwareUpdateMode(inst, 0, &mode), 0u);
+    ASSERT_EQ(GetFirmwareUpdateMode(inst_, 0, &mode), 0u);
     EXPECT_EQ(mode, 2u);
     std::uint8_t name[64] = {};
-    ASSERT_EQ(GetModelName(inst, 0, name, sizeof name), 0u);
+    ASSERT_EQ(GetModelName(inst_, 0, name, sizeof name), 0u);
     EXPECT_EQ(name[1], 'Z');
     std::vector<std::uint8_t> image(10000, 0x3C);
-    ASSERT_EQ(TransFirmware(inst, 0, 0x3000, image.data(), 10000, nullptr, nullptr), 0u);
-    ASSERT_EQ(FirmwareCheck(inst, 0), 0u);
-    ASSERT_EQ(ZorQivStorageChangePID(inst, 0, 0x102), 0u);
+    ASSERT_EQ(TransFirmware(inst_, 0, 0x3000, image.data(), 10000, nullptr, nullptr), 0u);
+    ASSERT_EQ(FirmwareCheck(inst_, 0), 0u);
+    ASSERT_EQ(ZorQivStorageChangePID(inst_, 0, 0x102), 0u);
     std::string text = logText();
     EXPECT_NE(text.find("op 0x1002 tid 0 response 0x2001"), std::string::npos);
     EXPECT_NE(text.find("image 8192 1808 total 10000"), std::string::npos);
     EXPECT_NE(text.find("eject ok"), std::string::npos);
     EXPECT_LT(text.find("eject ok"), text.find("cdb df00000000000201000000"));
     std::uint32_t count = 5;
-    ASSERT_EQ(GetCameraCount(inst, nullptr, &count), 0u);
+    ASSERT_EQ(GetCameraCount(inst_, nullptr, &count), 0u);
     EXPECT_EQ(count, 0u);
 }
 

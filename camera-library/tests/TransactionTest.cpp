@@ -1,4 +1,4 @@
-#include "CameraFixture.h"
+#include "ZorDCComLib/testkit/CameraFixture.h"
 
 #include <cstring>
 
@@ -13,7 +13,7 @@ TEST_F(Transaction, PhaseCommandBlocksAreByteExact) {
     startWithSession();
     sim->clearLogs();
     std::uint8_t storage[64];
-    ASSERT_EQ(GetStorageIDs(inst, 0, storage, sizeof storage), 0u);
+    ASSERT_EQ(GetStorageIDs(inst_, 0, storage, sizeof storage), 0u);
     auto cdbs = sim->commandBlocks();
     ASSERT_EQ(cdbs.size(), 4u);  // command, data size, data, response
     const Bytes command{0xC0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0x40, 0, 0};
@@ -27,7 +27,7 @@ TEST_F(Transaction, PhaseCommandBlocksAreByteExact) {
 
     sim->clearLogs();
     std::vector<std::uint8_t> image(4096, 0x5A);
-    ASSERT_EQ(sendCommand_SendObjectSplit(inst, 0, image.data(), 4096, 0), 0x4201Du);  // no info phase yet
+    ASSERT_EQ(sendCommand_SendObjectSplit(inst_, 0, image.data(), 4096, 0), 0x4201Du);  // no info phase yet
     cdbs = sim->commandBlocks();
     ASSERT_EQ(cdbs.size(), 3u);  // command, data, response
     const Bytes dataOut{0xC1, 0, 0, 0, 0, 0, 0x00, 0x00, 0x10, 0x0C, 0, 0};
@@ -38,14 +38,14 @@ TEST_F(Transaction, OperationsWithoutDataSendTwoCommandsAndListTypeIsTheParamete
     auto sim = attach();
     startWithSession();
     sim->clearLogs();
-    EXPECT_EQ(FirmwareCheck(inst, 0), 0x42002u);  // nothing transferred yet: the camera says no
+    EXPECT_EQ(FirmwareCheck(inst_, 0), 0x42002u);  // nothing transferred yet: the camera says no
     EXPECT_EQ(sim->commandBlocks().size(), 2u);  // command, response
     auto ops = sim->operations();
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_TRUE(ops[0].params.empty());
     sim->clearLogs();
     std::uint8_t langs[64];
-    ASSERT_EQ(GetLanguageCode(inst, 0, 1, langs, sizeof langs), 0u);
+    ASSERT_EQ(GetLanguageCode(inst_, 0, 1, langs, sizeof langs), 0u);
     ops = sim->operations();
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_EQ(ops[0].params, std::vector<std::uint32_t>{1});
@@ -53,17 +53,17 @@ TEST_F(Transaction, OperationsWithoutDataSendTwoCommandsAndListTypeIsTheParamete
 
 TEST_F(Transaction, TransactionIdsFollowTheSessionAndWrapToOne) {
     auto sim = attach();
-    inst = CreateInstance();
-    ASSERT_EQ(InitControl(inst), 0u);
-    inst->transactionID = 500;
-    ASSERT_EQ(OpenSession(inst, 0), 0u);
+    inst_ = CreateInstance();
+    ASSERT_EQ(InitControl(inst_), 0u);
+    inst_->transactionID = 500;
+    ASSERT_EQ(OpenSession(inst_, 0), 0u);
     std::uint32_t status = 0;
-    ASSERT_EQ(GetFirmwareUpdateMode(inst, 0, &status), 0u);
+    ASSERT_EQ(GetFirmwareUpdateMode(inst_, 0, &status), 0u);
     std::uint8_t buf[32];
-    ASSERT_EQ(GetStorageIDs(inst, 0, buf, sizeof buf), 0u);
-    inst->transactionID = 0xFFFFFFFE;
-    ASSERT_EQ(GetFirmwareUpdateMode(inst, 0, &status), 0u);
-    ASSERT_EQ(GetFirmwareUpdateMode(inst, 0, &status), 0u);
+    ASSERT_EQ(GetStorageIDs(inst_, 0, buf, sizeof buf), 0u);
+    inst_->transactionID = 0xFFFFFFFE;
+    ASSERT_EQ(GetFirmwareUpdateMode(inst_, 0, &status), 0u);
+    ASSERT_EQ(GetFirmwareUpdateMode(inst_, 0, &status), 0u);
     auto ops = sim->operations();
     ASSERT_EQ(ops.size(), 5u);
     EXPECT_EQ(ops[0].transactionId, 0u);  // OpenSession
@@ -75,17 +75,17 @@ TEST_F(Transaction, TransactionIdsFollowTheSessionAndWrapToOne) {
 
 TEST_F(Transaction, FailedOpenSessionStillRestartsTheIds) {
     camsim::FaultPlan faults;
-    auto sim = attach(supportedCamera());
-    inst = CreateInstance();
-    ASSERT_EQ(InitControl(inst), 0u);
-    inst->transactionID = 77;
+    auto sim = attach(camtest::supportedCamera());
+    inst_ = CreateInstance();
+    ASSERT_EQ(InitControl(inst_), 0u);
+    inst_->transactionID = 77;
     sim->clearLogs();
     faults.failCommand[sim->commandCount() + 2] = dev::ScsiStatus::Timeout;  // the response phase of OpenSession
     sim->setFaults(faults);
-    EXPECT_EQ(OpenSession(inst, 0), 0x42000u);
-    EXPECT_EQ(inst->transactionID, 0u);
+    EXPECT_EQ(OpenSession(inst_, 0), 0x42000u);
+    EXPECT_EQ(inst_->transactionID, 0u);
     sim->setFaults({});
-    EXPECT_EQ(ZorQivNewTransactionID(inst), 1u);
+    EXPECT_EQ(ZorQivNewTransactionID(inst_), 1u);
 }
 
 // A failed size or data phase loses the data silently; only the response phase fails the operation.
@@ -99,7 +99,7 @@ TEST_F(Transaction, OnlyTheResponsePhaseDecidesTheTransport) {
         sim->setFaults(f);
         std::uint8_t buf[32];
         std::memset(buf, 0xEE, sizeof buf);
-        EXPECT_EQ(GetStorageIDs(inst, 0, buf, sizeof buf), expected) << "failing phase " << phase;
+        EXPECT_EQ(GetStorageIDs(inst_, 0, buf, sizeof buf), expected) << "failing phase " << phase;
         for (auto b : buf) EXPECT_EQ(b, 0xEE) << "failing phase " << phase;
     }
 }
@@ -117,12 +117,12 @@ TEST_F(Transaction, DeviceReferenceZeroSendsNothing) {
 TEST_F(Transaction, DataSizeZeroSkipsTheDataPhaseAndKeepsTheBuffer) {
     camsim::FaultPlan faults;
     faults.announcedSize[0x1004] = 0;
-    auto sim = attach(supportedCamera(), faults);
+    auto sim = attach(camtest::supportedCamera(), faults);
     startWithSession();
     sim->clearLogs();
     std::uint8_t buf[32];
     std::memset(buf, 0xEE, sizeof buf);
-    EXPECT_EQ(GetStorageIDs(inst, 0, buf, sizeof buf), 0u);
+    EXPECT_EQ(GetStorageIDs(inst_, 0, buf, sizeof buf), 0u);
     auto cdbs = sim->commandBlocks();
     ASSERT_EQ(cdbs.size(), 3u);
     EXPECT_EQ(cdbs[2][0], 0xC3);
@@ -132,18 +132,18 @@ TEST_F(Transaction, DataSizeZeroSkipsTheDataPhaseAndKeepsTheBuffer) {
 TEST_F(Transaction, HugeAnnouncedLengthFailsOnlyTheDataPhase) {
     camsim::FaultPlan faults;
     faults.announcedSize[0x1004] = 0x7FFFFFF0;
-    auto sim = attach(supportedCamera(), faults);
+    auto sim = attach(camtest::supportedCamera(), faults);
     startWithSession();
     sim->clearLogs();
     std::uint8_t buf[32];
     std::memset(buf, 0xEE, sizeof buf);
-    EXPECT_EQ(GetStorageIDs(inst, 0, buf, sizeof buf), 0u);
+    EXPECT_EQ(GetStorageIDs(inst_, 0, buf, sizeof buf), 0u);
     for (const auto& cdb : sim->commandBlocks()) EXPECT_NE(cdb[0], 0xC2);
     for (auto b : buf) EXPECT_EQ(b, 0xEE);
 }
 
 TEST_F(Transaction, ShortDataUsesOnlyTheBytesReallySent) {
-    auto config = supportedCamera();
+    auto config = camtest::supportedCamera();
     config.storageIds = {0x11111111, 0x22222222, 0x33333333};
     camsim::FaultPlan faults;
     faults.shortData[0x1004] = 6;  // the last id's bytes and two of the one before never arrive
@@ -151,7 +151,7 @@ TEST_F(Transaction, ShortDataUsesOnlyTheBytesReallySent) {
     startWithSession();
     std::uint8_t buf[16];
     std::memset(buf, 0xEE, sizeof buf);
-    EXPECT_EQ(GetStorageIDs(inst, 0, buf, sizeof buf), 0u);
+    EXPECT_EQ(GetStorageIDs(inst_, 0, buf, sizeof buf), 0u);
     const std::uint8_t expected[16] = {3, 0, 0, 0, 0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
     EXPECT_EQ(0, std::memcmp(buf, expected, sizeof buf));
 }

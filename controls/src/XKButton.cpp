@@ -167,7 +167,7 @@ void XKButton::viewWillMoveToWindow(ui::Window* newWindow) {
     auto c = xkCell();
     if (c && c->showsBorderOnlyWhileMouseInside()) {
         c->setShowsBorderOnlyWhileMouseInside(false);
-        c->setMouseOnMe(false);
+        c->setMouseInside(false);
         setNeedsDisplay(true);
     }
     stopAnimation(nullptr);

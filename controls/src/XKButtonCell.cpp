@@ -6,6 +6,7 @@
 #include "XKSkinFramework/XKSkinInfo.h"
 #include "controls/XKButton.h"
 #include "gfx/Canvas.h"
+#include "gfx/ThreeSlice.h"
 #include "ui/ClassRegistry.h"
 #include "ui/View.h"
 
@@ -47,11 +48,11 @@ double XKCenteredY(const gfx::Rect& frame, double h, bool flipped) {
     return flipped ? y + H - (H - h) / 2 : y + (H - h) / 2;
 }
 
-XKButtonCell::XKButtonCell() : ui::ButtonCell() { setInitialValues(); }
-XKButtonCell::XKButtonCell(std::string title) : ui::ButtonCell(std::move(title)) { setInitialValues(); }
-XKButtonCell::XKButtonCell(gfx::ImagePtr image) : ui::ButtonCell(std::move(image)) { setInitialValues(); }
+XKButtonCell::XKButtonCell() { setInitialValues(); }
+XKButtonCell::XKButtonCell(std::string title) : XKSkinFollower(std::move(title)) { setInitialValues(); }
+XKButtonCell::XKButtonCell(gfx::ImagePtr image) : XKSkinFollower(std::move(image)) { setInitialValues(); }
 
-XKButtonCell::XKButtonCell(const XKButtonCell& other) : ui::ButtonCell(other) {
+XKButtonCell::XKButtonCell(const XKButtonCell& other) : XKSkinFollower(other) {
     setInitialValues();
     skinKey_ = other.skinKey_;
     iconKey_ = other.iconKey_;
@@ -63,10 +64,8 @@ XKButtonCell::XKButtonCell(const XKButtonCell& other) : ui::ButtonCell(other) {
     inAnimation_ = other.inAnimation_;
 }
 
-XKButtonCell::~XKButtonCell() { core::NotificationCenter::defaultCenter().removeObserver(this); }
-
 void XKButtonCell::setInitialValues() {
-    isMouseOnMe_ = false;
+    setMouseInside(false);
     skinKey_.reset();
     iconKey_.reset();
     skins_.reset();
@@ -87,33 +86,20 @@ bool XKButtonCell::init() {
 
 bool XKButtonCell::initWithCoder(ui::Coder& coder) {
     if (!ui::ButtonCell::initWithCoder(coder)) return false;
-    core::Value key = coder.decodeObject();
-    if (const std::string* k = key.string()) setSkinKey(*k);
-    prepareObserverForNotice();
-    notifyControlIsCreated();
+    followWithCoder(coder);
     return true;
+}
+
+void XKButtonCell::encodeWithCoder(ui::Coder& coder) const {
+    ui::ButtonCell::encodeWithCoder(coder);
+    encodeSkinKey(coder);
 }
 
 std::shared_ptr<ui::Cell> XKButtonCell::copy() const {
     auto c = ui::copyCell(*this);
-    c->prepareObserverForNotice();
-    c->notifyControlIsCreated();
+    c->follow();
     return c;
 }
-
-const core::SelectorTable& XKButtonCell::selectorTable() const {
-    static const core::SelectorTable table(ui::ButtonCell::selectorTable(), {
-        {core::sel(XKSkinChangedSelectorName), core::method<&XKButtonCell::skinChangedSelector>()},
-    });
-    return table;
-}
-
-void XKButtonCell::skinChangedSelector(const std::shared_ptr<core::Notification>& n) {
-    if (n) handleSkinChanged(*n);
-}
-
-void XKButtonCell::prepareObserverForNotice() { xkskin::observe(*this); }
-void XKButtonCell::notifyControlIsCreated() { xkskin::announce(*this); }
 
 void XKButtonCell::loadSkinKeyImages(XKSkinTable& t, const XKSkinInfo* info) const {
     const std::string& K = *skinKey_;
@@ -197,20 +183,10 @@ gfx::Color XKButtonCell::highlightColorWithFrame(const gfx::Rect& frame, ui::Vie
     return c ? *c : ui::ButtonCell::highlightColorWithFrame(frame, view);
 }
 
-void XKButtonCell::mouseEntered(ui::Event& e) {
-    isMouseOnMe_ = true;
-    ui::ButtonCell::mouseEntered(e);
-}
-
-void XKButtonCell::mouseExited(ui::Event& e) {
-    isMouseOnMe_ = false;
-    ui::ButtonCell::mouseExited(e);
-}
-
 std::string XKButtonCell::mouseStateSuffix(const ui::View* controlView) const {
     if (!isEnabled()) return "_DISABLE";
     if (isHighlighted()) return "_PUSHED";
-    if (isMouseOnMe_) return "_HOVER";
+    if (mouseInside()) return "_HOVER";
     if (auto* button = dynamic_cast<const XKButton*>(controlView))
         if (button->grayNumber().value_or(false)) return "_DISABLE";
     return "_NORMAL";
@@ -220,7 +196,7 @@ std::string XKButtonCell::mouseStateSuffix(const ui::View* controlView) const {
 std::string XKButtonCell::toggleSuffix() const {
     if (!isEnabled()) return "_DISABLE";
     if (isHighlighted()) return "_PUSHED";
-    if (isMouseOnMe_) return "_HOVER";
+    if (mouseInside()) return "_HOVER";
     return state() == ui::CellState::On ? "_PUSHED" : "_NORMAL";
 }
 
@@ -258,22 +234,27 @@ void XKButtonCell::drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& fra
 
 void XKButtonCell::drawThreePart(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view,
                                  const std::string& S) {
-    const std::string K = skinKey_.value_or("");
-    const bool flipped = view.isFlipped();
-    const double x = frame.origin.x, W = frame.size.width, H = frame.size.height;
     const bool on = state() == ui::CellState::On;
-    std::string pl = "_LEFT", pr = "_RIGHT", pc = "_CENTER";
-    if (K == "ZOR_IDC_PUSH_BTN_2") {
-        const char* s = on ? "_ON" : "_OFF";
-        pl += s;
-        pr += s;
-        pc += s;
-    }
     std::string T = S;
     if (buttonType_ == 8) {
         T = toggleSuffix();
     } else if (buttonType_ == 9) {
         T = !isEnabled() ? "_DISABLE" : on ? "_ACTIVE" : "_INACTIVE";
+    }
+    drawPlate(ctx, frame, view.isFlipped(), T);
+    drawIconAndTitle(ctx, frame, view.isFlipped(), T);
+}
+
+// The left, centre and right pieces of the state T, with the default button's pulse over them.
+void XKButtonCell::drawPlate(gfx::GraphicsContext& ctx, const gfx::Rect& frame, bool flipped, const std::string& T) {
+    const std::string K = skinKey_.value_or("");
+    const double x = frame.origin.x, W = frame.size.width, H = frame.size.height;
+    std::string pl = "_LEFT", pr = "_RIGHT", pc = "_CENTER";
+    if (K == "ZOR_IDC_PUSH_BTN_2") {
+        const char* s = state() == ui::CellState::On ? "_ON" : "_OFF";
+        pl += s;
+        pr += s;
+        pc += s;
     }
     gfx::ImagePtr L = xkskin::entry(skins_, pl + T), R = xkskin::entry(skins_, pr + T), C = xkskin::entry(skins_, pc + T);
     gfx::ImagePtr La, Ra, Ca;
@@ -284,23 +265,23 @@ void XKButtonCell::drawThreePart(gfx::GraphicsContext& ctx, const gfx::Rect& fra
         Ca = xkskin::entry(skins_, "_CENTER_ANIMATION" + T);
         f = animationCount_ * 0.05;
     }
-    if (L && R && C) {
-        // Assembled offscreen first so that the pieces reach the screen in one step.
-        if (auto canvas = gfx::Canvas::create({W, H})) {
-            auto& o = canvas->context();
-            const double lw = L->size().width, rw = R->size().width;
-            o.compositeToPoint(L, {0, 0}, gfx::CompositeOp::SourceOver);
-            if (La && f != 0) o.compositeToPoint(La, {0, 0}, gfx::CompositeOp::SourceOver, f);
-            o.compositeToPoint(R, {W - rw, 0}, gfx::CompositeOp::SourceOver);
-            if (Ra && f != 0) o.compositeToPoint(Ra, {W - rw, 0}, gfx::CompositeOp::SourceOver, f);
-            const gfx::Rect middle{lw, 0, W - lw - rw, C->size().height};
-            o.drawInRect(C, middle, {}, gfx::CompositeOp::SourceOver, 1.0);
-            if (Ca && f != 0) o.drawInRect(Ca, middle, {}, gfx::CompositeOp::SourceOver, f);
-            ctx.compositeToPoint(canvas->image(), {x, XKCenteredY(frame, C->size().height, flipped)},
-                                 gfx::CompositeOp::SourceOver);
-        }
+    if (!L || !R || !C) return;
+    // Assembled offscreen first so that the pieces reach the screen in one step.
+    if (auto canvas = gfx::Canvas::create({W, H})) {
+        const gfx::ThreeSlice pulse{La, Ca, Ra};
+        gfx::ThreeSliceOptions options;
+        if (f != 0) options.overlay = &pulse;
+        options.overlayFraction = f;
+        gfx::drawThreeSlice(canvas->context(), {0, 0, W, C->size().height}, {L, C, R}, options);
+        ctx.compositeToPoint(canvas->image(), {x, XKCenteredY(frame, C->size().height, flipped)},
+                             gfx::CompositeOp::SourceOver);
     }
+}
 
+// The icon of the state T and the title, placed by the image position and the alignment.
+void XKButtonCell::drawIconAndTitle(gfx::GraphicsContext& ctx, const gfx::Rect& frame, bool flipped,
+                                    const std::string& T) {
+    const double x = frame.origin.x, W = frame.size.width, H = frame.size.height;
     gfx::TextAttributes attrs(font(), isEnabled() ? enableTitleColor_ : disableTitleColor_);
     const std::string text = title();
     const gfx::Size ts = text.empty() ? gfx::Size{} : gfx::textMeasurer().measure(text, attrs);

@@ -6,6 +6,7 @@
 #include "XKSkinFramework/XKSkinInfo.h"
 #include "controls/XKButtonCell.h"
 #include "gfx/Canvas.h"
+#include "gfx/ThreeSlice.h"
 #include "ui/ClassRegistry.h"
 #include "ui/View.h"
 
@@ -25,19 +26,18 @@ void popCharacter(std::string& s) {
 }
 }  // namespace
 
-XKPopUpButtonCell::XKPopUpButtonCell() : ui::PopUpButtonCell() { setInitialValues(); }
-XKPopUpButtonCell::XKPopUpButtonCell(std::string title, bool pullsDown) : ui::PopUpButtonCell(std::move(title), pullsDown) {
+XKPopUpButtonCell::XKPopUpButtonCell() { setInitialValues(); }
+XKPopUpButtonCell::XKPopUpButtonCell(std::string title, bool pullsDown) : XKSkinFollower(std::move(title), pullsDown) {
     setInitialValues();
 }
 XKPopUpButtonCell::XKPopUpButtonCell(const XKPopUpButtonCell& other)
-    : ui::PopUpButtonCell(other), skinType_(other.skinType_), skinKey_(other.skinKey_), skins_(other.skins_),
-      enableTitleColor_(other.enableTitleColor_), disableTitleColor_(other.disableTitleColor_),
-      canDrawTitle_(other.canDrawTitle_) {}
-
-XKPopUpButtonCell::~XKPopUpButtonCell() { core::NotificationCenter::defaultCenter().removeObserver(this); }
+    : XKSkinFollower(other), skinType_(other.skinType_), enableTitleColor_(other.enableTitleColor_), disableTitleColor_(other.disableTitleColor_),
+      canDrawTitle_(other.canDrawTitle_) {
+    setMouseInside(false);
+}
 
 void XKPopUpButtonCell::setInitialValues() {
-    isMouseOnMe_ = false;
+    setMouseInside(false);
     skinType_ = 0;
     skinKey_.reset();
     skins_.reset();
@@ -56,30 +56,18 @@ bool XKPopUpButtonCell::init() {
 bool XKPopUpButtonCell::initWithCoder(ui::Coder& coder) {
     if (!ui::PopUpButtonCell::initWithCoder(coder)) return false;
     setInitialValues();
-    core::Value key = coder.decodeObject();
-    if (const std::string* k = key.string()) setSkinKey(*k);
-    prepareObserverForNotice();
-    notifyControlIsCreated();
+    followWithCoder(coder);
     return true;
 }
 
-const core::SelectorTable& XKPopUpButtonCell::selectorTable() const {
-    static const core::SelectorTable table(ui::PopUpButtonCell::selectorTable(), {
-        {core::sel(XKSkinChangedSelectorName), core::method<&XKPopUpButtonCell::skinChangedSelector>()},
-    });
-    return table;
+void XKPopUpButtonCell::encodeWithCoder(ui::Coder& coder) const {
+    ui::PopUpButtonCell::encodeWithCoder(coder);
+    encodeSkinKey(coder);
 }
-
-void XKPopUpButtonCell::skinChangedSelector(const std::shared_ptr<core::Notification>& n) {
-    if (n) handleSkinChanged(*n);
-}
-
-void XKPopUpButtonCell::prepareObserverForNotice() { xkskin::observe(*this); }
-void XKPopUpButtonCell::notifyControlIsCreated() { xkskin::announce(*this); }
 
 void XKPopUpButtonCell::setSkinKey(const std::optional<std::string>& key) {
     if (!key) return;
-    skinKey_ = *key;
+    XKSkinFollower::setSkinKey(key);
     notifyControlIsCreated();
 }
 
@@ -126,13 +114,11 @@ void XKPopUpButtonCell::handleSkinChanged(const core::Notification& n) {
 }
 
 void XKPopUpButtonCell::mouseEntered(ui::Event& e) {
-    isMouseOnMe_ = true;
     if (auto* v = controlView()) v->setNeedsDisplay(true);
     ui::PopUpButtonCell::mouseEntered(e);
 }
 
 void XKPopUpButtonCell::mouseExited(ui::Event& e) {
-    isMouseOnMe_ = false;
     if (auto* v = controlView()) v->setNeedsDisplay(true);
     ui::PopUpButtonCell::mouseExited(e);
 }
@@ -161,7 +147,7 @@ gfx::Rect XKPopUpButtonCell::drawingRectForBounds(const gfx::Rect& r) const {
 std::string XKPopUpButtonCell::mouseStateSuffix() const {
     if (!isEnabled()) return "_DISABLE";
     if (isHighlighted()) return "_PUSHED";
-    if (isMouseOnMe_) return "_HOVER";
+    if (mouseInside()) return "_HOVER";
     return "_NORMAL";
 }
 
@@ -186,12 +172,11 @@ void XKPopUpButtonCell::drawFramed(gfx::GraphicsContext& ctx, const gfx::Rect& f
     gfx::ImagePtr itemImage = item ? item->image() : nullptr;
     gfx::ImagePtr L = xkskin::entry(skins_, "_LEFT" + S), R = xkskin::entry(skins_, "_RIGHT" + S),
                   C = xkskin::entry(skins_, "_CENTER" + S);
-    const double lw = L ? L->size().width : 0, rw = R ? R->size().width : 0, ch = C ? C->size().height : 0;
+    const double rw = R ? R->size().width : 0, ch = C ? C->size().height : 0;
     if (auto canvas = gfx::Canvas::create({W, H})) {
-        auto& o = canvas->context();
-        if (L) o.compositeToPoint(L, {0, 0}, gfx::CompositeOp::SourceOver);
-        if (R) o.compositeToPoint(R, {W - rw, 0}, gfx::CompositeOp::SourceOver);
-        if (C) o.drawInRect(C, {lw, 0, W - lw - rw, ch}, {}, gfx::CompositeOp::SourceOver, 1.0);
+        gfx::ThreeSliceOptions options;
+        options.missing = gfx::ThreeSliceMissing::LeaveOut;
+        gfx::drawThreeSlice(canvas->context(), {0, 0, W, ch}, {L, C, R}, options);
         gfx::Point at{x, XKCenteredY(frame, ch, flipped)};
         if (*skinKey_ == "ZOR_IDC_VLB_PULLDOWN") at = flipped ? gfx::Point{x, H} : gfx::Point{0, 0};
         ctx.compositeToPoint(canvas->image(), at, gfx::CompositeOp::SourceOver);
@@ -307,6 +292,12 @@ void XKPopUpButton::setTitle(const std::string& t) {
 void XKPopUpButton::setIntValue(long v) {
     setCanDrawTitle(true);
     ui::PopUpButton::setIntValue(v);
+}
+void XKPopUpButton::selectCell(const std::shared_ptr<ui::Cell>& c) {
+    setCanDrawTitle(true);
+    if (!c || c != cell() || c->state() == ui::CellState::On) return;
+    c->setState(ui::CellState::On);
+    setNeedsDisplay(true);
 }
 
 bool XKPopUpButton::selectItemWithTag(long tag) {

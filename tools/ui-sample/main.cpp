@@ -38,10 +38,12 @@ public:
 
 class Controller : public core::Object {
 public:
-    std::shared_ptr<ui::ProgressIndicator> progress;
-    std::shared_ptr<ui::Slider> slider;
+    void follow(std::shared_ptr<ui::Slider> slider, std::shared_ptr<ui::ProgressIndicator> progress) {
+        slider_ = std::move(slider);
+        progress_ = std::move(progress);
+    }
     void sliderMoved() {
-        if (progress && slider) progress->setDoubleValue(slider->doubleValue());
+        if (progress_ && slider_) progress_->setDoubleValue(slider_->doubleValue());
     }
     void quit() { ui::Application::shared().terminate(); }
     const core::SelectorTable& selectorTable() const override {
@@ -51,6 +53,10 @@ public:
         });
         return t;
     }
+
+private:
+    std::shared_ptr<ui::ProgressIndicator> progress_;
+    std::shared_ptr<ui::Slider> slider_;
 };
 
 std::shared_ptr<ui::TextField> label(const std::string& text, gfx::Rect r) {
@@ -62,42 +68,18 @@ std::shared_ptr<ui::TextField> label(const std::string& text, gfx::Rect r) {
     return l;
 }
 
-}  // namespace
+constexpr const char* kUsage = "usage: ui-sample [--quit-after SECONDS] [--png FILE]\n";
 
-int main(int argc, char** argv) {
-    double quitAfter = 0;
-    std::string png;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) quitAfter = std::atof(argv[++i]);
-        else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) png = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: ui-sample [--quit-after SECONDS] [--png FILE]\n");
-            return 2;
-        }
-    }
-    auto& app = ui::Application::shared();
-    if (png.empty()) app.setBackend(ui::makeDefaultBackend());
-
-    auto controller = std::make_shared<Controller>();
-    auto parts = std::make_shared<Parts>();
-    auto w = core::make<ui::Window>(gfx::Rect{120, 120, 520, 380}, ui::style::Titled | ui::style::Closable);
-    w->setTitle("Platform UI sample");
-    auto content = w->contentView();
-
-    content->addSubview(label("Camera name:", {20, 336, 110, 20}));
-    auto name = core::make<ui::TextField>(gfx::Rect{130, 334, 200, 22});
-    name->setStringValue("Studio body");
-    content->addSubview(name);
-
+void addSettings(ui::View& content) {
     auto language = core::make<ui::PopUpButton>(gfx::Rect{350, 332, 150, 26});
     language->addItemsWithTitles({"English", "Deutsch", "Français", "日本語"});
-    content->addSubview(language);
+    content.addSubview(language);
 
     auto check = core::make<ui::Button>(gfx::Rect{20, 300, 220, 20});
     check->setButtonKind(ui::ButtonType::Switch);
     check->setTitle("Check for updates at start");
     check->setState(ui::CellState::On);
-    content->addSubview(check);
+    content.addSubview(check);
 
     auto radios = core::make<ui::Matrix>(gfx::Rect{20, 230, 200, 60});
     auto proto = std::make_shared<ui::ButtonCell>("Radio");
@@ -108,17 +90,19 @@ int main(int argc, char** argv) {
     const char* radioTitles[] = {"Body firmware", "Lens firmware", "Flash firmware"};
     for (int i = 0; i < 3; ++i) radios->cellAtRow(i, 0)->setTitle(radioTitles[i]);
     radios->selectCellAtRow(0, 0);
-    content->addSubview(radios);
+    content.addSubview(radios);
+}
 
+void addProgressBox(ui::View& content, Controller& controller) {
     auto box = core::make<ui::Box>(gfx::Rect{250, 220, 250, 100});
     box->setTitle("Progress");
-    content->addSubview(box);
+    content.addSubview(box);
     auto slider = core::make<ui::Slider>(gfx::Rect{10, 40, 180, 22});
     slider->setMinValue(0);
     slider->setMaxValue(100);
     slider->setDoubleValue(40);
     slider->setNumberOfTickMarks(5);
-    slider->setTarget(controller);
+    slider->setTarget(controller.shared_from_this());
     slider->setAction(core::sel("sliderMoved:"));
     box->contentView()->addSubview(slider);
     auto stepper = core::make<ui::Stepper>(gfx::Rect{200, 38, 15, 24});
@@ -127,9 +111,10 @@ int main(int argc, char** argv) {
     progress->setIndeterminate(false);
     progress->setDoubleValue(40);
     box->contentView()->addSubview(progress);
-    controller->progress = progress;
-    controller->slider = slider;
+    controller.follow(slider, progress);
+}
 
+void addPartsTable(ui::View& content, const std::shared_ptr<Parts>& parts) {
     auto scroll = core::make<ui::ScrollView>(gfx::Rect{20, 60, 480, 150});
     scroll->setHasVerticalScroller(true);
     scroll->setBorderType(1);
@@ -146,18 +131,56 @@ int main(int argc, char** argv) {
     scroll->setDocumentView(table);
     table->setDataSource(parts);
     table->selectRow(1, false);
-    content->addSubview(scroll);
+    content.addSubview(scroll);
+}
 
+void addButtons(ui::Window& window, Controller& controller) {
+    auto content = window.contentView();
     auto cancel = core::make<ui::Button>(gfx::Rect{300, 15, 95, 30});
     cancel->setTitle("Quit");
     cancel->setKeyEquivalent("\x1b");
-    cancel->setTarget(controller);
+    cancel->setTarget(controller.shared_from_this());
     cancel->setAction(core::sel("quit:"));
     content->addSubview(cancel);
     auto ok = core::make<ui::Button>(gfx::Rect{405, 15, 95, 30});
     ok->setTitle("Update");
     content->addSubview(ok);
-    w->setDefaultButtonCell(ok->buttonCell());
+    window.setDefaultButtonCell(ok->buttonCell());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double quitAfter = 0;
+    std::string png;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) quitAfter = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) png = argv[++i];
+        else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    auto& app = ui::Application::shared();
+    if (png.empty()) app.setBackend(ui::makeDefaultBackend());
+
+    auto controller = std::make_shared<Controller>();
+    auto parts = std::make_shared<Parts>();
+    auto w = core::make<ui::Window>(gfx::Rect{120, 120, 520, 380}, ui::style::Titled | ui::style::Closable);
+    w->setTitle("Platform UI sample");
+    auto content = w->contentView();
+    content->addSubview(label("Camera name:", {20, 336, 110, 20}));
+    auto name = core::make<ui::TextField>(gfx::Rect{130, 334, 200, 22});
+    name->setStringValue("Studio body");
+    content->addSubview(name);
+    addSettings(*content);
+    addProgressBox(*content, *controller);
+    addPartsTable(*content, parts);
+    addButtons(*w, *controller);
 
     w->makeKeyAndOrderFront();
     w->makeFirstResponder(name);

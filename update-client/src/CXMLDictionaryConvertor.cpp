@@ -1,7 +1,10 @@
-#include "CXMLDictionaryConvertor.h"
+#include "XKNet/CXMLDictionaryConvertor.h"
 
 #include <ctime>
-#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "core/InjectionSlot.h"
 
 using core::Array;
 using core::Dictionary;
@@ -9,9 +12,8 @@ using core::Value;
 
 namespace {
 
-std::mutex clockMutex;
-CXMLDictionaryConvertor::WallClock& clockSlot() {
-    static CXMLDictionaryConvertor::WallClock clock;
+core::InjectionSlot<CXMLDictionaryConvertor::WallClock>& clockSlot() {
+    static core::InjectionSlot<CXMLDictionaryConvertor::WallClock> clock;
     return clock;
 }
 
@@ -187,11 +189,7 @@ Value CXMLDictionaryConvertor::CreatedDictionaryBannerDemand(
 }
 
 std::string CXMLDictionaryConvertor::createTodayString() {
-    WallClock clock;
-    {
-        std::lock_guard lock(clockMutex);
-        clock = clockSlot();
-    }
+    WallClock clock = clockSlot().get();
     std::time_t t = std::chrono::system_clock::to_time_t(clock ? clock()
                                                                : std::chrono::system_clock::now());
     std::tm local{};
@@ -201,9 +199,8 @@ std::string CXMLDictionaryConvertor::createTodayString() {
     return std::string(buffer, n);
 }
 
-void CXMLDictionaryConvertor::setRequestTimeClock(WallClock clock) {
-    std::lock_guard lock(clockMutex);
-    clockSlot() = std::move(clock);
+CXMLDictionaryConvertor::WallClock CXMLDictionaryConvertor::setRequestTimeClock(WallClock clock) {
+    return clockSlot().set(std::move(clock));
 }
 
 // ---- checks ---------------------------------------------------------------------------------
@@ -225,17 +222,35 @@ Value CXMLDictionaryConvertor::errorCode(const Value& answer) {
 Value* CXMLDictionaryConvertor::findDictionaryKeyObject(Value& object, const std::string& key,
                                                         Value** foundObject,
                                                         Dictionary** parent) {
-    Dictionary* d = object.dictionary();
-    if (!d) return nullptr;
-    if (Value* v = d->find(key)) {
-        if (foundObject) *foundObject = v;
-        if (parent) *parent = d;
-        return v;
-    }
-    for (const auto& entry : *d) {
-        Value* child = d->find(entry.first);
+    // Depth first, a dictionary's own key before its children, without recursion: the answer's
+    // nesting is the server's to choose. Each level keeps the dictionary and the next entry to
+    // enter; nothing is changed during the search, so the iterators stay valid.
+    struct Level {
+        Dictionary* dictionary;
+        decltype(std::declval<const Dictionary&>().begin()) next;
+    };
+    auto enter = [&](Dictionary* d, std::vector<Level>& path) -> Value* {
+        if (Value* v = d->find(key)) {
+            if (foundObject) *foundObject = v;
+            if (parent) *parent = d;
+            return v;
+        }
+        path.push_back({d, d->begin()});
+        return nullptr;
+    };
+    Dictionary* root = object.dictionary();
+    if (!root) return nullptr;
+    std::vector<Level> path;
+    if (Value* v = enter(root, path)) return v;
+    while (!path.empty()) {
+        Level& level = path.back();
+        if (level.next == level.dictionary->end()) {
+            path.pop_back();
+            continue;
+        }
+        Value* child = level.dictionary->find((level.next++)->first);
         if (child && child->isDictionary())
-            if (Value* v = findDictionaryKeyObject(*child, key, foundObject, parent)) return v;
+            if (Value* v = enter(child->dictionary(), path)) return v;
     }
     return nullptr;
 }

@@ -1,6 +1,6 @@
-#include "ProgressWindowController.h"
+#include "XKNet/ProgressWindowController.h"
 
-#include "XKNet.h"
+#include "XKNet/XKNet.h"
 #include "core/Bundle.h"
 #include "localize/XKLocalize.h"
 #include "ui/Button.h"
@@ -52,12 +52,12 @@ void ProgressWindowController::setIsCancelButtonHidden(bool hidden) {
 }
 
 void ProgressWindowController::setWindowTitle(const std::optional<std::string>& title) {
-    _title = title;
+    title_ = title;
     if (title && window_) window_->setTitle(*title);
 }
 
 void ProgressWindowController::setMessage(const std::optional<std::string>& message) {
-    _message = message;
+    message_ = message;
     if (!message || !messageTextField_) return;
     messageTextField_->setStringValue(*message);
     messageTextField_->display();
@@ -142,6 +142,6 @@ void ProgressWindowController::cancel(const std::shared_ptr<core::Object>&) {
 void ProgressWindowController::awakeFromNib() {
     if (auto localizer = XKLocalize::getLocalizeObject()) localizer->localizeObjectsRelativeTo(window_);
     // Copies: setting a kept text replaces the very object passed in.
-    if (std::optional<std::string> message = _message) setMessage(message);
-    if (std::optional<std::string> title = _title) setWindowTitle(title);
+    if (std::optional<std::string> message = message_) setMessage(message);
+    if (std::optional<std::string> title = title_) setWindowTitle(title);
 }

@@ -1,6 +1,9 @@
-#include "XKNetXMLCodec.h"
+#include "XKNet/XKNetXMLCodec.h"
 
-#include "CXMLDictionaryConvertor.h"
+#include <string_view>
+#include <unordered_set>
+
+#include "XKNet/CXMLDictionaryConvertor.h"
 
 using core::Array;
 using core::Dictionary;
@@ -26,6 +29,28 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
     }
     out.append(text, pos, std::string_view::npos);
     return out;
+}
+
+// Whether any element of the tree lies more than `limit` levels below it; walked through the
+// parent links, so the check itself needs no stack however deep the tree is.
+bool deeperThan(XmlNode tree, int limit) {
+    int depth = 0;
+    XmlNode n = tree.firstChild();
+    if (n) ++depth;
+    while (n) {
+        if (n.kind() == XmlNodeKind::Element && depth > limit) return true;
+        if (XmlNode child = n.firstChild()) {
+            n = child;
+            ++depth;
+            continue;
+        }
+        while (n && !n.nextSibling()) {
+            n = n.parent();
+            if (--depth == 0) return false;
+        }
+        if (n) n = n.nextSibling();
+    }
+    return false;
 }
 
 // The string a node carries: an element's name, or the characters of any other node.
@@ -55,9 +80,9 @@ void XKNetXMLCodec::createXMLTreeFromDictionary(const Value& dictionary, XmlBuil
         auto element = createNode(key);
         insertLFCode(*parent);
         insertTABCode(*parent);
-        ++xmlTreeNodeTabLevel;
+        ++xmlTreeNodeTabLevel_;
         createXMLTreeFromDictionary(value, element.get());
-        --xmlTreeNodeTabLevel;
+        --xmlTreeNodeTabLevel_;
         insertLFCode(*element);
         insertTABCode(*element);
         parent->append(std::move(element));
@@ -103,13 +128,14 @@ void XKNetXMLCodec::insertTABCode(XmlBuilderNode& tree) {
 }
 
 std::string XKNetXMLCodec::createTabString() const {
-    int level = xmlTreeNodeTabLevel < 0 ? 0 : xmlTreeNodeTabLevel > kMaxTabLevel ? kMaxTabLevel
-                                                                                : xmlTreeNodeTabLevel;
+    int level = xmlTreeNodeTabLevel_ < 0              ? 0
+                : xmlTreeNodeTabLevel_ > kMaxTabLevel ? kMaxTabLevel
+                                                      : xmlTreeNodeTabLevel_;
     return std::string(std::size_t(level), '\t');
 }
 
 std::optional<std::string> XKNetXMLCodec::createDataFromXMLTree(const XmlBuilderNode& tree) {
-    xmlTreeNodeTabLevel = 0;
+    xmlTreeNodeTabLevel_ = 0;
     std::string bytes = tree.serialize();
     if (bytes.empty()) return std::nullopt;
     return bytes;
@@ -124,7 +150,7 @@ std::optional<std::string> XKNetXMLCodec::replaceAmpersands(std::string_view ans
 
 Value XKNetXMLCodec::createDictionaryFromReplacedXMLData(std::string_view replaced) {
     auto doc = net::XmlDocument::parse(replaced);
-    if (!doc) return Value();
+    if (!doc || deeperThan(doc->document(), kMaxAnswerDepth)) return Value();
     Value m{Dictionary{}};
     createDictionaryFromXMLTree(doc->document(), m);
     CXMLDictionaryConvertor::IllegalConverteXMLResult(&m);
@@ -157,14 +183,11 @@ void XKNetXMLCodec::createDictionaryFromXMLTree(XmlNode tree, Value& container) 
                 continue;  // a lone comment, CDATA section or instruction: the element is left out
             }
         } else {
-            std::vector<std::string> names;
+            // One look-up per child: a server may send any number of siblings.
+            std::unordered_set<std::string_view> names;
             bool repeats = false;
-            for (XmlNode c = e.firstChild(); c; c = c.nextSibling()) {
-                if (c.kind() != XmlNodeKind::Element) continue;
-                std::string n(c.name());
-                if (findSameNameInArray(names, n)) repeats = true;
-                names.push_back(std::move(n));
-            }
+            for (XmlNode c = e.firstChild(); c && !repeats; c = c.nextSibling())
+                if (c.kind() == XmlNodeKind::Element) repeats = !names.insert(c.name()).second;
             if (repeats) {
                 // A list element: every element child becomes one item, under the first child's
                 // name, whatever the names of the others.
@@ -201,19 +224,31 @@ bool XKNetXMLCodec::isTheTreename(XmlNode tree, const std::string& name) {
 }
 
 void XKNetXMLCodec::findNodeWithTree(XmlNode tree, const std::string& name) {
-    if (!_nodeArray) _nodeArray.emplace();
-    for (XmlNode n = tree; n; n = n.nextSibling()) {
-        if (isTheTreename(n, name)) _nodeArray->push_back(n);
-        findNodeWithTree(n.firstChild(), name);
+    if (!nodeArray_) nodeArray_.emplace();
+    // The node, its later siblings and everything below them, in document order, through the
+    // parent links rather than recursion: the tree's depth is the server's to choose.
+    std::size_t depth = 0;
+    for (XmlNode n = tree; n;) {
+        if (isTheTreename(n, name)) nodeArray_->push_back(n);
+        if (XmlNode child = n.firstChild()) {
+            n = child;
+            ++depth;
+            continue;
+        }
+        while (depth > 0 && !n.nextSibling()) {
+            n = n.parent();
+            --depth;
+        }
+        n = n.nextSibling();
     }
 }
 
 const std::vector<XmlNode>& XKNetXMLCodec::getNodeArrayByNodename(const std::string& name,
                                                                   XmlNode tree) {
-    if (!_nodeArray) _nodeArray.emplace();
-    _nodeArray->clear();
+    if (!nodeArray_) nodeArray_.emplace();
+    nodeArray_->clear();
     findNodeWithTree(tree, name);
-    return *_nodeArray;
+    return *nodeArray_;
 }
 
 std::optional<std::vector<XKNetXMLCodec::ElementEntry>>

@@ -1,18 +1,43 @@
-#include "XKNetXMLRequest.h"
+#include "XKNet/XKNetXMLRequest.h"
 
-#include <mutex>
+#include <algorithm>
 
-#include "CXMLDictionaryConvertor.h"
+#include "XKNet/CXMLDictionaryConvertor.h"
+#include "core/InjectionSlot.h"
 
 using core::Value;
 
 namespace {
 
-std::mutex dialogMutex;
-XKNetXMLRequest::DialogFactory& dialogFactory() {
-    static XKNetXMLRequest::DialogFactory factory;
+core::InjectionSlot<XKNetXMLRequest::DialogFactory>& dialogFactory() {
+    static core::InjectionSlot<XKNetXMLRequest::DialogFactory> factory;
     return factory;
 }
+
+// The exchange's limits hold for its own transfer only; the object's settings come back after.
+class ExchangeLimits {
+public:
+    explicit ExchangeLimits(XKNet& net)
+        : net_(net), limit_(net.bodyLimit()), expected_(net.expectedBodyLength()),
+          deadline_(net.transferDeadline()) {
+        net.setBodyLimit(XKNetXMLRequest::kMaxAnswerBytes);
+        net.setExpectedBodyLength(std::nullopt);
+        net.setTransferDeadline(XKNetXMLRequest::attemptDeadline(net.timeout()));
+    }
+    ~ExchangeLimits() {
+        net_.setBodyLimit(limit_);
+        net_.setExpectedBodyLength(expected_);
+        net_.setTransferDeadline(deadline_);
+    }
+    ExchangeLimits(const ExchangeLimits&) = delete;
+    ExchangeLimits& operator=(const ExchangeLimits&) = delete;
+
+private:
+    XKNet& net_;
+    std::uint64_t limit_;
+    std::optional<std::uint64_t> expected_;
+    std::optional<core::Duration> deadline_;
+};
 
 std::string_view asText(const core::Data& bytes) {
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -22,9 +47,12 @@ std::string_view asText(const core::Data& bytes) {
 
 std::shared_ptr<XKNetXMLRequest> XKNetXMLRequest::create() { return core::make<XKNetXMLRequest>(); }
 
-void XKNetXMLRequest::setProgressDialogFactory(DialogFactory factory) {
-    std::lock_guard lock(dialogMutex);
-    dialogFactory() = std::move(factory);
+XKNetXMLRequest::DialogFactory XKNetXMLRequest::setProgressDialogFactory(DialogFactory factory) {
+    return dialogFactory().set(std::move(factory));
+}
+
+core::Duration XKNetXMLRequest::attemptDeadline(int timeoutSeconds) {
+    return std::chrono::seconds(2 * std::int64_t(std::max(timeoutSeconds, 0)));
 }
 
 Value XKNetXMLRequest::exchange(const std::string& address, const Value& requestDictionary,
@@ -34,6 +62,7 @@ Value XKNetXMLRequest::exchange(const std::string& address, const Value& request
     if (!document) return Value();
     Bytes body(document->begin(), document->end());
     core::Dictionary fields{{"Content-type", "text/xml"}};
+    ExchangeLimits limits(*this);
     std::optional<Bytes> answer =
         withWindow ? uploadSync(address, body, fields)
                    : uploadSync_withoutProgressRequestBodyRequestHeaderFieldInvocation(
@@ -93,17 +122,11 @@ Value XKNetXMLRequest::SendRequestSyncURLArrayRequestDictionaryWithProgressTimeo
 Value XKNetXMLRequest::attempts(const std::vector<std::string>& addresses, const Value& requestDictionary,
                                 bool withProgress, const Invocation& invocation, const int* timeouts,
                                 int count) {
-    _cancel = false;
+    cancel_ = false;
     Value answer;
     std::unique_ptr<XKNetXMLRequestProgressDialog> dialog;
-    if (withProgress) {
-        DialogFactory factory;
-        {
-            std::lock_guard lock(dialogMutex);
-            factory = dialogFactory();
-        }
-        if (factory) dialog = factory();
-    }
+    if (withProgress)
+        if (DialogFactory factory = dialogFactory().get()) dialog = factory();
     if (dialog) {
         dialog->setIndeterminate(true);
         if (message()) dialog->setMessage1(*message());
@@ -117,7 +140,7 @@ Value XKNetXMLRequest::attempts(const std::vector<std::string>& addresses, const
         std::optional<std::string> address;
         if (!addresses.empty()) address = addresses[next++ % addresses.size()];
         if (dialog && dialog->runModalSessionOnce() != kRunContinuesResponse) {
-            _cancel = true;
+            cancel_ = true;
             break;
         }
         answer = address ? SendRequestSync_withoutProgressRequestDictionaryInvocation(*address, requestDictionary,

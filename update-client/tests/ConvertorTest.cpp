@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "CXMLDictionaryConvertor.h"
-#include "XKNetXMLCodec.h"
+#include "XKNet/CXMLDictionaryConvertor.h"
+#include "XKNet/XKNetXMLCodec.h"
 
 using core::Array;
 using core::Dictionary;
@@ -27,9 +27,12 @@ public:
         t.tm_sec = s;
         t.tm_isdst = -1;
         auto when = std::chrono::system_clock::from_time_t(std::mktime(&t));
-        C::setRequestTimeClock([when] { return when; });
+        previous_ = C::setRequestTimeClock([when] { return when; });
     }
-    ~FixedClock() { C::setRequestTimeClock(nullptr); }
+    ~FixedClock() { C::setRequestTimeClock(std::move(previous_)); }
+
+private:
+    C::WallClock previous_;
 };
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "UpdateServer.h"
-#include "XKNet.h"
+#include "update-server/UpdateServer.h"
+#include "XKNet/XKNet.h"
 #include "core/NotificationCenter.h"
 #include "core/ReleasePool.h"
 #include "core/RunLoop.h"
@@ -31,17 +31,17 @@ protected:
         net::setProxyPreferenceReader([] { return net::ProxyPreferences{}; });
         update_server::Options options;
         options.fileSize = 50'000;
-        server = std::make_unique<update_server::Server>(options);
-        ASSERT_TRUE(server->start());
+        server_ = std::make_unique<update_server::Server>(options);
+        ASSERT_TRUE(server_->start());
     }
     void TearDown() override {
-        server.reset();
+        server_.reset();
         net::setProxyPreferenceReader(nullptr);
         XKNet::setTestServerSwitchFolder(std::nullopt);
         core::drainOutermostPool();
         std::filesystem::remove_all(root_);
     }
-    std::string url(const std::string& path) const { return server->baseURL() + path; }
+    std::string url(const std::string& path) const { return server_->baseURL() + path; }
     std::string privateFolder() const { return *core::privateTempFolder(); }
     static std::string text(const std::optional<core::Data>& d) {
         return d ? std::string(d->begin(), d->end()) : std::string("<none>");
@@ -59,7 +59,7 @@ protected:
     }
 
     std::filesystem::path root_;
-    std::unique_ptr<update_server::Server> server;
+    std::unique_ptr<update_server::Server> server_;
 };
 
 // Counts "DOWNLOAD_TERMINATE" from one sender, or from any.

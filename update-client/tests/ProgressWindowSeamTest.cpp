@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NetFixture.h"
-#include "ProgressWindowController.h"
+#include "XKNet/ProgressWindowController.h"
 #include "core/ReleasePool.h"
 
 namespace {
@@ -47,17 +47,18 @@ class ProgressWindowTest : public NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
-        XKNet::setProgressWindowFactory([this](XKNet&) {
-            last = core::make<FakeWindow>();
-            return last;
+        previousFactory_ = XKNet::setProgressWindowFactory([this](XKNet&) {
+            last_ = core::make<FakeWindow>();
+            return last_;
         });
     }
     void TearDown() override {
-        XKNet::setProgressWindowFactory(XKNet::defaultProgressWindowFactory());
-        last.reset();
+        XKNet::setProgressWindowFactory(std::move(previousFactory_));
+        last_.reset();
         NetTest::TearDown();
     }
-    std::shared_ptr<FakeWindow> last;
+    std::shared_ptr<FakeWindow> last_;
+    XKNet::ProgressWindowFactory previousFactory_;
 };
 
 }  // namespace
@@ -69,24 +70,24 @@ TEST_F(ProgressWindowTest, VisibleWindowFollowsTheBytes) {
     net->setIsCancelButtonHidden(true);
     auto body = net->downloadSync(url("/firmware/a.bin"));
     ASSERT_TRUE(body);
-    ASSERT_TRUE(last);
-    EXPECT_EQ(std::vector<std::string>(last->calls.begin(), last->calls.begin() + 5),
+    ASSERT_TRUE(last_);
+    EXPECT_EQ(std::vector<std::string>(last_->calls.begin(), last_->calls.begin() + 5),
               (std::vector<std::string>{"title:Title", "message:Downloading", "hideCancel", "show", "start"}));
-    EXPECT_EQ(last->maximum, 50'000);  // the header's length, once known
-    EXPECT_GT(last->updates, 1);
-    EXPECT_EQ(last->value, 50'000);  // filled, then closed at the end
-    EXPECT_EQ(last->calls.back(), "close");
-    EXPECT_TRUE(last->cancelHidden);
+    EXPECT_EQ(last_->maximum, 50'000);  // the header's length, once known
+    EXPECT_GT(last_->updates, 1);
+    EXPECT_EQ(last_->value, 50'000);  // filled, then closed at the end
+    EXPECT_EQ(last_->calls.back(), "close");
+    EXPECT_TRUE(last_->cancelHidden);
 }
 
 TEST_F(ProgressWindowTest, InvisibleWindowCountsButLeavesTheBarAlone) {
     auto net = XKNet::create();
     net->invisibleProgressWindow();
     ASSERT_TRUE(net->downloadSync(url("/firmware/a.bin")));
-    ASSERT_TRUE(last);
-    EXPECT_EQ(last->calls[2], "zero-frame");
+    ASSERT_TRUE(last_);
+    EXPECT_EQ(last_->calls[2], "zero-frame");
     EXPECT_EQ(net->responseByteRead(), 50'000);
-    EXPECT_EQ(last->updates, 0);  // only the header's range reached the bar
+    EXPECT_EQ(last_->updates, 0);  // only the header's range reached the bar
 }
 
 TEST_F(ProgressWindowTest, CancelDropsTheWindowAfterItsOwnActionAndEndsTheTransfer) {

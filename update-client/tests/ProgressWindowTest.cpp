@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "HookGuard.h"
 #include "NetFixture.h"
-#include "ProgressWindowController.h"
+#include "XKNet/ProgressWindowController.h"
 #include "core/ReleasePool.h"
 #include "localize/XKLocalize.h"
 #include "ui/Backend.h"
@@ -30,10 +31,14 @@ std::string nibPath() { return ProgressWindowController::defaultNibPath().value_
 class ProgressWindowUITest : public ::testing::Test {
 protected:
     void SetUp() override {
-        XKNet::setProgressWindowFactory(XKNet::defaultProgressWindowFactory());
+        previousFactory_ = XKNet::setProgressWindowFactory(XKNet::defaultProgressWindowFactory());
         ASSERT_FALSE(nibPath().empty()) << "the XKNet bundle's description is not staged";
     }
-    void TearDown() override { core::drainOutermostPool(); }
+    void TearDown() override {
+        core::drainOutermostPool();
+        XKNet::setProgressWindowFactory(std::move(previousFactory_));
+    }
+    XKNet::ProgressWindowFactory previousFactory_;
 };
 
 }  // namespace
@@ -213,17 +218,19 @@ class ProgressWindowTransferTest : public NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
-        XKNet::setProgressWindowFactory(XKNet::defaultProgressWindowFactory());
+        previousFactory_ = XKNet::setProgressWindowFactory(XKNet::defaultProgressWindowFactory());
         ui::Application::resetForTesting();
         ui::Application::shared().setBackend(std::make_unique<ui::HeadlessBackend>());
         previousMeasurer_ = gfx::setTextMeasurer(std::make_shared<gfx::FixedTextMeasurer>());
     }
     void TearDown() override {
+        XKNet::setProgressWindowFactory(std::move(previousFactory_));
         ui::Application::resetForTesting();
         gfx::setTextMeasurer(previousMeasurer_);
         NetTest::TearDown();
     }
     std::shared_ptr<const gfx::TextMeasurer> previousMeasurer_;
+    XKNet::ProgressWindowFactory previousFactory_;
     std::vector<std::shared_ptr<ui::testkit::EventScript>> scripts_;
 };
 
@@ -247,7 +254,8 @@ TEST_F(ProgressWindowTransferTest, CancelButtonEndsAStalledDownload) {
     net->setTimeout(10);
     std::shared_ptr<ui::Window> window;
     std::weak_ptr<ProgressWindowController> weak;
-    XKNet::setProgressWindowFactory([&](XKNet& n) {
+    // The factory captures this test's locals: it must not outlive them.
+    HookGuard factory(&XKNet::setProgressWindowFactory, XKNet::ProgressWindowFactory([&](XKNet& n) {
         auto made = XKNet::defaultProgressWindowFactory()(n);
         weak = made;
         if (made) {
@@ -258,7 +266,7 @@ TEST_F(ProgressWindowTransferTest, CancelButtonEndsAStalledDownload) {
             scripts_.push_back(script);
         }
         return made;
-    });
+    }));
     std::optional<core::Data> body;
     {
         core::ReleasePool pool;

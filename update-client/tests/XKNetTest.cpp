@@ -16,7 +16,7 @@ std::optional<core::Data> get(XKNet& net, const std::string& address) {
 }  // namespace
 
 TEST_F(NetTest, AddressWithoutSchemeGetsHttpInFront) {
-    std::string hostAndPath = "127.0.0.1:" + std::to_string(server->port()) + "/status/200";
+    std::string hostAndPath = "127.0.0.1:" + std::to_string(server_->port()) + "/status/200";
     struct Case {
         std::string address;
         bool reachesServer;
@@ -28,12 +28,12 @@ TEST_F(NetTest, AddressWithoutSchemeGetsHttpInFront) {
         {"httpx://" + hostAndPath, false},  // begins with "http", so it is left as it is
     };
     for (const auto& c : cases) {
-        server->clearLog();
+        server_->clearLog();
         auto net = XKNet::create();
         net->setTimeout(5);
         auto body = get(*net, c.address);
         EXPECT_EQ(body.has_value(), c.reachesServer) << c.address;
-        EXPECT_EQ(server->requestLog().size(), c.reachesServer ? 1u : 0u) << c.address;
+        EXPECT_EQ(server_->requestLog().size(), c.reachesServer ? 1u : 0u) << c.address;
     }
 }
 
@@ -82,7 +82,7 @@ TEST_F(NetTest, GetSendsNeitherHeaderFieldsNorBody) {
     core::Data body{'a', 'b'};
     net->sendRequestMessageHTTP(url("/echo"), "GET", &fields, &body);
     net->waitUntilTerminateWithoutProgressWindow();
-    auto log = server->requestLog();
+    auto log = server_->requestLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].method, "GET");
     EXPECT_FALSE(log[0].header("X-Probe"));
@@ -90,7 +90,7 @@ TEST_F(NetTest, GetSendsNeitherHeaderFieldsNorBody) {
 
     net->sendRequestMessageHTTP(url("/echo"), "POST", &fields, &body);
     net->waitUntilTerminateWithoutProgressWindow();
-    log = server->requestLog();
+    log = server_->requestLog();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].header("X-Probe"), "1");
     EXPECT_EQ(log[1].body, "ab");
@@ -105,7 +105,7 @@ TEST_F(NetTest, RedirectIsFollowedAndAddresslessRequestReusesTheLastURL) {
 
     net->sendRequestMessageHTTP(std::nullopt, "GET", nullptr, nullptr);
     net->waitUntilTerminateWithoutProgressWindow();
-    auto log = server->requestLog();
+    auto log = server_->requestLog();
     ASSERT_EQ(log.size(), 4u);  // the redirect and its target, twice
     EXPECT_EQ(log[2].target, "/redirect?to=/detail/9.html");
     EXPECT_EQ(net->responseCode(), 200);
@@ -122,7 +122,7 @@ TEST_F(NetTest, FilesArriveWhole) {
     EXPECT_EQ(net->responseByteRead(), 50'000);
     EXPECT_FALSE(net->isResponseIncomplete());
 
-    server->setScenario(Scenario::Truncated);
+    server_->setScenario(Scenario::Truncated);
     EXPECT_FALSE(get(*net, url("/firmware/1234_E_1300.bin")));
     EXPECT_TRUE(net->isResponseIncomplete());
     EXPECT_NE(net->readStreamRefError().error, 0);
@@ -159,7 +159,7 @@ TEST_F(NetTest, BusyObjectRefusesEveryEntryPoint) {
     EXPECT_TRUE(runUntil([&] { return net->isTerminateDownload(); }));
     EXPECT_FALSE(net->isBusy());
     EXPECT_TRUE(net->timeoutOccur());  // the idle timer ended it
-    EXPECT_EQ(server->requestLog().size(), 1u);
+    EXPECT_EQ(server_->requestLog().size(), 1u);
 }
 
 TEST_F(NetTest, FailedStartEndsExactlyOnce) {
@@ -213,7 +213,7 @@ TEST_F(NetTest, DroppedObjectFinishesItsTransferFirst) {
 }
 
 TEST_F(NetTest, ProxyPreferencesDecideTheRoute) {
-    std::string self = "127.0.0.1:" + std::to_string(server->port());
+    std::string self = "127.0.0.1:" + std::to_string(server_->port());
     struct Case {
         const char* what;
         net::ProxyPreferences prefs;
@@ -221,16 +221,16 @@ TEST_F(NetTest, ProxyPreferencesDecideTheRoute) {
     } cases[] = {
         {"defaults name the proxy", {core::Value(true), core::Value(self), std::nullopt}, true},
         {"host without port", {core::Value(true), core::Value("127.0.0.1"), std::nullopt}, false},
-        {"empty host", {core::Value(true), core::Value(":" + std::to_string(server->port())), std::nullopt}, false},
+        {"empty host", {core::Value(true), core::Value(":" + std::to_string(server_->port())), std::nullopt}, false},
         {"defaults off", {core::Value(false), core::Value(self), "http://" + self + "/"}, false},
         {"environment", {std::nullopt, std::nullopt, "http://" + self + "/"}, true},
     };
     for (const auto& c : cases) {
         net::setProxyPreferenceReader([&] { return c.prefs; });
-        server->clearLog();
+        server_->clearLog();
         auto net = XKNet::create();
         EXPECT_TRUE(get(*net, url("/status/200"))) << c.what;
-        auto log = server->requestLog();
+        auto log = server_->requestLog();
         ASSERT_EQ(log.size(), 1u) << c.what;
         EXPECT_EQ(log[0].absoluteTarget, c.viaProxy) << c.what;
     }

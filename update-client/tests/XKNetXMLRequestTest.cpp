@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "CXMLDictionaryConvertor.h"
 #include "NetFixture.h"
-#include "XKNetXMLRequest.h"
+#include "XKNet/CXMLDictionaryConvertor.h"
+#include "XKNet/XKNetXMLRequest.h"
 #include "core/PropertyList.h"
 
 using core::Array;
@@ -18,14 +18,14 @@ namespace {
 // Built at a fixed request time, so that two demands made in one test are the same bytes.
 Value demand() {
     auto fixed = std::chrono::system_clock::from_time_t(1'700'000'000);
-    C::setRequestTimeClock([fixed] { return fixed; });
+    C::WallClock previous = C::setRequestTimeClock([fixed] { return fixed; });
     tagXMLDictionalyConverterFirmwareDemandAdditionalInfo record{
         "1200", "US", "MAC", "0000", "ENU", "00-11-22-33-44-55", "0001", "DEVO", "1"};
     Value body = C::CreatedDictionaryFirmwareDemand_hardware_info_dictionary(
         Value("ZORE1234AAAAAAAA"), Value("00001200"), Value("7"), Value());
     Value made = C::CreatedDictionaryFirmwareDemandApplication_extensionCertifyHardware_infoAdditionalInfo(
         Value(), Value(), Value("1"), Value(Array{body}), &record);
-    C::setRequestTimeClock(nullptr);
+    C::setRequestTimeClock(std::move(previous));
     return made;
 }
 
@@ -47,7 +47,7 @@ TEST_F(NetTest, ExchangeReadsTheServersAnswer) {
     const std::string* licence = answer["firmware_result"]["license_agreement"].string();
     ASSERT_NE(licence, nullptr);
     EXPECT_NE(licence->find("firmware & its"), std::string::npos);
-    auto log = server->requestLog();
+    auto log = server_->requestLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].header("Content-type"), "text/xml");
     EXPECT_EQ(log[0].body, *XKNetXMLCodec().createXMLDataFromDictionary(demand()));
@@ -56,7 +56,7 @@ TEST_F(NetTest, ExchangeReadsTheServersAnswer) {
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->rootElement().name(), "firmware_result");
 
-    server->setScenario(Scenario::ErrorAnswer);
+    server_->setScenario(Scenario::ErrorAnswer);
     Value error = request->SendRequestSync_withoutProgressRequestDictionary(url(exchangePath()), demand());
     EXPECT_TRUE(C::isErrorResponse(error));
     EXPECT_EQ(C::errorCode(error), Value("E100"));
@@ -80,7 +80,7 @@ TEST_F(NetTest, AttemptsTakeTheAddressesInTurn) {
     update_server::Options options;
     auto second = std::make_unique<update_server::Server>(options);
     ASSERT_TRUE(second->start());
-    server->setScenario(Scenario::ErrorAnswer);
+    server_->setScenario(Scenario::ErrorAnswer);
     second->setScenario(Scenario::ErrorAnswer);
 
     auto request = XKNetXMLRequest::create();
@@ -88,7 +88,7 @@ TEST_F(NetTest, AttemptsTakeTheAddressesInTurn) {
     std::size_t firstSeen = 0, secondSeen = 0;
     auto counter = core::make<TerminateCounter>();
     counter->onPost = [&](const core::Notification&) {
-        std::size_t a = server->requestLog().size(), b = second->requestLog().size();
+        std::size_t a = server_->requestLog().size(), b = second->requestLog().size();
         attempts.emplace_back(request->timeout(), a > firstSeen ? "first" : b > secondSeen ? "second" : "none");
         firstSeen = a;
         secondSeen = b;
@@ -103,11 +103,11 @@ TEST_F(NetTest, AttemptsTakeTheAddressesInTurn) {
     EXPECT_EQ(request->timeout(), 8);
 
     // No entries, no attempt.
-    server->clearLog();
+    server_->clearLog();
     EXPECT_TRUE(request->SendRequestSyncURLArrayRequestDictionaryWithProgressTimeoutArrayTimeoutArrayCount(
                            {url(exchangePath())}, demand(), false, timeouts, 0)
                     .isNull());
-    EXPECT_TRUE(server->requestLog().empty());
+    EXPECT_TRUE(server_->requestLog().empty());
 }
 
 TEST_F(NetTest, AttemptsStopAtTheFirstGoodAnswer) {
@@ -120,22 +120,22 @@ TEST_F(NetTest, AttemptsStopAtTheFirstGoodAnswer) {
         {Scenario::ServerErrorFirstPost, 2},
     };
     for (const auto& c : cases) {
-        server->setScenario(c.scenario);
-        server->clearLog();
+        server_->setScenario(c.scenario);
+        server_->clearLog();
         auto request = XKNetXMLRequest::create();
         int invoked = 0;
         Value answer = request->SendRequestSyncURLArrayRequestDictionaryWithProgressInvocation(
             {url(exchangePath())}, demand(), true, [&] { ++invoked; });
         EXPECT_TRUE(answer.isDictionary()) << scenarioName(c.scenario);
         EXPECT_FALSE(C::isErrorResponse(answer)) << scenarioName(c.scenario);
-        EXPECT_EQ(server->requestLog().size(), c.posts) << scenarioName(c.scenario);
+        EXPECT_EQ(server_->requestLog().size(), c.posts) << scenarioName(c.scenario);
         EXPECT_GT(invoked, 0);
         EXPECT_EQ(request->timeout(), XKNetXMLRequest::kAttemptTimeouts[c.posts - 1]);
     }
 }
 
 TEST_F(NetTest, StalledExchangeGivesNoAnswer) {
-    server->setScenario(Scenario::PostStalls);
+    server_->setScenario(Scenario::PostStalls);
     auto request = XKNetXMLRequest::create();
     const int timeouts[] = {1};
     Value answer = request->SendRequestSyncURLArrayRequestDictionaryWithProgressTimeoutArrayTimeoutArrayCount(
@@ -174,11 +174,11 @@ TEST_F(NetTest, ExchangeCopiesFollowTheTestSwitch) {
         // One demand, serialised once: the copy must be the bytes that went over the wire, which
         // the server logged. (A demand made twice carries two request times.)
         const Value sentDemand = demand();
-        server->clearLog();
+        server_->clearLog();
         ASSERT_TRUE(request->SendRequestSync_withoutProgressRequestDictionary(url(exchangePath()), sentDemand).isDictionary());
         std::string folder = *request->getTemporalyFolderPath();
         std::string sent = *XKNetXMLCodec().createXMLDataFromDictionary(sentDemand);
-        auto log = server->requestLog();
+        auto log = server_->requestLog();
         ASSERT_EQ(log.size(), 1u) << c.what;
         EXPECT_EQ(log[0].body, sent) << c.what;
         EXPECT_EQ(readFile(folder + "/request-XML.xml"), sent) << c.what;

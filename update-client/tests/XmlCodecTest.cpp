@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CXMLDictionaryConvertor.h"
-#include "XKNetXMLCodec.h"
+#include "XKNet/CXMLDictionaryConvertor.h"
+#include "XKNet/XKNetXMLCodec.h"
 
 using core::Array;
 using core::Dictionary;
@@ -120,4 +120,90 @@ TEST(XmlSearch, FindsElementsAndAttributes) {
     ASSERT_EQ(plain->size(), 1u);
     EXPECT_FALSE((*plain)[0].attributes);
     EXPECT_TRUE(codec.findElementByTreenameFromTheXmlTree("none", doc->document())->empty());
+}
+
+namespace {
+
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// levels elements, each the only child of the one above, around one text.
+std::string nested(std::size_t levels) {
+    return kDecl + repeated("<a>", levels) + "x" + repeated("</a>", levels);
+}
+
+std::size_t depthOf(const Value& v) {
+    std::size_t depth = 0;
+    for (const Value* at = &v; at->isDictionary(); at = &(*at)["a"]) ++depth;
+    return depth;
+}
+
+}  // namespace
+
+TEST(XmlReader, NestingBeyondTheLimitIsNoAnswer) {
+    constexpr std::size_t limit = XKNetXMLCodec::kMaxAnswerDepth;
+    struct Case {
+        std::size_t levels;
+        bool read;
+    } cases[] = {{1, true}, {limit, true}, {limit + 1, false}, {200'000, false}};
+    for (const auto& c : cases) {
+        Value answer = XKNetXMLCodec::createDictionaryFromXMLBytes(nested(c.levels));
+        EXPECT_EQ(!answer.isNull(), c.read) << c.levels;
+        if (c.read) {
+            EXPECT_EQ(depthOf(answer), c.levels) << c.levels;
+        }
+    }
+    // Depth counts elements, whatever else lies between them.
+    std::string commented = kDecl + repeated("<a><!-- c -->", limit) + "x" + repeated("</a>", limit);
+    EXPECT_FALSE(XKNetXMLCodec::createDictionaryFromXMLBytes(commented).isNull());
+}
+
+TEST(XmlReader, ManySiblingsGroupOnce) {
+    constexpr std::size_t count = 100'000;
+    struct Case {
+        const char* what;
+        std::string children;
+        bool list;
+    } cases[] = {
+        {"one name repeated", repeated("<i>v</i>", count), true},
+        {"the repeat comes last", [] {
+             std::string s;
+             for (std::size_t i = 0; i < count; ++i) s += "<n" + std::to_string(i) + "/>";
+             return s + "<n0/>";
+         }(), true},
+        {"all names differ", [] {
+             std::string s;
+             for (std::size_t i = 0; i < count; ++i) s += "<n" + std::to_string(i) + "/>";
+             return s;
+         }(), false},
+    };
+    for (const auto& c : cases) {
+        Value answer = XKNetXMLCodec::createDictionaryFromXMLBytes(kDecl + "<r><l>" + c.children + "</l></r>");
+        const Value& l = answer["r"]["l"];
+        ASSERT_TRUE(l.isDictionary()) << c.what;
+        if (c.list) {
+            // A list element: every child one item, under the first child's name.
+            ASSERT_EQ(l.dictionary()->size(), 1u) << c.what;
+            const Array* items = l.dictionary()->begin()->second.array();
+            ASSERT_TRUE(items) << c.what;
+            EXPECT_GE(items->size(), count) << c.what;
+        } else {
+            EXPECT_EQ(l.dictionary()->size(), count) << c.what;
+        }
+    }
+}
+
+TEST(XmlSearch, FindsElementsInADeepTree) {
+    constexpr std::size_t levels = 200'000;
+    auto doc = net::XmlDocument::parse(nested(levels));
+    ASSERT_TRUE(doc);
+    XKNetXMLCodec codec;
+    EXPECT_EQ(codec.getNodeArrayByNodename("a", doc->rootElement()).size(), levels);
+    auto found = codec.findElementByTreenameFromTheXmlTree("a", doc->document());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->size(), levels);
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeHelper.h"
-#include "ZorCameraIds.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
 #include "core/Clock.h"
 
 namespace {
@@ -143,6 +143,37 @@ TEST_F(CameraReading, FailedOrAbsurdLanguageCountsEmptyTheListsWithoutAnError) {
     helper->sent.clear();
     EXPECT_EQ(handler->languagesWithDeviceInfo(body, 2, {}, &error), Codes{});
     EXPECT_EQ(helper->sent.size(), 1u);
+}
+
+// An installed count over the cap ends the reading of every list: without a trustworthy installed
+// list the optional one is not asked for either, although the camera answered the count.
+TEST_F(CameraReading, AnOversizedInstalledListLeavesTheOptionalListUnread) {
+    auto body = Info::initWithProductID(kBodyId, 1, Info::kDeviceBody);
+    body->setFirmUpMode(1);
+    struct Case {
+        std::uint32_t installedCount;
+        Codes optional;
+        std::vector<std::int64_t> wireTypes;
+    };
+    const std::uint32_t cap = ZorDCComQivHandler::kMaximumLanguageCount;
+    const Case cases[] = {
+        {cap, {"fra"}, {1, 1, 0x8000, 0x8000}},
+        {cap + 1, {}, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.installedCount);
+        helper->sent.clear();
+        const std::uint32_t count = c.installedCount;
+        helper->overrides["languageCodeWithCameraNo:type:requestSize:token:"].push_back([count](const ipc::Arguments&) {
+            return FakeHelper::Answer(VskClientResultImp::resultWithCodeObject(0, core::Value(FakeHelper::languageData({}, count))));
+        });
+        std::optional<ZorDCError> error;
+        EXPECT_EQ(handler->languagesWithDeviceInfo(body, 1, {}, &error), c.optional);
+        EXPECT_FALSE(error);
+        std::vector<std::int64_t> wireTypes;
+        for (const auto& r : helper->sent) wireTypes.push_back(*r.args[1].integer());
+        EXPECT_EQ(wireTypes, c.wireTypes);
+    }
 }
 
 TEST_F(CameraReading, FailingStepsGiveTheHelpersCode) {

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ZorDCComDeviceInfo.h"
-#include "ZorDCComHandler.h"
-#include "ZorDCComPTPHandler.h"
+#include "ZorDCFWUpdater/ZorDCComDeviceInfo.h"
+#include "ZorDCFWUpdater/ZorDCComHandler.h"
+#include "ZorDCFWUpdater/ZorDCComPTPHandler.h"
 
 namespace {
 

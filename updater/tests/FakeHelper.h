@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ZorDCComQivHandler.h"
+#include "ZorDCFWUpdater/ZorDCComQivHandler.h"
 #include "core/Clock.h"
 
 struct FakeCamera {

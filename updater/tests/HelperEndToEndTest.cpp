@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,12 +17,14 @@
 #include <gtest/gtest.h>
 
 #include "PtpContainer.h"
-#include "SimulatedCamera.h"
-#include "VskProtocol.h"
-#include "VskSettings.h"
-#include "ZorDCComPTPHandler.h"
-#include "ZorDCComQivHandler.h"
-#include "ZorDCFWUpdaterInstance.h"
+#include "Vsk/VskProtocol.h"
+#include "Vsk/VskSettings.h"
+#include "ZorDCComLib/testkit/SimulatedCameraServer.h"
+#include "ZorDCComLib/testkit/SupportedCamera.h"
+#include "ZorDCFWUpdater/ZorDCComPTPHandler.h"
+#include "ZorDCFWUpdater/ZorDCComQivHandler.h"
+#include "ZorDCFWUpdater/ZorDCFWUpdaterInstance.h"
+#include "camsim/CameraSim.h"
 #include "core/Clock.h"
 #include "ipc/TestBus.h"
 
@@ -43,7 +47,7 @@ const std::string kLensId = "ZORL0456_SIMLENS_00000110_0043";
 const std::string kFlashId = "ZORF0789_SIMFLSH_00000101_0044";
 
 camsim::CameraConfig updaterCamera(std::uint32_t firmUpMode) {
-    camsim::CameraConfig c = supportedCameraConfig();
+    camsim::CameraConfig c = camtest::supportedCamera();
     c.deviceProductIds = {kBodyId, kLensId, kFlashId};
     c.inquiryProduct = "  ZD-100 SIM";
     c.firmwareUpdateMode = firmUpMode;
@@ -65,8 +69,8 @@ protected:
         socket_ = folder_ + "/camera.sock";
         ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().c_str(), 1);
         ::setenv("ZORDC_CAMERA_SIM", socket_.c_str(), 1);
-        device_ = std::make_shared<SwitchableDevice>();
-        server_ = std::make_unique<SimulatedCameraServer>(socket_, device_);
+        device_ = std::make_shared<camtest::SwitchableDevice>();
+        server_ = std::make_unique<camtest::SimulatedCameraServer>(socket_, device_);
         ASSERT_TRUE(*server_);
         auto connection = ipc::Connection::withAddress(bus_.address());
         ASSERT_TRUE(connection);
@@ -110,8 +114,8 @@ protected:
 
     ipc::TestBus bus_;
     std::string folder_, socket_;
-    std::shared_ptr<SwitchableDevice> device_;
-    std::unique_ptr<SimulatedCameraServer> server_;
+    std::shared_ptr<camtest::SwitchableDevice> device_;
+    std::unique_ptr<camtest::SimulatedCameraServer> server_;
     std::unique_ptr<ipc::Connection> observer_;
     std::shared_ptr<ZorDCComQivHandler> handler_;
 };
@@ -192,10 +196,14 @@ TEST_F(HelperEndToEnd, TransfersFirmwareAndLanguageData) {
     ASSERT_EQ(sim->objectInfos().size(), 1u);
     EXPECT_EQ(sim->objectInfos()[0].format, 0xB021);
     EXPECT_TRUE(sim->installed());
-    // The helper's progress reports reached the dialog while the transfer request waited: after
-    // every chunk the dialog was pumped before the next one went out.
-    for (std::size_t chunk = 1; chunk <= sim->chunks().size(); ++chunk)
-        EXPECT_NE(std::find(chunksAtPump.begin(), chunksAtPump.end(), chunk), chunksAtPump.end()) << chunk;
+    // The helper's progress reports reached the dialog while the transfer request waited, in
+    // order, each at most one chunk behind the camera: the helper keeps one report in flight while
+    // the next chunk goes out.
+    EXPECT_TRUE(std::is_sorted(chunksAtPump.begin(), chunksAtPump.end()));
+    for (std::size_t chunk = 1; chunk <= sim->chunks().size(); ++chunk) {
+        auto seen = [&](std::size_t n) { return std::find(chunksAtPump.begin(), chunksAtPump.end(), n) != chunksAtPump.end(); };
+        EXPECT_TRUE(seen(chunk) || seen(chunk + 1)) << chunk;
+    }
 }
 
 TEST_F(HelperEndToEnd, UnpluggingDuringTheTransferFailsWithTheHelpersCode) {
@@ -267,13 +275,37 @@ TEST_F(HelperEndToEnd, TheMachineNameChoosesTheHelper) {
     }
 }
 
-TEST_F(HelperEndToEnd, AHelperThatNeverRegistersGivesNoHandler) {
+// The processes whose environment holds `entry` ("NAME=value").
+std::vector<pid_t> processesWithEnvironment(const std::string& entry) {
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const auto& d : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = d.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(d.path() / "environ", std::ios::binary);
+        std::string variable;
+        while (std::getline(in, variable, '\0')) {
+            if (variable == entry) {
+                found.push_back(pid_t(std::stol(name)));
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// Ten attempts 0.2 s apart, and then the helper launched in vain is killed rather than left
+// running behind the caller's back.
+TEST_F(HelperEndToEnd, AHelperThatNeverRegistersGivesNoHandlerAndIsKilled) {
     const std::string script = folder_ + "/Vsk64";
     {
         std::ofstream out(script);
         out << "#!/bin/sh\nexec sleep 60\n";
     }
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    // The helper inherits our environment: a mark in it finds the helper, whatever it runs.
+    const std::string mark = "ZORDC_TEST_UNREGISTERED_HELPER=" + folder_;
+    ::setenv("ZORDC_TEST_UNREGISTERED_HELPER", folder_.c_str(), 1);
     ZorDCComQivLaunchOptions options;
     options.machine = "x86_64";
     options.helperFolder = folder_;
@@ -281,9 +313,32 @@ TEST_F(HelperEndToEnd, AHelperThatNeverRegistersGivesNoHandler) {
     core::ScopedClock clock(testClock);
     const auto start = core::now();
     EXPECT_FALSE(ZorDCComQivHandler::create(options));
+    ::unsetenv("ZORDC_TEST_UNREGISTERED_HELPER");
     const double waited = core::toSeconds(core::now() - start);
     EXPECT_GE(waited, 1.99);
     EXPECT_LE(waited, 2.01);
+    // Killed: nothing of it runs on.
+    EXPECT_TRUE(processesWithEnvironment(mark).empty());
+}
+
+// A helper that cannot even be started is not waited for: the ten attempts are skipped.
+TEST_F(HelperEndToEnd, AHelperThatCannotBeLaunchedGivesNoHandlerAtOnce) {
+    for (const char* folder : {"/missing", "/not-executable"}) {
+        SCOPED_TRACE(folder);
+        const std::string helperFolder = folder_ + folder;
+        if (std::string(folder) == "/not-executable") {
+            std::filesystem::create_directories(helperFolder);
+            std::ofstream(helperFolder + "/Vsk64") << "#!/bin/sh\nexit 0\n";
+        }
+        ZorDCComQivLaunchOptions options;
+        options.machine = "x86_64";
+        options.helperFolder = helperFolder;
+        auto testClock = std::make_shared<core::TestClock>();
+        core::ScopedClock clock(testClock);
+        const auto start = core::now();
+        EXPECT_FALSE(ZorDCComQivHandler::create(options));
+        EXPECT_EQ(core::toSeconds(core::now() - start), 0.0);
+    }
 }
 
 // The camera is attached as a still-image device: the image-capture handler finds it, tells it
@@ -338,7 +393,7 @@ private:
 };
 
 std::shared_ptr<camsim::CameraSim> cameraInPtpMode() {
-    auto config = supportedCameraConfig();
+    auto config = camtest::supportedCamera();
     auto sim = std::make_shared<camsim::CameraSim>(config);
     std::uint8_t cdb[12] = {0xDF};
     for (int i = 0; i < 4; ++i) cdb[6 + i] = std::uint8_t(config.ptpMode >> (8 * i));

@@ -5,8 +5,8 @@
 
 #include "FakeHelper.h"
 #include "PtpContainer.h"
-#include "ZorCameraIds.h"
-#include "ZorDCComPTPHandler.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorDCFWUpdater/ZorDCComPTPHandler.h"
 #include "core/Clock.h"
 
 namespace {
@@ -161,6 +161,8 @@ TEST_F(PtpHandler, TheSwitchFailsWithTheCamerasOrTheTransportsStatus) {
         std::int32_t code;
     };
     const std::vector<Case> cases = {
+        // The camera's own refusal of the switch is an error with its response code, not only a
+        // failure of the transport: a camera that stays where it is must not be waited for.
         {"refused", [](ScriptedCamera& c) { c.responses[0x902F] = 0x2005; }, 0x2005},
         {"session refused", [](ScriptedCamera& c) { c.responses[0x1002] = 0x2019; }, 0x2019},
         {"session already open is fine", [](ScriptedCamera& c) { c.responses[0x1002] = 0x201E; }, 0},

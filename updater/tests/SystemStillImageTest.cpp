@@ -1,5 +1,6 @@
 // The system's still-image service on whatever machine runs the tests: the device tree it reads
-// agrees with sysfs, and listing the still-image devices answers a status without failing.
+// agrees with sysfs. The listing of still-image devices is tested on a fake device tree
+// (tests/udev), where there is something to list.
 
 #include <filesystem>
 #include <fstream>
@@ -7,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ZorDCStillImage.h"
+#include "ZorDCFWUpdater/ZorDCStillImage.h"
 
 namespace {
 
@@ -27,20 +28,6 @@ TEST(SystemStillImage, TheDeviceTreeListsTheUsbDevicesSysfsShows) {
     ASSERT_TRUE(service);
     auto listed = service->usbDevices();
     EXPECT_EQ(std::set(listed.begin(), listed.end()), usbIdsFromSysfs());
-}
-
-TEST(SystemStillImage, ListingStillImageDevicesAnswersAStatus) {
-    auto service = ZorDCStillImageService::system();
-    std::vector<std::shared_ptr<ZorDCStillImageDevice>> devices;
-    const std::int32_t status = service->deviceList(devices);
-    if (status != 0) {
-        EXPECT_LT(status, 0);
-        EXPECT_TRUE(devices.empty());
-    }
-    for (const auto& d : devices) {
-        EXPECT_TRUE(d->vendorId());
-        EXPECT_TRUE(d->productId());
-    }
 }
 
 }  // namespace

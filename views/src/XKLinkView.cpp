@@ -7,6 +7,7 @@
 #include "ui/Application.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Event.h"
+#include "ui/MouseTracking.h"
 #include "ui/Window.h"
 
 namespace {
@@ -20,16 +21,13 @@ const gfx::Color kLinkBlue = gfx::Color::calibratedRGB(0.0, 0.16, 1.0, 1.0);
 }  // namespace
 
 bool XKViewTrackClickInside(ui::View& view) {
-    auto& app = ui::Application::shared();
-    auto keepAlive = view.shared_from_this();
-    for (;;) {
-        ui::EventPtr e = app.nextEventMatching(ui::mask::LeftMouseUp | ui::mask::LeftMouseDragged, core::kDistantFuture,
-                                               core::RunLoopMode::EventTracking, true);
-        if (!e) return false;
-        if (e->type() != ui::EventType::LeftMouseUp) continue;
-        gfx::Point p = view.convertPointFromView(e->locationInWindow(), nullptr);
-        return view.mouseInRect(p, view.bounds());
-    }
+    ui::MouseTracking tracking(view);
+    bool inside = false;
+    auto end = tracking.run([&](ui::Event& e) {
+        if (e.type() == ui::EventType::LeftMouseUp) inside = view.mouseInRect(tracking.locationInView(e), view.bounds());
+        return ui::MouseTracking::Step::Continue;
+    });
+    return end == ui::MouseTracking::End::Released && inside;
 }
 
 // XKLinkView

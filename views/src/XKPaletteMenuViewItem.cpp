@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "XKSkinFramework/XKSkin.h"
-#include "XKSkinFramework/XKSkinConstants.h"
 #include "XKSkinFramework/XKSkinInfo.h"
 #include "gfx/Text.h"
 #include "ui/ClassRegistry.h"
@@ -34,35 +33,16 @@ XKPaletteMenuViewItem::XKPaletteMenuViewItem(Contents c)
       tag_(c.tag),
       iconSkinKey_(std::move(c.iconSkinKey)) {}
 
-XKPaletteMenuViewItem::~XKPaletteMenuViewItem() { core::NotificationCenter::defaultCenter().removeObserver(this); }
-
 bool XKPaletteMenuViewItem::init() {
-    if (!core::Object::init()) return false;
+    if (!XKSkinFollower::init()) return false;
     initVariables();
-    core::NotificationCenter::defaultCenter().addObserver(this, core::sel(XKSkinChangedSelectorName), XKSkinChangeSkin);
-    notifyControlIsCreated();
+    follow();
     return true;
 }
 
-const core::SelectorTable& XKPaletteMenuViewItem::selectorTable() const {
-    static const core::SelectorTable table(core::Object::selectorTable(), {
-        {core::sel(XKSkinChangedSelectorName), core::method<&XKPaletteMenuViewItem::skinChangedSelector>()},
-    });
-    return table;
-}
-
-void XKPaletteMenuViewItem::skinChangedSelector(const std::shared_ptr<core::Notification>& n) {
-    if (n) handleSkinChanged(*n);
-}
-
-void XKPaletteMenuViewItem::notifyControlIsCreated() {
-    core::Dictionary info{{XKSKeyControl, core::Value(shared_from_this())},
-                          {XKSKeySelector, core::Value(std::string(XKSkinChangedSelectorName))}};
-    core::NotificationCenter::defaultCenter().post(XKSkinControlIsCreated, shared_from_this(), std::move(info));
-}
-
 void XKPaletteMenuViewItem::handleSkinChanged(const core::Notification& n) {
-    auto skin = XKSkinFromUserInfo(n.userInfo);
+    // The table of the skin object, as the item asks the skin for it.
+    auto skin = skinOf(n);
     auto info = skin ? skin->skinInfo() : nullptr;
     if (!iconSkinKey_) return;
     setIconImage(info ? info->imageForKey(*iconSkinKey_ + "_NORMAL") : nullptr);

@@ -1,7 +1,5 @@
 #include "views/XKScrollBackgroundClipView.h"
 
-#include "XKSkinFramework/XKSkin.h"
-#include "XKSkinFramework/XKSkinConstants.h"
 #include "gfx/Canvas.h"
 #include "ui/ClassRegistry.h"
 #include "views/XKBackgroundView.h"
@@ -11,16 +9,14 @@ ui::RegisterClass<XKScrollBackgroundClipView> registerClip("XKScrollBackgroundCl
 ui::RegisterClass<XKBannerContentView> registerBannerContent("XKBannerContentView");
 }  // namespace
 
-XKScrollBackgroundClipView::~XKScrollBackgroundClipView() { core::NotificationCenter::defaultCenter().removeObserver(this); }
-
 bool XKScrollBackgroundClipView::initWithFrame(const gfx::Rect& frame) {
-    if (!ui::ClipView::initWithFrame(frame)) return false;
+    if (!XKSkinFollower::initWithFrame(frame)) return false;
     runSkinSteps();
     return true;
 }
 
 bool XKScrollBackgroundClipView::initWithCoder(ui::Coder& coder) {
-    if (!ui::ClipView::initWithCoder(coder)) return false;
+    if (!XKSkinFollower::initWithCoder(coder)) return false;
     runSkinSteps();
     return true;
 }
@@ -37,31 +33,8 @@ void XKScrollBackgroundClipView::initVariables() {
     backColor_.reset();
 }
 
-const core::SelectorTable& XKScrollBackgroundClipView::selectorTable() const {
-    static const core::SelectorTable table(ui::ClipView::selectorTable(), {
-        {core::sel(XKSkinChangedSelectorName),
-         [](core::Object& self, const core::Value& argument) {
-             if (auto n = std::dynamic_pointer_cast<core::Notification>(argument.object()))
-                 static_cast<XKScrollBackgroundClipView&>(self).handleSkinChanged(*n);
-             return core::Value();
-         }},
-    });
-    return table;
-}
-
-void XKScrollBackgroundClipView::addNotifications() {
-    core::NotificationCenter::defaultCenter().addObserver(this, core::sel(XKSkinChangedSelectorName), XKSkinChangeSkin);
-}
-
-void XKScrollBackgroundClipView::notifyControlIsCreated() {
-    core::Dictionary info{{XKSKeyControl, core::Value(shared_from_this())},
-                          {XKSKeySelector, core::Value(std::string(XKSkinChangedSelectorName))}};
-    core::NotificationCenter::defaultCenter().post(XKSkinControlIsCreated, shared_from_this(), std::move(info));
-}
-
 void XKScrollBackgroundClipView::handleSkinChanged(const core::Notification& n) {
-    auto skin = XKSkinFromUserInfo(n.userInfo);
-    backColor_ = skin ? skin->colorWithInfoID(0x10000001) : std::nullopt;
+    backColor_ = skinColor(n, 0x10000001);
     setNeedsDisplay(true);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gfx/Canvas.h"
+#include "gfx/ThreeSlice.h"
 #include "ui/ClassRegistry.h"
 
 namespace {
@@ -54,11 +55,9 @@ void XKSeparatedImageView::takeSlices(const core::Notification& n, const char* l
 
 void XKSeparatedImageView::drawPlate(gfx::GraphicsContext& ctx, gfx::Size size) const {
     if (!rightImage_ || !midImage_ || !drawableExtent(size)) return;
-    const double W = size.width, H = size.height;
-    const double wL = widthOf(leftImage_), wR = widthOf(rightImage_);
-    ctx.compositeToPoint(leftImage_, {0, 0}, gfx::CompositeOp::SourceOver);
-    ctx.compositeToPoint(rightImage_, {W - wR, 0}, gfx::CompositeOp::SourceOver);
-    ctx.drawInRect(midImage_, {wL, 0, W - wL - wR, H}, {}, gfx::CompositeOp::SourceOver, 1.0);
+    gfx::ThreeSliceOptions options;
+    options.missing = gfx::ThreeSliceMissing::LeaveOut;
+    (void)gfx::drawThreeSlice(ctx, {{0, 0}, size}, {leftImage_, midImage_, rightImage_}, options);
 }
 
 void XKSeparatedImageView::compositePlate(gfx::GraphicsContext& ctx) const {
@@ -83,26 +82,14 @@ void XKSeparatedMiddleRepeatImageView::initVariables() {
 }
 
 void XKSeparatedMiddleRepeatImageView::drawPlate(gfx::GraphicsContext& ctx, gfx::Size size) const {
-    if (!rightImage_ || !midImage_ || !drawableExtent(size)) return;
-    const double W = size.width, y = originY_;
-    const double wL = widthOf(leftImage_), wR = widthOf(rightImage_);
-    const gfx::Size mid = midImage_->size();
-    ctx.compositeToPoint(leftImage_, {0, y}, gfx::CompositeOp::SourceOver);
-    const double L = W - wR;
-    ctx.compositeToPoint(rightImage_, {L, y}, gfx::CompositeOp::SourceOver);
-    if (!(mid.width > 0)) return;
-    for (double x = wL; x < W;) {
-        const double next = x + mid.width;
-        if (next <= L) {
-            ctx.compositeToPoint(midImage_, {x, y}, gfx::CompositeOp::SourceOver);
-            if (next == L) break;
-            x = next;
-        } else {
-            // Past the right piece's start the cut tile has no width and draws nothing.
-            ctx.compositeToPoint(midImage_, {x, y}, {0, 0, L - x, mid.height}, gfx::CompositeOp::SourceOver);
-            break;
-        }
-    }
+    if (!rightImage_ || !midImage_ || !drawableExtent(size) || !std::isfinite(originY_)) return;
+    // The tiles keep the middle piece's own height; the last one is cut at the right piece, and
+    // when the left piece reaches past that there is no room for any.
+    gfx::ThreeSliceOptions options;
+    options.centre = gfx::ThreeSliceCentre::Tiled;
+    options.missing = gfx::ThreeSliceMissing::LeaveOut;
+    const gfx::Rect row{0, originY_, size.width, midImage_->size().height};
+    (void)gfx::drawThreeSlice(ctx, row, {leftImage_, midImage_, rightImage_}, options);
 }
 
 // XKTSlideshowAreaView

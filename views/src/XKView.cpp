@@ -25,19 +25,22 @@ void allSubviews(const ui::View& view, std::vector<const ui::View*>& out) {
 
 void XKViewRegisterClasses() {}
 
-XKView::~XKView() { core::NotificationCenter::defaultCenter().removeObserver(this); }
-
 bool XKView::initWithFrame(const gfx::Rect& frame) {
-    if (!ui::View::initWithFrame(frame)) return false;
+    if (!XKSkinFollower::initWithFrame(frame)) return false;
     runSkinSteps();
     return true;
 }
 
 bool XKView::initWithCoder(ui::Coder& coder) {
-    if (!ui::View::initWithCoder(coder)) return false;
+    if (!XKSkinFollower::initWithCoder(coder)) return false;
     runSkinSteps();
     if (coder.has("tag")) tag_ = coder.integer("tag");
     return true;
+}
+
+void XKView::encodeWithCoder(ui::Coder& coder) const {
+    XKSkinFollower::encodeWithCoder(coder);
+    coder.encodeInteger("tag", tag_);
 }
 
 void XKView::runSkinSteps() {
@@ -50,27 +53,7 @@ void XKView::runSkinSteps() {
     notifyControlIsCreated();
 }
 
-const core::SelectorTable& XKView::selectorTable() const {
-    static const core::SelectorTable table(ui::View::selectorTable(), {
-        {core::sel(XKSkinChangedSelectorName), core::method<&XKView::skinChangedSelector>()},
-    });
-    return table;
-}
-
-void XKView::skinChangedSelector(const std::shared_ptr<core::Notification>& n) {
-    if (n) handleSkinChanged(*n);
-}
-
-void XKView::addNotifications() {
-    core::NotificationCenter::defaultCenter().addObserver(this, core::sel(XKSkinChangedSelectorName),
-                                                          XKSkinChangeSkin);
-}
-
-void XKView::notifyControlIsCreated() {
-    core::Dictionary info{{XKSKeyControl, core::Value(shared_from_this())},
-                          {XKSKeySelector, core::Value(std::string(XKSkinChangedSelectorName))}};
-    core::NotificationCenter::defaultCenter().post(XKSkinControlIsCreated, shared_from_this(), std::move(info));
-}
+void XKView::addNotifications() { prepareObserverForNotice(); }
 
 void XKView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) { drawBackColor(ctx, dirty); }
 
@@ -85,19 +68,6 @@ bool XKView::hasDrawableFrame() const {
     return std::isfinite(s.width) && std::isfinite(s.height) && s.width > 0 && s.height > 0;
 }
 
-std::shared_ptr<XKSkinInfo> XKView::skinInfoOf(const core::Notification& n) { return XKSkinInfoFromUserInfo(n.userInfo); }
-std::shared_ptr<XKSkin> XKView::skinOf(const core::Notification& n) { return XKSkinFromUserInfo(n.userInfo); }
-
-gfx::ImagePtr XKView::skinImage(const core::Notification& n, const char* identifier) {
-    auto info = skinInfoOf(n);
-    return info ? info->imageForKey(identifier) : nullptr;
-}
-
-std::optional<gfx::Color> XKView::skinColor(const core::Notification& n, std::uint32_t id) {
-    auto skin = skinOf(n);
-    return skin ? skin->colorWithInfoID(id) : std::nullopt;
-}
-
 std::optional<gfx::Color> XKView::pickColorInImage(const gfx::ImagePtr& image, gfx::Point point) {
     if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return std::nullopt;
     const int height = image->pixelHeight();
@@ -106,8 +76,8 @@ std::optional<gfx::Color> XKView::pickColorInImage(const gfx::ImagePtr& image, g
         point.x >= image->pixelWidth() || point.y >= height)
         return std::nullopt;
     const double column = point.x;
-    const double row = double(height) - point.y - 1.0;
-    const int rowIndex = std::max(int(std::ceil(row)), 0);
+    // Rows count from the top of the pixel data; a fractional row truncates, like the column.
+    const int rowIndex = int(std::max(double(height) - point.y - 1.0, 0.0));
     // The samples as stored (premultiplied), as a bitmap representation of the image reads them.
     const gfx::Pixel p = image->pixel(int(column), rowIndex);
     return gfx::Color::calibratedRGB(p.r / 255.0, p.g / 255.0, p.b / 255.0, p.a / 255.0);

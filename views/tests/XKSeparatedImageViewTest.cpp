@@ -79,28 +79,29 @@ TEST(XKSeparatedMiddleRepeatImageView, TilesRunFromTheLeftPieceAndTheLastIsCutTo
     };
     struct Case {
         double width;
-        std::vector<double> tileXs;  // composites after the two ends
-        double lastCut;              // width of a cut last tile, 0 for none
+        std::vector<double> tileXs;  // the middle tiles, each at its own size
+        double clipWidth;            // where they are cut: from the left piece to the right one
     } cases[] = {
-        {200, tiles(10, 186), 2},         // whole tiles 10 to 182, then one cut 2 wide at 186
-        {10 + 4 * 5 + 12, tiles(10, 26), 0},  // k whole tiles and no cut one
-        {20, {10}, -2},                   // the ends overlap: the cut tile has no width
+        {200, tiles(10, 186), 178},            // whole tiles 10 to 182, the one at 186 cut to 2
+        {10 + 4 * 5 + 12, tiles(10, 26), 20},  // k whole tiles and no cut one
+        {20, {}, 0},                           // the ends overlap: no room for a tile
     };
     for (const auto& c : cases) {
         auto view = core::make<XKSeparatedMiddleRepeatImageView>(gfx::Rect{0, 0, c.width, 8});
         view->setImagesLeft(solid(10, 8), solid(4, 8), solid(12, 8));
         const auto ctx = plateOf(*view);
-        auto xs = compositeXs(ctx);
-        ASSERT_GE(xs.size(), 2u) << c.width;
-        EXPECT_EQ(xs[0], 0);
-        EXPECT_EQ(xs[1], c.width - 12);
-        xs.erase(xs.begin(), xs.begin() + 2);
+        EXPECT_EQ(compositeXs(ctx), (std::vector<double>{0, c.width - 12})) << c.width;
+        std::vector<double> xs;
+        for (const auto& r : viewtest::rectsOf(ctx, DrawCall::Kind::DrawInRect)) {
+            EXPECT_EQ(r.size, (gfx::Size{4, 8})) << "tiles keep the piece's own size";
+            xs.push_back(r.x());
+        }
         EXPECT_EQ(xs, c.tileXs) << c.width;
-        const auto last = viewtest::callsOf(ctx, DrawCall::Kind::Composite).back();
-        if (c.lastCut != 0)
-            EXPECT_EQ(last.fromRect, (gfx::Rect{0, 0, c.lastCut, 8})) << c.width;
-        else
-            EXPECT_TRUE(last.fromRect.isZero()) << c.width;
+        const auto clips = viewtest::rectsOf(ctx, DrawCall::Kind::ClipRect);
+        if (c.clipWidth > 0) {
+            ASSERT_EQ(clips.size(), 1u) << c.width;
+            EXPECT_EQ(clips[0], (gfx::Rect{10, 0, c.clipWidth, 8})) << c.width;
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 #include "XKSkinFramework/XKSkinConstants.h"
 #include "core/NotificationCenter.h"
 #include "gfx/Canvas.h"
+#include "ui/Coder.h"
+#include "ui/InterfaceLoader.h"
 #include "ui/NibLoader.h"
 #include "ui/testkit/TestKit.h"
 #include "views/XKBackgroundView.h"
@@ -139,7 +141,10 @@ TEST(XKView, PickColorInImage) {
         {{0, 0}, gfx::Color::calibratedRGB(0, 1, 0, 1)},
         {{1, 0}, gfx::Color::calibratedRGB(0, 0, 1, 1)},
         {{0, 1}, gfx::Color::calibratedRGB(1, 0, 0, 1)},
-        {{0.5, 0.5}, gfx::Color::calibratedRGB(0, 1, 0, 1)},
+        {{0.5, 0.5}, gfx::Color::calibratedRGB(1, 0, 0, 1)},  // row 0.5 from the top truncates to the top row
+        {{1.5, 0.9}, gfx::Color::calibratedRGB(1, 0, 0, 1)},
+        {{1.9, 0.0}, gfx::Color::calibratedRGB(0, 0, 1, 1)},  // the column truncates too
+        {{0.2, 1.7}, gfx::Color::calibratedRGB(1, 0, 0, 1)},  // above the top row's middle: still the top row
         {{-1, 0}, std::nullopt},                             // left of the image
         {{0, -0.5}, std::nullopt},                           // below the image
         {{2, 0}, std::nullopt},                              // right of the image
@@ -213,4 +218,28 @@ TEST(XKView, DescriptionsCreateSkinnedViewsByName) {
     ASSERT_TRUE(link);
     EXPECT_EQ(link->tag(), 7);
     EXPECT_EQ(bg->tag(), -1);
+}
+
+TEST(XKView, WrittenAndReadBackIsTheSameView) {
+    auto view = core::make<XKView>(gfx::Rect{1.25, 2, 300, 40.5});
+    view->setTag(12);
+    view->setHidden(true);
+    view->setAutoresizingMask(18);
+    view->setToolTip("a tip");
+    const std::string xml = ui::Coder::interfaceDescription(*view, "view", "v");
+    auto result = ui::InterfaceLoader::loadString(xml, nullptr);
+    ASSERT_TRUE(result.ok) << result.error << "\n" << xml;
+    auto copy = result.object<XKView>("v");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->frame(), view->frame());
+    EXPECT_EQ(copy->tag(), 12);
+    EXPECT_TRUE(copy->isHidden());
+    EXPECT_EQ(copy->autoresizingMask(), 18u);
+    EXPECT_EQ(copy->toolTip(), "a tip");
+    EXPECT_EQ(ui::Coder::interfaceDescription(*copy, "view", "v"), xml);
+
+    auto plain = core::make<XKView>(gfx::Rect{0, 0, 10, 10});
+    auto back = ui::InterfaceLoader::loadString(ui::Coder::interfaceDescription(*plain, "view", "v"), nullptr);
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(back.object<XKView>("v")->tag(), -1) << "the untagged default survives";
 }

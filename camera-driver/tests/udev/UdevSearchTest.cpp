@@ -1,11 +1,11 @@
 // Runs under umockdev-run with a fake device tree: one supported camera with two logical units
 // (one with a disk), and a card reader of another vendor.
 
-#include "ZorCameraIds.h"
-#include "ZorDCComLib.h"
-#include "ZorIORegistry.h"
-#include "ZorSCSIPeripheralDevice.h"
-#include "com_zorvane_CamBlockCommandsDeviceUP.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorDCComLib/ZorDCComLib.h"
+#include "ZorCamSCSIDriver/ZorIORegistry.h"
+#include "ZorCamSCSIDriver/ZorSCSIPeripheralDevice.h"
+#include "ZorCamSCSIDriver/com_zorvane_CamBlockCommandsDeviceUP.h"
 
 #include <gtest/gtest.h>
 

@@ -12,35 +12,31 @@
 #include <optional>
 #include <string>
 
-#include "controls/XKSkinBinding.h"
+#include "XKSkinFramework/XKSkinFollower.h"
 #include "ui/Button.h"
 
-class XKButtonCell : public ui::ButtonCell {
+class XKButtonCell : public XKSkinFollower<ui::ButtonCell> {
 public:
     XKButtonCell();
     explicit XKButtonCell(std::string title);
     explicit XKButtonCell(gfx::ImagePtr image);
     // The copy takes the keys, types and title colours; see copy().
     XKButtonCell(const XKButtonCell& other);
-    ~XKButtonCell() override;
 
     bool init() override;
     bool initWithCoder(ui::Coder& coder) override;
+    // The platform part, then the skin key: what initWithCoder reads back.
+    void encodeWithCoder(ui::Coder& coder) const override;
     // A registered copy that has announced itself (and so holds its own table). The white, black
     // and default flags are not copied; the in-animation flag is.
     std::shared_ptr<ui::Cell> copy() const override;
 
-    void prepareObserverForNotice();
-    void notifyControlIsCreated();
-    virtual void handleSkinChanged(const core::Notification& n);
+    void handleSkinChanged(const core::Notification& n) override;
 
-    // Keys: nil (nullopt) keeps the old key; nothing changes until the next skin change or
-    // announcement.
-    void setSkinKey(const std::optional<std::string>& key) { if (key) skinKey_ = *key; }
-    const std::optional<std::string>& skinKey() const { return skinKey_; }
+    // The icon key as the skin key (inherited): nil keeps the old key; nothing changes until the
+    // next skin change or announcement.
     void setIconKey(const std::optional<std::string>& key) { if (key) iconKey_ = *key; }
     const std::optional<std::string>& iconKey() const { return iconKey_; }
-    const std::optional<XKSkinTable>& skins() const { return skins_; }
 
     void setButtonType(int type) { buttonType_ = type; }
     int buttonType() const { return buttonType_; }
@@ -64,10 +60,8 @@ public:
     void setAnimationCount(int c) { animationCount_ = c; }
     int animationCount() const { return animationCount_; }
 
-    void setMouseOnMe(bool b) { isMouseOnMe_ = b; }
-    bool isMouseOnMe() const { return isMouseOnMe_; }
-    void mouseEntered(ui::Event& e) override;
-    void mouseExited(ui::Event& e) override;
+    void setMouseOnMe(bool b) { setMouseInside(b); }
+    bool isMouseOnMe() const { return mouseInside(); }
 
     // The skin's highlight colour while the platform would use its "alternate" colour, else grey.
     gfx::Color highlightColorWithFrame(const gfx::Rect& frame, ui::View& view) const;
@@ -76,8 +70,6 @@ public:
     // The mouse-state suffix the drawing uses now: "_DISABLE", "_PUSHED", "_HOVER" or "_NORMAL".
     std::string mouseStateSuffix(const ui::View* controlView) const;
 
-    const core::SelectorTable& selectorTable() const override;
-
     // The class-wide highlight colours, made at the first rebuild of any button cell.
     static const std::optional<gfx::Color>& sharedHiliteColor();
     static const std::optional<gfx::Color>& sharedDisabledHiliteColor();
@@ -85,16 +77,14 @@ public:
 private:
     void setInitialValues();
     std::string toggleSuffix() const;
-    void skinChangedSelector(const std::shared_ptr<core::Notification>& n);
     void loadSkinKeyImages(XKSkinTable& table, const XKSkinInfo* info) const;
     void loadIconImages(XKSkinTable& table, const XKSkinInfo* info) const;
     void drawThreePart(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);
+    void drawPlate(gfx::GraphicsContext& ctx, const gfx::Rect& frame, bool flipped, const std::string& state);
+    void drawIconAndTitle(gfx::GraphicsContext& ctx, const gfx::Rect& frame, bool flipped, const std::string& state);
     void drawCheckBox(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);
 
-    bool isMouseOnMe_ = false;
-    std::optional<std::string> skinKey_;
     std::optional<std::string> iconKey_;
-    std::optional<XKSkinTable> skins_;
     int buttonType_ = 0;
     int iconType_ = 1;
     int skinIDRuleType_ = 0;

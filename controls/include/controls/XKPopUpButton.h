@@ -8,36 +8,33 @@
 #include <optional>
 #include <string>
 
-#include "controls/XKSkinBinding.h"
+#include "XKSkinFramework/XKSkinFollower.h"
 #include "ui/PopUpButton.h"
 
-class XKPopUpButtonCell : public ui::PopUpButtonCell {
+class XKPopUpButtonCell : public XKSkinFollower<ui::PopUpButtonCell> {
 public:
     XKPopUpButtonCell();
     XKPopUpButtonCell(std::string title, bool pullsDown);
     XKPopUpButtonCell(const XKPopUpButtonCell& other);
-    ~XKPopUpButtonCell() override;
     std::shared_ptr<ui::Cell> copy() const override { return ui::copyCell(*this); }
 
     bool init() override;
     bool initWithCoder(ui::Coder& coder) override;
+    // The platform part, then the skin key: what initWithCoder reads back.
+    void encodeWithCoder(ui::Coder& coder) const override;
 
-    void prepareObserverForNotice();
-    void notifyControlIsCreated();
-    virtual void handleSkinChanged(const core::Notification& n);
+    void handleSkinChanged(const core::Notification& n) override;
 
     // Nil keeps the old key and announces nothing; a key is stored and announced at once.
-    void setSkinKey(const std::optional<std::string>& key);
-    const std::optional<std::string>& skinKey() const { return skinKey_; }
+    void setSkinKey(const std::optional<std::string>& key) override;
     void setSkinType(int type) { skinType_ = type; }
     int skinType() const { return skinType_; }
-    const std::optional<XKSkinTable>& skins() const { return skins_; }
     const std::optional<gfx::Color>& enableTitleColor() const { return enableTitleColor_; }
     const std::optional<gfx::Color>& disableTitleColor() const { return disableTitleColor_; }
 
     void setCanDrawTitle(bool b) { canDrawTitle_ = b; redraw(); }
     bool canDrawTitle() const { return canDrawTitle_; }
-    bool isMouseOnMe() const { return isMouseOnMe_; }
+    bool isMouseOnMe() const { return mouseInside(); }
     void mouseEntered(ui::Event& e) override;
     void mouseExited(ui::Event& e) override;
 
@@ -49,18 +46,12 @@ public:
     void drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view) override;
     std::string mouseStateSuffix() const;
 
-    const core::SelectorTable& selectorTable() const override;
-
 private:
     void setInitialValues();
-    void skinChangedSelector(const std::shared_ptr<core::Notification>& n);
     void drawFramed(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);
     void drawToolbar(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);
 
-    bool isMouseOnMe_ = false;
     int skinType_ = 0;
-    std::optional<std::string> skinKey_;
-    std::optional<XKSkinTable> skins_;
     std::optional<gfx::Color> enableTitleColor_;
     std::optional<gfx::Color> disableTitleColor_;
     bool canDrawTitle_ = true;
@@ -92,6 +83,9 @@ public:
     bool selectItemWithTag(long tag) override;
     void setTitle(const std::string& t);
     void setIntValue(long v);
+    // Turns the button's own cell on and redisplays; another cell changes nothing but the title
+    // drawing, which every selection switches on.
+    void selectCell(const std::shared_ptr<ui::Cell>& c);
 
     gfx::ImagePtr iconImage() const;
     void changeasToolbarButtonSize(float size);

@@ -1,16 +1,15 @@
 #include "core/Clock.h"
 
+#include "core/InjectionSlot.h"
+
 #include <utility>
 
 namespace core {
 
 namespace {
-std::mutex& currentMutex() {
-    static std::mutex m;
-    return m;
-}
-std::shared_ptr<Clock>& currentSlot() {
-    static std::shared_ptr<Clock> slot;
+// Null while no test has set a clock: the steady clock.
+InjectionSlot<std::shared_ptr<Clock>>& currentSlot() {
+    static InjectionSlot<std::shared_ptr<Clock>> slot;
     return slot;
 }
 }  // namespace
@@ -21,15 +20,11 @@ std::shared_ptr<Clock> Clock::steady() {
 }
 
 std::shared_ptr<Clock> Clock::current() {
-    std::lock_guard lock(currentMutex());
-    auto& slot = currentSlot();
-    return slot ? slot : steady();
+    std::shared_ptr<Clock> clock = currentSlot().get();
+    return clock ? clock : steady();
 }
 
-void Clock::setCurrent(std::shared_ptr<Clock> clock) {
-    std::lock_guard lock(currentMutex());
-    currentSlot() = std::move(clock);
-}
+void Clock::setCurrent(std::shared_ptr<Clock> clock) { currentSlot().set(std::move(clock)); }
 
 Duration durationFromSeconds(double seconds) {
     if (!(seconds > 0))

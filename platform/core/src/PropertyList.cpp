@@ -218,6 +218,65 @@ bool xmlNestingFits(std::string_view xml) {
     return true;
 }
 
+std::optional<Value> toValue(plist_t node, int depth, std::string* error);
+
+std::optional<Value> stringValue(plist_t node, std::string* error) {
+    // The pointer form: plist_get_string_val asserts (and so aborts the process) on a
+    // string with a NUL inside, which a crafted binary file can hold.
+    std::uint64_t length = 0;
+    const char* s = plist_get_string_ptr(node, &length);
+    std::string text(s ? s : "", s ? length : 0);
+    if (text.find('\0') != std::string::npos) {
+        fail(error, "a string of the property list holds a NUL character");
+        return std::nullopt;
+    }
+    if (!checkText(text, false, error)) return std::nullopt;
+    return Value(std::move(text));
+}
+
+Value dateValue(plist_t node) {
+    // libplist 2.2 answers the whole seconds truncated toward zero and the microseconds
+    // without their sign (and truncated too): the sign comes from the seconds. Within
+    // the one second before the epoch the sign is lost in libplist itself.
+    std::int32_t sec = 0, usec = 0;
+    plist_get_date_val(node, &sec, &usec);
+    // A crafted file can give any 32-bit microseconds: widen before negating.
+    std::int64_t fraction = usec;
+    std::int64_t micros = std::int64_t(sec) * 1000000 + (sec < 0 ? -fraction : fraction);
+    return Value(Date{micros + kPlistEpoch * 1000000});
+}
+
+std::optional<Value> arrayValue(plist_t node, int depth, std::string* error) {
+    Array a;
+    std::uint32_t n = plist_array_get_size(node);
+    a.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        auto item = toValue(plist_array_get_item(node, i), depth + 1, error);
+        if (!item) return std::nullopt;
+        a.push_back(std::move(*item));
+    }
+    return Value(std::move(a));
+}
+
+std::optional<Value> dictionaryValue(plist_t node, int depth, std::string* error) {
+    Dictionary d;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(node, &it);
+    std::unique_ptr<void, MallocFree> ownedIter(it);
+    for (;;) {
+        char* key = nullptr;
+        plist_t item = nullptr;
+        plist_dict_next_item(node, it, &key, &item);
+        std::unique_ptr<char, MallocFree> ownedKey(key);
+        if (!item) break;
+        if (key && !checkText(key, false, error)) return std::nullopt;
+        auto value = toValue(item, depth + 1, error);
+        if (!value) return std::nullopt;
+        d.set(key ? key : "", std::move(*value));
+    }
+    return Value(std::move(d));
+}
+
 std::optional<Value> toValue(plist_t node, int depth, std::string* error) {
     if (depth > kMaxDepth) {
         fail(error, "property list nested too deeply");
@@ -246,19 +305,7 @@ std::optional<Value> toValue(plist_t node, int depth, std::string* error) {
             plist_get_real_val(node, &d);
             return Value(d);
         }
-        case PLIST_STRING: {
-            // The pointer form: plist_get_string_val asserts (and so aborts the process) on a
-            // string with a NUL inside, which a crafted binary file can hold.
-            std::uint64_t length = 0;
-            const char* s = plist_get_string_ptr(node, &length);
-            std::string text(s ? s : "", s ? length : 0);
-            if (text.find('\0') != std::string::npos) {
-                fail(error, "a string of the property list holds a NUL character");
-                return std::nullopt;
-            }
-            if (!checkText(text, false, error)) return std::nullopt;
-            return Value(std::move(text));
-        }
+        case PLIST_STRING: return stringValue(node, error);
         case PLIST_DATA: {
             char* bytes = nullptr;
             std::uint64_t length = 0;
@@ -267,46 +314,9 @@ std::optional<Value> toValue(plist_t node, int depth, std::string* error) {
             const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes);
             return Value(bytes ? Data(begin, begin + length) : Data{});
         }
-        case PLIST_DATE: {
-            // libplist 2.2 answers the whole seconds truncated toward zero and the microseconds
-            // without their sign (and truncated too): the sign comes from the seconds. Within
-            // the one second before the epoch the sign is lost in libplist itself.
-            std::int32_t sec = 0, usec = 0;
-            plist_get_date_val(node, &sec, &usec);
-            // A crafted file can give any 32-bit microseconds: widen before negating.
-            std::int64_t fraction = usec;
-            std::int64_t micros = std::int64_t(sec) * 1000000 + (sec < 0 ? -fraction : fraction);
-            return Value(Date{micros + kPlistEpoch * 1000000});
-        }
-        case PLIST_ARRAY: {
-            Array a;
-            std::uint32_t n = plist_array_get_size(node);
-            a.reserve(n);
-            for (std::uint32_t i = 0; i < n; ++i) {
-                auto item = toValue(plist_array_get_item(node, i), depth + 1, error);
-                if (!item) return std::nullopt;
-                a.push_back(std::move(*item));
-            }
-            return Value(std::move(a));
-        }
-        case PLIST_DICT: {
-            Dictionary d;
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(node, &it);
-            std::unique_ptr<void, MallocFree> ownedIter(it);
-            for (;;) {
-                char* key = nullptr;
-                plist_t item = nullptr;
-                plist_dict_next_item(node, it, &key, &item);
-                std::unique_ptr<char, MallocFree> ownedKey(key);
-                if (!item) break;
-                if (key && !checkText(key, false, error)) return std::nullopt;
-                auto value = toValue(item, depth + 1, error);
-                if (!value) return std::nullopt;
-                d.set(key ? key : "", std::move(*value));
-            }
-            return Value(std::move(d));
-        }
+        case PLIST_DATE: return dateValue(node);
+        case PLIST_ARRAY: return arrayValue(node, depth, error);
+        case PLIST_DICT: return dictionaryValue(node, depth, error);
         default:
             fail(error, "unsupported property-list node");
             return std::nullopt;

@@ -18,29 +18,29 @@ namespace {
 // Observers log "<tag>:<notification name>" into a shared list, so order across observers shows.
 struct Observer : Object {
     Observer(std::string tag, std::shared_ptr<std::vector<std::string>> log)
-        : tag(std::move(tag)), log(std::move(log)) {}
-    ~Observer() override { center->removeObserver(this); }
+        : tag_(std::move(tag)), log_(std::move(log)) {}
+    ~Observer() override { center_->removeObserver(this); }
 
     void observe(std::string_view name, const std::shared_ptr<Object>& sender = nullptr) {
-        center->addObserver(this, name, sender,
-                            [this](const Notification& n) { log->push_back(tag + ":" + n.name); });
+        center_->addObserver(this, name, sender,
+                            [this](const Notification& n) { log_->push_back(tag_ + ":" + n.name); });
     }
 
-    std::string tag;
-    std::shared_ptr<std::vector<std::string>> log;
-    NotificationCenter* center = nullptr;
+    std::string tag_;
+    std::shared_ptr<std::vector<std::string>> log_;
+    NotificationCenter* center_ = nullptr;
 };
 
 class NotificationCenterTest : public ::testing::Test {
 protected:
     std::shared_ptr<Observer> observer(std::string tag) {
-        auto o = core::make<Observer>(std::move(tag), log);
-        o->center = &center;
+        auto o = core::make<Observer>(std::move(tag), log_);
+        o->center_ = &center_;
         return o;
     }
     using Log = std::vector<std::string>;
-    std::shared_ptr<Log> log = std::make_shared<Log>();
-    NotificationCenter center;
+    std::shared_ptr<Log> log_ = std::make_shared<Log>();
+    NotificationCenter center_;
 };
 
 }  // namespace
@@ -51,9 +51,9 @@ TEST_F(NotificationCenterTest, DeliversInRegistrationOrderByName) {
     a->observe("Changed");
     c->observe("Other");
     a->observe("");  // every name
-    center.post("Changed");
-    center.post("Other");
-    EXPECT_EQ(*log, (Log{"b:Changed", "a:Changed", "a:Changed", "c:Other", "a:Other"}));
+    center_.post("Changed");
+    center_.post("Other");
+    EXPECT_EQ(*log_, (Log{"b:Changed", "a:Changed", "a:Changed", "c:Other", "a:Other"}));
 }
 
 TEST_F(NotificationCenterTest, SenderFilterMatchesThatObjectOnly) {
@@ -61,17 +61,17 @@ TEST_F(NotificationCenterTest, SenderFilterMatchesThatObjectOnly) {
     auto mine = core::make<Object>();
     auto other = core::make<Object>();
     o->observe("Changed", mine);
-    center.post("Changed", other);
-    center.post("Changed");
-    center.post("Changed", mine);
-    EXPECT_EQ(*log, (Log{"o:Changed"}));
+    center_.post("Changed", other);
+    center_.post("Changed");
+    center_.post("Changed", mine);
+    EXPECT_EQ(*log_, (Log{"o:Changed"}));
 
     // Once the sender has gone, nothing matches the filter, not even an object that reuses its
     // storage.
     mine.reset();
     for (int i = 0; i < 8; ++i)
-        center.post("Changed", core::make<Object>());
-    EXPECT_EQ(log->size(), 1u);
+        center_.post("Changed", core::make<Object>());
+    EXPECT_EQ(log_->size(), 1u);
 }
 
 TEST_F(NotificationCenterTest, ObserverIsNotKeptAliveAndIsSkippedOnceGone) {
@@ -82,39 +82,39 @@ TEST_F(NotificationCenterTest, ObserverIsNotKeptAliveAndIsSkippedOnceGone) {
     auto careless = core::make<Careless>();
     bool calledDead = false;
     std::weak_ptr<Careless> carelessWeak = careless;
-    center.addObserver(careless.get(), "Changed", [&](const Notification&) {
+    center_.addObserver(careless.get(), "Changed", [&](const Notification&) {
         calledDead = carelessWeak.expired();
-        log->push_back("careless");
+        log_->push_back("careless");
     });
     a->observe("Changed");
-    EXPECT_EQ(center.observationCount(), 2u);
+    EXPECT_EQ(center_.observationCount(), 2u);
 
     a.reset();
     careless.reset();
     EXPECT_TRUE(weak.expired());
-    center.post("Changed");
-    EXPECT_TRUE(log->empty());
+    center_.post("Changed");
+    EXPECT_TRUE(log_->empty());
     EXPECT_FALSE(calledDead);
-    EXPECT_EQ(center.observationCount(), 0u);
+    EXPECT_EQ(center_.observationCount(), 0u);
 }
 
 TEST_F(NotificationCenterTest, AddAndRemoveDuringDelivery) {
     auto a = observer("a"), b = observer("b"), c = observer("c"), late = observer("late");
     std::shared_ptr<Observer> doomed = observer("doomed");
-    center.addObserver(a.get(), "Changed", [&](const Notification&) {
-        log->push_back("a");
+    center_.addObserver(a.get(), "Changed", [&](const Notification&) {
+        log_->push_back("a");
         late->observe("Changed");        // not called for this post
-        center.removeObserver(b.get());  // removed: not called from now on
+        center_.removeObserver(b.get());  // removed: not called from now on
         doomed.reset();                  // destroyed mid-delivery
     });
     b->observe("Changed");
     doomed->observe("Changed");
     c->observe("Changed");
-    center.post("Changed");
-    EXPECT_EQ(*log, (Log{"a", "c:Changed"}));
-    log->clear();
-    center.post("Changed");
-    EXPECT_EQ(*log, (Log{"a", "c:Changed", "late:Changed"}));
+    center_.post("Changed");
+    EXPECT_EQ(*log_, (Log{"a", "c:Changed"}));
+    log_->clear();
+    center_.post("Changed");
+    EXPECT_EQ(*log_, (Log{"a", "c:Changed", "late:Changed"}));
 }
 
 TEST_F(NotificationCenterTest, RemovalByOwnerNameAndSender) {
@@ -124,34 +124,34 @@ TEST_F(NotificationCenterTest, RemovalByOwnerNameAndSender) {
     o->observe("A", s1);
     o->observe("A", s2);
     o->observe("B");
-    center.removeObserver(o.get(), "A", s1);
-    center.post("A", s1);
-    center.post("A", s2);
-    EXPECT_EQ(*log, (Log{"o:A", "o:A", "o:A"}));  // unfiltered + unfiltered + s2
-    log->clear();
-    center.removeObserver(o.get(), "A");
-    center.post("A", s2);
-    center.post("B");
-    EXPECT_EQ(*log, (Log{"o:B"}));
-    center.removeObserver(o.get());
-    EXPECT_EQ(center.observationCount(), 0u);
+    center_.removeObserver(o.get(), "A", s1);
+    center_.post("A", s1);
+    center_.post("A", s2);
+    EXPECT_EQ(*log_, (Log{"o:A", "o:A", "o:A"}));  // unfiltered + unfiltered + s2
+    log_->clear();
+    center_.removeObserver(o.get(), "A");
+    center_.post("A", s2);
+    center_.post("B");
+    EXPECT_EQ(*log_, (Log{"o:B"}));
+    center_.removeObserver(o.get());
+    EXPECT_EQ(center_.observationCount(), 0u);
 }
 
 TEST_F(NotificationCenterTest, UserInfoAndSenderReachTheHandler) {
     auto o = observer("o");
     auto sender = core::make<Object>();
     std::string seen;
-    center.addObserver(o.get(), "Progress", [&](const Notification& n) {
+    center_.addObserver(o.get(), "Progress", [&](const Notification& n) {
         seen = n.sender == sender && n.userInfo["percent"] == core::Value(40) ? "ok" : "wrong";
     });
-    center.post("Progress", sender, core::Dictionary{{"percent", 40}});
+    center_.post("Progress", sender, core::Dictionary{{"percent", 40}});
     EXPECT_EQ(seen, "ok");
 }
 
 TEST_F(NotificationCenterTest, OwnerWithoutSharedOwnershipIsRefused) {
     Object onStack;
-    EXPECT_EQ(center.addObserver(&onStack, "X", [](const Notification&) {}), 0u);
-    EXPECT_EQ(center.observationCount(), 0u);
+    EXPECT_EQ(center_.addObserver(&onStack, "X", [](const Notification&) {}), 0u);
+    EXPECT_EQ(center_.observationCount(), 0u);
 }
 
 TEST_F(NotificationCenterTest, ObservationBySelectorReceivesTheNotification) {
@@ -163,69 +163,69 @@ TEST_F(NotificationCenterTest, ObservationBySelectorReceivesTheNotification) {
             return table;
         }
         void handleSkinChanged(std::shared_ptr<Notification> n) {
-            received.push_back(n ? n->userInfo["skin"] : core::Value("no notification"));
+            received_.push_back(n ? n->userInfo["skin"] : core::Value("no notification"));
         }
-        std::vector<core::Value> received;
+        std::vector<core::Value> received_;
     };
     auto view = core::make<Skinned>();
     auto unanswered = core::make<Object>();  // answers no selector: posting must do nothing to it
-    EXPECT_NE(center.addObserver(view.get(), core::sel("handleSkinChanged:"), "XKSkinChangeSkin"),
+    EXPECT_NE(center_.addObserver(view.get(), core::sel("handleSkinChanged:"), "XKSkinChangeSkin"),
               0u);
-    center.addObserver(unanswered.get(), core::sel("handleSkinChanged:"), "XKSkinChangeSkin");
-    center.post("XKSkinChangeSkin", nullptr, core::Dictionary{{"skin", "dark"}});
-    EXPECT_EQ(view->received, (std::vector<core::Value>{core::Value("dark")}));
+    center_.addObserver(unanswered.get(), core::sel("handleSkinChanged:"), "XKSkinChangeSkin");
+    center_.post("XKSkinChangeSkin", nullptr, core::Dictionary{{"skin", "dark"}});
+    EXPECT_EQ(view->received_, (std::vector<core::Value>{core::Value("dark")}));
 }
 
 TEST_F(NotificationCenterTest, PostingFromThreadsWhileObserversComeAndGo) {
     // Observers are made and destroyed on this thread while two threads post; no handler may run
     // for a destroyed observer, and every post finds the long-lived observer.
     struct Counter : Object {
-        std::atomic<int> calls{0};
-        std::shared_ptr<std::atomic<bool>> dead = std::make_shared<std::atomic<bool>>(false);
-        ~Counter() override { *dead = true; }
+        std::atomic<int> calls_{0};
+        std::shared_ptr<std::atomic<bool>> dead_ = std::make_shared<std::atomic<bool>>(false);
+        ~Counter() override { *dead_ = true; }
     };
     auto steady = core::make<Counter>();
-    center.addObserver(steady.get(), "Tick",
-                       [raw = steady.get()](const Notification&) { ++raw->calls; });
+    center_.addObserver(steady.get(), "Tick",
+                       [raw = steady.get()](const Notification&) { ++raw->calls_; });
     std::atomic<bool> calledDead{false};
     constexpr int kPosts = 2000;
     auto poster = [&] {
         for (int i = 0; i < kPosts; ++i)
-            center.post("Tick");
+            center_.post("Tick");
     };
     std::thread a(poster), b(poster);
     for (int i = 0; i < 300; ++i) {
         auto c = core::make<Counter>();
-        center.addObserver(c.get(), "Tick",
-                           [raw = c.get(), dead = c->dead, &calledDead](const Notification&) {
+        center_.addObserver(c.get(), "Tick",
+                           [raw = c.get(), dead = c->dead_, &calledDead](const Notification&) {
                                if (*dead)
                                    calledDead = true;
-                               ++raw->calls;
+                               ++raw->calls_;
                            });
         if (i % 2)
-            center.removeObserver(c.get());
+            center_.removeObserver(c.get());
     }
     a.join();
     b.join();
     EXPECT_FALSE(calledDead);
-    EXPECT_EQ(steady->calls, 2 * kPosts);
+    EXPECT_EQ(steady->calls_, 2 * kPosts);
 }
 
 TEST_F(NotificationCenterTest, HandlerCapturesMayCallBackInWhenTheyAreDestroyed) {
     // The handler holds the only link to a helper whose destructor removes the helper's own
     // observations: dropping the observation must not deadlock or corrupt the list.
     struct Helper : Object {
-        NotificationCenter* center = nullptr;
-        ~Helper() override { center->removeObserver(this); }
+        NotificationCenter* center_ = nullptr;
+        ~Helper() override { center_->removeObserver(this); }
     };
     auto o = observer("o");
     auto helper = core::make<Helper>();
-    helper->center = &center;
-    center.addObserver(helper.get(), "Other", [](const Notification&) {});
-    center.addObserver(o.get(), "Changed", [h = std::move(helper)](const Notification&) {});
+    helper->center_ = &center_;
+    center_.addObserver(helper.get(), "Other", [](const Notification&) {});
+    center_.addObserver(o.get(), "Changed", [h = std::move(helper)](const Notification&) {});
     o->observe("Changed");
-    center.removeObserver(o.get());
-    EXPECT_EQ(center.observationCount(), 0u);
-    center.post("Changed");
-    EXPECT_TRUE(log->empty());
+    center_.removeObserver(o.get());
+    EXPECT_EQ(center_.observationCount(), 0u);
+    center_.post("Changed");
+    EXPECT_TRUE(log_->empty());
 }

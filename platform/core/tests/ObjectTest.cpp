@@ -19,7 +19,7 @@ public:
         if (!Object::init())
             return false;
         // shared_from_this must already work here: observers register from init().
-        initSawOwner = weak_from_this().lock() != nullptr;
+        initSawOwner_ = weak_from_this().lock() != nullptr;
         return initSucceeds_;
     }
 
@@ -35,14 +35,14 @@ public:
         return table;
     }
 
-    virtual void skinChanged() { calls.push_back("Widget.skinChanged"); }
+    virtual void skinChanged() { calls_.push_back("Widget.skinChanged"); }
     std::string title() const { return title_; }
     void setTitle(const Value& v) { title_ = v.string() ? *v.string() : "?"; }
-    void takeSender(std::shared_ptr<Widget> sender) { lastSender = sender; }
+    void takeSender(std::shared_ptr<Widget> sender) { lastSender_ = sender; }
 
-    bool initSawOwner = false;
-    std::vector<std::string> calls;
-    std::shared_ptr<Widget> lastSender;
+    bool initSawOwner_ = false;
+    std::vector<std::string> calls_;
+    std::shared_ptr<Widget> lastSender_;
 
 private:
     bool initSucceeds_;
@@ -63,14 +63,14 @@ public:
             });
         return table;
     }
-    void setEnabled(bool b) { enabled = b; }
-    void setCount(unsigned n) { count = n; }
-    void setFraction(double f) { fraction = f; }
-    void setName(const std::string& s) { name = s; }
-    bool enabled = true;
-    unsigned count = 99;
-    double fraction = -1;
-    std::string name = "unset";
+    void setEnabled(bool b) { enabled_ = b; }
+    void setCount(unsigned n) { count_ = n; }
+    void setFraction(double f) { fraction_ = f; }
+    void setName(const std::string& s) { name_ = s; }
+    bool enabled_ = true;
+    unsigned count_ = 99;
+    double fraction_ = -1;
+    std::string name_ = "unset";
 };
 
 class FancyWidget : public Widget {
@@ -84,7 +84,7 @@ public:
             });
         return table;
     }
-    void fancySkinChanged() { calls.push_back("Fancy.skinChanged"); }
+    void fancySkinChanged() { calls_.push_back("Fancy.skinChanged"); }
     int sparkle() { return 7; }
 };
 
@@ -95,7 +95,7 @@ class Other : public Object {};
 TEST(Object, MakeRunsInitAfterOwnershipAndAnswersNullWhenItFails) {
     auto ok = core::make<Widget>(true);
     ASSERT_NE(ok, nullptr);
-    EXPECT_TRUE(ok->initSawOwner);
+    EXPECT_TRUE(ok->initSawOwner_);
     EXPECT_EQ(core::make<Widget>(false), nullptr);
 }
 
@@ -113,8 +113,8 @@ TEST(Object, SubclassTableOverridesAndExtendsItsBase) {
     auto fancy = core::make<FancyWidget>();
     plain->perform(core::sel("skinChanged:"));
     fancy->perform(core::sel("skinChanged:"));
-    EXPECT_EQ(plain->calls, std::vector<std::string>{"Widget.skinChanged"});
-    EXPECT_EQ(fancy->calls, std::vector<std::string>{"Fancy.skinChanged"});
+    EXPECT_EQ(plain->calls_, std::vector<std::string>{"Widget.skinChanged"});
+    EXPECT_EQ(fancy->calls_, std::vector<std::string>{"Fancy.skinChanged"});
 
     EXPECT_TRUE(fancy->respondsToSelector(core::sel("title")));  // inherited
     EXPECT_TRUE(fancy->respondsToSelector(core::sel("sparkle")));
@@ -129,10 +129,10 @@ TEST(Object, PerformPassesArgumentsAndAnswers) {
     EXPECT_EQ(w->perform(core::sel("title")), Value("Update"));
 
     w->perform(core::sel("takeSender:"), Value(sender));
-    EXPECT_EQ(w->lastSender, sender);
+    EXPECT_EQ(w->lastSender_, sender);
     // An argument of another class arrives as null rather than as a wrongly typed object.
     w->perform(core::sel("takeSender:"), Value(std::make_shared<Other>()));
-    EXPECT_EQ(w->lastSender, nullptr);
+    EXPECT_EQ(w->lastSender_, nullptr);
 }
 
 TEST(Object, UnansweredSelectorsAndMissingReceiversDoNothing) {
@@ -166,15 +166,15 @@ TEST(Object, PlainArgumentsAreConvertedAsValuesConvert) {
     s->perform(core::sel("setCount:"), Value(2.7));
     s->perform(core::sel("setFraction:"), Value(3));
     s->perform(core::sel("setName:"), Value("Lens"));
-    EXPECT_FALSE(s->enabled);
-    EXPECT_EQ(s->count, 2u);
-    EXPECT_EQ(s->fraction, 3.0);
-    EXPECT_EQ(s->name, "Lens");
+    EXPECT_FALSE(s->enabled_);
+    EXPECT_EQ(s->count_, 2u);
+    EXPECT_EQ(s->fraction_, 3.0);
+    EXPECT_EQ(s->name_, "Lens");
     // An argument of the wrong kind arrives as zero, false or empty, never as garbage.
     s->perform(core::sel("setEnabled:"), Value("yes"));
     s->perform(core::sel("setCount:"), Value());
     s->perform(core::sel("setName:"), Value(5));
-    EXPECT_FALSE(s->enabled);
-    EXPECT_EQ(s->count, 0u);
-    EXPECT_EQ(s->name, "");
+    EXPECT_FALSE(s->enabled_);
+    EXPECT_EQ(s->count_, 0u);
+    EXPECT_EQ(s->name_, "");
 }

@@ -199,19 +199,19 @@ TEST_F(RunLoopTest, TimerHoldsItsTargetWeaklyAndEndsWhenTargetGoes) {
             return table;
         }
         void tick(std::shared_ptr<Timer> t) {
-            ++ticks;
-            sawTimer = t != nullptr;
+            ++ticks_;
+            sawTimer_ = t != nullptr;
         }
-        int ticks = 0;
-        bool sawTimer = false;
+        int ticks_ = 0;
+        bool sawTimer_ = false;
     };
     auto target = core::make<Target>();
     std::weak_ptr<Target> weak = target;
     auto timer = Timer::withTarget(10ms, true, target, core::sel("tick:"));
     loop_.addTimer(timer);
     loop_.runMode(RunLoopMode::Default, start() + 25ms);
-    EXPECT_EQ(target->ticks, 2);
-    EXPECT_TRUE(target->sawTimer);
+    EXPECT_EQ(target->ticks_, 2);
+    EXPECT_TRUE(target->sawTimer_);
 
     target.reset();
     EXPECT_TRUE(weak.expired());  // the scheduled timer did not keep it
@@ -465,18 +465,18 @@ TEST_F(RunLoopTest, NestedRunHasItsOwnModeAndStopEndsOnlyIt) {
 
 TEST_F(RunLoopTest, ReleasePoolKeepsAnObjectAliveThroughAnActionThatDropsIt) {
     struct Dialog : core::Object {
-        ~Dialog() override { *destroyed = true; }
-        std::shared_ptr<bool> destroyed = std::make_shared<bool>(false);
+        ~Dialog() override { *destroyed_ = true; }
+        std::shared_ptr<bool> destroyed_ = std::make_shared<bool>(false);
     };
     auto owner = std::make_shared<std::shared_ptr<Dialog>>(core::make<Dialog>());
-    auto destroyed = (*owner)->destroyed;
+    auto destroyed = (*owner)->destroyed_;
     bool aliveAfterDrop = false;
     // The action: the dialog's own cancel drops the last owner, then still touches the dialog.
     loop_.performInLoop([&, owner] {
         Dialog* self = owner->get();
         core::autorelease(*owner);
         owner->reset();
-        aliveAfterDrop = !*self->destroyed;
+        aliveAfterDrop = !*self->destroyed_;
     });
     loop_.runMode(RunLoopMode::Default, clock_->now(), true);
     EXPECT_TRUE(aliveAfterDrop);

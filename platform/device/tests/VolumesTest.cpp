@@ -29,33 +29,33 @@ TEST(MountInfo, FieldsAfterTheOptionalOnesAndEscapedMountPoints) {
 class DiskVolumes : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("zordc-vol-" + std::to_string(::getpid()) + "-" +
+        root_ = fs::temp_directory_path() / ("zordc-vol-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        fs::remove_all(root_);
         disk("sda", "8:0");
         partition("sda", "sda1", "8:1");
         disk("sdaa", "65:160");
         partition("sdaa", "sdaa1", "65:161");
         disk("sdb", "8:16");
-        std::ofstream(root / "mountinfo") << "20 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        std::ofstream(root_ / "mountinfo") << "20 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
                                              "21 20 65:161 / /media/u/CARD rw - vfat /dev/sdaa1 rw\n"
                                              "22 20 8:16 / /media/u/WHOLE rw - vfat /dev/sdb rw\n";
-        dev::Volumes::shared().setSources((root / "block").string(), (root / "mountinfo").string());
+        dev::Volumes::shared().setSources((root_ / "block").string(), (root_ / "mountinfo").string());
     }
     void TearDown() override {
         dev::Volumes::shared().setSources("/sys/class/block", "/proc/self/mountinfo");
-        fs::remove_all(root);
+        fs::remove_all(root_);
     }
     void disk(const std::string& name, const std::string& number) {
-        fs::create_directories(root / "block" / name);
-        std::ofstream(root / "block" / name / "dev") << number << '\n';
+        fs::create_directories(root_ / "block" / name);
+        std::ofstream(root_ / "block" / name / "dev") << number << '\n';
     }
     void partition(const std::string& diskName, const std::string& name, const std::string& number) {
-        fs::create_directories(root / "block" / diskName / name);
-        std::ofstream(root / "block" / diskName / name / "dev") << number << '\n';
-        std::ofstream(root / "block" / diskName / name / "partition") << "1\n";
+        fs::create_directories(root_ / "block" / diskName / name);
+        std::ofstream(root_ / "block" / diskName / name / "dev") << number << '\n';
+        std::ofstream(root_ / "block" / diskName / name / "partition") << "1\n";
     }
-    fs::path root;
+    fs::path root_;
 };
 
 TEST_F(DiskVolumes, ADiskOwnsItselfAndItsOwnPartitionsOnly) {

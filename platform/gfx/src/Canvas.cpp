@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "Surfaces.h"
+
 namespace gfx {
 
 std::unique_ptr<Canvas> Canvas::create(Size size, ColorSpace space) {
@@ -30,15 +32,7 @@ Canvas::~Canvas() {
 }
 
 ImagePtr Canvas::image() const {
-    cairo_surface_flush(surface_);
-    int w = cairo_image_surface_get_width(surface_), h = cairo_image_surface_get_height(surface_);
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(copy);
-    cairo_set_source_surface(cr, surface_, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    return Image::adoptSurface(copy, space_, icc_);
+    return Image::adoptSurface(detail::copyToARGB32(surface_), space_, icc_);
 }
 
 }  // namespace gfx

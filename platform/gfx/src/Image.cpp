@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "FileIO.h"
+#include "Surfaces.h"
 #include "gfx/Tiff.h"
 
 namespace gfx {
@@ -40,6 +41,19 @@ cairo_status_t writePng(void* closure, const unsigned char* in, unsigned int len
 }
 
 }  // namespace
+
+cairo_surface_t* detail::copyToARGB32(cairo_surface_t* source) {
+    cairo_surface_flush(source);
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(source),
+                                                       cairo_image_surface_get_height(source));
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) return copy;
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return copy;
+}
 
 Image::Image(Token, cairo_surface_t* surface, ColorSpace space, std::optional<Bytes> icc)
     : surface_(surface),
@@ -114,14 +128,7 @@ ImagePtr Image::fromPNGData(std::span<const std::uint8_t> data) {
         return nullptr;
     }
     if (cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32) return adoptSurface(s);
-    // Opaque, grey or palette PNGs come back in other formats: paint them onto ARGB32.
-    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(argb);
-    cairo_set_source_surface(cr, s, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    cairo_surface_t* argb = detail::copyToARGB32(s);
     cairo_surface_destroy(s);
     return adoptSurface(argb);
 }

@@ -1,3 +1,4 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <lcms2.h>
 #include <tiffio.h>
@@ -152,6 +153,33 @@ TEST(ImageFiles, PngRoundTripKeepsPixels) {
             EXPECT_TRUE(near(rows[y][x], kRows[y][x], 2)) << x << "," << y;
         }
     }
+}
+
+// An opaque PNG comes back from cairo as RGB24 and is copied onto ARGB32: every pixel opaque.
+TEST(ImageFiles, OpaquePngBecomesAnOpaqueImage) {
+    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 3, 2);
+    cairo_t* cr = cairo_create(rgb);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    cairo_rectangle(cr, 2, 0, 1, 2);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    Bytes png;
+    cairo_surface_write_to_png_stream(
+        rgb,
+        [](void* out, const unsigned char* data, unsigned int length) {
+            static_cast<Bytes*>(out)->insert(static_cast<Bytes*>(out)->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    cairo_surface_destroy(rgb);
+
+    auto image = Image::fromData(png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixel(0, 0), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(image->pixel(1, 1), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(image->pixel(2, 1), (Pixel{0, 0, 255, 255}));
 }
 
 TEST(ImageFiles, BitmapFormatsOutsideTheSupportedSetAreRefused) {

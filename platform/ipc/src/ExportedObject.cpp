@@ -13,6 +13,41 @@ struct ExportedObject::State {
 
 ExportedObject::~ExportedObject() = default;
 
+namespace {
+
+Result<Arguments> answerCall(const Method& method, sdbus::MethodCall& call, const CallInfo& info) {
+    try {
+        if (method.screen) {
+            CallPreview preview;
+            detail::preview(call, preview.basics, preview.arrayLengths);
+            if (auto early = method.screen(preview, info)) return std::move(*early);
+        }
+        Arguments in = detail::readAll(call);
+        return method.handler(in, info);
+    } catch (const detail::MarshalError& e) {
+        throw sdbus::Error(kErrorInvalidArgs, e.message);
+    }
+}
+
+void serve(const Method& method, const std::vector<std::string>& outTypes, sdbus::MethodCall& call) {
+    CallInfo info{call.getSender(), call.getMemberName()};
+    Result<Arguments> answer = answerCall(method, call, info);
+    if (!answer) throw sdbus::Error(answer.error().name, answer.error().message);
+    if (call.doesntExpectReply()) return;
+    if (answer->size() != outTypes.size()) {
+        throw sdbus::Error(kErrorFailed, "handler answered the wrong arity");
+    }
+    auto reply = call.createReply();
+    try {
+        for (size_t i = 0; i < outTypes.size(); ++i) detail::write(reply, outTypes[i], (*answer)[i]);
+    } catch (const detail::MarshalError& e) {
+        throw sdbus::Error(kErrorFailed, e.message);
+    }
+    reply.send();
+}
+
+}  // namespace
+
 Result<std::unique_ptr<ExportedObject>> ExportedObject::create(Connection& connection,
                                                                const std::string& path,
                                                                const std::string& interface,
@@ -31,30 +66,7 @@ Result<std::unique_ptr<ExportedObject>> ExportedObject::create(Connection& conne
             const Method* m = &method;
             exported->object_->registerMethod(
                 interface, method.name, method.inSignature, method.outSignature,
-                [m, outTypes](sdbus::MethodCall call) {
-                    Arguments in;
-                    try {
-                        in = detail::readAll(call);
-                    } catch (const detail::MarshalError& e) {
-                        throw sdbus::Error(kErrorInvalidArgs, e.message);
-                    }
-                    CallInfo info{call.getSender(), call.getMemberName()};
-                    Result<Arguments> answer = m->handler(in, info);
-                    if (!answer) throw sdbus::Error(answer.error().name, answer.error().message);
-                    if (call.doesntExpectReply()) return;
-                    if (answer->size() != outTypes.size()) {
-                        throw sdbus::Error(kErrorFailed, "handler answered the wrong arity");
-                    }
-                    auto reply = call.createReply();
-                    try {
-                        for (size_t i = 0; i < outTypes.size(); ++i) {
-                            detail::write(reply, outTypes[i], (*answer)[i]);
-                        }
-                    } catch (const detail::MarshalError& e) {
-                        throw sdbus::Error(kErrorFailed, e.message);
-                    }
-                    reply.send();
-                });
+                [m, outTypes](sdbus::MethodCall call) { serve(*m, outTypes, call); });
         }
         exported->object_->finishRegistration();
     } catch (const sdbus::Error& e) {

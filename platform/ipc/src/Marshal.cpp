@@ -4,12 +4,55 @@
 #include <limits>
 
 #include <sdbus-c++/Types.h>
+#include <systemd/sd-bus.h>
 
 #include "ipc/FileHandle.h"
+#include "ipc/TypedValue.h"
 
 namespace ipc::detail {
 
 namespace {
+
+[[noreturn]] void fail(std::string message) { throw MarshalError{std::move(message)}; }
+
+// sdbus-c++ reads arrays element by element; the sd-bus message underneath can hand over an array
+// of fixed-size elements whole, or skip it, in one step.
+struct RawMessage : sdbus::Message {
+    static sd_bus_message* of(const sdbus::Message& message) {
+        return static_cast<sd_bus_message*>(message.*(&RawMessage::msg_));
+    }
+};
+
+// Size of one element of an array that sd-bus hands over whole; 0 for every other type.
+size_t fixedElementSize(std::string_view contents) {
+    if (contents.size() != 1) return 0;
+    switch (contents[0]) {
+        case 'y': return 1;
+        case 'n':
+        case 'q': return 2;
+        case 'b':
+        case 'i':
+        case 'u': return 4;
+        case 'x':
+        case 't':
+        case 'd': return 8;
+        default: return 0;
+    }
+}
+
+// The bytes of an array of fixed-size elements, in place inside the message.
+std::pair<const void*, size_t> readFixedArray(sdbus::Message& message, char element) {
+    const void* bytes = nullptr;
+    size_t size = 0;
+    if (sd_bus_message_read_array(RawMessage::of(message), element, &bytes, &size) < 0) {
+        fail("malformed array");
+    }
+    return {bytes, size};
+}
+
+std::shared_ptr<TypedValue> typedValue(const core::Value& value) {
+    return value.isObject() ? std::dynamic_pointer_cast<TypedValue>(value.object()) : nullptr;
+}
 
 // The type of the next value; empty at the end of the message or container (sd-bus reports
 // the end as a NUL type character).
@@ -55,8 +98,6 @@ size_t completeTypeLength(std::string_view sig, size_t pos, int depth = 0) {
     }
     return 0;
 }
-
-[[noreturn]] void fail(std::string message) { throw MarshalError{std::move(message)}; }
 
 int64_t integerOf(const core::Value& value, std::string_view type) {
     if (auto b = value.boolean()) return *b ? 1 : 0;
@@ -128,14 +169,70 @@ std::string variantSignature(const core::Value& value) {
         case core::Value::Type::Dictionary: return "a{sv}";
         case core::Value::Type::Object:
             if (std::dynamic_pointer_cast<FileHandle>(value.object())) return "h";
+            if (auto typed = typedValue(value)) return typed->signature();
             fail("an object other than a file handle cannot travel");
         case core::Value::Type::Null: break;
     }
     fail("a null value cannot travel in a variant");
 }
 
+namespace {
+
+// An array of type "a...": bytes from data, a dictionary for "a{..}", anything else from an array.
+void writeArray(sdbus::Message& message, std::string_view type, const core::Value& value) {
+    std::string_view element = type.substr(1);
+    if (element == "y") {
+        const core::Data* bytes = value.data();
+        if (!bytes) fail("expected data for type ay");
+        message.openContainer("y");
+        for (uint8_t byte : *bytes) message << byte;
+        message.closeContainer();
+        return;
+    }
+    if (!element.empty() && element[0] == '{') {
+        const core::Dictionary* dictionary = value.dictionary();
+        if (!dictionary) fail("expected a dictionary for type " + std::string(type));
+        std::string pair(element.substr(1, element.size() - 2));
+        std::string_view keyType = std::string_view(pair).substr(0, 1);
+        std::string_view valueType = std::string_view(pair).substr(1);
+        message.openContainer(std::string(element));
+        for (const auto& [key, item] : *dictionary) {
+            message.openDictEntry(pair);
+            write(message, keyType, core::Value(key));
+            write(message, valueType, item);
+            message.closeDictEntry();
+        }
+        message.closeContainer();
+        return;
+    }
+    const core::Array* items = value.array();
+    if (!items) fail("expected an array for type " + std::string(type));
+    message.openContainer(std::string(element));
+    for (const auto& item : *items) write(message, element, item);
+    message.closeContainer();
+}
+
+// A struct "(...)" from an array holding exactly one value per field.
+void writeStruct(sdbus::Message& message, std::string_view type, const core::Value& value) {
+    const core::Array* array = value.array();
+    if (!array) fail("expected an array for a struct");
+    std::string_view contents = type.substr(1, type.size() - 2);
+    auto fields = splitSignature(contents);
+    const auto& items = *array;
+    if (fields.size() != items.size()) fail("struct field count differs");
+    message.openStruct(std::string(contents));
+    for (size_t i = 0; i < fields.size(); ++i) write(message, fields[i], items[i]);
+    message.closeStruct();
+}
+
+}  // namespace
+
 void write(sdbus::Message& message, std::string_view type, const core::Value& value) {
     if (type.empty()) fail("empty type");
+    if (auto typed = typedValue(value); typed && type != "v") {
+        write(message, type, typed->value());
+        return;
+    }
     switch (type[0]) {
         case 'y': message << checkedInteger<uint8_t>(value, type); return;
         case 'b':
@@ -175,54 +272,53 @@ void write(sdbus::Message& message, std::string_view type, const core::Value& va
             message.closeVariant();
             return;
         }
-        case 'a': {
-            std::string_view element = type.substr(1);
-            if (element == "y") {
-                const core::Data* bytes = value.data();
-                if (!bytes) fail("expected data for type ay");
-                message.openContainer("y");
-                for (uint8_t byte : *bytes) message << byte;
-                message.closeContainer();
-                return;
-            }
-            if (!element.empty() && element[0] == '{') {
-                const core::Dictionary* dictionary = value.dictionary();
-                if (!dictionary) fail("expected a dictionary for type " + std::string(type));
-                std::string pair(element.substr(1, element.size() - 2));
-                std::string_view keyType = std::string_view(pair).substr(0, 1);
-                std::string_view valueType = std::string_view(pair).substr(1);
-                message.openContainer(std::string(element));
-                for (const auto& [key, item] : *dictionary) {
-                    message.openDictEntry(pair);
-                    write(message, keyType, core::Value(key));
-                    write(message, valueType, item);
-                    message.closeDictEntry();
-                }
-                message.closeContainer();
-                return;
-            }
-            const core::Array* items = value.array();
-            if (!items) fail("expected an array for type " + std::string(type));
-            message.openContainer(std::string(element));
-            for (const auto& item : *items) write(message, element, item);
-            message.closeContainer();
-            return;
-        }
-        case '(': {
-            const core::Array* array = value.array();
-            if (!array) fail("expected an array for a struct");
-            std::string_view contents = type.substr(1, type.size() - 2);
-            auto fields = splitSignature(contents);
-            const auto& items = *array;
-            if (fields.size() != items.size()) fail("struct field count differs");
-            message.openStruct(std::string(contents));
-            for (size_t i = 0; i < fields.size(); ++i) write(message, fields[i], items[i]);
-            message.closeStruct();
-            return;
-        }
+        case 'a': writeArray(message, type, value); return;
+        case '(': writeStruct(message, type, value); return;
         default: fail("unsupported type " + std::string(type));
     }
 }
+
+namespace {
+
+// The array being entered, of element type `contents`: data for bytes, a dictionary for "{..}"
+// entries (keys that are not strings written as their number), an array for anything else.
+core::Value readArray(sdbus::Message& message, const std::string& contents) {
+    if (contents == "y") {
+        auto [bytes, size] = readFixedArray(message, 'y');
+        const auto* first = static_cast<const uint8_t*>(bytes);
+        return core::Value(core::Data(first, first + size));
+    }
+    message.enterContainer(contents);
+    core::Value result;
+    if (!contents.empty() && contents[0] == '{') {
+        core::Dictionary dictionary;
+        std::string pair = contents.substr(1, contents.size() - 2);
+        for (;;) {
+            std::string c;
+            if (nextType(message, c).empty()) break;
+            message.enterDictEntry(pair);
+            core::Value key = read(message);
+            core::Value item = read(message);
+            message.exitDictEntry();
+            dictionary.set(key.string() ? *key.string()
+                                        : std::to_string(key.toInteger().value_or(0)),
+                           std::move(item));
+        }
+        result = core::Value(std::move(dictionary));
+    } else {
+        core::Array items;
+        for (;;) {
+            std::string c;
+            if (nextType(message, c).empty()) break;
+            items.push_back(read(message));
+        }
+        result = core::Value(std::move(items));
+    }
+    message.exitContainer();
+    return result;
+}
+
+}  // namespace
 
 core::Value read(sdbus::Message& message) {
     std::string contents;
@@ -268,45 +364,7 @@ core::Value read(sdbus::Message& message) {
             message.exitVariant();
             return inner;
         }
-        case 'a': {
-            message.enterContainer(contents);
-            core::Value result;
-            if (contents == "y") {
-                core::Data bytes;
-                for (;;) {
-                    uint8_t byte;
-                    if (!(message >> byte)) break;
-                    bytes.push_back(byte);
-                }
-                message.clearFlags();
-                result = core::Value(std::move(bytes));
-            } else if (!contents.empty() && contents[0] == '{') {
-                core::Dictionary dictionary;
-                std::string pair = contents.substr(1, contents.size() - 2);
-                for (;;) {
-                    std::string c;
-                    if (nextType(message, c).empty()) break;
-                    message.enterDictEntry(pair);
-                    core::Value key = read(message);
-                    core::Value item = read(message);
-                    message.exitDictEntry();
-                    dictionary.set(key.string() ? *key.string()
-                                                : std::to_string(key.toInteger().value_or(0)),
-                                   std::move(item));
-                }
-                result = core::Value(std::move(dictionary));
-            } else {
-                core::Array items;
-                for (;;) {
-                    std::string c;
-                    if (nextType(message, c).empty()) break;
-                    items.push_back(read(message));
-                }
-                result = core::Value(std::move(items));
-            }
-            message.exitContainer();
-            return result;
-        }
+        case 'a': return readArray(message, contents);
         case 'r':
         case '(': {
             message.enterStruct(contents);
@@ -321,6 +379,31 @@ core::Value read(sdbus::Message& message) {
         }
         default: fail("unsupported type " + type);
     }
+}
+
+void preview(sdbus::Message& message, std::vector<core::Value>& basics,
+             std::vector<std::optional<size_t>>& arrayLengths) {
+    for (;;) {
+        std::string contents;
+        std::string type = nextType(message, contents);
+        if (type.empty()) break;
+        std::optional<size_t> length;
+        core::Value value;
+        if (type.size() == 1 && isBasic(type[0])) {
+            value = read(message);
+        } else if (size_t element = type[0] == 'a' ? fixedElementSize(contents) : 0) {
+            length = readFixedArray(message, contents[0]).second / element;
+        } else {
+            // peekType names a container by its kind; sd-bus skips by the complete type.
+            std::string complete = type == "a"   ? "a" + contents
+                                   : type == "r" ? "(" + contents + ")"
+                                                 : type;
+            if (sd_bus_message_skip(RawMessage::of(message), complete.c_str()) < 0) fail("malformed argument");
+        }
+        basics.push_back(std::move(value));
+        arrayLengths.push_back(length);
+    }
+    message.rewind(true);
 }
 
 std::vector<core::Value> readAll(sdbus::Message& message) {

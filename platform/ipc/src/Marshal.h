@@ -4,8 +4,11 @@
 // Integers of every width are core integers; "ay" is data; "a{sv}" (and any dictionary with string
 // keys) a core dictionary; other arrays and structs core arrays; "h" an ipc::FileHandle in the
 // value's object slot. A variant written from a value takes the natural type of that value
-// (integer "x", real "d", string "s", data "ay", array "av", dictionary "a{sv}").
+// (integer "x", real "d", string "s", data "ay", array "av", dictionary "a{sv}"), or the type a
+// TypedValue names.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +30,11 @@ core::Value read(sdbus::Message& message);
 
 // Reads every remaining value of the message.
 std::vector<core::Value> readAll(sdbus::Message& message);
+
+// Reads the basic values of the message and the lengths of its arrays of fixed-size elements,
+// skipping every container; the message is rewound afterwards.
+void preview(sdbus::Message& message, std::vector<core::Value>& basics,
+             std::vector<std::optional<std::size_t>>& arrayLengths);
 
 // The signature under which a value travels inside a variant.
 std::string variantSignature(const core::Value& value);

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sdbus-c++/sdbus-c++.h>
 
 #include "core/RunLoop.h"
 #include "core/Timer.h"
@@ -16,6 +18,7 @@
 #include "ipc/FileHandle.h"
 #include "ipc/Proxy.h"
 #include "ipc/TestBus.h"
+#include "ipc/TypedValue.h"
 
 namespace {
 
@@ -121,6 +124,92 @@ TEST_F(LinkTest, ValuesThatDoNotFitTheSignatureAreRefusedBeforeSending) {
         EXPECT_EQ(answer.error().name, ipc::kErrorInvalidArgs);
         EXPECT_FALSE(answer.error().isLinkFailure());
     }
+}
+
+// A peer whose contract says "i" inside a variant gets "i"; a reader of ours sees the plain number.
+TEST_F(LinkTest, ATypedValueTravelsUnderItsOwnTypeAndReadsAsThePlainValue) {
+    auto object = ipc::ExportedObject::create(
+        *server_, kPath, kInterface,
+        {{"Answer", "", "a{sv}", [](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+              core::Dictionary d{{"code", ipc::TypedValue::make("i", Value(0x4201D))}, {"plain", Value(5)}};
+              return Arguments{Value(d)};
+          }}});
+    ASSERT_TRUE(object);
+    serveInBackground();
+
+    ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+    auto answer = proxy.call("Answer", "", {}, 2s);
+    ASSERT_TRUE(answer) << answer.error().message;
+    const core::Dictionary* d = (*answer)[0].dictionary();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(*d->find("code"), Value(0x4201D));
+
+    auto raw = sdbus::createSessionBusConnectionWithAddress(bus_.address());
+    auto rawProxy = sdbus::createProxy(*raw, server_->uniqueName(), kPath);
+    auto call = rawProxy->createMethodCall(kInterface, "Answer");
+    auto reply = rawProxy->callMethod(call, 2000000);
+    std::map<std::string, std::string> wireTypes;
+    reply.enterContainer("{sv}");
+    for (;;) {
+        std::string type, contents;
+        reply.peekType(type, contents);
+        if (type.empty() || type[0] == '\0') break;
+        reply.enterDictEntry("sv");
+        std::string key;
+        reply >> key;
+        reply.peekType(type, contents);
+        wireTypes[key] = contents;
+        sdbus::Variant skipped;
+        reply >> skipped;
+        reply.exitDictEntry();
+    }
+    EXPECT_EQ(wireTypes["code"], "i");
+    EXPECT_EQ(wireTypes["plain"], "x");
+}
+
+// A screen decides on what a call carries without any container being read: it sees the basic
+// arguments and the lengths of arrays of fixed-size elements; an answer of its own keeps the
+// handler (and the conversion of the arguments) from running.
+TEST_F(LinkTest, AScreenAnswersFromThePreviewBeforeTheArgumentsAreConverted) {
+    std::vector<ipc::CallPreview> previews;
+    int handled = 0;
+    ipc::Method count{"Count", "avsau", "i",
+                      [&](const Arguments& in, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+                          ++handled;
+                          return Arguments{Value(std::int64_t(in[2].array()->size()))};
+                      }};
+    count.screen = [&](const ipc::CallPreview& p, const ipc::CallInfo&) -> std::optional<ipc::Result<Arguments>> {
+        previews.push_back(p);
+        if (p.basics[1] == Value("refuse")) return ipc::Result<Arguments>(Arguments{Value(-1)});
+        return std::nullopt;
+    };
+    auto object = ipc::ExportedObject::create(*server_, kPath, kInterface, {count});
+    ASSERT_TRUE(object);
+    serveInBackground();
+    ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+    core::Array many(100000, Value(7));
+    const core::Array some{Value(0x9125), Value("x")};
+
+    auto refused = proxy.call("Count", "avsau", {Value(some), Value("refuse"), Value(many)}, 5s);
+    ASSERT_TRUE(refused) << refused.error().message;
+    EXPECT_EQ((*refused)[0], Value(-1));
+    EXPECT_EQ(handled, 0);
+
+    auto served = proxy.call("Count", "avsau", {Value(some), Value("go"), Value(core::Array{Value(1), Value(2)})}, 5s);
+    ASSERT_TRUE(served) << served.error().message;
+    EXPECT_EQ((*served)[0], Value(2));
+    EXPECT_EQ(handled, 1);
+
+    stop_ = true;
+    serving_.join();
+    ASSERT_EQ(previews.size(), 2u);
+    const ipc::CallPreview& first = previews[0];
+    ASSERT_EQ(first.basics.size(), 3u);
+    EXPECT_TRUE(first.basics[0].isNull());
+    EXPECT_EQ(first.basics[1], Value("refuse"));
+    EXPECT_TRUE(first.basics[2].isNull());
+    EXPECT_EQ(first.arrayLengths, (std::vector<std::optional<size_t>>{std::nullopt, std::nullopt, 100000u}));
+    EXPECT_EQ(previews[1].arrayLengths[2], std::optional<size_t>(2));
 }
 
 TEST_F(LinkTest, AHandlerErrorReachesTheCallerAsThatError) {

@@ -17,6 +17,9 @@ namespace {
 
 // Received bytes the stream holds before it pauses the network until the client reads.
 constexpr std::size_t kHighWater = 1 << 20;
+// Header bytes of one response beyond which the peer is plainly not answering: the transfer
+// fails rather than keeping an endless list of fields.
+constexpr std::size_t kMaxHeaderBytes = 256 << 10;
 
 void globalInit() {
     static std::once_flag once;
@@ -61,6 +64,7 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
 
     HttpResponseHeader header;
     bool headerSeen = false;
+    std::size_t headerBytes = 0;  // of the current response
 
     bool started = false;
     bool openPending = false;
@@ -120,7 +124,10 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
         auto* self = static_cast<Impl*>(user);
         std::string_view line(data, size * n);
         std::string_view text = trimLineEnd(line);
-        if (text.substr(0, 5) == "HTTP/") {
+        bool statusLine = text.substr(0, 5) == "HTTP/";
+        self->headerBytes = (statusLine ? 0 : self->headerBytes) + line.size();
+        if (self->headerBytes > kMaxHeaderBytes) return 0;  // the library fails the transfer
+        if (statusLine) {
             // Every response (redirects, interim 1xx) starts a header of its own; the last counts.
             self->header = HttpResponseHeader{};
             self->headerSeen = true;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <vector>
+
+#include "core/InjectionSlot.h"
 
 namespace net {
 
@@ -40,24 +41,21 @@ bool isLoopback(const fs::path& dir) {
     return dir.filename() == "lo" || readAttribute(dir / "type") == kLoopbackType;
 }
 
-std::mutex currentMutex;
-std::shared_ptr<LinkStatus>& currentSlot() {
-    static std::shared_ptr<LinkStatus> slot;
+// Null while no test has set a source: the sysfs reader.
+core::InjectionSlot<std::shared_ptr<LinkStatus>>& currentSlot() {
+    static core::InjectionSlot<std::shared_ptr<LinkStatus>> slot;
     return slot;
 }
 
 }  // namespace
 
 std::shared_ptr<LinkStatus> LinkStatus::current() {
-    std::lock_guard lock(currentMutex);
-    if (!currentSlot()) currentSlot() = std::make_shared<SysfsLinkStatus>();
-    return currentSlot();
+    if (std::shared_ptr<LinkStatus> status = currentSlot().get()) return status;
+    static const std::shared_ptr<LinkStatus> sysfs = std::make_shared<SysfsLinkStatus>();
+    return sysfs;
 }
 
-void LinkStatus::setCurrent(std::shared_ptr<LinkStatus> status) {
-    std::lock_guard lock(currentMutex);
-    currentSlot() = std::move(status);
-}
+void LinkStatus::setCurrent(std::shared_ptr<LinkStatus> status) { currentSlot().set(std::move(status)); }
 
 bool SysfsLinkStatus::hasActiveLink() const {
     for (const fs::path& dir : interfaceFolders(root_)) {

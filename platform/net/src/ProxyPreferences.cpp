@@ -1,17 +1,15 @@
 #include "net/ProxyPreferences.h"
 
 #include <cstdlib>
-#include <mutex>
-
+#include "core/InjectionSlot.h"
 #include "core/UserDefaults.h"
 
 namespace net {
 
 namespace {
 
-std::mutex readerMutex;
-ProxyPreferenceReader& readerSlot() {
-    static ProxyPreferenceReader reader;
+core::InjectionSlot<ProxyPreferenceReader>& readerSlot() {
+    static core::InjectionSlot<ProxyPreferenceReader> reader;
     return reader;
 }
 
@@ -75,17 +73,10 @@ std::optional<HttpProxy> resolveProxy(const ProxyPreferences& preferences) {
     return splitProxyHostText(*hostText);
 }
 
-void setProxyPreferenceReader(ProxyPreferenceReader reader) {
-    std::lock_guard lock(readerMutex);
-    readerSlot() = std::move(reader);
-}
+void setProxyPreferenceReader(ProxyPreferenceReader reader) { readerSlot().set(std::move(reader)); }
 
 ProxyPreferences currentProxyPreferences() {
-    ProxyPreferenceReader reader;
-    {
-        std::lock_guard lock(readerMutex);
-        reader = readerSlot();
-    }
+    ProxyPreferenceReader reader = readerSlot().get();
     return reader ? reader() : defaultPreferences();
 }
 

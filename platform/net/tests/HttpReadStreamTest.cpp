@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "UpdateServer.h"
+#include "update-server/UpdateServer.h"
 #include "core/ReleasePool.h"
 #include "core/RunLoop.h"
 #include "net/HttpReadStream.h"
@@ -17,11 +17,11 @@ protected:
     void SetUp() override {
         update_server::Options options;
         options.fileSize = 8 << 20;
-        server = std::make_unique<update_server::Server>(options);
-        ASSERT_TRUE(server->start());
+        server_ = std::make_unique<update_server::Server>(options);
+        ASSERT_TRUE(server_->start());
     }
     std::unique_ptr<HttpReadStream> open(const std::string& path, const HttpReadStream::Client& client) {
-        auto stream = HttpReadStream::create({server->baseURL() + path, "GET", {}, {}});
+        auto stream = HttpReadStream::create({server_->baseURL() + path, "GET", {}, {}});
         if (!stream) return nullptr;
         stream->setAutoRedirect(true);
         stream->setClient(HttpReadStream::kAllEvents, client);
@@ -36,7 +36,7 @@ protected:
         }
         return done();
     }
-    std::unique_ptr<update_server::Server> server;
+    std::unique_ptr<update_server::Server> server_;
 };
 
 }  // namespace

@@ -170,15 +170,14 @@ void ButtonCell::performClick(const std::shared_ptr<core::Object>& sender) {
     Cell::performClick(sender);
 }
 
-void ButtonCell::mouseEntered(Event&) {
-    mouseInside_ = true;
+void ButtonCell::setMouseInside(bool b) {
+    if (mouseInside_ == b) return;
+    mouseInside_ = b;
     redraw();
 }
 
-void ButtonCell::mouseExited(Event&) {
-    mouseInside_ = false;
-    redraw();
-}
+void ButtonCell::mouseEntered(Event&) { setMouseInside(true); }
+void ButtonCell::mouseExited(Event&) { setMouseInside(false); }
 
 bool Button::initWithFrame(const gfx::Rect& frame) {
     if (!Control::initWithFrame(frame)) return false;
@@ -188,6 +187,14 @@ bool Button::initWithFrame(const gfx::Rect& frame) {
 const std::string& Button::keyEquivalent() const {
     static const std::string none;
     return cell() ? cell()->keyEquivalent() : none;
+}
+
+void ButtonCell::encodeWithCoder(Coder& c) const {
+    Cell::encodeWithCoder(c);
+    c.encodeInteger("buttonType", long(kind_));
+    c.encodeInteger("bezelStyle", bezelStyle_);
+    if (!alternateTitle_.empty()) c.encodeString("alternateTitle", alternateTitle_);
+    c.encodeBool("transparent", transparent_);
 }
 
 }  // namespace ui

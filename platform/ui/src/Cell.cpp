@@ -7,9 +7,9 @@
 #include "core/ReleasePool.h"
 #include "gfx/GraphicsContext.h"
 #include "ui/Application.h"
-#include "ui/Backend.h"
 #include "ui/Coder.h"
 #include "ui/Control.h"
+#include "ui/MouseTracking.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -204,76 +204,46 @@ bool Cell::startTracking(gfx::Point, View&) { return true; }
 bool Cell::continueTracking(gfx::Point, gfx::Point, View&) { return true; }
 void Cell::stopTracking(gfx::Point, gfx::Point, View&, bool) {}
 
-namespace {
-// Captures the mouse for the tracking loop and releases it on every way out.
-class CaptureGuard {
-public:
-    explicit CaptureGuard(Window* w) : w_(w) {
-        if (w_ && w_->backendWindow()) w_->backendWindow()->setMouseCapture(true);
-    }
-    ~CaptureGuard() {
-        if (w_ && w_->backendWindow()) w_->backendWindow()->setMouseCapture(false);
-    }
-    CaptureGuard(const CaptureGuard&) = delete;
-    CaptureGuard& operator=(const CaptureGuard&) = delete;
-
-private:
-    Window* w_;
-};
-}  // namespace
-
 bool Cell::trackMouse(Event& e, const gfx::Rect& frame, View& view, bool untilMouseUp) {
     auto self = sharedAs<Cell>();
-    auto viewKeep = view.sharedAs<View>();
-    auto windowKeep = view.window() ? view.window()->sharedAs<Window>() : nullptr;
-    auto& app = Application::shared();
-    gfx::Point last = view.convertPointFromView(e.locationInWindow(), nullptr);
+    MouseTracking tracking(view);
+    tracking.keepAlive(self).setEventMask(mask::Periodic);
+    gfx::Point last = tracking.locationInView(e);
     if (!startTracking(last, view)) return false;
     if (continuous_ && (sendActionOn_ & mask::LeftMouseDown)) sendActionFromControl();
-    bool periodic = continuous_ && (sendActionOn_ & mask::Periodic);
-    if (periodic) {
+    if (continuous_ && (sendActionOn_ & mask::Periodic)) {
         double delay, interval;
         getPeriodicDelay(delay, interval);
-        app.startPeriodicEvents(delay, interval);
+        tracking.setPeriodic(delay, interval);
     }
-    CaptureGuard capture(windowKeep.get());
-    const EventMask m = mask::LeftMouseUp | mask::LeftMouseDragged | mask::Periodic |
-                        maskFor(EventType::ToolkitDefined);
     bool result = false;
-    for (;;) {
-        EventPtr ev = app.nextEventMatching(m, core::kDistantFuture, core::RunLoopMode::EventTracking, true);
-        if (!ev || ev->type() == EventType::ToolkitDefined) {
-            // Nothing can arrive any more, or the window lost the focus: end without a release.
-            stopTracking(last, last, view, false);
-            break;
-        }
-        if (ev->type() == EventType::Periodic) {
-            if (!continueTracking(last, last, view)) {
-                stopTracking(last, last, view, false);
-                break;
-            }
+    bool stopped = false;
+    auto step = [&](Event& ev) {
+        if (ev.type() == EventType::Periodic) {
+            if (!continueTracking(last, last, view)) return MouseTracking::Step::Stop;
             if (continuous_) sendActionFromControl();
-            continue;
+            return MouseTracking::Step::Continue;
         }
-        gfx::Point cur = view.convertPointFromView(ev->locationInWindow(), nullptr);
+        gfx::Point cur = tracking.locationInView(ev);
         bool inside = view.mouseInRect(cur, frame);
-        if (ev->type() == EventType::LeftMouseUp) {
+        if (ev.type() == EventType::LeftMouseUp) {
             stopTracking(last, cur, view, true);
+            stopped = true;
             result = inside || !untilMouseUp;
-            break;
+            return MouseTracking::Step::Continue;
         }
-        if (!untilMouseUp && !inside) {
+        if ((!untilMouseUp && !inside) || !continueTracking(last, cur, view)) {
             stopTracking(last, cur, view, false);
-            break;
-        }
-        if (!continueTracking(last, cur, view)) {
-            stopTracking(last, cur, view, false);
-            break;
+            stopped = true;
+            return MouseTracking::Step::Stop;
         }
         if (continuous_ && (sendActionOn_ & mask::LeftMouseDragged)) sendActionFromControl();
         last = cur;
-    }
-    if (periodic) app.stopPeriodicEvents();
+        return MouseTracking::Step::Continue;
+    };
+    tracking.run(step);
+    // Focus loss, no more events, or a periodic refusal: end without a release.
+    if (!stopped) stopTracking(last, last, view, false);
     return result;
 }
 
@@ -309,6 +279,23 @@ void Cell::setShowsBorderOnlyWhileMouseInside(bool b) {
         gfx::Rect r = control ? control->frameOfCell(*this) : v->bounds();
         hoverTrackingTag_ = v->addTrackingRect(r, sharedAs<Cell>(), core::Value(), false);
     }
+}
+
+void Cell::encodeWithCoder(Coder& c) const {
+    c.encodeString("title", stringValue());
+    c.encodeInteger("state", long(state_));
+    c.encodeBool("enabled", enabled_);
+    c.encodeBool("bordered", bordered_);
+    c.encodeBool("bezeled", bezeled_);
+    c.encodeBool("editable", editable_);
+    c.encodeBool("selectable", selectable_);
+    c.encodeBool("continuous", continuous_);
+    c.encodeInteger("alignment", long(alignment_));
+    c.encodeInteger("tag", tag_);
+    c.encodeInteger("imagePosition", long(imagePosition_));
+    c.encodeString("fontName", font_.family());
+    c.encodeReal("fontSize", font_.size());
+    if (!keyEquivalent_.empty()) c.encodeString("keyEquivalent", keyEquivalent_);
 }
 
 }  // namespace ui

@@ -49,6 +49,7 @@ ClassRegistry::ClassRegistry() {
     registerClass<TableView>("TableView");
     registerClass<OutlineView>("OutlineView");
     registerClass<TableHeaderCell>("TableHeaderCell");
+    registerClass<TableColumn>("TableColumn");
     registerClass<TabView>("TabView");
     registerClass<Box>("Box");
     registerClass<Matrix>("Matrix");
@@ -72,6 +73,11 @@ std::vector<std::string> ClassRegistry::classNames() const {
     std::vector<std::string> out;
     for (auto& [k, v] : factories_) out.push_back(k);
     return out;
+}
+
+std::string ClassRegistry::nameOf(const core::Object& object) const {
+    auto it = names_.find(std::type_index(typeid(object)));
+    return it == names_.end() ? std::string() : it->second;
 }
 
 }  // namespace ui

@@ -104,4 +104,11 @@ bool Control::performKeyEquivalent(Event& e) {
     return View::performKeyEquivalent(e);
 }
 
+void Control::encodeWithCoder(Coder& coder) const {
+    View::encodeWithCoder(coder);
+    if (cell_) cell_->encodeWithCoder(coder);
+    // After the cell's: both read the one "tag", and the control's is the one it answers.
+    coder.encodeInteger("tag", tag_);
+}
+
 }  // namespace ui

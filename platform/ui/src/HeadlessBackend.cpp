@@ -9,20 +9,31 @@ namespace ui {
 namespace {
 class HeadlessWindow : public BackendWindow {
 public:
-    explicit HeadlessWindow(std::shared_ptr<int> presents) : presents_(std::move(presents)) {}
+    HeadlessWindow(std::shared_ptr<int> presents, std::shared_ptr<int> captures)
+        : presents_(std::move(presents)), captures_(std::move(captures)) {}
     void setFrame(const gfx::Rect&) override {}
     void setTitle(const std::string&) override {}
     void show() override {}
     void hide() override {}
     void present(const std::uint8_t*, int, int, int) override { ++*presents_; }
+    void setMouseCapture(bool on) override {
+        if (on == capturing_) return;
+        capturing_ = on;
+        *captures_ += on ? 1 : -1;
+    }
+    ~HeadlessWindow() override {
+        if (capturing_) --*captures_;
+    }
 
 private:
     std::shared_ptr<int> presents_;
+    std::shared_ptr<int> captures_;
+    bool capturing_ = false;
 };
 }  // namespace
 
 std::unique_ptr<BackendWindow> HeadlessBackend::createWindow(Window&) {
-    return std::make_unique<HeadlessWindow>(presents_);
+    return std::make_unique<HeadlessWindow>(presents_, captures_);
 }
 
 std::unique_ptr<DisplayBackend> makeDefaultBackend() {

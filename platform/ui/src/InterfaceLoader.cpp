@@ -13,7 +13,6 @@
 #include "ui/Control.h"
 #include "ui/Menu.h"
 #include "ui/PopUpButton.h"
-#include "ui/ScrollView.h"
 #include "ui/TabView.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
@@ -164,27 +163,6 @@ private:
                 auto content = std::dynamic_pointer_cast<View>(make(child, "View", depth + 1));
                 if (!content) return fail(error_.empty() ? "a <content> is no view" : error_);
                 window->setContentView(content);
-            } else if (name == "document" && std::dynamic_pointer_cast<ScrollView>(obj)) {
-                auto doc = std::dynamic_pointer_cast<View>(make(child, "View", depth + 1));
-                if (!doc) return fail(error_.empty() ? "a <document> is no view" : error_);
-                std::static_pointer_cast<ScrollView>(obj)->setDocumentView(doc);
-            } else if (name == "column" && std::dynamic_pointer_cast<TableView>(obj)) {
-                auto col = std::make_shared<TableColumn>(child.attribute("identifier").as_string());
-                col->setWidth(child.attribute("width").as_double(100));
-                col->setEditable(child.attribute("editable").as_bool(false));
-                if (auto h = col->headerCell()) h->setStringValue(child.attribute("title").as_string());
-                std::static_pointer_cast<TableView>(obj)->addTableColumn(col);
-            } else if (name == "tab" && std::dynamic_pointer_cast<TabView>(obj)) {
-                auto item = std::make_shared<TabViewItem>(core::Value(std::string(child.attribute("identifier").as_string())));
-                item->setLabel(child.attribute("label").as_string());
-                auto page = core::make<View>(gfx::Rect{});
-                for (auto v : child.children("view")) {
-                    auto sub = std::dynamic_pointer_cast<View>(make(v, "View", depth + 1));
-                    if (!sub) return fail(error_.empty() ? "a <view> is no view" : error_);
-                    page->addSubview(sub);
-                }
-                item->setView(page);
-                std::static_pointer_cast<TabView>(obj)->addTabViewItem(item);
             } else if (name == "item" && menu) {
                 auto item = std::dynamic_pointer_cast<MenuItem>(make(child, "MenuItem", depth + 1));
                 if (!item) return fail(error_.empty() ? "an <item> is no menu item" : error_);
@@ -193,12 +171,55 @@ private:
                 auto sub = std::dynamic_pointer_cast<Menu>(make(child, "Menu", depth + 1));
                 if (!sub) return fail(error_.empty() ? "a <menu> is no menu" : error_);
                 std::static_pointer_cast<MenuItem>(obj)->setSubmenu(sub);
-            } else {
+            } else if (!handToObject(child, obj, depth)) {
                 return fail("unknown element <" + name + "> in " + describe(obj.get()));
             }
             if (!error_.empty()) return false;
         }
         return true;
+    }
+
+    // An element of the description as the object it belongs to sees it.
+    class Element : public DescriptionElement {
+    public:
+        Element(Loader& loader, pugi::xml_node node, int depth) : loader_(loader), node_(node), depth_(depth), name_(node.name()) {
+            for (auto a : node.attributes()) {
+                std::string key = a.name();
+                if (key != "class" && key != "id") attributes_.setProperty(key, core::Value(std::string(a.value())));
+            }
+        }
+        const std::string& name() const override { return name_; }
+        const Coder& attributes() const override { return attributes_; }
+        std::shared_ptr<core::Object> make(const std::string& fallbackClass) override {
+            return loader_.make(node_, fallbackClass, depth_ + 1);
+        }
+        std::vector<std::shared_ptr<core::Object>> makeChildren(const std::string& childName,
+                                                                const std::string& fallbackClass) override {
+            std::vector<std::shared_ptr<core::Object>> made;
+            for (auto child : node_.children(childName.c_str())) {
+                auto obj = loader_.make(child, fallbackClass, depth_ + 1);
+                if (!obj) return {};
+                made.push_back(obj);
+            }
+            return made;
+        }
+        bool fail(const std::string& message) override { return loader_.fail(message); }
+
+    private:
+        Loader& loader_;
+        pugi::xml_node node_;
+        int depth_;
+        std::string name_;
+        Coder attributes_;
+    };
+
+    // Answers whether the object took the element; false with error_ set when it failed there.
+    bool handToObject(const pugi::xml_node& child, const std::shared_ptr<core::Object>& obj, int depth) {
+        auto* d = dynamic_cast<Decodable*>(obj.get());
+        if (!d) return false;
+        Element element(*this, child, depth);
+        bool taken = d->decodeElement(element);
+        return taken || !error_.empty();
     }
 
     std::shared_ptr<core::Object> resolve(const std::string& id, bool& ok) {

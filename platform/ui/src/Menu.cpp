@@ -8,7 +8,7 @@
 #include "core/ReleasePool.h"
 #include "gfx/GraphicsContext.h"
 #include "ui/Application.h"
-#include "ui/Backend.h"
+#include "ui/MouseTracking.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -249,13 +249,98 @@ gfx::Size Menu::popUpSize(double minimumWidth) const {
     return {std::ceil(w), h};
 }
 
+namespace {
+
+// Places the pop-up window so that the positioned item's top-left corner is at the location,
+// kept on the main screen.
+void placePopUpWindow(Window& win, const MenuView& content, int positionedIndex, gfx::Point location, View& view) {
+    auto& app = Application::shared();
+    gfx::Size size = win.frame().size;
+    gfx::Point base = view.convertPointToView(location, nullptr);
+    gfx::Point screen = view.window()->convertBaseToScreen(base);
+    double itemTop = positionedIndex >= 0 ? content.topOfItem(positionedIndex) : 0;
+    gfx::Rect screenFrame = app.mainScreenFrame();
+    double top = screen.y + itemTop;
+    double y = std::clamp(top - size.height, screenFrame.minY(), std::max(screenFrame.minY(), screenFrame.maxY() - size.height));
+    double x = std::clamp(screen.x, screenFrame.minX(), std::max(screenFrame.minX(), screenFrame.maxX() - size.width));
+    win.setFrameOrigin({x, y});
+}
+
+// Arrow keys move the highlight over enabled items; Return chooses, Escape dismisses.
+MouseTracking::Step menuKey(Menu& menu, MenuView& content, const Event& ev, MenuItemPtr& chosen) {
+    char32_t c = ev.firstCharacter();
+    int h = content.highlighted();
+    if (c == key::Escape) return MouseTracking::Step::Stop;
+    if (c == key::Return || c == key::Enter) {
+        chosen = menu.itemAtIndex(h);
+        return MouseTracking::Step::Stop;
+    }
+    int step = c == key::DownArrow ? 1 : c == key::UpArrow ? -1 : 0;
+    for (int i = h + step; step && i >= 0 && i < menu.numberOfItems(); i += step) {
+        auto item = menu.itemAtIndex(i);
+        if (!item->isSeparatorItem() && item->isEnabled() && !item->isHidden()) {
+            content.setHighlighted(i);
+            break;
+        }
+    }
+    return MouseTracking::Step::Continue;
+}
+
+// Runs the menu's tracking loop and answers the item chosen, if any.
+MenuItemPtr trackPopUp(Menu& menu, MenuView& content, Window& win, const Event* startEvent) {
+    auto& app = Application::shared();
+    auto toMenu = [&](const Event& ev) {
+        auto evWindow = app.windowWithNumber(ev.windowNumber());
+        gfx::Point s = evWindow ? evWindow->convertBaseToScreen(ev.locationInWindow()) : ev.locationInWindow();
+        return content.convertPointFromView(win.convertScreenToBase(s), nullptr);
+    };
+    double startTime = startEvent ? startEvent->timestamp() : app.currentTime();
+    gfx::Point startPoint = startEvent ? toMenu(*startEvent) : gfx::Point{-1, -1};
+    bool buttonDown = startEvent && startEvent->type() == EventType::LeftMouseDown;
+    bool moved = false;
+    MenuItemPtr chosen;
+    MouseTracking tracking(content);
+    tracking.keepAlive(menu.sharedAs<Menu>())
+        .setEventMask(mask::LeftMouseDown | mask::MouseMoved | mask::RightMouseDown | mask::KeyDown)
+        .setEndsOnRelease(false);
+    tracking.run([&](Event& ev) {
+        if (ev.type() == EventType::KeyDown) return menuKey(menu, content, ev, chosen);
+        gfx::Point p = toMenu(ev);
+        int over = content.itemAt(p);
+        if (std::hypot(p.x - startPoint.x, p.y - startPoint.y) > 3) moved = true;
+        if (ev.type() == EventType::LeftMouseDragged || ev.type() == EventType::MouseMoved) {
+            content.setHighlighted(over);
+            return MouseTracking::Step::Continue;
+        }
+        bool inMenu = content.bounds().containsPoint(p, true);
+        if (ev.type() == EventType::LeftMouseDown || ev.type() == EventType::RightMouseDown) {
+            if (!inMenu) return MouseTracking::Step::Stop;  // a press outside dismisses
+            buttonDown = true;
+            content.setHighlighted(over);
+            return MouseTracking::Step::Continue;
+        }
+        // Release: a quick click on the button leaves the menu open for a second click.
+        if (!buttonDown) return MouseTracking::Step::Continue;
+        buttonDown = false;
+        if (!moved && ev.timestamp() - startTime < 0.3 && startEvent) {
+            startEvent = nullptr;
+            return MouseTracking::Step::Continue;
+        }
+        if (over >= 0) chosen = menu.itemAtIndex(over);
+        else if (inMenu) return MouseTracking::Step::Continue;
+        return MouseTracking::Step::Stop;
+    });
+    return chosen;
+}
+
+}  // namespace
+
 MenuItemPtr Menu::popUpMenu(const MenuItemPtr& positioned, gfx::Point location, View& view,
                             const Event* startEvent, double minimumWidth) {
     Window* owner = view.window();
     if (!owner || items_.empty()) return nullptr;
     auto self = sharedAs<Menu>();
     auto ownerKeep = owner->sharedAs<Window>();
-    auto& app = Application::shared();
 
     gfx::Size size = popUpSize(minimumWidth);
     auto content = core::make<MenuView>(gfx::Rect{0, 0, size.width, size.height}, self);
@@ -264,85 +349,39 @@ MenuItemPtr Menu::popUpMenu(const MenuItemPtr& positioned, gfx::Point location, 
     win->setContentView(content);
     win->setLevel(level::PopUpMenu);
     win->setHasShadow(true);
-    // Place the window so that the positioned item's top-left corner is at the location.
-    gfx::Point base = view.convertPointToView(location, nullptr);
-    gfx::Point screen = owner->convertBaseToScreen(base);
     int posIndex = positioned ? indexOfItem(positioned.get()) : -1;
-    double itemTop = posIndex >= 0 ? content->topOfItem(posIndex) : 0;
-    gfx::Rect screenFrame = app.mainScreenFrame();
-    double top = screen.y + itemTop;
-    double y = std::clamp(top - size.height, screenFrame.minY(), std::max(screenFrame.minY(), screenFrame.maxY() - size.height));
-    double x = std::clamp(screen.x, screenFrame.minX(), std::max(screenFrame.minX(), screenFrame.maxX() - size.width));
-    win->setFrameOrigin({x, y});
+    placePopUpWindow(*win, *content, posIndex, location, view);
     owner->addChildWindow(win);
     win->orderFront();
     popUpWindow_ = win;
     if (posIndex >= 0) content->setHighlighted(posIndex);
-    if (win->backendWindow()) win->backendWindow()->setMouseCapture(true);
 
-    auto toMenu = [&](const Event& ev) {
-        auto evWindow = app.windowWithNumber(ev.windowNumber());
-        gfx::Point s = evWindow ? evWindow->convertBaseToScreen(ev.locationInWindow()) : ev.locationInWindow();
-        return content->convertPointFromView(win->convertScreenToBase(s), nullptr);
-    };
-
-    double startTime = startEvent ? startEvent->timestamp() : app.currentTime();
-    gfx::Point startPoint = startEvent ? toMenu(*startEvent) : gfx::Point{-1, -1};
-    bool buttonDown = startEvent && startEvent->type() == EventType::LeftMouseDown;
-    bool moved = false;
-    MenuItemPtr chosen;
-    const EventMask m = mask::LeftMouseDown | mask::LeftMouseUp | mask::LeftMouseDragged | mask::MouseMoved |
-                        mask::RightMouseDown | mask::KeyDown | maskFor(EventType::ToolkitDefined);
-    for (;;) {
-        auto ev = app.nextEventMatching(m, core::kDistantFuture, core::RunLoopMode::EventTracking, true);
-        if (!ev || ev->type() == EventType::ToolkitDefined) break;
-        if (ev->type() == EventType::KeyDown) {
-            char32_t c = ev->firstCharacter();
-            int h = content->highlighted();
-            if (c == key::Escape) break;
-            if (c == key::Return || c == key::Enter) {
-                chosen = itemAtIndex(h);
-                break;
-            }
-            int step = c == key::DownArrow ? 1 : c == key::UpArrow ? -1 : 0;
-            for (int i = h + step; step && i >= 0 && i < numberOfItems(); i += step) {
-                auto item = itemAtIndex(i);
-                if (!item->isSeparatorItem() && item->isEnabled() && !item->isHidden()) {
-                    content->setHighlighted(i);
-                    break;
-                }
-            }
-            continue;
-        }
-        gfx::Point p = toMenu(*ev);
-        int over = content->itemAt(p);
-        if (std::hypot(p.x - startPoint.x, p.y - startPoint.y) > 3) moved = true;
-        if (ev->type() == EventType::LeftMouseDragged || ev->type() == EventType::MouseMoved) {
-            content->setHighlighted(over);
-            continue;
-        }
-        if (ev->type() == EventType::LeftMouseDown || ev->type() == EventType::RightMouseDown) {
-            if (!content->bounds().containsPoint(p, true)) break;  // a press outside dismisses
-            buttonDown = true;
-            content->setHighlighted(over);
-            continue;
-        }
-        // Release: a quick click on the button leaves the menu open for a second click.
-        if (!buttonDown) continue;
-        buttonDown = false;
-        if (!moved && ev->timestamp() - startTime < 0.3 && startEvent) {
-            startEvent = nullptr;
-            continue;
-        }
-        if (over >= 0) chosen = itemAtIndex(over);
-        else if (content->bounds().containsPoint(p, true)) continue;
-        break;
-    }
-    if (win->backendWindow()) win->backendWindow()->setMouseCapture(false);
+    MenuItemPtr chosen = trackPopUp(*this, *content, *win, startEvent);
     win->orderOut();
     owner->removeChildWindow(win.get());
     core::autorelease(std::shared_ptr<core::Object>(win));
     return chosen;
+}
+
+void MenuItem::encodeWithCoder(Coder& c) const {
+    if (separator_) {
+        c.encodeBool("separator", true);
+        return;
+    }
+    c.encodeString("title", title_);
+    c.encodeInteger("tag", tag_);
+    if (!keyEquivalent_.empty()) c.encodeString("key", keyEquivalent_);
+    if (keyMask_) c.encodeInteger("keyModifiers", long(keyMask_));
+    c.encodeBool("enabled", enabled_);
+    if (hidden_) c.encodeBool("hidden", true);
+    c.encodeInteger("state", long(state_));
+}
+
+void Menu::encodeWithCoder(Coder& c) const {
+    c.encodeString("title", title_);
+    c.encodeBool("autoenablesItems", autoenables_);
+    for (const auto& item : items_)
+        if (item) c.encodeChild("item", *item);
 }
 
 }  // namespace ui

@@ -226,4 +226,11 @@ MenuItemPtr PopUpButton::selectedItem() const { auto c = popUpCell(); return c ?
 int PopUpButton::indexOfSelectedItem() const { auto c = popUpCell(); return c ? c->indexOfSelectedItem() : -1; }
 std::string PopUpButton::titleOfSelectedItem() const { auto c = popUpCell(); return c ? c->titleOfSelectedItem() : std::string(); }
 
+void PopUpButtonCell::encodeWithCoder(Coder& c) const {
+    ButtonCell::encodeWithCoder(c);
+    c.encodeBool("pullsDown", pullsDown_);
+    if (menu_) c.encodeChild("menu", *menu_);
+    c.encodeInteger("selectedIndex", selected_);
+}
+
 }  // namespace ui

@@ -3,276 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/NotificationCenter.h"
 #include "gfx/GraphicsContext.h"
-#include "ui/Application.h"
 #include "ui/Coder.h"
 #include "ui/TableView.h"
-#include "ui/Window.h"
 
 namespace ui {
 
-// --- Scroller ------------------------------------------------------------------------------------
-
-bool Scroller::initWithFrame(const gfx::Rect& frame) {
-    if (!Control::initWithFrame(frame)) return false;
-    return true;
-}
-
-void Scroller::setKnobProportion(double p) {
-    p = std::clamp(std::isfinite(p) ? p : 0.0, 0.0, 1.0);
-    if (p == proportion_) return;
-    proportion_ = p;
-    setNeedsDisplay(true);
-}
-
-void Scroller::setValue(double v) {
-    v = std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0);
-    if (v == value_) return;
-    value_ = v;
-    setNeedsDisplay(true);
-}
-
-double Scroller::arrowLength() const {
-    return isVertical() ? bounds().width() : bounds().height();
-}
-
-// Positions along the scroller's axis, from its top (vertical) or left end.
-namespace {
-struct Axis {
-    double length, arrow, slotStart, slotEnd, decStart, incStart;
-};
-}  // namespace
-
-static Axis axisFor(double length, double arrow, ScrollArrowPosition pos) {
-    Axis a{length, arrow, 0, length, -1, -1};
-    if (length < 2 * arrow + 4) pos = ScrollArrowPosition::None;
-    switch (pos) {
-    case ScrollArrowPosition::Apart:
-        a.decStart = 0;
-        a.incStart = length - arrow;
-        a.slotStart = arrow;
-        a.slotEnd = length - arrow;
-        break;
-    case ScrollArrowPosition::MinEnd:
-        a.decStart = 0;
-        a.incStart = arrow;
-        a.slotStart = 2 * arrow;
-        break;
-    case ScrollArrowPosition::None:
-        break;
-    default:  // together at the far end
-        a.decStart = length - 2 * arrow;
-        a.incStart = length - arrow;
-        a.slotEnd = length - 2 * arrow;
-        break;
-    }
-    return a;
-}
-
-bool Scroller::usableParts() const {
-    double length = isVertical() ? bounds().height() : bounds().width();
-    Axis a = axisFor(length, arrowLength(), arrows_);
-    double slot = a.slotEnd - a.slotStart;
-    return proportion_ > 0 && proportion_ < 1 && slot >= arrowLength();
-}
-
-gfx::Rect Scroller::rectForPart(ScrollerPart part) const {
-    bool vertical = isVertical();
-    double length = vertical ? bounds().height() : bounds().width();
-    double thick = arrowLength();
-    Axis a = axisFor(length, thick, arrows_);
-    auto span = [&](double start, double len) -> gfx::Rect {
-        if (len <= 0) return {};
-        return vertical ? gfx::Rect{0, start, thick, len} : gfx::Rect{start, 0, len, thick};
-    };
-    double slot = a.slotEnd - a.slotStart;
-    double knobLen = std::max(thick, std::floor(slot * proportion_));
-    double knobStart = a.slotStart + std::round(value_ * (slot - knobLen));
-    bool usable = usableParts();
-    switch (part) {
-    case ScrollerPart::DecrementLine: return a.decStart < 0 ? gfx::Rect() : span(a.decStart, thick);
-    case ScrollerPart::IncrementLine: return a.incStart < 0 ? gfx::Rect() : span(a.incStart, thick);
-    case ScrollerPart::KnobSlot: return span(a.slotStart, slot);
-    case ScrollerPart::Knob: return usable ? span(knobStart, knobLen) : gfx::Rect();
-    case ScrollerPart::DecrementPage: return usable ? span(a.slotStart, knobStart - a.slotStart) : gfx::Rect();
-    case ScrollerPart::IncrementPage:
-        return usable ? span(knobStart + knobLen, a.slotEnd - knobStart - knobLen) : gfx::Rect();
-    default: return {};
-    }
-}
-
-ScrollerPart Scroller::testPart(gfx::Point p) const {
-    for (auto part : {ScrollerPart::Knob, ScrollerPart::DecrementLine, ScrollerPart::IncrementLine,
-                      ScrollerPart::DecrementPage, ScrollerPart::IncrementPage, ScrollerPart::KnobSlot})
-        if (rectForPart(part).containsPoint(p, isFlipped())) return part;
-    return ScrollerPart::NoPart;
-}
-
-void Scroller::drawKnobSlot(gfx::GraphicsContext& ctx) {
-    ctx.setFillColor(gfx::Color::calibratedRGB(0.88, 0.88, 0.88));
-    ctx.fillRect(rectForPart(ScrollerPart::KnobSlot));
-}
-
-void Scroller::drawKnob(gfx::GraphicsContext& ctx) {
-    gfx::Rect k = rectForPart(ScrollerPart::Knob);
-    if (k.isEmpty()) return;
-    ctx.setFillColor(gfx::Color::calibratedRGB(0.6, 0.6, 0.6));
-    ctx.fillRect(k.inset(2, 2));
-}
-
-void Scroller::drawArrow(gfx::GraphicsContext& ctx, ScrollerPart which, bool highlighted) {
-    gfx::Rect r = rectForPart(which);
-    if (r.isEmpty()) return;
-    ctx.setFillColor(highlighted ? gfx::Color::calibratedRGB(0.7, 0.7, 0.7) : gfx::Color::calibratedRGB(0.94, 0.94, 0.94));
-    ctx.fillRect(r);
-    ctx.setFillColor(gfx::Color::calibratedRGB(0.6, 0.6, 0.6));
-    ctx.frameRect(r);
-    // A small triangle pointing away from the slot.
-    gfx::Path tri;
-    double cx = r.midX(), cy = r.midY(), s = std::min(r.width(), r.height()) / 4;
-    bool dec = which == ScrollerPart::DecrementLine;
-    if (isVertical()) {  // flipped: smaller y is up
-        double tip = dec ? cy - s : cy + s, base = dec ? cy + s : cy - s;
-        tri.moveTo({cx, tip});
-        tri.lineTo({cx - s, base});
-        tri.lineTo({cx + s, base});
-    } else {
-        double tip = dec ? cx - s : cx + s, base = dec ? cx + s : cx - s;
-        tri.moveTo({tip, cy});
-        tri.lineTo({base, cy - s});
-        tri.lineTo({base, cy + s});
-    }
-    tri.close();
-    ctx.setFillColor(gfx::Color::calibratedRGB(0.3, 0.3, 0.3));
-    ctx.fillPath(tri);
-}
-
-void Scroller::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
-    drawKnobSlot(ctx);
-    drawArrow(ctx, ScrollerPart::DecrementLine, pressedPart_ == ScrollerPart::DecrementLine);
-    drawArrow(ctx, ScrollerPart::IncrementLine, pressedPart_ == ScrollerPart::IncrementLine);
-    if (isEnabled()) drawKnob(ctx);
-}
-
-void Scroller::mouseDown(Event& e) {
-    if (!isEnabled()) return;
-    auto self = sharedAs<Scroller>();
-    gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
-    ScrollerPart part = testPart(p);
-    if (part == ScrollerPart::Knob) trackKnob(e);
-    else if (part != ScrollerPart::NoPart && part != ScrollerPart::KnobSlot) trackScrollButtons(e);
-}
-
-void Scroller::trackKnob(Event& e) {
-    auto& app = Application::shared();
-    bool vertical = isVertical();
-    gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
-    gfx::Rect knob = rectForPart(ScrollerPart::Knob);
-    gfx::Rect slot = rectForPart(ScrollerPart::KnobSlot);
-    double grab = vertical ? p.y - knob.y() : p.x - knob.x();
-    double travel = vertical ? slot.height() - knob.height() : slot.width() - knob.width();
-    hitPart_ = ScrollerPart::Knob;
-    for (;;) {
-        auto ev = app.nextEventMatching(mask::LeftMouseDragged | mask::LeftMouseUp | maskFor(EventType::ToolkitDefined),
-                                        core::kDistantFuture, core::RunLoopMode::EventTracking, true);
-        if (!ev || ev->type() != EventType::LeftMouseDragged) break;
-        gfx::Point q = convertPointFromView(ev->locationInWindow(), nullptr);
-        double pos = (vertical ? q.y - slot.y() : q.x - slot.x()) - grab;
-        double v = travel > 0 ? pos / travel : 0;
-        double before = value_;
-        setValue(v);
-        if (value_ != before) sendAction(action(), target());
-    }
-    hitPart_ = ScrollerPart::NoPart;
-}
-
-// Line and page presses act at once, then repeat after a delay for as long as the mouse stays
-// down over the part pressed.
-void Scroller::trackScrollButtons(Event& e) {
-    auto& app = Application::shared();
-    gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
-    ScrollerPart part = testPart(p);
-    hitPart_ = part;
-    pressedPart_ = part;
-    setNeedsDisplay(true);
-    sendAction(action(), target());
-    app.startPeriodicEvents(kRepeatDelay, kRepeatInterval);
-    gfx::Point mouse = p;
-    for (;;) {
-        auto ev = app.nextEventMatching(mask::LeftMouseDragged | mask::LeftMouseUp | mask::Periodic |
-                                            maskFor(EventType::ToolkitDefined),
-                                        core::kDistantFuture, core::RunLoopMode::EventTracking, true);
-        if (!ev || ev->type() == EventType::LeftMouseUp || ev->type() == EventType::ToolkitDefined) break;
-        if (ev->type() == EventType::LeftMouseDragged) {
-            mouse = convertPointFromView(ev->locationInWindow(), nullptr);
-            continue;
-        }
-        // A page press stops once the knob has come to the mouse.
-        if (testPart(mouse) == part) {
-            hitPart_ = part;
-            sendAction(action(), target());
-        }
-    }
-    app.stopPeriodicEvents();
-    hitPart_ = ScrollerPart::NoPart;
-    pressedPart_ = ScrollerPart::NoPart;
-    setNeedsDisplay(true);
-}
-
-// --- ClipView ------------------------------------------------------------------------------------
-
-bool ClipView::isFlipped() const { return document_ ? document_->isFlipped() : false; }
-
-void ClipView::setDocumentView(const std::shared_ptr<View>& v) {
-    if (document_ == v) return;
-    if (document_) {
-        core::NotificationCenter::defaultCenter().removeObserver(this, kViewFrameDidChangeNotification);
-        document_->removeFromSuperview();
-    }
-    document_ = v;
-    if (!v) return;
-    addSubview(v);
-    v->setPostsFrameChangedNotifications(true);
-    std::weak_ptr<ClipView> weak = sharedAs<ClipView>();
-    core::NotificationCenter::defaultCenter().addObserver(this, kViewFrameDidChangeNotification, v,
-                                                          [weak](const core::Notification&) {
-        if (auto c = weak.lock()) c->scrollToPoint(c->bounds().origin);
-    });
-    setBoundsOrigin(constrainScrollPoint(isFlipped() ? v->frame().origin
-                                                     : gfx::Point{v->frame().x(), v->frame().maxY() - bounds().height()}));
-    if (auto sv = std::dynamic_pointer_cast<ScrollView>(superview())) sv->reflectScrolledClipView(*this);
-}
-
-gfx::Point ClipView::constrainScrollPoint(gfx::Point p) const {
-    if (!document_) return {0, 0};
-    gfx::Rect d = document_->frame();
-    double maxX = std::max(d.minX(), d.maxX() - bounds().width());
-    double maxY = std::max(d.minY(), d.maxY() - bounds().height());
-    return {std::clamp(p.x, d.minX(), maxX), std::clamp(p.y, d.minY(), maxY)};
-}
-
-void ClipView::scrollToPoint(gfx::Point p) {
-    setBoundsOrigin(constrainScrollPoint(p));
-    if (auto sv = std::dynamic_pointer_cast<ScrollView>(superview())) sv->reflectScrolledClipView(*this);
-}
-
-gfx::Rect ClipView::documentVisibleRect() const {
-    if (!document_) return {};
-    return document_->convertRectFromView(bounds(), this).intersection(document_->bounds());
-}
-
-void ClipView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {
-    if (!drawsBackground_) return;
-    ctx.setFillColor(background_);
-    ctx.fillRect(dirty);
-}
-
-// --- ScrollView ----------------------------------------------------------------------------------
-
 bool ScrollView::initWithFrame(const gfx::Rect& frame) {
     if (!View::initWithFrame(frame)) return false;
-    auto clip = core::make<ClipView>(gfx::Rect{0, 0, frame.width(), frame.height()});
+    auto clip = makeClipView({0, 0, frame.width(), frame.height()});
     if (!clip) return false;
     setContentView(clip);
     return true;
@@ -280,9 +19,10 @@ bool ScrollView::initWithFrame(const gfx::Rect& frame) {
 
 bool ScrollView::initWithCoder(Coder& c) {
     if (!View::initWithCoder(c)) return false;
-    auto clip = core::make<ClipView>(gfx::Rect{0, 0, frame().width(), frame().height()});
+    auto clip = makeClipView({0, 0, frame().width(), frame().height()});
     if (!clip) return false;
     setContentView(clip);
+    if (c.has("scrollerWidth")) setScrollerWidth(c.real("scrollerWidth"));
     if (c.has("hasVerticalScroller")) setHasVerticalScroller(c.boolean("hasVerticalScroller"));
     if (c.has("hasHorizontalScroller")) setHasHorizontalScroller(c.boolean("hasHorizontalScroller"));
     if (c.has("autohidesScrollers")) setAutohidesScrollers(c.boolean("autohidesScrollers"));
@@ -311,12 +51,25 @@ void ScrollView::setDocumentView(const std::shared_ptr<View>& v) {
     tile();
 }
 
-static std::shared_ptr<Scroller> makeScroller(ScrollView& sv) {
-    auto s = core::make<Scroller>(gfx::Rect{0, 0, Scroller::scrollerWidth(), 100});
+std::shared_ptr<ClipView> ScrollView::makeClipView(const gfx::Rect& frame) { return core::make<ClipView>(frame); }
+
+std::shared_ptr<Scroller> ScrollView::makeScroller(bool vertical) {
+    gfx::Rect frame = vertical ? gfx::Rect{0, 0, scrollerWidth_, 100} : gfx::Rect{0, 0, 100, scrollerWidth_};
+    return core::make<Scroller>(frame);
+}
+
+std::shared_ptr<Scroller> ScrollView::makeTargetedScroller(bool vertical) {
+    auto s = makeScroller(vertical);
     if (!s) return nullptr;
-    s->setTarget(sv.shared_from_this());
+    s->setTarget(shared_from_this());
     s->setAction(core::sel("scrollerMoved:"));
     return s;
+}
+
+void ScrollView::setScrollerWidth(double w) {
+    if (!std::isfinite(w) || w < 0 || w == scrollerWidth_) return;
+    scrollerWidth_ = w;
+    tile();
 }
 
 void ScrollView::setVerticalScroller(const std::shared_ptr<Scroller>& s) {
@@ -343,7 +96,7 @@ void ScrollView::setHorizontalScroller(const std::shared_ptr<Scroller>& s) {
 
 void ScrollView::setHasVerticalScroller(bool b) {
     hasVertical_ = b;
-    if (b && !vertical_) vertical_ = makeScroller(*this);
+    if (b && !vertical_) vertical_ = makeTargetedScroller(true);
     if (vertical_) {
         if (b && vertical_->superview().get() != this) addSubview(vertical_);
         if (!b) vertical_->removeFromSuperview();
@@ -353,10 +106,7 @@ void ScrollView::setHasVerticalScroller(bool b) {
 
 void ScrollView::setHasHorizontalScroller(bool b) {
     hasHorizontal_ = b;
-    if (b && !horizontal_) {
-        horizontal_ = makeScroller(*this);
-        if (horizontal_) horizontal_->setFrameSize({100, Scroller::scrollerWidth()});
-    }
+    if (b && !horizontal_) horizontal_ = makeTargetedScroller(false);
     if (horizontal_) {
         if (b && horizontal_->superview().get() != this) addSubview(horizontal_);
         if (!b) horizontal_->removeFromSuperview();
@@ -366,8 +116,8 @@ void ScrollView::setHasHorizontalScroller(bool b) {
 
 gfx::Size ScrollView::contentSize() const {
     double inset = border_ ? 1 : 0;
-    double w = frame().width() - 2 * inset - (hasVertical_ ? Scroller::scrollerWidth() : 0);
-    double h = frame().height() - 2 * inset - (hasHorizontal_ ? Scroller::scrollerWidth() : 0);
+    double w = frame().width() - 2 * inset - (hasVertical_ ? scrollerWidth_ : 0);
+    double h = frame().height() - 2 * inset - (hasHorizontal_ ? scrollerWidth_ : 0);
     return {std::max(0.0, w), std::max(0.0, h)};
 }
 
@@ -377,7 +127,7 @@ void ScrollView::tile() {
     if (!clip_) return;
     double inset = border_ ? 1 : 0;
     gfx::Rect inner = bounds().inset(inset, inset);
-    double sw = Scroller::scrollerWidth();
+    const double sw = scrollerWidth_;
     gfx::Size doc = documentView() ? documentView()->frame().size : gfx::Size();
     bool showV = hasVertical_ && vertical_;
     bool showH = hasHorizontal_ && horizontal_;
@@ -490,6 +240,14 @@ void ScrollView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
         ctx.setFillColor(gfx::Color::calibratedRGB(0.55, 0.55, 0.55));
         ctx.frameRect(bounds());
     }
+}
+
+bool ScrollView::decodeElement(DescriptionElement& element) {
+    if (element.name() != "document") return View::decodeElement(element);
+    auto doc = std::dynamic_pointer_cast<View>(element.make("View"));
+    if (!doc) return element.fail("a <document> is no view");
+    setDocumentView(doc);
+    return true;
 }
 
 }  // namespace ui

@@ -127,25 +127,45 @@ void TabView::layoutSelected() {
 
 void TabView::resizeSubviewsWithOldSize(gfx::Size) { layoutSelected(); }
 
-void TabView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
-    if (type_ == TabViewType::NoTabsNoBorder) return;
+void TabView::drawBorder(gfx::GraphicsContext& ctx, const gfx::Rect& content) {
     ctx.setFillColor(gfx::Color::calibratedRGB(0.65, 0.65, 0.65));
-    gfx::Rect c = contentRect().inset(-1, -1);
-    ctx.frameRect(c);
-    if (type_ != TabViewType::TopTabsBezelBorder) return;
+    ctx.frameRect(content.inset(-1, -1));
+}
+
+void TabView::drawTab(gfx::GraphicsContext& ctx, const TabViewItem& item, const gfx::Rect& r, bool selected) {
     gfx::TextAttributes a;
     a.font = gfx::Font::systemFont(12);
+    ctx.setFillColor(selected ? gfx::Color::white() : gfx::Color::calibratedRGB(0.86, 0.86, 0.86));
+    ctx.fillRect(r.inset(0, 1));
+    ctx.setFillColor(gfx::Color::calibratedRGB(0.6, 0.6, 0.6));
+    ctx.frameRect(r.inset(0, 1));
+    gfx::Size s = gfx::textMeasurer().measure(item.label(), a);
+    ctx.drawString(item.label(), {r.x() + 10, r.y() + (r.height() - s.height) / 2}, a);
+}
+
+void TabView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
+    if (type_ == TabViewType::NoTabsNoBorder) return;
+    drawBorder(ctx, contentRect());
+    if (type_ != TabViewType::TopTabsBezelBorder) return;
     auto selected = selected_.lock();
-    for (int i = 0; i < int(items_.size()); ++i) {
-        gfx::Rect r = rectOfTabAtIndex(i);
-        bool on = items_[std::size_t(i)] == selected;
-        ctx.setFillColor(on ? gfx::Color::white() : gfx::Color::calibratedRGB(0.86, 0.86, 0.86));
-        ctx.fillRect(r.inset(0, 1));
-        ctx.setFillColor(gfx::Color::calibratedRGB(0.6, 0.6, 0.6));
-        ctx.frameRect(r.inset(0, 1));
-        gfx::Size s = gfx::textMeasurer().measure(items_[std::size_t(i)]->label(), a);
-        ctx.drawString(items_[std::size_t(i)]->label(), {r.x() + 10, r.y() + (r.height() - s.height) / 2}, a);
+    for (int i = 0; i < int(items_.size()); ++i)
+        drawTab(ctx, *items_[std::size_t(i)], rectOfTabAtIndex(i), items_[std::size_t(i)] == selected);
+}
+
+bool TabView::decodeElement(DescriptionElement& element) {
+    if (element.name() != "tab") return View::decodeElement(element);
+    const Coder& a = element.attributes();
+    auto item = std::make_shared<TabViewItem>(core::Value(a.string("identifier")));
+    item->setLabel(a.string("label"));
+    auto page = core::make<View>(gfx::Rect{});
+    for (auto& made : element.makeChildren("view", "View")) {
+        auto sub = std::dynamic_pointer_cast<View>(made);
+        if (!sub) return element.fail("a <view> is no view");
+        page->addSubview(sub);
     }
+    item->setView(page);
+    addTabViewItem(item);
+    return true;
 }
 
 void TabView::mouseDown(Event& e) {

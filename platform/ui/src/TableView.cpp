@@ -40,6 +40,14 @@ TableColumn::TableColumn(std::string identifier)
     if (auto tf = std::dynamic_pointer_cast<TextFieldCell>(data_)) tf->setDrawsBackground(false);
 }
 
+bool TableColumn::initWithCoder(Coder& c) {
+    identifier_ = c.string("identifier");
+    setWidth(c.real("width", 100));
+    editable_ = c.boolean("editable");
+    if (header_) header_->setStringValue(c.string("title"));
+    return true;
+}
+
 void TableColumn::setWidth(double w) {
     width_ = std::clamp(w, minWidth_, std::max(minWidth_, maxWidth_));
     if (table_) table_->tile();
@@ -267,13 +275,14 @@ void TableView::prepareCell(Cell& cell, TableColumn* column, int row) {
     if (auto td = std::dynamic_pointer_cast<TableDelegate>(d)) td->willDisplayCell(*this, cell, column, row);
 }
 
+void TableView::drawSelectionOfRow(gfx::GraphicsContext& ctx, int, const gfx::Rect& rowRect) {
+    ctx.setFillColor(window() && window()->isKeyWindow() ? gfx::Color::calibratedRGB(0.22, 0.46, 0.84)
+                                                         : gfx::Color::calibratedRGB(0.8, 0.8, 0.8));
+    ctx.fillRect(rowRect);
+}
+
 void TableView::drawRow(gfx::GraphicsContext& ctx, int row, const gfx::Rect& clip) {
-    gfx::Rect r = rectOfRow(row);
-    if (isRowSelected(row)) {
-        ctx.setFillColor(window() && window()->isKeyWindow() ? gfx::Color::calibratedRGB(0.22, 0.46, 0.84)
-                                                             : gfx::Color::calibratedRGB(0.8, 0.8, 0.8));
-        ctx.fillRect(r);
-    }
+    if (isRowSelected(row)) drawSelectionOfRow(ctx, row, rectOfRow(row));
     for (int i = 0; i < int(columns_.size()); ++i) {
         auto col = columns_[std::size_t(i)];
         if (col->isHidden() || !col->dataCell()) continue;
@@ -298,16 +307,19 @@ void TableView::drawGridInClipRect(gfx::GraphicsContext& ctx, const gfx::Rect& c
         }
 }
 
-void TableView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {
+void TableView::drawBackgroundInClipRect(gfx::GraphicsContext& ctx, const gfx::Rect& clip) {
     ctx.setFillColor(background_);
-    ctx.fillRect(dirty);
-    if (alternating_) {
-        double h = rowHeight_ + spacing_.height;
-        int first = std::max(0, int(dirty.minY() / h)), last = int(dirty.maxY() / h) + 1;
-        ctx.setFillColor(gfx::Color::calibratedRGB(0.95, 0.96, 0.98));
-        for (int row = first; row <= last; ++row)
-            if (row % 2) ctx.fillRect({dirty.x(), row * h, dirty.width(), h});
-    }
+    ctx.fillRect(clip);
+    if (!alternating_) return;
+    double h = rowHeight_ + spacing_.height;
+    int first = std::max(0, int(clip.minY() / h)), last = int(clip.maxY() / h) + 1;
+    ctx.setFillColor(gfx::Color::calibratedRGB(0.95, 0.96, 0.98));
+    for (int row = first; row <= last; ++row)
+        if (row % 2) ctx.fillRect({clip.x(), row * h, clip.width(), h});
+}
+
+void TableView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {
+    drawBackgroundInClipRect(ctx, dirty);
     if (rows_ > 0) {
         double h = rowHeight_ + spacing_.height;
         int first = std::max(0, int(dirty.minY() / h));
@@ -501,6 +513,14 @@ void OutlineView::mouseDown(Event& e) {
         return;
     }
     TableView::mouseDown(e);
+}
+
+bool TableView::decodeElement(DescriptionElement& element) {
+    if (element.name() != "column") return Control::decodeElement(element);
+    auto column = std::dynamic_pointer_cast<TableColumn>(element.make("TableColumn"));
+    if (!column) return element.fail("a <column> is no table column");
+    addTableColumn(column);
+    return true;
 }
 
 }  // namespace ui

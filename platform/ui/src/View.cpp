@@ -418,4 +418,11 @@ bool View::performKeyEquivalent(Event& e) {
     return false;
 }
 
+void View::encodeWithCoder(Coder& c) const {
+    c.encodeRect("frame", frame_);
+    if (hidden_) c.encodeBool("hidden", true);
+    if (autoresizingMask_) c.encodeInteger("autoresizingMask", long(autoresizingMask_));
+    if (!toolTip_.empty()) c.encodeString("toolTip", toolTip_);
+}
+
 }  // namespace ui

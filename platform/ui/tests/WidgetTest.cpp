@@ -302,8 +302,8 @@ TEST(Button, HoverTrackingFollowsTheMouseWhileTheBorderShowsOnlyInside) {
     b->buttonCell()->setShowsBorderOnlyWhileMouseInside(true);
     std::vector<bool> inside;
     testkit::EventScript script(w);
-    script.mouseMoved({20, 20}).probe([&] { inside.push_back(b->buttonCell()->isMouseInside()); })
-        .mouseMoved({150, 80}).probe([&] { inside.push_back(b->buttonCell()->isMouseInside()); });
+    script.mouseMoved({20, 20}).probe([&] { inside.push_back(b->buttonCell()->mouseInside()); })
+        .mouseMoved({150, 80}).probe([&] { inside.push_back(b->buttonCell()->mouseInside()); });
     script.run(session);
     EXPECT_EQ(inside, (std::vector<bool>{true, false}));
     b->buttonCell()->setShowsBorderOnlyWhileMouseInside(false);

@@ -15,6 +15,7 @@
 #include <getopt.h>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -85,37 +86,48 @@ private:
     char line_[96] = {};
 };
 
-void usage() {
-    std::cerr << "usage: zordc-camera-sim --socket PATH [--log FILE] [--product-id N] [--model TEXT]\n"
-                 "       [--without-firm-data-info] [--fail-command K:check|noconnect|timeout]\n"
-                 "       [--unplug-after-chunk K] [--unplug-after-operation K] [--latency-us N]\n"
-                 "       [--searches-while-detached N] [--firmware-update-mode N]\n"
-                 "       [--versions ID,ID,...] [--languages TYPE:CODE,CODE,...] [--status-script S,S,...]\n"
-                 "\n"
-                 "  --versions ID,ID,...        product identifiers of body, lens and flash, in the order\n"
-                 "                              the versions dataset lists them (character 3: E, L or F;\n"
-                 "                              21-24 the firmware version); \"\" lists no devices\n"
-                 "  --languages TYPE:CODE,...   the menu-language list of TYPE (e.g. 1 installed, 0x8000\n"
-                 "                              optional, 0x8001 optional codes each followed by its\n"
-                 "                              version: fra,v12); codes of up to 4 ASCII characters;\n"
-                 "                              repeat for each type; TYPE: alone is an empty list; the\n"
-                 "                              types not given keep their built-in lists\n"
-                 "  --status-script S,S,...     answers of successive firmware-status polls, the last one\n"
-                 "                              repeating (e.g. 1,1,1,2); RESP:S also sets the response\n"
-                 "                              code (0x2019:1 is busy)\n";
+void usage(std::ostream& out) {
+    out << "usage: zordc-camera-sim --socket PATH [--log FILE] [--product-id N] [--model TEXT]\n"
+           "       [--without-firm-data-info] [--fail-command K:check|noconnect|timeout]\n"
+           "       [--unplug-after-chunk K] [--unplug-after-operation K] [--latency-us N]\n"
+           "       [--searches-while-detached N] [--firmware-update-mode N]\n"
+           "       [--versions ID,ID,...] [--languages TYPE:CODE,CODE,...] [--status-script S,S,...]\n"
+           "\n"
+           "  --versions ID,ID,...        product identifiers of body, lens and flash, in the order\n"
+           "                              the versions dataset lists them (character 3: E, L or F;\n"
+           "                              21-24 the firmware version); \"\" lists no devices\n"
+           "  --languages TYPE:CODE,...   the menu-language list of TYPE (e.g. 1 installed, 0x8000\n"
+           "                              optional, 0x8001 optional codes each followed by its\n"
+           "                              version: fra,v12); codes of up to 4 ASCII characters;\n"
+           "                              repeat for each type; TYPE: alone is an empty list; the\n"
+           "                              types not given keep their built-in lists\n"
+           "  --status-script S,S,...     answers of successive firmware-status polls, the last one\n"
+           "                              repeating (e.g. 1,1,1,2); RESP:S also sets the response\n"
+           "                              code (0x2019:1 is busy)\n";
 }
 
 unsigned long number(const char* s) { return std::strtoul(s, nullptr, 0); }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Settings {
     camsim::CameraConfig config;
     camsim::FaultPlan faults;
     std::string socketPath, logPath;
+};
+
+dev::ScsiStatus failureKind(const std::string& kind) {
+    return kind == "noconnect" ? dev::ScsiStatus::NoConnect
+           : kind == "timeout" ? dev::ScsiStatus::Timeout
+                               : dev::ScsiStatus::CheckCondition;
+}
+
+// Fills the settings from the command line; answers the exit status when the program should end
+// now (--help, a bad value).
+std::optional<int> parseArguments(int argc, char** argv, Settings& settings) {
+    camsim::CameraConfig& config = settings.config;
+    camsim::FaultPlan& faults = settings.faults;
     auto refuse = [](const char* option, const char* value) {
         std::cerr << "zordc-camera-sim: bad value for --" << option << ": " << value << '\n';
-        usage();
+        usage(std::cerr);
         return 2;
     };
     static const option options[] = {
@@ -130,19 +142,16 @@ int main(int argc, char** argv) {
         {nullptr, 0, nullptr, 0}};
     for (int c; (c = getopt_long(argc, argv, "", options, nullptr)) != -1;) {
         switch (c) {
-        case 's': socketPath = optarg; break;
-        case 'l': logPath = optarg; break;
+        case 's': settings.socketPath = optarg; break;
+        case 'l': settings.logPath = optarg; break;
         case 'p': config.productId = std::uint16_t(number(optarg)); break;
         case 'm': config.model = optarg; break;
         case 'w': config.operations = camsim::CameraConfig::defaultOperations(false); break;
         case 'f': {
             std::string spec = optarg;
             auto colon = spec.find(':');
-            std::string kind = colon == std::string::npos ? "check" : spec.substr(colon + 1);
-            dev::ScsiStatus status = kind == "noconnect" ? dev::ScsiStatus::NoConnect
-                                     : kind == "timeout" ? dev::ScsiStatus::Timeout
-                                                         : dev::ScsiStatus::CheckCondition;
-            faults.failCommand[number(spec.substr(0, colon).c_str())] = status;
+            faults.failCommand[number(spec.substr(0, colon).c_str())] =
+                failureKind(colon == std::string::npos ? "check" : spec.substr(colon + 1));
             break;
         }
         case 'c': faults.unplugAfterChunk = number(optarg); break;
@@ -168,31 +177,34 @@ int main(int argc, char** argv) {
             config.firmwareStatus = std::move(*script);
             break;
         }
-        default: usage(); return c == 'h' ? 0 : 2;
+        case 'h': usage(std::cout); return 0;
+        default: usage(std::cerr); return 2;
         }
     }
-    if (socketPath.empty()) {
-        usage();
+    if (optind < argc) {
+        std::cerr << "zordc-camera-sim: unexpected argument: " << argv[optind] << '\n';
+        usage(std::cerr);
         return 2;
     }
-    std::ofstream logFile;
-    if (!logPath.empty()) {
-        logFile.open(logPath, std::ios::app);
-        if (!logFile) {
-            std::cerr << "zordc-camera-sim: cannot open the log " << logPath << '\n';
-            return 1;
-        }
+    if (settings.socketPath.empty()) {
+        usage(std::cerr);
+        return 2;
     }
-    std::ostream& log = logPath.empty() ? std::cout : logFile;
+    return std::nullopt;
+}
+
+// Serves the camera to every client that connects, each on a thread of its own, until the
+// listening socket fails.
+int serve(const Settings& settings, std::ostream& log) {
     std::signal(SIGPIPE, SIG_IGN);
-    int listener = dev::listenOnUnixSocket(socketPath);
+    int listener = dev::listenOnUnixSocket(settings.socketPath);
     if (listener < 0) {
-        std::cerr << "zordc-camera-sim: cannot listen on " << socketPath << ": " << std::strerror(errno) << '\n';
+        std::cerr << "zordc-camera-sim: cannot listen on " << settings.socketPath << ": " << std::strerror(errno) << '\n';
         return 1;
     }
-    camsim::CameraSim sim(config, faults);
+    camsim::CameraSim sim(settings.config, settings.faults);
     LoggingDevice device(sim, log);
-    log << "listening " << socketPath << '\n';
+    log << "listening " << settings.socketPath << '\n';
     log.flush();
     for (;;) {
         int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -207,4 +219,20 @@ int main(int argc, char** argv) {
     }
     ::close(listener);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings settings;
+    if (auto status = parseArguments(argc, argv, settings)) return *status;
+    std::ofstream logFile;
+    if (!settings.logPath.empty()) {
+        logFile.open(settings.logPath, std::ios::app);
+        if (!logFile) {
+            std::cerr << "zordc-camera-sim: cannot open the log " << settings.logPath << '\n';
+            return 1;
+        }
+    }
+    return serve(settings, settings.logPath.empty() ? std::cout : logFile);
 }

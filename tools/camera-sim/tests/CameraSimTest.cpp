@@ -97,35 +97,35 @@ TEST(CameraSim, SessionRulesAndUnsupportedOperations) {
 class SocketPair : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = (std::filesystem::temp_directory_path() / ("zordc-sim-" + std::to_string(::getpid()) + ".sock")).string();
-        listener = dev::listenOnUnixSocket(path);
-        ASSERT_GE(listener, 0);
-        server = std::thread([this] {
-            for (;;) {  // until the listener is shut down
-                int fd = ::accept(listener, nullptr, nullptr);
+        path_ = (std::filesystem::temp_directory_path() / ("zordc-sim-" + std::to_string(::getpid()) + ".sock")).string();
+        listener_ = dev::listenOnUnixSocket(path_);
+        ASSERT_GE(listener_, 0);
+        server_ = std::thread([this] {
+            for (;;) {  // until the listener_ is shut down
+                int fd = ::accept(listener_, nullptr, nullptr);
                 if (fd < 0) return;
-                dev::serveSimulatedDevice(fd, sim);
+                dev::serveSimulatedDevice(fd, sim_);
                 ::close(fd);
             }
         });
     }
     void TearDown() override {
-        ::shutdown(listener, SHUT_RDWR);
-        ::close(listener);
-        client.reset();
-        if (server.joinable()) server.join();
-        ::unlink(path.c_str());
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        client_.reset();
+        if (server_.joinable()) server_.join();
+        ::unlink(path_.c_str());
     }
-    CameraSim sim;
-    std::string path;
-    int listener = -1;
-    std::thread server;
-    std::unique_ptr<dev::SocketSimulatedDevice> client;
+    CameraSim sim_;
+    std::string path_;
+    int listener_ = -1;
+    std::thread server_;
+    std::unique_ptr<dev::SocketSimulatedDevice> client_;
 };
 
 TEST_F(SocketPair, CommandsProbesAndEjectsCrossTheSocket) {
-    client = std::make_unique<dev::SocketSimulatedDevice>(path);
-    auto id = client->probeAttached();
+    client_ = std::make_unique<dev::SocketSimulatedDevice>(path_);
+    auto id = client_->probeAttached();
     ASSERT_TRUE(id);
     EXPECT_EQ(id->vendorId, camsim::CameraConfig{}.vendorId);
     EXPECT_TRUE(id->volumeMounted);
@@ -138,17 +138,17 @@ TEST_F(SocketPair, CommandsProbesAndEjectsCrossTheSocket) {
     c.direction = dev::ScsiDirection::FromDevice;
     c.data = inquiry;
     c.length = 36;
-    auto outcome = client->execute(c);
+    auto outcome = client_->execute(c);
     EXPECT_TRUE(outcome.good());
     EXPECT_EQ(outcome.transferred, 36u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(inquiry + 8), 5), "ZORDC");
 
     const std::uint8_t unknown[6] = {0x5A, 0, 0, 0, 0, 0};
     c.cdb = unknown;
-    EXPECT_EQ(client->execute(c).status, dev::ScsiStatus::CheckCondition);
-    EXPECT_TRUE(client->ejectVolume());
-    EXPECT_EQ(sim.ejects(), 1);
-    EXPECT_EQ(sim.commandBlocks().size(), 2u);
+    EXPECT_EQ(client_->execute(c).status, dev::ScsiStatus::CheckCondition);
+    EXPECT_TRUE(client_->ejectVolume());
+    EXPECT_EQ(sim_.ejects(), 1);
+    EXPECT_EQ(sim_.commandBlocks().size(), 2u);
 }
 
 TEST(SocketDevice, UnreachableSocketIsADetachedCamera) {
@@ -166,24 +166,24 @@ TEST(SocketDevice, UnreachableSocketIsADetachedCamera) {
 namespace {
 
 TEST_F(SocketPair, PtpPersonalityAnswersTransactionsOverTheSocket) {
-    client = std::make_unique<dev::SocketSimulatedDevice>(path);
-    EXPECT_EQ(client->ptpTransaction({0x1001, 0, {}, {}}).value().response, 0x2002);  // still a disk
+    client_ = std::make_unique<dev::SocketSimulatedDevice>(path_);
+    EXPECT_EQ(client_->ptpTransaction({0x1001, 0, {}, {}}).value().response, 0x2002);  // still a disk
     std::uint8_t cdb[12] = {0xDF, 0, 0, 0, 0, 0, std::uint8_t(camsim::CameraConfig{}.ptpMode), 0, 0, 0, 0, 0};
     dev::ScsiCommand c;
     c.cdb = cdb;
-    ASSERT_TRUE(client->execute(c).good());
-    EXPECT_FALSE(client->probeAttached());  // re-attaching
-    auto id = client->probeAttached();
+    ASSERT_TRUE(client_->execute(c).good());
+    EXPECT_FALSE(client_->probeAttached());  // re-attaching
+    auto id = client_->probeAttached();
     ASSERT_TRUE(id);
     EXPECT_EQ(id->personality, dev::UsbPersonality::Ptp);
-    auto info = client->ptpTransaction({0x1001, 0, {}, {}});
+    auto info = client_->ptpTransaction({0x1001, 0, {}, {}});
     ASSERT_TRUE(info);
     EXPECT_EQ(info->response, 0x2001);
     EXPECT_EQ(info->dataIn, camsim::buildDeviceInfo(camsim::CameraConfig{}));
-    auto open = client->ptpTransaction({0x1002, 0, {1}, {}});
+    auto open = client_->ptpTransaction({0x1002, 0, {1}, {}});
     ASSERT_TRUE(open);
     EXPECT_EQ(open->response, 0x2001);
-    auto mode = client->ptpTransaction({0x911C, 1, {}, {}});
+    auto mode = client_->ptpTransaction({0x911C, 1, {}, {}});
     ASSERT_TRUE(mode);
     EXPECT_EQ(mode->params, std::vector<std::uint32_t>{0});
 }

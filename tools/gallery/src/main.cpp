@@ -27,6 +27,15 @@ std::shared_ptr<XKButton> button(const std::string& key, int type, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* usage = "usage: gallery [OUT.png] [SKIN.xks]\n";
+    if (argc > 1 && std::string(argv[1]) == "--help") {
+        std::cout << usage;
+        return 0;
+    }
+    if (argc > 3 || (argc > 1 && argv[1][0] == '-')) {
+        std::cerr << usage;
+        return 2;
+    }
     const std::string out = argc > 1 ? argv[1] : "gallery.png";
     const std::string skinFile = argc > 2 ? argv[2] : ZORDC_DEFAULT_SKIN;
 

@@ -1,4 +1,4 @@
-#include "SkinManifest.h"
+#include "skin-pack/SkinManifest.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "SkinPackage.h"
+#include "skin-pack/SkinPackage.h"
 
 #include <algorithm>
 #include <fstream>

@@ -22,16 +22,24 @@
 //   logo KEY                                           KEY
 //   tile KEY [size=64]                                 KEY (a seamless background tile)
 //   png KEY file=PATH                                  KEY
-//   plate, frame, solid, mark: the pieces of the skinned views (see SkinViewRecipes.h)
+//   plate KEY [height=20] [centre=4] [style=light|dark|accent|rail|tab|bar] [suffix=S]
+//       KEY + _LEFT|_CENTER|_RIGHT + S: the ends and middle (centre wide) of a three-slice plate
+//   frame KEY [size=4] [style=line|panel|box|thumb] [suffix=S] [center]
+//       KEY + _LEFT_TOP _RIGHT_TOP _LEFT_BOTTOM _RIGHT_BOTTOM _LEFT _RIGHT _CENTER_TOP
+//       _CENTER_BOTTOM (+ _CENTER with "center") + S: corners, edges and inside of a frame
+//   solid KEY width=W height=H color=C [edge=C]     KEY: a flat piece, its edge pixels in `edge`
+//   mark KEY shape=SHAPE width=W height=H color=C [label=TEXT] [part=N] [states]
+//       KEY (or, with "states", KEY_NORMAL and a greyed KEY_DISABLE): a small picture. Shapes:
+//       disc ring sector(part 1..4 quarters) up down left right rounded sheet bar lamp grid
+//   (colours #RRGGBB or #RRGGBBAA)
 // Every statement may carry layer=N, the layer-set type written with its items.
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "SkinManifest.h"
+#include "skin-pack/SkinManifest.h"
 
 struct Picture {
     int width = 0;
@@ -43,11 +51,6 @@ struct PaintedImage {
     std::string identifier;
     Picture picture;
 };
-
-typedef struct _cairo cairo_t;
-
-// Draws with `paint` into a new transparent width x height picture.
-Picture renderPicture(int width, int height, const std::function<void(cairo_t*)>& paint);
 
 // The images of one statement; empty with *error set when the statement is not understood.
 std::vector<PaintedImage> paintStatement(const ManifestStatement& statement, const std::filesystem::path& folder,

@@ -1,4 +1,4 @@
-#include "SkinPreview.h"
+#include "skin-pack/SkinPreview.h"
 
 #include <cairo.h>
 
@@ -170,42 +170,18 @@ void progress(cairo_t* cr, Preview& p, const std::string& bar, double ratio, dou
     put(cr, r, x + widthOf(l) + length, by);
 }
 
-}  // namespace
+const char* const kStates[] = {"_NORMAL", "_HOVER", "_PUSHED", "_DISABLE"};
 
-bool renderSkinPreview(const std::filesystem::path& mainFile, const std::filesystem::path& png, int scale,
-                       std::string* error) {
-    auto data = XKUIData::initWithContentsOfFile(mainFile);
-    if (!data) {
-        if (error) *error = "cannot read " + mainFile.string();
-        return false;
-    }
-    std::map<std::string, std::uint32_t> keys;
-    if (auto dict = core::readPropertyListDictionary((mainFile.parent_path() / "XKSkinRegister.dict").string()))
-        for (const auto& [k, v] : *dict)
-            if (auto id = v.integer()) keys[k] = std::uint32_t(*id);
-    Preview p(data, keys);
+// What every section of the page draws with: the context, the skin and its text colours.
+struct Page {
+    cairo_t* cr;
+    Preview& preview;
+    std::uint32_t text, plain, plainOff, white, whiteOff;
+};
 
-    const int W = 760, H = 800;
-    scale = std::clamp(scale, 1, 4);
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W * scale, H * scale));
-    cairo_t* cr = cairo_create(surface.get());
-    cairo_scale(cr, scale, scale);
-    setRGB(cr, p.color(0x10000001, 0xF8F5F3));
-    cairo_paint(cr);
-    const std::uint32_t text = p.color(0x1000000A, 0x111111);
-    const std::uint32_t plain = p.color(0x10000006, 0x333333), plainOff = p.color(0x10000007, 0xAAAAAA);
-    const std::uint32_t white = p.color(0x10000008, 0xFFFFFF), whiteOff = p.color(0x10000009, 0xEEEEEE);
-
-    put(cr, p.image("ZOR_IDC_ZORVANE_LOGO"), 24, 18);
-    // A white content card like the wizard's page area.
-    cairo_rectangle(cr, 16.5, 64.5, W - 33, H - 81);
-    setRGB(cr, p.color(0x10000004, 0xFFFFFF));
-    cairo_fill_preserve(cr);
-    setRGB(cr, p.color(0x10000003, 0xDDD4CD));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-
-    const char* states[] = {"_NORMAL", "_HOVER", "_PUSHED", "_DISABLE"};
+// Each section draws its rows from y down and answers where the next section starts.
+double drawButtons(const Page& page, double y) {
+    [[maybe_unused]] const auto& [cr, p, text, plain, plainOff, white, whiteOff] = page;
     const char* names[] = {"Normal", "Hover", "Pushed", "Disabled"};
     for (int s = 0; s < 4; ++s) label(cr, names[s], 200 + s * 130, 92, text, 11, true, 110);
     const struct {
@@ -216,12 +192,11 @@ bool renderSkinPreview(const std::filesystem::path& mainFile, const std::filesys
                 {"ZOR_IDC_REGULAR_BTN_1", false, "Back"},
                 {"ZOR_IDC_REGULAR_BTN_2", true, "Options"},
                 {"ZOR_IDC_EXECUTION_BTN", true, "Update"}};
-    double y = 104;
     for (const auto& row : rows) {
         label(cr, row.key + 8, 32, y + 16, text, 11);
         for (int s = 0; s < 4; ++s) {
             const std::uint32_t colour = row.whiteTitle ? (s == 3 ? whiteOff : white) : (s == 3 ? plainOff : plain);
-            button(cr, p, row.key, states[s], 0, 200 + s * 130, y, 110, row.title, colour);
+            button(cr, p, row.key, kStates[s], 0, 200 + s * 130, y, 110, row.title, colour);
         }
         y += 36;
     }
@@ -232,33 +207,42 @@ bool renderSkinPreview(const std::filesystem::path& mainFile, const std::filesys
                p.image("ZOR_IDC_EXECUTION_BTN_ICON_CAMERA_UPDATE"));
     }
     button(cr, p, "ZOR_IDC_REGULAR_BTN_1", "_NORMAL", 1.0, 200 + 3 * 130, y, 110, "Next", plain);
-    y += 52;
+    return y + 52;
+}
 
+double drawToggles(const Page& page, double y) {
+    [[maybe_unused]] const auto& [cr, p, text, plain, plainOff, white, whiteOff] = page;
     label(cr, "Check box", 32, y + 12, text, 11);
     const char* boxStates[] = {"_OFF", "_ON", "_INDETERMINATE"};
     for (int st = 0; st < 3; ++st)
         for (int s = 0; s < 4; ++s)
-            put(cr, p.image(std::string("ZOR_IDC_CHECK_BOX") + boxStates[st] + states[s]), 200 + s * 130 + st * 30, y);
+            put(cr, p.image(std::string("ZOR_IDC_CHECK_BOX") + boxStates[st] + kStates[s]), 200 + s * 130 + st * 30, y);
     y += 30;
     label(cr, "Radio button", 32, y + 12, text, 11);
     for (int st = 0; st < 2; ++st)
         for (int s = 0; s < 4; ++s)
-            put(cr, p.image(std::string("ZOR_IDC_RADIO_BTN") + boxStates[st] + states[s]), 200 + s * 130 + st * 30, y);
+            put(cr, p.image(std::string("ZOR_IDC_RADIO_BTN") + boxStates[st] + kStates[s]), 200 + s * 130 + st * 30, y);
     put(cr, p.image("ZOR_IDC_CHECK_BOX_ON_NORMAL"), 200, y + 30);
     label(cr, "Disconnect the camera when the update is done", 220, y + 42.5, text, 12);
-    y += 64;
+    return y + 64;
+}
 
+double drawProgress(const Page& page, double y) {
+    [[maybe_unused]] const auto& [cr, p, text, plain, plainOff, white, whiteOff] = page;
     label(cr, "Progress", 32, y + 10, text, 11);
     progress(cr, p, "ZOR_IDC_PROGRESS_BLUE_BAR", 0.37, 200, y, 500, 0);
     progress(cr, p, "ZOR_IDC_PROGRESS_GRAY_BAR", 0.8, 200, y + 22, 500, 0);
     for (int ph = 1; ph <= 3; ++ph) progress(cr, p, "ZOR_IDC_PROGRESS_SEARCHIN_BAR", 0, 200, y + 22 + ph * 22, 500, ph);
-    y += 118;
+    return y + 118;
+}
 
+double drawIcons(const Page& page, double y) {
+    [[maybe_unused]] const auto& [cr, p, text, plain, plainOff, white, whiteOff] = page;
     label(cr, "Icons", 32, y + 28, text, 11);
     put(cr, p.image("ZOR_IDC_DLG_INFO_ICON"), 200, y);
     put(cr, p.image("ZOR_IDC_DLG_CAUTION_ICON"), 270, y);
     for (int s = 0; s < 4; ++s) {
-        put(cr, p.image(std::string("ZOR_IDC_HELP_BTN") + states[s]), 32 + s * 26, y + 36);
+        put(cr, p.image(std::string("ZOR_IDC_HELP_BTN") + kStates[s]), 32 + s * 26, y + 36);
     }
     put(cr, p.image("ZOR_IDC_BACK_BTN_NORMAL"), 140, y);
     put(cr, p.image("ZOR_IDC_FORWARD_BTN_NORMAL"), 166, y);
@@ -273,30 +257,36 @@ bool renderSkinPreview(const std::filesystem::path& mainFile, const std::filesys
         cairo_restore(cr);
     }
     label(cr, "New firmware is available for your camera.", 352, y + 28, text, 12);
-    y += 70;
+    return y + 70;
+}
 
+double drawFields(const Page& page, double y) {
+    [[maybe_unused]] const auto& [cr, p, text, plain, plainOff, white, whiteOff] = page;
     label(cr, "Text field, pop-up", 32, y + 15, text, 11);
     for (int s = 0; s < 4; ++s) {
         const double x = 200 + s * 130, w = 110;
-        cairo_surface_t* l = p.image(std::string("ZOR_IDC_TEXT_BOX_LEFT") + states[s]);
-        cairo_surface_t* c = p.image(std::string("ZOR_IDC_TEXT_BOX_CENTER") + states[s]);
-        cairo_surface_t* r = p.image(std::string("ZOR_IDC_TEXT_BOX_RIGHT") + states[s]);
+        cairo_surface_t* l = p.image(std::string("ZOR_IDC_TEXT_BOX_LEFT") + kStates[s]);
+        cairo_surface_t* c = p.image(std::string("ZOR_IDC_TEXT_BOX_CENTER") + kStates[s]);
+        cairo_surface_t* r = p.image(std::string("ZOR_IDC_TEXT_BOX_RIGHT") + kStates[s]);
         put(cr, l, x, y);
         stretch(cr, c, x + widthOf(l), y, w - widthOf(l) - widthOf(r), heightOf(c));
         put(cr, r, x + w - widthOf(r), y);
         label(cr, "1.0.2", x + 8, y + 15, s == 3 ? plainOff : text, 12);
-        cairo_surface_t* arrow = p.image(std::string("ZOR_IDC_PULLDOWN_BTN") + states[s]);
+        cairo_surface_t* arrow = p.image(std::string("ZOR_IDC_PULLDOWN_BTN") + kStates[s]);
         put(cr, l, x, y + 30);
         stretch(cr, c, x + widthOf(l), y + 30, w - widthOf(l) - widthOf(arrow), heightOf(c));
         put(cr, arrow, x + w - widthOf(arrow), y + 30);
         label(cr, "English", x + 8, y + 45, s == 3 ? plainOff : text, 12);
     }
-    y += 66;
+    return y + 66;
+}
 
-    // Scrollers with their arrows together at the far end, as the scroll views lay them out.
+// Scrollers with their arrows together at the far end, as the scroll views lay them out.
+double drawScrollers(const Page& page, double y) {
+    [[maybe_unused]] const auto& [cr, p, text, plain, plainOff, white, whiteOff] = page;
     label(cr, "Scrollers", 32, y + 12, text, 11);
     for (int s = 0; s < 4; ++s) {
-        const std::string st = states[s];
+        const std::string st = kStates[s];
         const double x = 200 + s * 130, len = 110;
         // Horizontal: slot, arrows at the right, knob.
         cairo_surface_t* cap = p.image("ZOR_IDC_HSCRL_PSAME_LEFT_RAIL_1_NORMAL");
@@ -338,6 +328,51 @@ bool renderSkinPreview(const std::filesystem::path& mainFile, const std::filesys
         cairo_stroke(cr);
         label(cr, "Licence", x + 8, vy + 18, text, 11);
     }
+    return y;
+}
+
+}  // namespace
+
+bool renderSkinPreview(const std::filesystem::path& mainFile, const std::filesystem::path& png, int scale,
+                       std::string* error) {
+    auto data = XKUIData::initWithContentsOfFile(mainFile);
+    if (!data) {
+        if (error) *error = "cannot read " + mainFile.string();
+        return false;
+    }
+    std::map<std::string, std::uint32_t> keys;
+    if (auto dict = core::readPropertyListDictionary((mainFile.parent_path() / "XKSkinRegister.dict").string()))
+        for (const auto& [k, v] : *dict)
+            if (auto id = v.integer()) keys[k] = std::uint32_t(*id);
+    Preview p(data, keys);
+
+    const int W = 760, H = 800;
+    scale = std::clamp(scale, 1, 4);
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W * scale, H * scale));
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_scale(cr, scale, scale);
+    setRGB(cr, p.color(0x10000001, 0xF8F5F3));
+    cairo_paint(cr);
+    const std::uint32_t text = p.color(0x1000000A, 0x111111);
+    const std::uint32_t plain = p.color(0x10000006, 0x333333), plainOff = p.color(0x10000007, 0xAAAAAA);
+    const std::uint32_t white = p.color(0x10000008, 0xFFFFFF), whiteOff = p.color(0x10000009, 0xEEEEEE);
+
+    put(cr, p.image("ZOR_IDC_ZORVANE_LOGO"), 24, 18);
+    // A white content card like the wizard's page area.
+    cairo_rectangle(cr, 16.5, 64.5, W - 33, H - 81);
+    setRGB(cr, p.color(0x10000004, 0xFFFFFF));
+    cairo_fill_preserve(cr);
+    setRGB(cr, p.color(0x10000003, 0xDDD4CD));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+
+    const Page page{cr, p, text, plain, plainOff, white, whiteOff};
+    double y = drawButtons(page, 104);
+    y = drawToggles(page, y);
+    y = drawProgress(page, y);
+    y = drawIcons(page, y);
+    y = drawFields(page, y);
+    drawScrollers(page, y);
 
     cairo_destroy(cr);
     if (cairo_surface_write_to_png(surface.get(), png.c_str()) != CAIRO_STATUS_SUCCESS) {

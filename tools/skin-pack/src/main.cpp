@@ -2,8 +2,8 @@
 //   skin-pack MANIFEST OUTDIR             build OUTDIR/NAME.xks and OUTDIR/XKSkinRegister.dict
 //   skin-pack --verify FILE.xks [--required LIST]
 //   skin-pack --dump FILE.xks
-//   skin-pack --preview FILE.xks OUT.png [SCALE]
-//   skin-pack --hint-image OUT.tiff      a colour-space hint image carrying the sRGB profile  a page of the skin's controls, for looking at it
+//   skin-pack --preview FILE.xks OUT.png [SCALE]   a page of the skin's controls, for looking at it
+//   skin-pack --hint-image OUT.tiff      a colour-space hint image carrying the sRGB profile
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "SkinManifest.h"
-#include "SkinPackage.h"
-#include "SkinPreview.h"
+#include "skin-pack/SkinManifest.h"
+#include "skin-pack/SkinPackage.h"
+#include "skin-pack/SkinPreview.h"
 
 namespace {
 
-int usage() {
-    std::cerr << "usage: skin-pack MANIFEST OUTDIR\n"
+int usage(std::ostream& out = std::cerr) {
+    out << "usage: skin-pack MANIFEST OUTDIR\n"
                  "       skin-pack --verify FILE.xks [--required LIST]\n"
                  "       skin-pack --dump FILE.xks\n"
                  "       skin-pack --preview FILE.xks OUT.png [SCALE]\n"
@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
 }
 
 int run(const std::vector<std::string>& args) {
+    if (args.size() == 1 && args[0] == "--help") {
+        usage(std::cout);
+        return 0;
+    }
     if (args.size() >= 2 && args[0] == "--verify") {
         RequiredContent required;
         bool haveRequired = false;

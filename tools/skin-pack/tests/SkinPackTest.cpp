@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "SkinManifest.h"
-#include "SkinPackage.h"
+#include "skin-pack/SkinManifest.h"
+#include "skin-pack/SkinPackage.h"
 #include "XKSkinFramework/XKSkin.h"
 #include "XKSkinFramework/XKUIData.h"
 #include "XKSkinFramework/XKUIDataWriter.h"

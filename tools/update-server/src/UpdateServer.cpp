@@ -1,4 +1,4 @@
-#include "UpdateServer.h"
+#include "update-server/UpdateServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -120,6 +120,12 @@ std::optional<Scenario> scenarioFromName(std::string_view name) {
     for (const auto& s : kScenarioNames)
         if (name == s.name) return s.scenario;
     return std::nullopt;
+}
+
+std::vector<std::string_view> scenarioNames() {
+    std::vector<std::string_view> names;
+    for (const auto& s : kScenarioNames) names.push_back(s.name);
+    return names;
 }
 
 std::string_view scenarioName(Scenario scenario) {
@@ -314,16 +320,18 @@ void Server::serve(int fd) {
     handle(fd, request);
 }
 
-void Server::handle(int fd, const LoggedRequest& request) {
-    const std::string path = withoutQuery(request.path);
-    Scenario scenario = this->scenario();
-
-    // Control and test routes answer under every scenario.
+// The control routes and the routes for tests of an HTTP client, which answer under every
+// scenario; false when the path is none of them.
+bool Server::answerTestRoute(int fd, const LoggedRequest& request, const std::string& path) {
     if (path == "/control/scenario") {
         auto s = scenarioFromName(query(request.path, "name").value_or(""));
-        if (!s) return respond(fd, 400, "text/plain", "unknown scenario\n");
+        if (!s) {
+            respond(fd, 400, "text/plain", "unknown scenario\n");
+            return true;
+        }
         setScenario(*s);
-        return respond(fd, 200, "text/plain", std::string(scenarioName(*s)) + "\n");
+        respond(fd, 200, "text/plain", std::string(scenarioName(*s)) + "\n");
+        return true;
     }
     if (path == "/control/log") {
         std::string text;
@@ -332,14 +340,16 @@ void Server::handle(int fd, const LoggedRequest& request) {
             text += r.body;
             if (!r.body.empty()) text += "\n";
         }
-        return respond(fd, 200, "text/plain", text);
+        respond(fd, 200, "text/plain", text);
+        return true;
     }
     if (startsWith(path, "/status/")) {
         int status = std::atoi(path.c_str() + 8);
         std::string body = status == 304 || status < 200 ? "" : "status " + std::to_string(status);
-        return respond(fd, status, "text/plain", body);
+        respond(fd, status, "text/plain", body);
+        return true;
     }
-    if (path == "/no-answer") return;  // the connection closes without a byte
+    if (path == "/no-answer") return true;  // the connection closes without a byte
     if (path == "/stall-after-header") {
         std::uint64_t length = std::strtoull(query(request.path, "length").value_or("100").c_str(), nullptr, 10);
         std::uint64_t sent = std::strtoull(query(request.path, "sent").value_or("10").c_str(), nullptr, 10);
@@ -350,18 +360,28 @@ void Server::handle(int fd, const LoggedRequest& request) {
         sendAll(fd, header(200, query(request.path, "xml") ? "text/xml" : "application/octet-stream",
                            std::max<std::uint64_t>(length, part.size() + 1)));
         sendAll(fd, part);
-        return stall();
+        stall();
+        return true;
     }
     if (path == "/redirect") {
         std::string to = query(request.path, "to").value_or("/");
-        return respond(fd, 302, "text/plain", "", "Location: " + to + "\r\n");
+        respond(fd, 302, "text/plain", "", "Location: " + to + "\r\n");
+        return true;
     }
     if (path == "/echo") {
         std::string text = request.method + " " + request.target + "\n";
         for (const auto& [k, v] : request.headers) text += k + ": " + v + "\n";
         text += "\n" + request.body;
-        return respond(fd, 200, "text/plain", text);
+        respond(fd, 200, "text/plain", text);
+        return true;
     }
+    return false;
+}
+
+void Server::handle(int fd, const LoggedRequest& request) {
+    const std::string path = withoutQuery(request.path);
+    Scenario scenario = this->scenario();
+    if (answerTestRoute(fd, request, path)) return;
 
     if (scenario == Scenario::AllStall) return stall();
 

@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include "UpdateServer.h"
+#include "update-server/UpdateServer.h"
 #include "net/XmlDocument.h"
 
 using update_server::Options;
@@ -95,13 +95,13 @@ protected:
     void SetUp() override {
         Options options;
         options.fileSize = 100'000;
-        server = std::make_unique<Server>(options);
-        ASSERT_TRUE(server->start());
-        ASSERT_NE(server->port(), 0);
+        server_ = std::make_unique<Server>(options);
+        ASSERT_TRUE(server_->start());
+        ASSERT_NE(server_->port(), 0);
     }
-    std::string url(const std::string& path) const { return server->baseURL() + path; }
+    std::string url(const std::string& path) const { return server_->baseURL() + path; }
     Reply post(const std::string& body = kDemand) { return fetch(url("/ww_inform/fcache.do"), &body); }
-    std::unique_ptr<Server> server;
+    std::unique_ptr<Server> server_;
 };
 
 }  // namespace
@@ -120,7 +120,7 @@ TEST_F(UpdateServerTest, ExchangeAnswersFromTheDevicesInTheRequest) {
         {Scenario::ErrorAnswer, {}, {}, "E100"},
     };
     for (const auto& c : cases) {
-        server->setScenario(c.scenario);
+        server_->setScenario(c.scenario);
         Reply r = post();
         ASSERT_EQ(r.status, 200) << scenarioName(c.scenario);
         Offers o = readOffers(r.body);
@@ -129,7 +129,7 @@ TEST_F(UpdateServerTest, ExchangeAnswersFromTheDevicesInTheRequest) {
         EXPECT_EQ(o.languages, c.languages) << scenarioName(c.scenario);
         EXPECT_EQ(o.errorCode, c.errorCode);
     }
-    auto log = server->requestLog();
+    auto log = server_->requestLog();
     ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[0].body, kDemand);
     EXPECT_EQ(log[0].header("CONTENT-TYPE"), "text/xml");
@@ -137,7 +137,7 @@ TEST_F(UpdateServerTest, ExchangeAnswersFromTheDevicesInTheRequest) {
 
 TEST_F(UpdateServerTest, FirstExchangeFailsThenSucceeds) {
     for (Scenario s : {Scenario::ErrorThenGood, Scenario::ServerErrorFirstPost}) {
-        server->setScenario(s);
+        server_->setScenario(s);
         Reply first = post(), second = post();
         if (s == Scenario::ErrorThenGood) {
             EXPECT_EQ(readOffers(first.body).errorCode, "E100");
@@ -163,17 +163,17 @@ TEST_F(UpdateServerTest, FilesHaveTheirSizeAndRecognisableBytes) {
         EXPECT_EQ(std::uint8_t(r.body[i]), update_server::fileByte("1234_E_1300.bin", i));
     EXPECT_NE(fetch(url("/language/1234_DAN.bin")).body, r.body);
 
-    server->setScenario(Scenario::SlowDownload);
+    server_->setScenario(Scenario::SlowDownload);
     Reply slow = fetch(url("/firmware/1234_E_1300.bin"));
     EXPECT_EQ(slow.body, r.body);  // slow, in small pieces, but whole
 
-    server->setScenario(Scenario::NotFound);
+    server_->setScenario(Scenario::NotFound);
     EXPECT_EQ(fetch(url("/firmware/a.bin")).status, 404);
-    server->setScenario(Scenario::Truncated);
+    server_->setScenario(Scenario::Truncated);
     Reply cut = fetch(url("/firmware/a.bin"));
     EXPECT_EQ(cut.code, CURLE_PARTIAL_FILE);
     EXPECT_EQ(cut.body.size(), 50'000u);
-    server->setScenario(Scenario::Redirect);
+    server_->setScenario(Scenario::Redirect);
     EXPECT_EQ(fetch(url("/firmware/a.bin")).status, 302);
     Reply followed = fetch(url("/firmware/a.bin"), nullptr, "", "", true);
     EXPECT_EQ(followed.status, 200);
@@ -182,7 +182,7 @@ TEST_F(UpdateServerTest, FilesHaveTheirSizeAndRecognisableBytes) {
 
 TEST_F(UpdateServerTest, CheckPageAndFailureRoutes) {
     EXPECT_EQ(fetch(url("/soft/pv20/check/index.html")).status, 200);
-    server->setScenario(Scenario::CheckPageDown);
+    server_->setScenario(Scenario::CheckPageDown);
     EXPECT_EQ(fetch(url("/soft/pv20/check/index.html")).code, CURLE_GOT_NOTHING);
     EXPECT_EQ(fetch(url("/no-answer")).code, CURLE_GOT_NOTHING);
     EXPECT_EQ(fetch(url("/status/304")).status, 304);
@@ -193,13 +193,13 @@ TEST_F(UpdateServerTest, CheckPageAndFailureRoutes) {
 
 TEST_F(UpdateServerTest, ControlRoutesAndProxyRequests) {
     EXPECT_EQ(fetch(url("/control/scenario?name=up-to-date")).status, 200);
-    EXPECT_EQ(server->scenario(), Scenario::UpToDate);
+    EXPECT_EQ(server_->scenario(), Scenario::UpToDate);
     EXPECT_EQ(fetch(url("/control/scenario?name=nonsense")).status, 400);
-    // Asked as a proxy for another host, the server answers for it and notes the full address.
-    std::string proxy = "127.0.0.1:" + std::to_string(server->port());
+    // Asked as a proxy for another host, the server_ answers for it and notes the full address.
+    std::string proxy = "127.0.0.1:" + std::to_string(server_->port());
     Reply r = fetch("http://updates.invalid/soft/pv20/check/index.html", nullptr, "", proxy.c_str());
     EXPECT_EQ(r.status, 200);
-    auto log = server->requestLog();
+    auto log = server_->requestLog();
     ASSERT_FALSE(log.empty());
     EXPECT_TRUE(log.back().absoluteTarget);
     EXPECT_EQ(log.back().path, "/soft/pv20/check/index.html");

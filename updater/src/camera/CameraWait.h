@@ -2,6 +2,7 @@
 // The fixed waits of the camera side. They go by the current core clock, so a test clock runs
 // them at once; a real clock really sleeps (the main thread blocks, as the camera steps do).
 
+#include <functional>
 #include <thread>
 
 #include "core/Clock.h"
@@ -18,5 +19,10 @@ inline void cameraSleep(double seconds) {
 }
 
 inline double secondsSince(core::TimePoint start) { return core::toSeconds(core::now() - start); }
+
+// The wait for a camera that changes its connection to come back: found() is asked every 0.1 s
+// until it answers true, and the camera then gets two seconds to settle, or until ten seconds have
+// passed. afterEachScan() runs after every ask; it answers false to stop waiting at once.
+void waitForCameraScan(const std::function<bool()>& found, const std::function<bool()>& afterEachScan);
 
 }  // namespace zordc

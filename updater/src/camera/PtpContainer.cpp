@@ -1,6 +1,6 @@
 #include "PtpContainer.h"
 
-#include "ZorDCStillImage.h"
+#include "ZorDCFWUpdater/ZorDCStillImage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ZorDCComDeviceInfo.h"
+#include "ZorDCFWUpdater/ZorDCComDeviceInfo.h"
 
 #include <atomic>
 

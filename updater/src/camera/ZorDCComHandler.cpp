@@ -1,4 +1,4 @@
-#include "ZorDCComHandler.h"
+#include "ZorDCFWUpdater/ZorDCComHandler.h"
 
 #include <utility>
 

@@ -1,10 +1,9 @@
-#include "ZorDCComPTPHandler.h"
+#include "ZorDCFWUpdater/ZorDCComPTPHandler.h"
 
 #include <algorithm>
 
 #include "CameraWait.h"
-#include "ZorCameraIds.h"
-#include "core/ReleasePool.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
 
 namespace {
 
@@ -80,20 +79,10 @@ bool ZorDCComPTPHandler::changeToZRPTPConnectionWithCameraNo(std::uint32_t camer
     auto helper = helperHandler_ ? helperHandler_() : nullptr;
     if (!helper) return true;
     const std::vector<std::uint32_t> updaterMode{zorcam::kUpdaterProductId};
-    const core::TimePoint start = core::now();
-    for (;;) {
-        core::ReleasePool pool;
-        bool done = false;
-        if (helper->scanDevicesWithPIDs(updaterMode, nullptr) > 0) {
-            zordc::cameraSleep(2.0);
-            done = true;
-        } else if (zordc::secondsSince(start) > 10.0) {
-            done = true;
-        } else {
-            zordc::cameraSleep(0.1);
-        }
-        pumpOnce(pump);
-        if (done) break;
-    }
+    zordc::waitForCameraScan([&] { return helper->scanDevicesWithPIDs(updaterMode, nullptr) > 0; },
+                             [&] {
+                                 pumpOnce(pump);
+                                 return true;
+                             });
     return true;
 }

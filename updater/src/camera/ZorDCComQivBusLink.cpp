@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "CameraWait.h"
-#include "VskProtocol.h"
-#include "VskSettings.h"
-#include "ZorDCComQivLink.h"
+#include "Vsk/VskProtocol.h"
+#include "Vsk/VskSettings.h"
+#include "ZorDCFWUpdater/ZorDCComQivLink.h"
 #include "core/Bundle.h"
 #include "core/ReleasePool.h"
 #include "ipc/FileHandle.h"
@@ -107,7 +107,7 @@ std::unique_ptr<ZorDCComQivBusLink> ZorDCComQivBusLink::open(
     auto connection = ipc::Connection::session();
     if (!connection) return nullptr;
     auto link = std::make_unique<ZorDCComQivBusLink>(std::move(*connection), options);
-    if (!link->launchAndConnect()) return nullptr;
+    if (!link->initDSCLib()) return nullptr;
     link->vendProgress(std::move(progress));
     return link;
 }
@@ -118,7 +118,7 @@ ZorDCComQivBusLink::~ZorDCComQivBusLink() {
     reap(helperPid_);
 }
 
-bool ZorDCComQivBusLink::launchAndConnect() {
+bool ZorDCComQivBusLink::initDSCLib() {
     ipc::Connection& bus = *connection_;
     const std::string& id = options_.bundleIdentifier;
     XKUtilsTerminateWithBundleIdentifier(bus, id);

@@ -1,11 +1,11 @@
-#include "ZorDCComQivHandler.h"
+#include "ZorDCFWUpdater/ZorDCComQivHandler.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "CameraText.h"
 #include "CameraWait.h"
-#include "ZorCameraIds.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
 #include "core/ReleasePool.h"
 
 namespace {
@@ -148,24 +148,17 @@ bool ZorDCComQivHandler::changeToZRPTPConnectionWithCameraNo(std::uint32_t camer
     if (!waitUntilDone) return true;
 
     const core::Data list = productIdentifierList({zorcam::kUpdaterProductId});
-    const core::TimePoint start = core::now();
     bool lastSucceeded = false;
-    for (;;) {
-        core::ReleasePool pool;
-        auto count = client_->request("cameraCountWithPidArray:token:", {Value(list)});
-        lastSucceeded = count && succeeded(*count);
-        bool done = false;
-        if (count && numberOf(*count) > 0) {
-            zordc::cameraSleep(2.0);
-            done = true;
-        } else if (zordc::secondsSince(start) > 10.0) {
-            done = true;
-        } else {
-            zordc::cameraSleep(0.1);
-        }
-        pumpOnce(pump);
-        if (done || !client_) break;
-    }
+    zordc::waitForCameraScan(
+        [&] {
+            auto count = client_->request("cameraCountWithPidArray:token:", {Value(list)});
+            lastSucceeded = count && succeeded(*count);
+            return count && numberOf(*count) > 0;
+        },
+        [&] {
+            pumpOnce(pump);
+            return client_ != nullptr;
+        });
     return lastSucceeded;
 }
 
@@ -417,6 +410,32 @@ std::uint16_t ZorDCComQivHandler::objectFormatFor(bool hasFirmware, bool hasLang
     return hasFirmware ? 0xB001 : 0xB011;
 }
 
+// While the camera checks the data (status 1) its status is asked every half second, up to the
+// time limit; answers the last status answer, with the camera's status in `status`.
+std::shared_ptr<VskClientResultImp> ZorDCComQivHandler::pollFirmwareStatus(const TransferStep& ask,
+                                                                          const core::Value& camera,
+                                                                          const ZorDCPumpInvocation& modalSession,
+                                                                          std::uint32_t& status, std::int32_t& lastCode) {
+    const core::TimePoint start = core::now();
+    core::TimePoint asked = start;
+    Answer last;
+    for (;;) {
+        core::ReleasePool pool;
+        pumpOnce(modalSession);
+        zordc::cameraSleep(0.1);
+        if (zordc::secondsSince(asked) > 0.5) {
+            asked = core::now();
+            last = ask("firmwareStatusWithCameraNo:token:", {camera});
+            status = std::uint32_t(numberOf(last));
+            if (!succeeded(last) || status != 1) return last;
+        }
+        if (zordc::secondsSince(start) > kFirmwareStatusTimeLimit) {
+            lastCode = kVskRefused;
+            throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
+        }
+    }
+}
+
 bool ZorDCComQivHandler::transferFWData(const std::optional<core::Data>& firmware,
                                         const std::optional<core::Data>& additionalData,
                                         const std::shared_ptr<ZorDCComDeviceInfo>& device,
@@ -444,7 +463,7 @@ bool ZorDCComQivHandler::transferFWData(const std::optional<core::Data>& firmwar
     std::int32_t lastCode = 0;
     bool ok = false;
     try {
-        auto ask = [&](const char* selector, ipc::Arguments args) -> Answer {
+        const TransferStep ask = [&](const char* selector, ipc::Arguments args) -> Answer {
             pumpOnce(modalSession);
             auto answer = client_->request(selector, std::move(args));
             if (!answer) throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
@@ -469,24 +488,8 @@ bool ZorDCComQivHandler::transferFWData(const std::optional<core::Data>& firmwar
         }
         if (succeeded(last)) last = ask("firmwareCheckWithCameraNo:token:", {camera});
         if (succeeded(last)) {
-            const core::TimePoint start = core::now();
-            core::TimePoint asked = start;
             std::uint32_t status = 1;
-            for (;;) {
-                core::ReleasePool pool;
-                pumpOnce(modalSession);
-                zordc::cameraSleep(0.1);
-                if (zordc::secondsSince(asked) > 0.5) {
-                    asked = core::now();
-                    last = ask("firmwareStatusWithCameraNo:token:", {camera});
-                    status = std::uint32_t(numberOf(last));
-                    if (!succeeded(last) || status != 1) break;
-                }
-                if (zordc::secondsSince(start) > kFirmwareStatusTimeLimit) {
-                    lastCode = kVskRefused;
-                    throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
-                }
-            }
+            last = pollFirmwareStatus(ask, camera, modalSession, status, lastCode);
             if (succeeded(last) && status == 2) {
                 last = ask("updateInitiateWithCameraNo:token:", {camera});
             } else if (succeeded(last)) {

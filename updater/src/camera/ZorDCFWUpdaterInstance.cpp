@@ -1,6 +1,6 @@
-#include "ZorDCFWUpdaterInstance.h"
+#include "ZorDCFWUpdater/ZorDCFWUpdaterInstance.h"
 
-#include "ZorDCComQivLink.h"
+#include "ZorDCFWUpdater/ZorDCComQivLink.h"
 
 std::string ZorDCFWUpdaterInstance::instanceName() { return std::string(kZorVskClientIdentifier) + ".Updater"; }
 

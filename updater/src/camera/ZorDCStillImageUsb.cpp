@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "ZorDCStillImage.h"
+#include "ZorDCFWUpdater/ZorDCStillImage.h"
 #include "dev/Udev.h"
 
 namespace {

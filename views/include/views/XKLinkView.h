@@ -137,5 +137,6 @@ private:
 };
 
 // Tracks a press in view until the left button is released; answers whether the release lay
-// inside the view's bounds. Drags in and out along the way do not matter.
+// inside the view's bounds. Drags in and out along the way do not matter; losing the focus ends
+// the press, answering false.
 bool XKViewTrackClickInside(ui::View& view);

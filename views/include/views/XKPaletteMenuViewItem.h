@@ -11,12 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "XKSkinFramework/XKSkinFollower.h"
 #include "core/NotificationCenter.h"
 #include "core/Selector.h"
 #include "gfx/GraphicsContext.h"
 #include "gfx/Image.h"
 
-class XKPaletteMenuViewItem : public core::Object {
+class XKPaletteMenuViewItem : public XKSkinFollower<core::Object> {
 public:
     struct Contents {
         gfx::ImagePtr iconImage;
@@ -37,15 +38,12 @@ public:
     // An item with no icon, no text, no target, no action and tag 0.
     XKPaletteMenuViewItem();
     explicit XKPaletteMenuViewItem(Contents contents);
-    ~XKPaletteMenuViewItem() override;
     // Observes the skin and announces itself, so an item with a skin key holds its icons when
     // made while a skin is loaded.
     bool init() override;
-    const core::SelectorTable& selectorTable() const override;
 
     virtual void initVariables() {}
-    void notifyControlIsCreated();
-    void handleSkinChanged(const core::Notification& n);
+    void handleSkinChanged(const core::Notification& n) override;
 
     // None of the setters redisplays anything; a new skin key takes effect at the next change.
     void setIconImage(gfx::ImagePtr image) { iconImage_ = std::move(image); }
@@ -75,8 +73,6 @@ public:
     static float snap(double v);
 
 private:
-    void skinChangedSelector(const std::shared_ptr<core::Notification>& n);
-
     gfx::ImagePtr iconImage_;
     gfx::ImagePtr disableIconImage_;
     std::optional<std::string> stringValue_;

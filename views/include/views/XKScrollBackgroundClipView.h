@@ -3,22 +3,19 @@
 // flipped kind XKBannerContentView. It keeps no background image (setBackgroundImage does
 // nothing), so the tiled drawing only ever shows when a subclass supplies a tile.
 
-#include "ui/ScrollView.h"
-#include "views/XKView.h"
+#include "XKSkinFramework/XKSkinFollower.h"
+#include "ui/ClipView.h"
 
-class XKScrollBackgroundClipView : public ui::ClipView {
+class XKScrollBackgroundClipView : public XKSkinFollower<ui::ClipView> {
 public:
-    using ui::ClipView::ClipView;
-    ~XKScrollBackgroundClipView() override;
+    using XKSkinFollower::XKSkinFollower;
 
     bool initWithFrame(const gfx::Rect& frame) override;
     bool initWithCoder(ui::Coder& coder) override;
     virtual void initVariables();
-    virtual void addNotifications();
-    virtual void notifyControlIsCreated();
-    virtual void handleSkinChanged(const core::Notification& n);
+    virtual void addNotifications() { prepareObserverForNotice(); }
+    void handleSkinChanged(const core::Notification& n) override;
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
-    const core::SelectorTable& selectorTable() const override;
 
     void setBackgroundImage(const gfx::ImagePtr& image) { (void)image; }
     // Tiles the background image over an image of `size`; without an image, or for an empty

@@ -52,7 +52,7 @@ public:
     float originY() const { return originY_; }
 
     // The middle tiles run from the left piece to the right piece; the last one is cut to fit.
-    // A middle piece without width lays no tiles (they would never advance).
+    // A middle piece without width lays no tiles (the tiling helper never advances by nothing).
     void drawPlate(gfx::GraphicsContext& ctx, gfx::Size size) const override;
 
 private:

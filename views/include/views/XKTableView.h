@@ -9,79 +9,58 @@
 #include <string>
 #include <vector>
 
+#include "XKSkinFramework/XKSkinFollower.h"
 #include "ui/TableView.h"
 #include "ui/TextView.h"
 #include "views/XKView.h"
-
-// The registration shared by the skinned classes that are not XKViews.
-class XKSkinFollower {
-public:
-    // Observes XKSkinChangeSkin with the skin-change selector and announces `object`.
-    static void observe(core::Object& object);
-    static void announce(const std::shared_ptr<core::Object>& object);
-};
 
 // The selection fill both views use in place of the platform's highlighting.
 struct XKSelectionFill {
     // The colour of the first column's data cell for a selected row; none when there is no such
     // cell.
     static std::optional<gfx::Color> highlightColor(ui::TableView& table, int row);
-    static void draw(ui::TableView& table, gfx::GraphicsContext& ctx, double inset);
+    static void draw(ui::TableView& table, gfx::GraphicsContext& ctx, int row, const gfx::Rect& rowRect, double inset);
 };
 
-class XKTableView : public ui::TableView {
+class XKTableView : public XKSkinFollower<ui::TableView> {
 public:
-    using ui::TableView::TableView;
-    ~XKTableView() override;
+    using XKSkinFollower::XKSkinFollower;
 
     void awakeFromNib() override;
     virtual void initVariables() {}
-    virtual void addNotifications();
-    virtual void notifyControlIsCreated();
-    virtual void handleSkinChanged(const core::Notification& n);
-    // The selected row's rectangle, 1 point smaller on every side, filled flat.
-    virtual void highlightSelectionInClipRect(gfx::GraphicsContext& ctx, const gfx::Rect& clip);
-
-    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
-    void drawRow(gfx::GraphicsContext& ctx, int row, const gfx::Rect& clip) override;
-    const core::SelectorTable& selectorTable() const override;
+    virtual void addNotifications() { prepareObserverForNotice(); }
+    void handleSkinChanged(const core::Notification& n) override;
+    // Only the row reported as the selected one: its rectangle 1 point smaller on every side,
+    // filled flat.
+    void drawSelectionOfRow(gfx::GraphicsContext& ctx, int row, const gfx::Rect& rowRect) override;
 };
 
-class XKOutlineView : public ui::OutlineView {
+class XKOutlineView : public XKSkinFollower<ui::OutlineView> {
 public:
-    using ui::OutlineView::OutlineView;
-    ~XKOutlineView() override;
+    using XKSkinFollower::XKSkinFollower;
 
     void awakeFromNib() override;
     virtual void initVariables() {}
-    virtual void addNotifications();
-    virtual void notifyControlIsCreated();
-    virtual void handleSkinChanged(const core::Notification& n);
-    // The whole rectangle of the selected row, filled flat.
-    virtual void highlightSelectionInClipRect(gfx::GraphicsContext& ctx, const gfx::Rect& clip);
-
-    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
-    void drawRow(gfx::GraphicsContext& ctx, int row, const gfx::Rect& clip) override;
-    const core::SelectorTable& selectorTable() const override;
+    virtual void addNotifications() { prepareObserverForNotice(); }
+    void handleSkinChanged(const core::Notification& n) override;
+    // Only the row reported as the selected one, its whole rectangle filled flat.
+    void drawSelectionOfRow(gfx::GraphicsContext& ctx, int row, const gfx::Rect& rowRect) override;
 };
 
-class XKTableHeaderCell : public ui::TableHeaderCell {
+class XKTableHeaderCell : public XKSkinFollower<ui::TableHeaderCell> {
 public:
     XKTableHeaderCell() = default;
-    explicit XKTableHeaderCell(std::string title) : ui::TableHeaderCell(std::move(title)) {}
+    explicit XKTableHeaderCell(std::string title) : XKSkinFollower(std::move(title)) {}
     XKTableHeaderCell(const XKTableHeaderCell&) = default;
-    ~XKTableHeaderCell() override;
 
     // Made with core::make: registers with the skin and draws its background.
     bool init() override;
     bool initWithCoder(ui::Coder& coder) override;
+    // The copy follows the skin on its own.
     std::shared_ptr<ui::Cell> copy() const override;
 
-    void addNotifications();
-    void notifyControlIsCreated();
-    void handleSkinChanged(const core::Notification& n);
+    void handleSkinChanged(const core::Notification& n) override;
     void drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view) override;
-    const core::SelectorTable& selectorTable() const override;
 
     const std::optional<gfx::Color>& drawTextColor() const { return drawTextColor_; }
     const std::optional<gfx::Color>& gridColor() const { return gridColor_; }
@@ -113,18 +92,15 @@ inline constexpr const char kXKStringPboardType[] = "NSStringPboardType";
 inline constexpr const char kXKFilenamesPboardType[] = "NSFilenamesPboardType";
 enum class XKDragOperation : unsigned { None = 0, Copy = 1 };
 
-class XKTextView : public ui::TextView {
+class XKTextView : public XKSkinFollower<ui::TextView> {
 public:
-    using ui::TextView::TextView;
-    ~XKTextView() override;
+    using XKSkinFollower::XKSkinFollower;
 
     bool initWithFrame(const gfx::Rect& frame) override;
     void awakeFromNib() override;
     virtual void initVariables();
-    virtual void addNotifications();
-    virtual void notifyControlIsCreated();
-    virtual void handleSkinChanged(const core::Notification& n);
-    const core::SelectorTable& selectorTable() const override;
+    virtual void addNotifications() { prepareObserverForNotice(); }
+    void handleSkinChanged(const core::Notification& n) override;
 
     void setCanPerformDrag(bool allowed) { canPerformDrag_ = allowed; }
     bool canPerformDrag() const { return canPerformDrag_; }

@@ -6,34 +6,33 @@
 //
 // Subclasses put their field defaults in initVariables(), extra observations in
 // addNotifications() (after the inherited one) and their images and colours in
-// handleSkinChanged(); they never repeat the three steps themselves.
+// handleSkinChanged(); they never repeat the three steps themselves. The skin following itself
+// (selector entry, observation, announcement, removal) comes from XKSkinFollower.
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "XKSkinFramework/XKSkinFollower.h"
 #include "core/NotificationCenter.h"
 #include "gfx/Color.h"
 #include "gfx/GraphicsContext.h"
 #include "gfx/Image.h"
 #include "ui/View.h"
 
-class XKSkin;
-class XKSkinInfo;
-
-class XKView : public ui::View {
+class XKView : public XKSkinFollower<ui::View> {
 public:
-    using ui::View::View;
-    ~XKView() override;
+    using XKSkinFollower::XKSkinFollower;
 
     bool initWithFrame(const gfx::Rect& frame) override;
     // Read from an interface description: the platform part, then the same three steps.
     bool initWithCoder(ui::Coder& coder) override;
+    // The platform part and the tag; a subclass that reads a skin key writes it after this.
+    void encodeWithCoder(ui::Coder& coder) const override;
 
     virtual void initVariables() {}
+    // Observes the skin; overrides add their own observations after calling this.
     virtual void addNotifications();
-    virtual void notifyControlIsCreated();
-    virtual void handleSkinChanged(const core::Notification& notification) { (void)notification; }
 
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
 
@@ -51,14 +50,7 @@ public:
     // colour for a null image or a point outside it.
     static std::optional<gfx::Color> pickColorInImage(const gfx::ImagePtr& image, gfx::Point point);
 
-    const core::SelectorTable& selectorTable() const override;
-
 protected:
-    // What a skin notification carries.
-    static std::shared_ptr<XKSkinInfo> skinInfoOf(const core::Notification& n);
-    static std::shared_ptr<XKSkin> skinOf(const core::Notification& n);
-    static gfx::ImagePtr skinImage(const core::Notification& n, const char* identifier);
-    static std::optional<gfx::Color> skinColor(const core::Notification& n, std::uint32_t id);
     // Fills the dirty rectangle with the fill colour, replacing what is below.
     void drawBackColor(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) const;
     // Whether the frame has a finite, positive width and height: pieces placed from a frame
@@ -67,7 +59,6 @@ protected:
 
 private:
     void runSkinSteps();
-    void skinChangedSelector(const std::shared_ptr<core::Notification>& n);
 
     long tag_ = -1;
     std::optional<gfx::Color> backColor_;

@@ -37,7 +37,7 @@ public:
 // The current clock's now().
 TimePoint now();
 
-// Intervals given in seconds, as the design states them (0.05 s, a 60-second time-out). NaN and
+// Intervals given in seconds (0.05 s, a 60-second time-out). NaN and
 // negative values give zero; values beyond the range give the largest duration.
 Duration durationFromSeconds(double seconds);
 double toSeconds(Duration d);

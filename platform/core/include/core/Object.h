@@ -56,8 +56,8 @@ requires std::is_base_of_v<Object, T> std::shared_ptr<T> make(Args&&... args) {
     return object;
 }
 
-// Messages to a missing object do nothing and answer null, as the design expects of a target or
-// delegate that has gone or was never set.
+// Messages to a missing object do nothing and answer null: a target or delegate that has gone or
+// was never set is not an error.
 inline bool respondsToSelector(const Object* receiver, Selector s) {
     return receiver && receiver->respondsToSelector(s);
 }

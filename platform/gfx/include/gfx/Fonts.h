@@ -1,5 +1,6 @@
 #pragma once
-// Font families of the original design mapped to families installed here, through fontconfig.
+// Font families that skins and descriptions name, mapped to families installed here, through
+// fontconfig.
 
 #include <string>
 

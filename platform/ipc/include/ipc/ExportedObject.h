@@ -2,8 +2,10 @@
 // An object that this process serves on a connection: a table from method names to handlers, so
 // the engine behind it can be tested without any bus.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,12 +28,26 @@ struct CallInfo {
     std::string member;  // the method name
 };
 
+// What a screen sees of a call before its arguments are converted.
+struct CallPreview {
+    // Every argument in order: those of a basic type converted, every container as null.
+    Arguments basics;
+    // Per argument: the element count of an array of fixed-size elements ("ay", "au", ...), found
+    // without reading the elements; none for every other argument.
+    std::vector<std::optional<std::size_t>> arrayLengths;
+};
+
 struct Method {
     std::string name;
     std::string inSignature;
     std::string outSignature;
     // Answers the out arguments (in outSignature's order), or an error sent back as a D-Bus error.
     std::function<Result<Arguments>(const Arguments& in, const CallInfo& call)> handler;
+    // Optional. Runs before any container argument is converted; an answer it gives goes back in
+    // place of the handler's. A service refuses here what it would refuse anyway, so a caller
+    // cannot make it convert and hold large arguments first.
+    std::function<std::optional<Result<Arguments>>(const CallPreview& preview, const CallInfo& call)> screen =
+        nullptr;
 };
 
 class ExportedObject {

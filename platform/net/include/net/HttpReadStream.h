@@ -6,7 +6,8 @@
 //   BytesAvailable while received body bytes wait to be read (read() takes them in pieces);
 //   EndEncountered once the whole body has been read, or ErrorOccurred when the transfer failed
 //   (after the bytes received before the failure have been offered).
-// The stream holds back the network when the client does not read, so memory stays bounded.
+// The stream holds back the network when the client does not read, so memory stays bounded; a
+// response header above 256 KiB fails the transfer.
 // Only http and https are spoken, redirects included; https always verifies the peer. The proxy
 // is whatever setProxy() says (none by default): nothing is taken from the environment.
 //

@@ -52,10 +52,13 @@ public:
     gfx::Rect mainScreenFrame() const override { return screen_; }
     // How many frames the windows of this backend presented (for tests of the repaint policy).
     int presentCount() const { return *presents_; }
+    // How many of its windows hold the mouse capture now (for tests of tracking loops).
+    int captureCount() const { return *captures_; }
 
 private:
     gfx::Rect screen_;
     std::shared_ptr<int> presents_ = std::make_shared<int>(0);
+    std::shared_ptr<int> captures_ = std::make_shared<int>(0);
 };
 
 // SDL2: one SDL window per Window. Answers null when SDL's video cannot start.

@@ -22,6 +22,7 @@ public:
     ButtonCell(const ButtonCell&) = default;
     std::shared_ptr<Cell> copy() const override { return copyCell(*this); }
     bool initWithCoder(Coder& coder) override;
+    void encodeWithCoder(Coder& coder) const override;
 
     ButtonType buttonKind() const { return kind_; }
     void setButtonKind(ButtonType t);
@@ -33,7 +34,10 @@ public:
     void setAlternateImage(gfx::ImagePtr i) { alternateImage_ = std::move(i); redraw(); }
     bool isTransparent() const { return transparent_; }
     void setTransparent(bool b) { transparent_ = b; redraw(); }
-    bool isMouseInside() const { return mouseInside_; }
+    // Whether the mouse is over the cell, as its hover tracking rectangle last said; skinned
+    // cells pick their hover images from it.
+    bool mouseInside() const { return mouseInside_; }
+    void setMouseInside(bool b);
 
     // The name of the colour the platform highlights a pressed button with; "alternate..." while
     // the button's window is key.

@@ -3,10 +3,10 @@
 // back to its control view is weak. Values are kept as one core::Value (object value) and read
 // as integer, double or string on demand.
 //
-// Tracking protocol: trackMouse() runs its own loop on Application::nextEventMatching in the
-// EventTracking mode, calling startTracking once, continueTracking for every drag (and periodic
-// event), stopTracking at the end. It ends at the release (also outside the window), when the
-// mouse leaves the frame unless untilMouseUp, and when the window loses the focus.
+// Tracking protocol: trackMouse() runs a ui::MouseTracking loop, calling startTracking once,
+// continueTracking for every drag (and periodic event), stopTracking at the end. It ends at the
+// release (also outside the window), when the mouse leaves the frame unless untilMouseUp, and
+// when the window loses the focus.
 
 #include <memory>
 #include <string>
@@ -44,6 +44,8 @@ public:
 
     // Loaded from an interface description.
     bool initWithCoder(Coder& coder) override;
+    // Writes the cell's properties; a named image is not written (the description names it).
+    void encodeWithCoder(Coder& coder) const override;
     void awakeFromNib() override {}
 
     // A copy with the same settings; the copy has no control view.

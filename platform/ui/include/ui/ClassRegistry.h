@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "core/Object.h"
@@ -24,15 +26,20 @@ public:
     template <typename T>
     void registerClass(const std::string& name) {
         registerClass(name, [] { return std::static_pointer_cast<core::Object>(std::make_shared<T>()); });
+        names_.insert_or_assign(std::type_index(typeid(T)), name);
     }
     bool hasClass(const std::string& name) const { return factories_.count(name) != 0; }
     // A plainly constructed object of that class, or null for an unknown name.
     std::shared_ptr<core::Object> create(const std::string& name) const;
     std::vector<std::string> classNames() const;
+    // The name object's own class is registered under; empty when it is not registered (a class
+    // registered under two names answers the last).
+    std::string nameOf(const core::Object& object) const;
 
 private:
     ClassRegistry();
     std::map<std::string, Factory> factories_;
+    std::map<std::type_index, std::string> names_;
 };
 
 // Registers T under name when the program starts: `static ui::RegisterClass<XKButton> r("XKButton");`

@@ -17,6 +17,8 @@ public:
 
     bool initWithFrame(const gfx::Rect& frame) override;
     bool initWithCoder(Coder& coder) override;
+    // The view part, then the cell's properties in the same element, read back by the default cell.
+    void encodeWithCoder(Coder& coder) const override;
 
     std::shared_ptr<Cell> cell() const { return cell_; }
     virtual void setCell(const std::shared_ptr<Cell>& cell);

@@ -17,9 +17,18 @@
 //     </connections>
 //   </interface>
 //
-// Other children by parent: <document> (a scroll view's document view), <column> (table
-// columns, with title), <tab> (tab view items, label and identifier, with their views),
-// <prototype> (a matrix's prototype cell), <menu> inside a pop-up button or an <item>.
+// The loader itself reads <extra>, <cell>, <prototype> (a matrix's prototype cell), <view>,
+// <content> (a window's content view), <item> (of a menu) and <menu> (inside a pop-up button or
+// an <item>). Every other child element goes to the object being loaded, through
+// Decodable::decodeElement, after its initWithCoder; a class of the layers above takes its own
+// elements there. The platform's classes take:
+//   ScrollView  <document class="..."> its document view (a View unless it names a class);
+//               attribute scrollerWidth="N": the thickness of its scrollers (15 without one)
+//   TableView   <column class="..." identifier="..." width="N" editable="1" title="..."/>, made
+//               through the ClassRegistry (a TableColumn unless it names a subclass), which may
+//               carry an id like any object
+//   TabView     <tab identifier="..." label="..."> tab view items, with their <view>s
+// An element no object takes fails the load as unknown.
 //
 // Outlets set by name: platform outlets (delegate, dataSource, initialFirstResponder,
 // nextKeyView, menu) directly; any other through the selector "set<Name>:" of the source. After

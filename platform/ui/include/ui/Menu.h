@@ -30,6 +30,7 @@ public:
         : title_(std::move(title)), action_(action), keyEquivalent_(std::move(keyEquivalent)) {}
     static std::shared_ptr<MenuItem> separatorItem();
     bool initWithCoder(Coder& coder) override;
+    void encodeWithCoder(Coder& coder) const override;
 
     const std::string& title() const { return title_; }
     void setTitle(std::string t) { title_ = std::move(t); }
@@ -85,6 +86,7 @@ public:
     Menu() = default;
     explicit Menu(std::string title) : title_(std::move(title)) {}
     bool initWithCoder(Coder& coder) override;
+    void encodeWithCoder(Coder& coder) const override;
 
     const std::string& title() const { return title_; }
     void setTitle(std::string t) { title_ = std::move(t); }

@@ -21,6 +21,8 @@ public:
     PopUpButtonCell(const PopUpButtonCell& other);
     std::shared_ptr<Cell> copy() const override { return copyCell(*this); }
     bool initWithCoder(Coder& coder) override;
+    // Its menu as a <menu> child and the selected index; the title follows the selection.
+    void encodeWithCoder(Coder& coder) const override;
 
     std::shared_ptr<Menu> menu() const { return menu_; }
     void setMenu(const std::shared_ptr<Menu>& m);

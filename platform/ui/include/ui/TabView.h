@@ -67,7 +67,14 @@ public:
 
     void resizeSubviewsWithOldSize(gfx::Size oldSize) override;
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
+    // Drawing steps a skinned tab view replaces: the border around the content rectangle (the
+    // view's background), and each tab of the top-tabs look.
+    virtual void drawBorder(gfx::GraphicsContext& ctx, const gfx::Rect& contentRect);
+    virtual void drawTab(gfx::GraphicsContext& ctx, const TabViewItem& item, const gfx::Rect& tabRect, bool selected);
     void mouseDown(Event& e) override;
+    // <tab> elements of a description: an item with its label and identifier, whose page holds
+    // the element's <view>s.
+    bool decodeElement(DescriptionElement& element) override;
 
 private:
     void layoutSelected();

@@ -50,9 +50,13 @@ public:
     void drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, View& view) override;
 };
 
-class TableColumn : public core::Object {
+// A column; a description makes it from a <column> element, of the class it names (a subclass
+// that brings its own cells) or of this one.
+class TableColumn : public core::Object, public Decodable {
 public:
     explicit TableColumn(std::string identifier = {});
+    // identifier, width (100 without one), editable, title (the header cell's text).
+    bool initWithCoder(Coder& coder) override;
     const std::string& identifier() const { return identifier_; }
     void setIdentifier(std::string id) { identifier_ = std::move(id); }
     double width() const { return width_; }
@@ -175,8 +179,14 @@ public:
     bool isFlipped() const override { return true; }
     bool acceptsFirstResponder() const override { return true; }
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
+    // Drawing steps a skinned table replaces: the background (with alternating rows) under the
+    // dirty rectangle, the selection behind one selected row, each row, the grid.
+    virtual void drawBackgroundInClipRect(gfx::GraphicsContext& ctx, const gfx::Rect& clip);
+    virtual void drawSelectionOfRow(gfx::GraphicsContext& ctx, int row, const gfx::Rect& rowRect);
     virtual void drawRow(gfx::GraphicsContext& ctx, int row, const gfx::Rect& clip);
     virtual void drawGridInClipRect(gfx::GraphicsContext& ctx, const gfx::Rect& clip);
+    // <column> elements of a description (TableColumn unless they name a class).
+    bool decodeElement(DescriptionElement& element) override;
     void mouseDown(Event& e) override;
     void keyDown(Event& e) override;
     void viewDidMoveToSuperview() override;

@@ -48,6 +48,7 @@ public:
     bool init() override;
     virtual bool initWithFrame(const gfx::Rect& frame);
     bool initWithCoder(Coder& coder) override;
+    void encodeWithCoder(Coder& coder) const override;
     // Runs after an interface description made every object and connection.
     void awakeFromNib() override {}
 

@@ -2,7 +2,7 @@
 // What a simulated camera is: its USB ids, the datasets it answers, and the scripted behaviour
 // of its firmware installation and mode switch.
 
-#include "ZorCameraIds.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
 
 #include <chrono>
 #include <cstdint>

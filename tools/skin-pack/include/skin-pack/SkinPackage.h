@@ -1,0 +1,41 @@
+#pragma once
+// Building, checking and listing skin packages: a folder with the main data file NAME.xks and its
+// key map "XKSkinRegister.dict", plus further data files each with a key map of its own base
+// name and the extension "dict".
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "skin-pack/SkinManifest.h"
+
+inline constexpr const char* kSkinKeyMapName = "XKSkinRegister.dict";
+
+// Draws every image of the manifest, gives each distinct picture one item, and writes NAME.xks
+// and its key map into outDir (created when missing).
+bool buildSkinPackage(const SkinManifest& manifest, const std::filesystem::path& outDir, std::string* error);
+
+// What a package must provide: image identifiers and colour records (ids written 0x...).
+struct RequiredContent {
+    std::vector<std::string> identifiers;
+    std::vector<std::uint32_t> colors;
+};
+bool readRequiredContent(const std::filesystem::path& path, RequiredContent& out, std::string* error);
+
+// Checks every invariant of the package whose main data file is mainFile: each data file reads,
+// every item has pixels inside the file, no two items share or overlap a block, item and
+// constant ids are unique per file, each key map is a dictionary of strings to ids its file
+// holds, and, when given, the required content is present. Problems go to `problems`, one line each.
+bool verifySkinPackage(const std::filesystem::path& mainFile, const RequiredContent* required,
+                       std::vector<std::string>& problems);
+
+// Writes a 1 x 1 TIFF that carries an sRGB ICC profile: a colour-space hint image for skin loads,
+// which tags every skin image with that profile and matches colours from it.
+bool writeHintImage(const std::filesystem::path& tiff, std::string* error);
+
+// Lists the items, constants and keys of every data file of the package.
+bool dumpSkinPackage(const std::filesystem::path& mainFile, std::ostream& out, std::string* error);

@@ -1,0 +1,140 @@
+// Push buttons in three styles, with the glow of a default button, and round glyph buttons.
+#include "SkinDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace painting {
+
+namespace {
+
+struct ButtonLook {
+    RGB top, bottom, border, highlight;
+};
+
+// Per style, the looks of the four mouse states, and the glow of a default button.
+struct ButtonStyle {
+    ButtonLook states[4];
+    ButtonLook glow;
+};
+
+bool buttonStyle(const std::string& name, ButtonStyle& s) {
+    if (name == "regular") {
+        s.states[0] = {hex(0xFFFFFF), hex(0xEFF2F6), hex(0xC3CBD6), hex(0xFFFFFF, 0.9)};
+        s.states[1] = {hex(0xFFFFFF), hex(0xF5F8FC), hex(0x93A4BA), hex(0xFFFFFF, 0.9)};
+        s.states[2] = {hex(0xDDE3EA), hex(0xE9EDF2), hex(0x97A5B7), hex(0xFFFFFF, 0.0)};
+        s.states[3] = {hex(0xF8F9FB), hex(0xF3F5F8), hex(0xE0E4EA), hex(0xFFFFFF, 0.6)};
+        s.glow = {hex(0xF0F6FF), hex(0xD9E8FF), hex(0x5B8DEF), hex(0xFFFFFF, 0.9)};
+    } else if (name == "accent") {
+        s.states[0] = {hex(0x4A8CF7), hex(0x2C6BE0), hex(0x245CC4), hex(0xFFFFFF, 0.28)};
+        s.states[1] = {hex(0x5B99FA), hex(0x3877E8), hex(0x245CC4), hex(0xFFFFFF, 0.32)};
+        s.states[2] = {hex(0x255FCC), hex(0x2F6CDB), hex(0x1F52B3), hex(0xFFFFFF, 0.0)};
+        s.states[3] = {hex(0xB3CBF3), hex(0xA6C1EF), hex(0x9CB6E4), hex(0xFFFFFF, 0.2)};
+        s.glow = {hex(0x8DBBFF), hex(0x5A98F7), hex(0x3C7BE6), hex(0xFFFFFF, 0.4)};
+    } else if (name == "slate") {
+        s.states[0] = {hex(0x5E6978), hex(0x444E5B), hex(0x38414C), hex(0xFFFFFF, 0.18)};
+        s.states[1] = {hex(0x6B7685), hex(0x4E5866), hex(0x38414C), hex(0xFFFFFF, 0.22)};
+        s.states[2] = {hex(0x3B4450), hex(0x46505C), hex(0x2F3640), hex(0xFFFFFF, 0.0)};
+        s.states[3] = {hex(0xBCC3CC), hex(0xB0B8C2), hex(0xA7AFBA), hex(0xFFFFFF, 0.2)};
+        s.glow = {hex(0x7F8A99), hex(0x5F6A79), hex(0x4A5462), hex(0xFFFFFF, 0.25)};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+Picture drawButton(const ButtonLook& look, int width, int height, double radius) {
+    return render(width, height, [&](cairo_t* cr) {
+        // A one-pixel soft shadow under the face keeps flat buttons readable on white.
+        roundedRect(cr, 0.5, 1.0, width - 1.0, height - 1.0, radius);
+        setColor(cr, {0, 0, 0, look.highlight.a > 0.0 ? 0.06 : 0.0});
+        cairo_fill(cr);
+        roundedRect(cr, 0.5, 0.5, width - 1.0, height - 2.0, radius);
+        fillVertical(cr, 0.5, height - 1.5, look.top, look.bottom);
+        setColor(cr, look.border);
+        cairo_set_line_width(cr, 1.0);
+        cairo_stroke(cr);
+        // Inner top highlight.
+        cairo_move_to(cr, radius, 1.5);
+        cairo_line_to(cr, width - radius, 1.5);
+        setColor(cr, look.highlight);
+        cairo_stroke(cr);
+    });
+}
+
+void addButtonImages(std::vector<PaintedImage>& out, const ManifestStatement& s, const ButtonStyle& style, int height) {
+    const int cap = 8, centre = 4, width = 2 * cap + centre;
+    const double radius = std::min(6.0, height / 2.0 - 1);
+    for (int m = 0; m < 4; ++m) {
+        addParts(out, "", drawButton(style.states[m], width, height, radius), cap, centre);
+        for (std::size_t i = out.size() - 3; i < out.size(); ++i)
+            out[i].identifier = s.key + out[i].identifier + kMouse[m];
+    }
+    if (!s.flag("animation")) return;
+    for (int m = 0; m < 4; ++m) {
+        // The disabled glow is faint: a disabled default button barely pulses.
+        ButtonLook glow = style.glow;
+        if (m == 3) glow = style.states[3];
+        addParts(out, "", drawButton(glow, width, height, radius), cap, centre);
+        for (std::size_t i = out.size() - 3; i < out.size(); ++i)
+            out[i].identifier = s.key + out[i].identifier + "_ANIMATION" + kMouse[m];
+    }
+}
+
+// A round single-image button with a glyph: the help mark or a back or forward chevron.
+Picture drawGlyphButton(const std::string& kind, int size, int mouse) {
+    return render(size, size, [&](cairo_t* cr) {
+        const double c = size / 2.0, r = size / 2.0 - 1.0;
+        const RGB top[4] = {hex(0xFFFFFF), hex(0xFFFFFF), hex(0xDDE3EA), hex(0xF8F9FB)};
+        const RGB bottom[4] = {hex(0xEFF2F6), hex(0xF5F8FC), hex(0xE9EDF2), hex(0xF3F5F8)};
+        const RGB border[4] = {hex(0xC3CBD6), hex(0x93A4BA), hex(0x97A5B7), hex(0xE0E4EA)};
+        const RGB ink[4] = {hex(0x4B5563), hex(0x2F6FE0), hex(0x1F52B3), hex(0xC3C9D1)};
+        cairo_arc(cr, c, c, r, 0, 2 * M_PI);
+        fillVertical(cr, c - r, c + r, top[mouse], bottom[mouse]);
+        setColor(cr, border[mouse]);
+        cairo_set_line_width(cr, 1.0);
+        cairo_stroke(cr);
+        const double u = size / 22.0;
+        setColor(cr, ink[mouse]);
+        cairo_set_line_width(cr, 1.8 * u);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        if (kind == "help") {
+            cairo_arc(cr, c, c - 2.5 * u, 3.2 * u, M_PI * 1.05, M_PI * 2.35);
+            cairo_line_to(cr, c, c + 2.0 * u);
+            cairo_stroke(cr);
+            cairo_arc(cr, c, c + 5.0 * u, 1.15 * u, 0, 2 * M_PI);
+            cairo_fill(cr);
+        } else {
+            const double d = kind == "back" ? 1.0 : -1.0;
+            cairo_move_to(cr, c + 1.75 * u * d, c - 4.0 * u);
+            cairo_line_to(cr, c - 2.25 * u * d, c);
+            cairo_line_to(cr, c + 1.75 * u * d, c + 4.0 * u);
+            cairo_stroke(cr);
+        }
+    });
+}
+
+}  // namespace
+
+bool paintButton(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+                 std::string* error) {
+    ButtonStyle style;
+    if (!buttonStyle(s.param("style").value_or("regular"), style)) return fail(s, error, "unknown button style");
+    const int h = intParam(s, "height", 24, 8, 64, error);
+    if (h < 0) return false;
+    addButtonImages(out, s, style, h);
+    return true;
+}
+
+bool paintGlyphButton(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+                      std::string* error) {
+    const int size = intParam(s, "size", 22, 12, 64, error);
+    if (size < 0) return false;
+    const std::string kind = s.param("kind").value_or("");
+    if (kind != "help" && kind != "back" && kind != "forward") return fail(s, error, "unknown glyph");
+    for (int m = 0; m < 4; ++m) out.push_back({s.key + kMouse[m], drawGlyphButton(kind, size, m)});
+    return true;
+}
+
+}  // namespace painting

@@ -1,0 +1,120 @@
+#pragma once
+// update_server::Server: a local stand-in for the update servers, listening on 127.0.0.1 with a
+// port of the system's choice and stopping by itself after a time limit. It serves the XML
+// exchange ("/ww_inform/fcache.do"), the update-check page, firmware and language files of a
+// configured size whose bytes are recognisable (fileByte), detail pages, a few routes that
+// tests of an HTTP client need (statuses, no answer, a stall after the header, redirects, echo)
+// and control routes to switch the scenario and read the request log. A request whose target is
+// an absolute address is answered as well, so the server can stand in for an HTTP proxy.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace update_server {
+
+enum class Scenario {
+    NewFirmware,           // newer firmware for body and lens, with a licence text
+    UpToDate,              // offers of the versions the devices already have
+    LanguageOnOffer,       // no newer firmware; a menu language for the body
+    LanguageAndFirmware,   // both
+    ErrorAnswer,           // an error answer, code E100
+    ErrorThenGood,         // the first exchange answers an error, later ones new firmware
+    PostStalls,            // the exchange never answers
+    AllStall,              // no route answers
+    CheckPageDown,         // the update-check page closes the connection without an answer
+    SlowDownload,          // files come in small pieces with a pause between them
+    NotFound,              // files answer 404
+    Truncated,             // files announce their whole length and send half of it
+    Redirect,              // files answer with a redirect to their real place
+    ServerErrorFirstPost,  // the first exchange answers 500, later ones new firmware
+};
+
+std::optional<Scenario> scenarioFromName(std::string_view name);
+std::string_view scenarioName(Scenario scenario);
+std::vector<std::string_view> scenarioNames();  // the name of every scenario
+
+struct LoggedRequest {
+    std::string method;
+    std::string target;   // as it stood on the request line
+    std::string path;     // without scheme and host when the target was absolute
+    bool absoluteTarget = false;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    // The value of a header field, names matched regardless of case.
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+struct Options {
+    Scenario scenario = Scenario::NewFirmware;
+    std::uint64_t fileSize = 1 << 20;
+    std::chrono::milliseconds timeLimit{60'000};
+    std::chrono::milliseconds slowPause{20};
+    std::size_t slowPiece = 4096;
+};
+
+// Byte at an offset of the named file: a pattern that differs between files and offsets.
+std::uint8_t fileByte(std::string_view fileName, std::uint64_t offset);
+
+class Server {
+public:
+    explicit Server(Options options = {});
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    bool start();
+    void stop();
+    // Blocks until stop() or the time limit.
+    void waitUntilStopped();
+
+    std::uint16_t port() const { return port_; }
+    std::string baseURL() const;  // "http://127.0.0.1:<port>"
+
+    void setScenario(Scenario scenario);
+    Scenario scenario() const;
+    std::vector<LoggedRequest> requestLog() const;
+    void clearLog();
+
+private:
+    void acceptLoop();
+    void serve(int fd);
+    void handle(int fd, const LoggedRequest& request);
+    bool answerTestRoute(int fd, const LoggedRequest& request, const std::string& path);
+    void sendFile(int fd, const std::string& name, Scenario scenario);
+    // Waits until the server stops; what a stalled route does.
+    void stall();
+    std::string exchangeAnswer(const LoggedRequest& request, Scenario scenario, int postNumber);
+    const std::string& fileContent(const std::string& name);
+
+    Options options_;
+    int listenFd_ = -1;
+    std::uint16_t port_ = 0;
+    std::chrono::steady_clock::time_point deadline_;
+    std::atomic<bool> stopping_{false};
+    std::thread acceptThread_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable stopped_;
+    Scenario scenario_;
+    int posts_ = 0;
+    std::vector<LoggedRequest> log_;
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Worker> workers_;
+    std::map<std::string, std::string> files_;
+};
+
+}  // namespace update_server

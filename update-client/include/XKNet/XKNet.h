@@ -1,0 +1,232 @@
+#pragma once
+// XKNet: one HTTP transfer at a time (GET or POST) on the thread that starts it. The response
+// body streams into a download file of the object's own in the user's private temporary folder;
+// an idle timer ends a transfer that goes quiet, and an optional overall limit ends one that drips.
+// A body larger than the caller expects (or, without an expectation, than the body limit) is
+// refused as soon as its header or its bytes say so: the transfer stops and its file goes. When a
+// transfer ends the object records the status code and line and the stream's error, posts
+// "DOWNLOAD_TERMINATE" and hands out the body under the status rule (200 to 399, no stream error,
+// not cancelled).
+//
+// The download file of a transfer that is still running is kept even when a synchronous call
+// returns without its body (no window to wait in, say): it is judged only once the transfer ends.
+//
+// While a transfer runs the object holds itself, so a caller may drop it; it goes only after the
+// transfer has ended (through the deferred-release pool, never inside its own callback).
+//
+// Waits run the thread's run loop, blocking at most 10 ms per turn, and judge the idle time-out
+// and the overall limit on the steady clock.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Clock.h"
+#include "core/Object.h"
+#include "core/Timer.h"
+#include "core/Value.h"
+#include "net/HttpReadStream.h"
+
+class ProgressWindowController;
+
+extern const char* const XKNetDownloadTerminateNotification;  // "DOWNLOAD_TERMINATE"
+
+class XKNet : public core::Object {
+public:
+    using Bytes = core::Data;
+    // What an invoking wait calls once per turn (the updater pumps its progress dialog).
+    using Invocation = std::function<void()>;
+    // Runs a caller's modal session once; answers -1002 while it continues.
+    using ModalSession = std::function<int()>;
+    using ProgressWindowFactory = std::function<std::shared_ptr<ProgressWindowController>(XKNet&)>;
+
+    static constexpr std::size_t kReadSize = 8192;
+    static constexpr int kDefaultTimeoutSeconds = 180;
+    static constexpr int kRunContinuesResponse = -1002;
+    // Larger bodies are refused unless the caller raises the limit or names what it expects.
+    static constexpr std::uint64_t kDefaultBodyLimit = std::uint64_t(256) << 20;
+
+    static std::shared_ptr<XKNet> create();
+    XKNet() = default;
+    ~XKNet() override;
+
+    // ---- the transfer
+    void sendRequestMessageHTTP(const std::optional<std::string>& address, const std::string& method,
+                                const core::Dictionary* headerFields, const Bytes* body);
+    void terminateDownload();
+    void postTerminateNotification();
+    void checkContentLength();
+    void setEventLoopTimerNextFireTime();
+
+    // The body under the status rule; none when cancelled, outside 200-399, after a stream error,
+    // or without a download file.
+    std::optional<Bytes> responseBody() const;
+    int responseCode() const { return responseCode_; }
+    std::int64_t responseContentLength() const { return responseContentLength_; }
+    const std::string& responseStatusLine() const { return responseStatusLine_; }
+    net::StreamError readStreamRefError() const { return readStreamRefError_; }
+    net::HttpReadStream* readStreamRef() const { return readStreamRef_.get(); }
+    bool isTerminateDownload() const { return terminated_; }
+    bool isCancelDownload() const { return cancel_; }
+    bool isBusy() const { return progressMessageSend_; }
+    // The last transfer ended early: by the idle time-out, or with fewer body bytes than its
+    // header announced. Such a body may still pass the status rule; the XML exchange refuses it.
+    bool isResponseIncomplete() const { return responseIncomplete_; }
+    void setTimeout(int seconds) { timeOutDurationSeconds_ = seconds; }
+    int timeout() const { return timeOutDurationSeconds_; }
+    bool timeoutOccur() const { return timeoutOccur_; }
+    void setTimeoutOccur(bool occurred) { timeoutOccur_ = occurred; }
+    void setProgressByContentOfLenght(bool byLength) { progress_by_content_of_lenght_ = byLength; }
+    bool getProgressByContentOfLenght() const { return progress_by_content_of_lenght_; }
+    const std::string& responseDataFilePath() const { return responseDataFilePath_; }
+    std::int64_t responseByteRead() const { return responseByteRead_; }
+
+    // ---- limits
+    // The largest body a transfer accepts when the caller names no expected length.
+    void setBodyLimit(std::uint64_t bytes) { bodyLimit_ = bytes; }
+    std::uint64_t bodyLimit() const { return bodyLimit_; }
+    // The body length the caller expects (kept for later transfers until changed): a body that
+    // announces or brings more is refused.
+    void setExpectedBodyLength(std::optional<std::uint64_t> bytes) { expectedBodyLength_ = bytes; }
+    std::optional<std::uint64_t> expectedBodyLength() const { return expectedBodyLength_; }
+    // The last transfer was stopped because its body passed the expectation or the limit. Its
+    // error is EFBIG (POSIX domain) and its download file is gone.
+    bool isResponseRefused() const { return responseRefused_; }
+    // An overall limit for each transfer, counted from its start; none (the default) leaves only
+    // the idle time-out. Ending by it counts as a time-out.
+    void setTransferDeadline(std::optional<core::Duration> limit) { transferDeadline_ = limit; }
+    std::optional<core::Duration> transferDeadline() const { return transferDeadline_; }
+
+    // ---- entry points
+    std::optional<Bytes> downloadSync(const std::string& address);
+    std::optional<Bytes> downloadSync_withoutProgress(const std::string& address);
+    std::optional<Bytes> downloadSync_withoutProgressSession(const std::string& address,
+                                                             const ModalSession& session);
+    bool downloadAsync(const core::Value& unused, const std::string& address);
+    std::optional<Bytes> uploadSync(const std::string& address, const Bytes& body,
+                                    const core::Dictionary& headerFields);
+    std::optional<Bytes> uploadSync_withoutProgressRequestBodyRequestHeaderField(
+        const std::string& address, const Bytes& body, const core::Dictionary& headerFields);
+    std::optional<Bytes> uploadSync_withoutProgressRequestBodyRequestHeaderFieldInvocation(
+        const std::string& address, const Bytes& body, const core::Dictionary& headerFields,
+        const Invocation& invocation);
+    bool uploadAsync(const std::string& address, const Bytes& body,
+                     const core::Dictionary& headerFields);
+    static int downloadSyncMultiFileHideProgress(const core::Array& items, bool hideProgress);
+    static int downloadSyncMultiFileHideProgressWindowTitleMessage(
+        const core::Array& items, bool hideProgress, const std::optional<std::string>& title,
+        const std::optional<std::string>& message);
+
+    // ---- waits
+    void waitUntilTerminateWithProgressWindow();
+    void waitUntilTerminateWithoutProgressWindow();
+    void waitUntilTerminateWithoutProgressWindow(const Invocation& invocation);
+    void waitUntilTerminateWithoutProgressWindowWithModalSession(const ModalSession& session);
+
+    // ---- temporary folders and the test switch
+    std::optional<std::string> getTemporalyFolderPath() const;
+    std::optional<std::string> getApplicationPath() const;
+    static bool useTestServer();
+    static std::string testServerURL(const std::string& key);
+    // The folder searched for "UseTestServer.plist"; by default the one holding the main bundle.
+    // Answers the folder it replaced.
+    static std::optional<std::string> setTestServerSwitchFolder(std::optional<std::string> folder);
+
+    // ---- the download progress window
+    // Where createProgressWindow gets its window. The default loads the description
+    // "ProgressWindow" of the XKNet component bundle; none means no window at all. Answers the
+    // factory it replaced.
+    static ProgressWindowFactory setProgressWindowFactory(ProgressWindowFactory factory);
+    static ProgressWindowFactory defaultProgressWindowFactory();
+    void createProgressWindow();
+    void visibleProgressWindow() { visibleProgressWindow_ = true; }
+    void invisibleProgressWindow() { visibleProgressWindow_ = false; }
+    void setCloseProgressWindowAtTerminateDownload(bool close) { closeProgressWindowAtTerminateDownload_ = close; }
+    void setIsCancelButtonHidden(bool hidden) { IsCancelButtonHidden_ = hidden; }
+    void setWindowTitle(const std::optional<std::string>& title);
+    void setMessage(const std::optional<std::string>& message);
+    const std::optional<std::string>& windowTitle() const { return WindowTitle_; }
+    const std::optional<std::string>& message() const { return Message_; }
+    void initProgressWindow(std::int64_t count);
+    void updateProgressWindow(std::int64_t increment);
+    void cancelProgressWindow(const std::shared_ptr<core::Object>& sender);
+    const std::shared_ptr<ProgressWindowController>& progressWindowController() const {
+        return progressWindowController_;
+    }
+
+protected:
+    bool initDownloadParam();
+    std::optional<std::string> createDownloadFile();
+    void setupRequestMessageRef(const std::string& url, const std::string& method,
+                                const core::Dictionary* headerFields, const Bytes* body);
+    void readStreamClientCallBack(net::StreamEvent event);
+    void networkTimeoutTimerProc();
+    // The clock check of the waits: true once the idle time or the overall limit is over.
+    bool timedOutByClock();
+    // One turn of the thread's loop, blocking at most 10 ms.
+    static void pumpRunLoop();
+    void removeDownloadFileIfFailed(bool alsoOnStreamError);
+    void writeRequestCopies(const Bytes& body);
+    void writeExchangeCopy(const std::string& fileName, std::string_view bytes) const;
+    static std::optional<std::string> privateSubfolder(const char* name, bool create);
+
+    bool cancel_ = false;
+
+private:
+    void startFailed(net::StreamError error);
+    void startTimers(const std::weak_ptr<XKNet>& weak);
+    void closeDownloadFile();
+    void flushStaging();
+    // The body's limit for this transfer: the expected length, else the body limit.
+    std::uint64_t effectiveBodyLimit() const;
+    // Stops the transfer when its header announces more than the limit; true when it did.
+    bool refuseOversizedAnnouncement();
+    void refuseBody();
+    static void removeTemporaryFolders();
+
+    std::unique_ptr<net::HttpReadStream> readStreamRef_;
+    net::StreamError readStreamRefError_;
+    std::optional<net::HttpRequest> requestMessageRef_;
+    std::shared_ptr<ProgressWindowController> progressWindowController_;
+    std::string responseStatusLine_;
+    std::string responseDataFilePath_;
+    int responseDataFileHandle_ = -1;
+    bool terminated_ = false;
+    bool progressMessageSend_ = false;
+    int timeOutDurationSeconds_ = kDefaultTimeoutSeconds;
+    int responseCode_ = 0;
+    std::int64_t responseContentLength_ = 0;
+    bool responseHeaderComplete_ = false;
+    std::int64_t responseByteRead_ = 0;
+    std::optional<std::string> urlRef_;
+    std::shared_ptr<core::Timer> networkTimeoutTimerRef_;
+    bool visibleProgressWindow_ = true;
+    bool closeProgressWindowAtTerminateDownload_ = true;
+    bool progress_by_content_of_lenght_ = true;
+    core::TimePoint sync_timeout_time_{};
+    std::optional<std::string> WindowTitle_;
+    std::optional<std::string> Message_;
+    bool IsCancelButtonHidden_ = false;
+    bool timeoutOccur_ = false;
+
+    static constexpr std::size_t kStagingSize = 1 << 20;
+    std::vector<std::uint8_t> staging_;
+    std::size_t staged_ = 0;
+
+    std::shared_ptr<XKNet> hold_;       // the transfer's hold on the object
+    std::uint64_t bodyBytes_ = 0;       // body bytes of this transfer
+    bool timedOutThisTransfer_ = false;
+    bool responseIncomplete_ = false;
+
+    std::uint64_t bodyLimit_ = kDefaultBodyLimit;
+    std::optional<std::uint64_t> expectedBodyLength_;
+    bool announcementChecked_ = false;  // the header's length was held against the limit
+    bool responseRefused_ = false;
+    std::optional<core::Duration> transferDeadline_;
+    core::TimePoint transferEnd_ = core::kDistantFuture;
+    std::shared_ptr<core::Timer> deadlineTimer_;
+};

@@ -1,0 +1,102 @@
+#pragma once
+// ZorDCComQivHandler: the camera handler that reaches the camera through the helper service. It
+// can do everything the wizard needs: count cameras, switch a camera's USB mode, open and close
+// the session, read the devices and their menu-language lists, and transfer firmware.
+//
+// The helper lives exactly as long as the handler: create() quits any helper left running, starts
+// a fresh one and connects; destruction closes an open session and quits the helper.
+//
+// Main thread only. Requests block until the helper answers; during a transfer the helper's
+// progress reports are served inside that wait and pump the transfer's modal session. One transfer
+// at a time.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ZorDCFWUpdater/ZorDCComHandler.h"
+#include "ZorDCFWUpdater/ZorDCComQivLink.h"
+
+// Raised by a failing step of the device reading and the transfer, and caught by them.
+inline constexpr const char kExceptionName[] = "ZorDCComQivHandlerException";
+class ZorDCComQivHandlerException : public std::runtime_error {
+public:
+    ZorDCComQivHandlerException(const std::string& reason, std::optional<std::int32_t> errCode)
+        : std::runtime_error(reason), errCode_(errCode) {}
+    std::optional<std::int32_t> errCode() const { return errCode_; }
+
+private:
+    std::optional<std::int32_t> errCode_;
+};
+
+// The progress object the helper calls back during a transfer: each report pumps the transfer's
+// modal session once.
+class ZorDCComQivHandlerProgress {
+public:
+    static std::int32_t doProgressWithCurrentValue(std::uint32_t current, std::uint32_t max);
+};
+
+class ZorDCComQivHandler : public ZorDCComHandler {
+public:
+    // Counts above these are taken as garbage rather than used to size the next request.
+    static constexpr std::uint32_t kMaximumDeviceCount = 16;
+    static constexpr std::uint32_t kMaximumLanguageCount = 1024;
+    // A camera that keeps answering "still checking" for this long is given up on.
+    static constexpr double kFirmwareStatusTimeLimit = 300.0;
+
+    // Starts the helper and connects; null when it cannot be reached.
+    static std::shared_ptr<ZorDCComQivHandler> create(const ZorDCComQivLaunchOptions& options = {});
+    // A handler over a link made elsewhere (tests).
+    static std::shared_ptr<ZorDCComQivHandler> createWithLink(std::unique_ptr<ZorDCComQivLink> link);
+    ~ZorDCComQivHandler() override;
+
+    std::uint32_t scanDevicesWithPIDs(const std::vector<std::uint32_t>& pids, ZorDCErrorOut error) override;
+    std::optional<ZorDCDeviceList> deviceInfoWithCameraNo(std::uint32_t cameraNo, const ZorDCPumpInvocation& pump,
+                                                          ZorDCErrorOut error) override;
+    std::optional<ZorDCLanguageCodes> languagesWithDeviceInfo(const std::shared_ptr<ZorDCComDeviceInfo>& device,
+                                                              std::int32_t type, const ZorDCPumpInvocation& pump,
+                                                              ZorDCErrorOut error) override;
+    bool transferFWData(const std::optional<core::Data>& firmware, const std::optional<core::Data>& additionalData,
+                        const std::shared_ptr<ZorDCComDeviceInfo>& device, const ZorDCPumpInvocation& modalSession,
+                        ZorDCErrorOut error) override;
+    bool changeToZRPTPConnectionWithCameraNo(std::uint32_t cameraNo, bool waitUntilDone,
+                                             const ZorDCPumpInvocation& pump, ZorDCErrorOut error) override;
+    bool openSessionWithCameraNo(std::uint32_t cameraNo, ZorDCErrorOut error) override;
+    void closeSessionWithCameraNo(std::uint32_t cameraNo) override;
+
+    // Quits the helper and drops the link; the handler answers every request as unlinked then.
+    bool exitDSCLib();
+    bool isSessionOpened() const { return isSessionOpened_; }
+    ZorDCComQivLink* link() const { return client_.get(); }
+
+    // Parsers of the camera's datasets; every count and offset is checked against the bytes present.
+    static ZorDCDeviceList deviceInfoArrayWithGetVersionsDataset(const core::Data& versions,
+                                                                 const std::optional<core::Data>& inquiry);
+    static std::optional<std::string> modelNameWithInquiry(const std::optional<core::Data>& inquiry);
+    static ZorDCOperationCodes supportedOperationsArrayFromGetDeviceInfoDataset(const core::Data& deviceInfo);
+    static ZorDCLanguageCodes arrayWithLanguageCodeArrayData(const std::optional<core::Data>& data);
+    // The request data of cameraCountWithPidArray: count, then the identifiers (host order).
+    static core::Data productIdentifierList(const std::vector<std::uint32_t>& pids);
+    // Object format of the payload: 0xB021 both, 0xB001 firmware only, 0xB011 language only.
+    static std::uint16_t objectFormatFor(bool hasFirmware, bool hasLanguage);
+
+    explicit ZorDCComQivHandler(std::unique_ptr<ZorDCComQivLink> link) : client_(std::move(link)) {}
+
+private:
+    // One request of the transfer chain: sends it (pumping first) and answers its answer.
+    using TransferStep = std::function<std::shared_ptr<VskClientResultImp>(const char* selector, ipc::Arguments args)>;
+    std::shared_ptr<VskClientResultImp> pollFirmwareStatus(const TransferStep& ask, const core::Value& camera,
+                                                           const ZorDCPumpInvocation& modalSession,
+                                                           std::uint32_t& status, std::int32_t& lastCode);
+    std::optional<ZorDCLanguageCodes> readLanguages(const std::shared_ptr<ZorDCComDeviceInfo>& device,
+                                                    std::int32_t type, const ZorDCPumpInvocation& pump);
+    void storeLanguages(const std::shared_ptr<ZorDCComDeviceInfo>& body, const ZorDCPumpInvocation& pump,
+                        ZorDCErrorOut error);
+
+    bool isSessionOpened_ = false;
+    std::unique_ptr<ZorDCComQivLink> client_;
+};
