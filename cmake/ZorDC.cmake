@@ -28,6 +28,13 @@ if(ZORDC_WERROR)
   # Third-party headers come through imported targets, which CMake includes as system headers:
   # their warnings stay out of this.
   list(APPEND ZORDC_WARNINGS -Werror)
+  # GCC 12's flow analysis reports overflows inside inlined standard-library copies that cannot
+  # happen (its stringop family misfires at -O2 on std::vector and std::string moves); those stay
+  # warnings, everything else fails the build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND ZORDC_WARNINGS -Wno-error=stringop-overflow -Wno-error=stringop-overread
+         -Wno-error=array-bounds -Wno-error=restrict)
+  endif()
 endif()
 
 if(ZORDC_SANITIZE)

@@ -17,12 +17,7 @@ XKButton::~XKButton() {
     if (timer_) timer_->invalidate();
 }
 
-std::shared_ptr<ui::Cell> XKButton::makeDefaultCell() {
-    // A cell about to be read from the description must not observe yet: its initWithCoder does,
-    // and a second observation would make it handle every change twice.
-    if (decoding_) return std::make_shared<XKButtonCell>();
-    return core::make<XKButtonCell>();
-}
+std::shared_ptr<ui::Cell> XKButton::makeDefaultCell() { return std::make_shared<XKButtonCell>(); }
 
 bool XKButton::initWithFrame(const gfx::Rect& frame) {
     if (!ui::Button::initWithFrame(frame)) return false;
@@ -42,13 +37,6 @@ bool XKButton::initWithFrame(const gfx::Rect& frame) {
     }
     setEnabled(true);
     return true;
-}
-
-bool XKButton::initWithCoder(ui::Coder& coder) {
-    decoding_ = true;
-    const bool ok = ui::Button::initWithCoder(coder);
-    decoding_ = false;
-    return ok;
 }
 
 const core::SelectorTable& XKButton::selectorTable() const {

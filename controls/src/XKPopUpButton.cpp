@@ -228,7 +228,7 @@ void XKPopUpButtonCell::drawToolbar(gfx::GraphicsContext& ctx, const gfx::Rect& 
 
 // XKPopUpButton
 
-std::shared_ptr<ui::Cell> XKPopUpButton::makeDefaultCell() { return core::make<XKPopUpButtonCell>(); }
+std::shared_ptr<ui::Cell> XKPopUpButton::makeDefaultCell() { return std::make_shared<XKPopUpButtonCell>(); }
 
 bool XKPopUpButton::initWithFramePullsDown(const gfx::Rect& frame, bool pullsDown) {
     if (!ui::PopUpButton::initWithFramePullsDown(frame, pullsDown)) return false;

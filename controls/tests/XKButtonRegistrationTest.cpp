@@ -2,7 +2,7 @@
 
 #include "XKButtonTestSupport.h"
 #include "core/NotificationCenter.h"
-#include "ui/NibLoader.h"
+#include "ui/InterfaceLoader.h"
 
 using namespace buttontest;
 
@@ -38,7 +38,7 @@ TEST_F(ButtonTest, RegistrationInCodeByDescriptionAndCopy) {
     <view id="plain" class="XKButton" frame="10 30 60 20" title="No key"/>
   </window>
 </interface>)";
-    auto result = ui::NibLoader::loadString(xml, nullptr);
+    auto result = ui::InterfaceLoader::loadString(xml, nullptr);
     ASSERT_TRUE(result.ok) << result.error;
     auto loaded = result.object<XKButton>("b");
     ASSERT_TRUE(loaded && loaded->xkCell());

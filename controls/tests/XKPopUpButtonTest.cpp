@@ -3,7 +3,7 @@
 #include "ControlTestSupport.h"
 #include "controls/XKPopUpButton.h"
 #include "gfx/RecordingContext.h"
-#include "ui/NibLoader.h"
+#include "ui/InterfaceLoader.h"
 #include "ui/testkit/TestKit.h"
 
 namespace {
@@ -108,7 +108,7 @@ TEST_F(PopUpTest, CellMadeInCodeTakesTheSkinOnceAndDescribedOneFollows) {
     </view>
   </window>
 </interface>)";
-    auto result = ui::NibLoader::loadString(xml, nullptr);
+    auto result = ui::InterfaceLoader::loadString(xml, nullptr);
     ASSERT_TRUE(result.ok) << result.error;
     auto loaded = result.object<XKPopUpButton>("p");
     ASSERT_TRUE(loaded && loaded->xkCell() && loaded->xkCell()->skins());

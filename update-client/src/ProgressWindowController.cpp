@@ -4,7 +4,7 @@
 #include "core/Bundle.h"
 #include "localize/XKLocalize.h"
 #include "ui/Button.h"
-#include "ui/NibLoader.h"
+#include "ui/InterfaceLoader.h"
 #include "ui/ProgressIndicator.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
@@ -23,7 +23,7 @@ std::shared_ptr<ProgressWindowController> ProgressWindowController::createProgre
     const std::shared_ptr<XKNet>& parent, const std::string& nibPath) {
     auto controller = core::make<ProgressWindowController>();
     if (!controller) return nullptr;
-    ui::NibLoadResult loaded = ui::NibLoader::loadFile(nibPath, controller);
+    ui::InterfaceLoadResult loaded = ui::InterfaceLoader::loadFile(nibPath, controller);
     if (!loaded.ok || !controller->window_) return nullptr;
     controller->setParentXKNet(parent);
     return controller;

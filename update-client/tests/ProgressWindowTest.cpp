@@ -13,7 +13,7 @@
 #include "localize/XKLocalize.h"
 #include "ui/Backend.h"
 #include "ui/Button.h"
-#include "ui/NibLoader.h"
+#include "ui/InterfaceLoader.h"
 #include "ui/ProgressIndicator.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
@@ -54,7 +54,7 @@ TEST_F(ProgressWindowUITest, DescriptionIsTranslatedAndEarlyTextsAppearOnceLoade
     auto controller = core::make<ProgressWindowController>();
     controller->setWindowTitle("Firmware");
     controller->setMessage("IDS_NOT_IN_THE_TABLE");
-    ui::NibLoadResult loaded = ui::NibLoader::loadFile(nibPath(), controller);
+    ui::InterfaceLoadResult loaded = ui::InterfaceLoader::loadFile(nibPath(), controller);
     ASSERT_TRUE(loaded.ok) << loaded.error;
     ASSERT_TRUE(controller->window() && controller->bar() && controller->cancelButton() &&
                 controller->messageTextField());

@@ -6,7 +6,6 @@
 #include "gfx/Canvas.h"
 #include "ui/Coder.h"
 #include "ui/InterfaceLoader.h"
-#include "ui/NibLoader.h"
 #include "ui/testkit/TestKit.h"
 #include "views/XKBackgroundView.h"
 #include "views/XKView.h"
@@ -208,7 +207,7 @@ TEST(XKView, DescriptionsCreateSkinnedViewsByName) {
     </view>
   </window>
 </interface>)";
-    auto result = ui::NibLoader::loadString(xml, nullptr);
+    auto result = ui::InterfaceLoader::loadString(xml, nullptr);
     ASSERT_TRUE(result.ok) << result.error;
     auto bg = result.object<XKBackgroundView>("bg");
     ASSERT_TRUE(bg);

@@ -19,10 +19,9 @@ public:
     ~XKButton() override;
 
     bool initWithFrame(const gfx::Rect& frame) override;
-    bool initWithCoder(ui::Coder& coder) override;
     void awakeFromNib() override {}
 
-    std::shared_ptr<XKButtonCell> xkCell() const { return std::dynamic_pointer_cast<XKButtonCell>(cell()); }
+    std::shared_ptr<XKButtonCell> xkCell() const { return cellAs<XKButtonCell>(); }
 
     // The cell's keys; the caller announces the cell afterwards (xkCell()->notifyControlIsCreated()).
     std::optional<std::string> skinKey() const;
@@ -70,5 +69,4 @@ private:
     int animationCount_ = 0;
     bool isAnimationCountIncrement_ = true;
     std::shared_ptr<core::Timer> timer_;
-    bool decoding_ = false;
 };

@@ -67,7 +67,7 @@ public:
     void viewWillMoveToWindow(ui::Window* newWindow) override;
     void viewDidMoveToWindow() override;
 
-    std::shared_ptr<XKPopUpButtonCell> xkCell() const { return std::dynamic_pointer_cast<XKPopUpButtonCell>(cell()); }
+    std::shared_ptr<XKPopUpButtonCell> xkCell() const { return cellAs<XKPopUpButtonCell>(); }
     std::optional<std::string> skinKey() const;
     void setSkinKey(const std::optional<std::string>& key);
     int skinType() const;
@@ -81,8 +81,8 @@ public:
     bool selectItemWithTitle(const std::string& t) override;
     // Selects the first item of that tag; false, leaving the selection, when no item has it.
     bool selectItemWithTag(long tag) override;
-    void setTitle(const std::string& t);
-    void setIntValue(long v);
+    void setTitle(const std::string& t) override;
+    void setIntValue(long v) override;
     // Turns the button's own cell on and redisplays; another cell changes nothing but the title
     // drawing, which every selection switches on.
     void selectCell(const std::shared_ptr<ui::Cell>& c);

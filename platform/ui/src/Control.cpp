@@ -10,7 +10,7 @@ namespace ui {
 bool Control::initWithFrame(const gfx::Rect& frame) {
     if (!View::initWithFrame(frame)) return false;
     auto cell = makeDefaultCell();
-    if (!cell) return false;
+    if (!cell || !cell->init()) return false;
     setCell(cell);
     return true;
 }
@@ -19,7 +19,7 @@ bool Control::initWithCoder(Coder& coder) {
     if (!View::initWithCoder(coder)) return false;
     std::shared_ptr<Cell> cell;
     if (coder.hasChild("cell")) {
-        cell = std::dynamic_pointer_cast<Cell>(coder.child("cell"));
+        cell = std::dynamic_pointer_cast<Cell>(coder.child("cell"));  // already initialised by the loader
         if (!cell) return false;
     } else {
         cell = makeDefaultCell();
@@ -37,14 +37,34 @@ void Control::setCell(const std::shared_ptr<Cell>& cell) {
     setNeedsDisplay(true);
 }
 
-core::Value Control::objectValue() const { return cell_ ? cell_->objectValue() : core::Value(); }
-void Control::setObjectValue(const core::Value& v) { if (cell_) cell_->setObjectValue(v); }
-std::string Control::stringValue() const { return cell_ ? cell_->stringValue() : std::string(); }
-void Control::setStringValue(const std::string& s) { if (cell_) cell_->setStringValue(s); }
-long Control::intValue() const { return cell_ ? cell_->intValue() : 0; }
-void Control::setIntValue(long v) { if (cell_) cell_->setIntValue(v); }
-double Control::doubleValue() const { return cell_ ? cell_->doubleValue() : 0; }
-void Control::setDoubleValue(double v) { if (cell_) cell_->setDoubleValue(v); }
+core::Value Control::objectValue() const {
+    auto c = selectedCell();
+    return c ? c->objectValue() : core::Value();
+}
+void Control::setObjectValue(const core::Value& v) {
+    if (auto c = selectedCell()) c->setObjectValue(v);
+}
+std::string Control::stringValue() const {
+    auto c = selectedCell();
+    return c ? c->stringValue() : std::string();
+}
+void Control::setStringValue(const std::string& s) {
+    if (auto c = selectedCell()) c->setStringValue(s);
+}
+long Control::intValue() const {
+    auto c = selectedCell();
+    return c ? c->intValue() : 0;
+}
+void Control::setIntValue(long v) {
+    if (auto c = selectedCell()) c->setIntValue(v);
+}
+double Control::doubleValue() const {
+    auto c = selectedCell();
+    return c ? c->doubleValue() : 0;
+}
+void Control::setDoubleValue(double v) {
+    if (auto c = selectedCell()) c->setDoubleValue(v);
+}
 
 std::shared_ptr<core::Object> Control::target() const { return cell_ ? cell_->target() : nullptr; }
 void Control::setTarget(const std::shared_ptr<core::Object>& t) { if (cell_) cell_->setTarget(t); }
@@ -91,15 +111,17 @@ void Control::mouseDown(Event& e) {
     }
 }
 
+bool Control::matchesKeyEquivalent(const Cell& cell, const Event& e) {
+    if (cell.keyEquivalent().empty()) return false;
+    unsigned wanted = cell.keyEquivalentModifierMask() & modifier::DeviceIndependentMask;
+    unsigned got = e.modifierFlags() & (modifier::Shift | modifier::Control | modifier::Alternate | modifier::Command);
+    return e.characters() == cell.keyEquivalent() && wanted == got;
+}
+
 bool Control::performKeyEquivalent(Event& e) {
-    if (cell_ && cell_->isEnabled() && !cell_->keyEquivalent().empty() && !isHiddenOrHasHiddenAncestor()) {
-        unsigned wanted = cell_->keyEquivalentModifierMask() & modifier::DeviceIndependentMask;
-        unsigned got = e.modifierFlags() & (modifier::Shift | modifier::Control | modifier::Alternate |
-                                            modifier::Command);
-        if (e.characters() == cell_->keyEquivalent() && wanted == got) {
-            performClick(nullptr);
-            return true;
-        }
+    if (cell_ && cell_->isEnabled() && !isHiddenOrHasHiddenAncestor() && matchesKeyEquivalent(*cell_, e)) {
+        performClick(nullptr);
+        return true;
     }
     return View::performKeyEquivalent(e);
 }

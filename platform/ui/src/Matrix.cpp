@@ -2,6 +2,7 @@
 
 #include "gfx/GraphicsContext.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/Coder.h"
 
 namespace ui {
@@ -23,7 +24,9 @@ bool Matrix::initWithCoder(Coder& c) {
 
 std::shared_ptr<Cell> Matrix::makeCellAtRow(int, int) {
     if (prototype_) return prototype_->copy();
-    return makeDefaultCell();
+    auto cell = makeDefaultCell();
+    if (cell && !cell->init()) return nullptr;
+    return cell;
 }
 
 void Matrix::renewRows(int rows, int columns) {
@@ -34,7 +37,10 @@ void Matrix::renewRows(int rows, int columns) {
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             auto keep = r < rows_ && c < columns_ ? cells_[std::size_t(r * columns_ + c)] : nullptr;
-            if (!keep) keep = makeCellAtRow(r, c);
+            if (!keep) {
+                keep = makeCellAtRow(r, c);
+                if (keep && !enabled_) keep->setEnabled(false);
+            }
             if (keep) keep->setControlView(sharedAs<View>());
             next.push_back(keep);
         }
@@ -145,8 +151,25 @@ void Matrix::sendActionFor(const std::shared_ptr<Cell>& cell) {
     Application::shared().sendAction(action_, target_.lock(), self);
 }
 
+void Matrix::setEnabled(bool b) {
+    enabled_ = b;
+    for (auto& c : cells_)
+        if (c) c->setEnabled(b);
+    setNeedsDisplay(true);
+}
+
+void Matrix::finishClickAtRow(int row, int column, const std::shared_ptr<Cell>& cell) {
+    if (mode_ == MatrixMode::Radio) selectCellAtRow(row, column);
+    else {
+        selectedRow_ = row;
+        selectedColumn_ = column;
+    }
+    sendActionFor(cell);
+}
+
 void Matrix::mouseDown(Event& e) {
     auto self = sharedAs<Matrix>();
+    if (!enabled_) return;
     int row, column;
     gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
     if (!getRowColumnForPoint(p, row, column)) return;
@@ -155,13 +178,24 @@ void Matrix::mouseDown(Event& e) {
     cell->setHighlighted(true);
     bool up = cell->trackMouse(e, cellFrameAtRow(row, column), *this, true);
     cell->setHighlighted(false);
-    if (!up) return;
-    if (mode_ == MatrixMode::Radio) selectCellAtRow(row, column);
-    else {
-        selectedRow_ = row;
-        selectedColumn_ = column;
+    if (up) finishClickAtRow(row, column, cell);
+}
+
+bool Matrix::performKeyEquivalent(Event& e) {
+    if (!enabled_ || isHiddenOrHasHiddenAncestor()) return View::performKeyEquivalent(e);
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        auto cell = cells_[i];
+        if (!cell || !cell->isEnabled() || !matchesKeyEquivalent(*cell, e)) continue;
+        auto self = sharedAs<Matrix>();
+        // A button cell changes its state as a click would; tracking does that for a press.
+        if (auto* button = dynamic_cast<ButtonCell*>(cell.get()); button && button->changesStateOnClick()) {
+            if (button->buttonKind() == ButtonType::Radio) button->setState(CellState::On);
+            else button->setNextState();
+        }
+        finishClickAtRow(int(i) / columns_, int(i) % columns_, cell);
+        return true;
     }
-    sendActionFor(cell);
+    return View::performKeyEquivalent(e);
 }
 
 }  // namespace ui

@@ -215,7 +215,7 @@ TEST(CellTracking, PressDragReleaseRunsStartContinueStopAndSendsOnRelease) {
         .mouseDragged({150, 10})  // outside: tracking goes on until the release
         .after(0.1).mouseUp({30, 10});
     script.run(session);
-    auto cell = std::dynamic_pointer_cast<LoggingCell>(control->cell());
+    auto cell = control->cellAs<LoggingCell>();
     EXPECT_EQ(cell->log, (std::vector<std::string>{"start 10", "continue 10->20", "continue 20->150", "stop up 30"}));
     EXPECT_TRUE(highlightedDuring);
     EXPECT_FALSE(control->cell()->isHighlighted());
@@ -234,7 +234,7 @@ TEST(CellTracking, ReleaseOutsideSendsNothingAndFocusLossEndsTheLoop) {
     script.mouseDown({10, 10}).after(0.1).mouseUp({150, 10})  // released outside the control
         .after(0.1).mouseDown({10, 10}).after(0.1).focusLost();
     script.run(session);
-    auto cell = std::dynamic_pointer_cast<LoggingCell>(control->cell());
+    auto cell = control->cellAs<LoggingCell>();
     EXPECT_EQ(target->count, 0);
     ASSERT_GE(cell->log.size(), 2u);
     EXPECT_EQ(cell->log[1], "stop up 150");

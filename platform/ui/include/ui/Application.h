@@ -80,8 +80,6 @@ public:
     void runOnce(core::RunLoopMode mode, core::TimePoint until);
 
     // Windows.
-    void addWindow(const std::shared_ptr<Window>& w);
-    void removeWindow(Window* w);
     std::shared_ptr<Window> windowWithNumber(int number) const;
     // Visible windows back to front.
     std::vector<std::shared_ptr<Window>> orderedWindows() const;
@@ -93,7 +91,6 @@ public:
     void setKeyWindow(Window* w);
     void setMainWindow(Window* w);
     void updateWindows();
-    int allocateWindowNumber() { return nextWindowNumber_++; }
 
     // Modal sessions.
     ModalSessionPtr beginModalSession(const std::shared_ptr<Window>& w);
@@ -134,6 +131,12 @@ public:
     gfx::Rect mainScreenFrame();
 
 private:
+    // A window registers itself when it is made and leaves when it dies.
+    friend class Window;
+    void addWindow(const std::shared_ptr<Window>& w);
+    void removeWindow(Window* w);
+    int allocateWindowNumber() { return nextWindowNumber_++; }
+
     void pumpBackend(core::TimePoint until, core::RunLoopMode mode);
     void updateMenuStrip();
     bool showsStrip_ = false;

@@ -21,7 +21,7 @@ public:
     bool initWithCoder(Coder& coder) override;
 
     const std::string& title() const { return title_; }
-    void setTitle(const std::string& t) { title_ = t; tile(); }
+    virtual void setTitle(const std::string& t) { title_ = t; tile(); }
     TitlePosition titlePosition() const { return titlePosition_; }
     void setTitlePosition(TitlePosition p) { titlePosition_ = p; tile(); }
     BoxType boxType() const { return boxType_; }

@@ -42,7 +42,7 @@ public:
     // The name of the colour the platform highlights a pressed button with; "alternate..." while
     // the button's window is key.
     std::string highlightColorNameWithFrame(const gfx::Rect& frame, View& view) const;
-    gfx::Color highlightColorWithFrame(const gfx::Rect& frame, View& view) const;
+    virtual gfx::Color highlightColorWithFrame(const gfx::Rect& frame, View& view) const;
 
     void drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, View& view) override;
     void drawInteriorWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, View& view) override;
@@ -71,14 +71,14 @@ public:
     using Control::Control;
     bool initWithFrame(const gfx::Rect& frame) override;
 
-    std::shared_ptr<ButtonCell> buttonCell() const { return std::dynamic_pointer_cast<ButtonCell>(cell()); }
+    std::shared_ptr<ButtonCell> buttonCell() const { return cellAs<ButtonCell>(); }
     std::string title() const { return stringValue(); }
-    void setTitle(const std::string& t) { setStringValue(t); }
+    virtual void setTitle(const std::string& t) { setStringValue(t); }
     CellState state() const { return cell() ? cell()->state() : CellState::Off; }
-    void setState(CellState s) { if (cell()) cell()->setState(s); }
+    virtual void setState(CellState s) { if (cell()) cell()->setState(s); }
     void setButtonKind(ButtonType t) { if (auto c = buttonCell()) c->setButtonKind(t); }
     void setBezelStyle(int s) { if (auto c = buttonCell()) c->setBezelStyle(s); }
-    void setImage(gfx::ImagePtr i) { if (cell()) cell()->setImage(std::move(i)); }
+    virtual void setImage(gfx::ImagePtr i) { if (cell()) cell()->setImage(std::move(i)); }
     void setImagePosition(ImagePosition p) { if (cell()) cell()->setImagePosition(p); }
     void setBordered(bool b) { if (cell()) cell()->setBordered(b); }
     bool isBordered() const { return cell() && cell()->isBordered(); }

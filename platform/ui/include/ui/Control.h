@@ -1,7 +1,13 @@
 #pragma once
 // ui::Control: a view driven by one cell. The control picks its cell class through the virtual
-// factory makeDefaultCell(), called from initWithFrame (a description may name another class).
-// Values, target/action, tag, font and alignment are the cell's.
+// factory makeDefaultCell() (a description may name another class). The factory only constructs;
+// the control then initialises the cell the way it is itself being made: init() from
+// initWithFrame, initWithCoder() from a description, as ClassRegistry does for objects.
+// Values, target/action, tag, font and alignment are the cell's; the values go through
+// selectedCell(), so a control of many cells answers those of the selected one.
+//
+// The value, enabled and cell setters are virtual: a subclass changes what they do once, and a
+// caller holding a plain Control& gets the subclass's behaviour.
 
 #include <memory>
 #include <string>
@@ -22,16 +28,21 @@ public:
 
     std::shared_ptr<Cell> cell() const { return cell_; }
     virtual void setCell(const std::shared_ptr<Cell>& cell);
-    std::shared_ptr<Cell> selectedCell() const { return cell_; }
+    virtual std::shared_ptr<Cell> selectedCell() const { return cell_; }
+    // The cell as T, or null when there is none or it is of another class.
+    template <class T>
+    std::shared_ptr<T> cellAs() const {
+        return std::dynamic_pointer_cast<T>(cell_);
+    }
 
     core::Value objectValue() const;
-    void setObjectValue(const core::Value& v);
+    virtual void setObjectValue(const core::Value& v);
     virtual std::string stringValue() const;
-    void setStringValue(const std::string& s);
+    virtual void setStringValue(const std::string& s);
     long intValue() const;
-    void setIntValue(long v);
+    virtual void setIntValue(long v);
     double doubleValue() const;
-    void setDoubleValue(double v);
+    virtual void setDoubleValue(double v);
     float floatValue() const { return float(doubleValue()); }
     void setFloatValue(float v) { setDoubleValue(v); }
 
@@ -41,7 +52,7 @@ public:
     virtual void setAction(core::Selector a);
     long tag() const override { return tag_; }
     void setTag(long t) { tag_ = t; }
-    bool isEnabled() const;
+    virtual bool isEnabled() const;
     virtual void setEnabled(bool b);
     bool isContinuous() const;
     void setContinuous(bool b);
@@ -65,6 +76,9 @@ public:
     virtual gfx::Rect frameOfCell(const Cell& cell) const { (void)cell; return bounds(); }
 
 protected:
+    // Whether the event is the cell's key equivalent (characters and the four modifier keys).
+    static bool matchesKeyEquivalent(const Cell& cell, const Event& e);
+    // A plainly constructed cell of the control's class; the control runs its initialiser.
     virtual std::shared_ptr<Cell> makeDefaultCell() { return std::make_shared<Cell>(); }
 
 private:

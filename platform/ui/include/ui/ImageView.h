@@ -31,8 +31,8 @@ class ImageView : public Control {
 public:
     using Control::Control;
     gfx::ImagePtr image() const { return cell() ? cell()->image() : nullptr; }
-    void setImage(gfx::ImagePtr i) { if (cell()) cell()->setImage(std::move(i)); }
-    std::shared_ptr<ImageCell> imageCell() const { return std::dynamic_pointer_cast<ImageCell>(cell()); }
+    virtual void setImage(gfx::ImagePtr i) { if (cell()) cell()->setImage(std::move(i)); }
+    std::shared_ptr<ImageCell> imageCell() const { return cellAs<ImageCell>(); }
     void setImageScaling(ImageScaling s) { if (auto c = imageCell()) c->setImageScaling(s); }
     void setImageFrameStyle(ImageFrameStyle s) { if (auto c = imageCell()) c->setImageFrameStyle(s); }
     bool isEditable() const { return editable_; }

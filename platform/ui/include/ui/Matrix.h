@@ -2,6 +2,11 @@
 // ui::Matrix: a grid of cells of one kind, made by copying the prototype (or by the virtual cell
 // factory when there is none). In radio mode exactly one cell is on; the selection follows the
 // last cell clicked. The matrix is flipped: row 0 is the top row.
+//
+// The matrix has no cell of its own: the value accessors of Control read and set the selected
+// cell, and key equivalents are those of its cells. Its enabled state is its own and is handed
+// to every cell (also to cells made later), so enabling the matrix enables all its cells again;
+// a cell disabled after that by itself takes no clicks and no key equivalents.
 
 #include <memory>
 #include <vector>
@@ -39,10 +44,10 @@ public:
     bool getRowColumnForPoint(gfx::Point p, int& row, int& column) const;
     gfx::Rect frameOfCell(const Cell& cell) const override;
 
-    std::shared_ptr<Cell> selectedCell() const { return cellAtRow(selectedRow_, selectedColumn_); }
+    std::shared_ptr<Cell> selectedCell() const override { return cellAtRow(selectedRow_, selectedColumn_); }
     int selectedRow() const { return selectedRow_; }
     int selectedColumn() const { return selectedColumn_; }
-    void selectCellAtRow(int row, int column);
+    virtual void selectCellAtRow(int row, int column);
     bool selectCellWithTag(long tag);
     void deselectAllCells();
     void setStateAtRow(CellState s, int row, int column);
@@ -52,15 +57,22 @@ public:
     core::Selector action() const override { return action_; }
     void setAction(core::Selector a) override { action_ = a; }
 
+    bool isEnabled() const override { return enabled_; }
+    void setEnabled(bool b) override;
+
     bool isFlipped() const override { return true; }
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
     void mouseDown(Event& e) override;
+    // The first enabled cell whose key equivalent matches is clicked, as a press on it would be.
+    bool performKeyEquivalent(Event& e) override;
 
 protected:
     virtual std::shared_ptr<Cell> makeCellAtRow(int row, int column);
 
 private:
     void sendActionFor(const std::shared_ptr<Cell>& cell);
+    // Selection and action once a cell has been clicked.
+    void finishClickAtRow(int row, int column, const std::shared_ptr<Cell>& cell);
     MatrixMode mode_ = MatrixMode::Radio;
     std::shared_ptr<Cell> prototype_;
     gfx::Size cellSize_{100, 20};
@@ -70,6 +82,7 @@ private:
     int selectedRow_ = -1, selectedColumn_ = -1;
     std::weak_ptr<core::Object> target_;
     core::Selector action_;
+    bool enabled_ = true;
 };
 
 }  // namespace ui

@@ -74,7 +74,7 @@ public:
     bool initWithFrame(const gfx::Rect& frame) override { return initWithFramePullsDown(frame, initialPullsDown_); }
     virtual bool initWithFramePullsDown(const gfx::Rect& frame, bool pullsDown);
 
-    std::shared_ptr<PopUpButtonCell> popUpCell() const { return std::dynamic_pointer_cast<PopUpButtonCell>(cell()); }
+    std::shared_ptr<PopUpButtonCell> popUpCell() const { return cellAs<PopUpButtonCell>(); }
     std::shared_ptr<Menu> menu() const;
     void setMenu(const std::shared_ptr<Menu>& m);
     bool pullsDown() const;

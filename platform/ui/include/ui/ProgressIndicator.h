@@ -18,11 +18,11 @@ public:
     bool initWithCoder(Coder& coder) override;
 
     double minValue() const { return min_; }
-    void setMinValue(double v) { min_ = v; setNeedsDisplay(true); }
+    virtual void setMinValue(double v) { min_ = v; setNeedsDisplay(true); }
     double maxValue() const { return max_; }
-    void setMaxValue(double v) { max_ = v; setNeedsDisplay(true); }
+    virtual void setMaxValue(double v) { max_ = v; setNeedsDisplay(true); }
     double doubleValue() const { return value_; }
-    void setDoubleValue(double v);
+    virtual void setDoubleValue(double v);
     void incrementBy(double d) { setDoubleValue(value_ + d); }
     bool isIndeterminate() const { return indeterminate_; }
     void setIndeterminate(bool b) { indeterminate_ = b; setNeedsDisplay(true); }

@@ -24,9 +24,9 @@ public:
 
     bool isVertical() const { return frame().height() >= frame().width(); }
     double knobProportion() const { return proportion_; }
-    void setKnobProportion(double p);
+    virtual void setKnobProportion(double p);
     double value() const { return value_; }
-    void setValue(double v);
+    virtual void setValue(double v);
     ScrollArrowPosition arrowsPosition() const { return arrows_; }
     void setArrowsPosition(ScrollArrowPosition p) { arrows_ = p; setNeedsDisplay(true); }
     // The part under a point and the rectangle of each part, in this view's coordinates.

@@ -17,9 +17,9 @@ public:
     bool initWithCoder(Coder& coder) override;
 
     double minValue() const { return min_; }
-    void setMinValue(double v);
+    virtual void setMinValue(double v);
     double maxValue() const { return max_; }
-    void setMaxValue(double v);
+    virtual void setMaxValue(double v);
     double altIncrementValue() const { return altIncrement_; }
     void setAltIncrementValue(double v) { altIncrement_ = v; }
     // The value is kept within the range (and on a mark when only marks are allowed).
@@ -62,11 +62,11 @@ class Slider : public Control {
 public:
     using Control::Control;
     bool initWithFrame(const gfx::Rect& frame) override;
-    std::shared_ptr<SliderCell> sliderCell() const { return std::dynamic_pointer_cast<SliderCell>(cell()); }
+    std::shared_ptr<SliderCell> sliderCell() const { return cellAs<SliderCell>(); }
     double minValue() const { auto c = sliderCell(); return c ? c->minValue() : 0; }
-    void setMinValue(double v) { if (auto c = sliderCell()) c->setMinValue(v); }
+    virtual void setMinValue(double v) { if (auto c = sliderCell()) c->setMinValue(v); }
     double maxValue() const { auto c = sliderCell(); return c ? c->maxValue() : 0; }
-    void setMaxValue(double v) { if (auto c = sliderCell()) c->setMaxValue(v); }
+    virtual void setMaxValue(double v) { if (auto c = sliderCell()) c->setMaxValue(v); }
     int numberOfTickMarks() const { auto c = sliderCell(); return c ? c->numberOfTickMarks() : 0; }
     void setNumberOfTickMarks(int n) { if (auto c = sliderCell()) c->setNumberOfTickMarks(n); }
     bool isVertical() const { return frame().height() > frame().width(); }

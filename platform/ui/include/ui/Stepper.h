@@ -14,9 +14,9 @@ public:
     bool initWithCoder(Coder& coder) override;
 
     double minValue() const { return min_; }
-    void setMinValue(double v) { min_ = v; }
+    virtual void setMinValue(double v) { min_ = v; }
     double maxValue() const { return max_; }
-    void setMaxValue(double v) { max_ = v; }
+    virtual void setMaxValue(double v) { max_ = v; }
     double increment() const { return increment_; }
     void setIncrement(double v) { increment_ = v; }
     bool valueWraps() const { return wraps_; }
@@ -47,7 +47,7 @@ private:
 class Stepper : public Control {
 public:
     using Control::Control;
-    std::shared_ptr<StepperCell> stepperCell() const { return std::dynamic_pointer_cast<StepperCell>(cell()); }
+    std::shared_ptr<StepperCell> stepperCell() const { return cellAs<StepperCell>(); }
 
 protected:
     std::shared_ptr<Cell> makeDefaultCell() override { return std::make_shared<StepperCell>(); }

@@ -63,7 +63,7 @@ public:
     bool initWithFrame(const gfx::Rect& frame) override;
     bool initWithCoder(Coder& coder) override;
 
-    std::shared_ptr<TextFieldCell> textFieldCell() const { return std::dynamic_pointer_cast<TextFieldCell>(cell()); }
+    std::shared_ptr<TextFieldCell> textFieldCell() const { return cellAs<TextFieldCell>(); }
     std::string stringValue() const override;
     bool isEditable() const { return cell() && cell()->isEditable(); }
     void setEditable(bool b) { if (cell()) cell()->setEditable(b); }

@@ -154,11 +154,6 @@ public:
     virtual bool acceptsFirstMouse(Event* e) const { (void)e; return true; }
     virtual bool needsPanelToBecomeKey() const { return false; }
 
-    // Used by Window while painting; draws this view and its subviews.
-    void drawTree(gfx::GraphicsContext& ctx, const gfx::Rect& dirtyInWindow);
-    // Used by Window when the content view changes and by addSubview.
-    void setWindowRecursively(Window* w);
-
 protected:
     // Transforms between this view's coordinates and its superview's (or the window's).
     gfx::Point toSuperview(gfx::Point p) const;
@@ -168,6 +163,10 @@ protected:
 private:
     friend class Window;
     void removeSubviewAt(std::size_t i);
+    // Used by Window while painting; draws this view and its subviews.
+    void drawTree(gfx::GraphicsContext& ctx, const gfx::Rect& dirtyInWindow);
+    // Used by Window when the content view changes and by addSubview.
+    void setWindowRecursively(Window* w);
 
     gfx::Rect initialFrame_;
     gfx::Rect frame_;

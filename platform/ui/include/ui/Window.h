@@ -101,9 +101,9 @@ public:
     gfx::Point mouseLocationOutsideOfEventStream() const;
 
     const std::string& title() const { return title_; }
-    void setTitle(const std::string& title);
+    virtual void setTitle(const std::string& title);
     const gfx::Color& backgroundColor() const { return background_; }
-    void setBackgroundColor(const gfx::Color& c);
+    virtual void setBackgroundColor(const gfx::Color& c);
     double alphaValue() const { return alpha_; }
     void setAlphaValue(double a);
     bool isOpaque() const { return opaque_; }
@@ -122,7 +122,7 @@ public:
     // Ordering and closing.
     bool isVisible() const { return visible_; }
     virtual void orderFront();
-    void orderOut();
+    virtual void orderOut();
     void makeKeyAndOrderFront();
     void makeKeyWindow();
     void makeMainWindow();
@@ -208,10 +208,11 @@ public:
     void endLiveResize();
     bool inLiveResize() const { return liveResize_; }
 
+private:
+    friend class View;
     // Called by views of this window.
     void viewWillDisappear(View* v);
 
-private:
     struct TrackingEntry {
         int tag;
         gfx::Rect rect;

@@ -1,0 +1,100 @@
+// Window: the dirty rectangle, painting into the backing store, and reading its pixels.
+#include "ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "WindowBacking.h"
+#include "gfx/CairoContext.h"
+#include "gfx/Text.h"
+#include "ui/Backend.h"
+
+namespace ui {
+
+void Window::setViewsNeedDisplay(const gfx::Rect& r) {
+    gfx::Rect clipped = r.intersection({0, 0, frame_.width(), frame_.height()});
+    dirty_ = dirty_.unionWith(clipped);
+}
+
+void Window::ensureBacking() {
+    int w = std::max(1, int(std::ceil(frame_.width())));
+    int h = std::max(1, int(std::ceil(frame_.height())));
+    if (backingStore_ && cairo_image_surface_get_width(backingStore_->surface) == w &&
+        cairo_image_surface_get_height(backingStore_->surface) == h)
+        return;
+    backingStore_ = std::make_unique<Backing>();
+    backingStore_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    dirty_ = {0, 0, frame_.width(), frame_.height()};
+}
+
+void Window::display() {
+    setViewsNeedDisplay({0, 0, frame_.width(), frame_.height()});
+    displayIfNeeded();
+}
+
+void Window::displayIfNeeded() {
+    if (painting_) return;
+    ensureBacking();
+    if (dirty_.isEmpty()) return;
+    auto self = sharedAs<Window>();
+    painting_ = true;
+    gfx::Rect dirty = dirty_;
+    dirty_ = {};
+    {
+        gfx::CairoContext ctx(backingStore_->surface);
+        {
+            gfx::GraphicsStateSaver saver(ctx);
+            ctx.clipToRect(dirty);
+            ctx.setFillColor(opaque_ ? background_.withAlpha(1.0) : background_);
+            ctx.fillRect(dirty, gfx::CompositeOp::Copy);
+        }
+        if (contentView_) contentView_->drawTree(ctx, dirty);
+        if (!visibleToolTip_.empty()) {
+            gfx::TextAttributes attrs;
+            attrs.font = gfx::Font::systemFont(11);
+            gfx::Size ts = gfx::textMeasurer().measure(visibleToolTip_, attrs);
+            gfx::Rect tip{lastMouse_.x, lastMouse_.y - ts.height - 22, ts.width + 8, ts.height + 4};
+            if (tip.minY() < 0) tip.origin.y = lastMouse_.y + 4;
+            if (tip.maxX() > frame_.width()) tip.origin.x = std::max(0.0, frame_.width() - tip.width());
+            ctx.setFillColor(gfx::Color::calibratedRGB(1, 1, 0.8));
+            ctx.fillRect(tip, gfx::CompositeOp::Copy);
+            ctx.setFillColor(gfx::Color::calibratedRGB(0.4, 0.4, 0.4));
+            ctx.frameRect(tip, 1.0, gfx::CompositeOp::Copy);
+            ctx.drawString(visibleToolTip_, {tip.x() + 4, tip.y() + 2}, attrs);
+        }
+    }
+    cairo_surface_flush(backingStore_->surface);
+    painting_ = false;
+    if (backendWindow_ && visible_)
+        backendWindow_->present(pixels(), pixelWidth(), pixelHeight(), stride());
+}
+
+int Window::pixelWidth() const {
+    return backingStore_ ? cairo_image_surface_get_width(backingStore_->surface) : 0;
+}
+int Window::pixelHeight() const {
+    return backingStore_ ? cairo_image_surface_get_height(backingStore_->surface) : 0;
+}
+int Window::stride() const {
+    return backingStore_ ? cairo_image_surface_get_stride(backingStore_->surface) : 0;
+}
+const std::uint8_t* Window::pixels() const {
+    return backingStore_ ? cairo_image_surface_get_data(backingStore_->surface) : nullptr;
+}
+
+std::uint32_t Window::pixelAt(int x, int y) const {
+    if (!backingStore_ || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return 0;
+    int row = pixelHeight() - 1 - y;
+    const std::uint8_t* p = pixels() + std::ptrdiff_t(row) * stride() + std::ptrdiff_t(x) * 4;
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+bool Window::writePNG(const std::string& path) const {
+    if (!backingStore_) return false;
+    return cairo_surface_write_to_png(backingStore_->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace ui
