@@ -3,7 +3,7 @@
 #include "TestSkin.h"
 #include "ViewTestSupport.h"
 #include "ui/ClassRegistry.h"
-#include "ui/NibLoader.h"
+#include "ui/InterfaceLoader.h"
 #include "ui/testkit/TestKit.h"
 #include "views/XKTableView.h"
 
@@ -70,7 +70,7 @@ protected:
 }  // namespace
 
 TEST_F(TableTest, LoadedTableGetsSkinnedHeadersCornerColoursAndNoColumnSelection) {
-    auto result = ui::NibLoader::loadString(kDescription, nullptr);
+    auto result = ui::InterfaceLoader::loadString(kDescription, nullptr);
     ASSERT_TRUE(result.ok) << result.error;
     auto table = result.object<XKTableView>("table");
     ASSERT_TRUE(table);
