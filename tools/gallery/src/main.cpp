@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "GalleryInputs.h"
 #include "XKSkinFramework/XKSkin.h"
 #include "controls/XKButton.h"
 #include "controls/XKPopUpButton.h"
@@ -27,7 +28,7 @@ std::shared_ptr<XKButton> button(const std::string& key, int type, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-    constexpr const char* usage = "usage: gallery [OUT.png] [SKIN.xks]\n";
+    constexpr const char* usage = "usage: gallery [OUT.png] [SKIN.xks]   (also writes OUT-views.png)\n";
     if (argc > 1 && std::string(argv[1]) == "--help") {
         std::cout << usage;
         return 0;
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     if (!window) return 1;
     auto background = core::make<XKBackgroundView>(gfx::Rect{0, 0, 420, 260});
     window->setContentView(background);
+    addInputControlsBand(*window, *background, 130);
 
     auto qsg = core::make<XKQSGBackgroundView>(gfx::Rect{300, 140, 100, 100});
     background->addSubview(qsg);

@@ -71,6 +71,8 @@ bool paintTextBox(const ManifestStatement& s, const std::filesystem::path&, std:
                   std::string* error);
 bool paintPullDown(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
                    std::string* error);
+bool paintSpin(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+               std::string* error);
 bool paintScroller(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
                    std::string* error);
 bool paintIcon(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,

@@ -16,6 +16,7 @@ std::vector<PaintedImage> paintStatement(const ManifestStatement& s, const std::
         {"progress-search", painting::paintProgressSearch},
         {"textbox", painting::paintTextBox},
         {"pulldown", painting::paintPullDown},
+        {"spin", painting::paintSpin},
         {"scroller", painting::paintScroller},
         {"glyph-button", painting::paintGlyphButton},
         {"icon", painting::paintIcon},

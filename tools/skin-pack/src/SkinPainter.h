@@ -14,6 +14,8 @@
 //   progress-search KEY [height=8]                     KEY + _1|_2|_3 + part (animation phases)
 //   textbox KEY [height=22]      KEY + part + mouse state: a text field's frame
 //   pulldown KEY [height=22]     KEY + mouse state: the arrow end of a pop-up drawn after a text box
+//   spin KEY [width=15] [height=22]
+//       KEY + _COMMON|_UP|_DOWN + _BTN + mouse state: a stepper, whole, plain or with a half lit
 //   scroller KEY orientation=vertical|horizontal
 //       the slot, arrows and knob pieces of a scroller, named from KEY as the scroller looks
 //       them up (KEY_PSAME_UP_BTN_2_NORMAL, KEY_MAC_RAIL_HOVER, ...; LEFT/RIGHT when horizontal)
