@@ -27,6 +27,10 @@ std::vector<PaintedImage> paintStatement(const ManifestStatement& s, const std::
         {"frame", painting::paintFrame},
         {"solid", painting::paintSolid},
         {"mark", painting::paintMark},
+        {"slider", painting::paintSlider},
+        {"volume-slider", painting::paintVolumeSlider},
+        {"seek-bar", painting::paintSeekBar},
+        {"level-meter", painting::paintLevelMeter},
     };
     for (const auto& [verb, paint] : kPainters) {
         if (s.verb != verb) continue;
