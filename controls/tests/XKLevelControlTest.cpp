@@ -162,7 +162,9 @@ TEST(XKLevelControl, DraggingKnobs) {
         const double from = 8 + 200 * c.start[c.knob], to = 8 + 200 * c.to;
         ui::testkit::EventScript(window).at(0.1).mouseDown({from, 24}).after(0.05).mouseDragged({to, 24}).mouseUp({to, 24}).run(session);
         for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(v->valueOfKnobAtIndex(i), c.expected[i], 1e-6) << c.name << " knob " << i;
-        if (c.adjusted) EXPECT_NEAR(rangeOf(*v, 1).first, v->valueOfKnobAtIndex(0), 1e-9) << c.name << ": ranges after the drag";
+        if (c.adjusted) {
+            EXPECT_NEAR(rangeOf(*v, 1).first, v->valueOfKnobAtIndex(0), 1e-9) << c.name << ": ranges after the drag";
+        }
     }
 }
 

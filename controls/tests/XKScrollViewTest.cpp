@@ -54,7 +54,9 @@ TEST(XKScrollView, AutoEraseCentresADocumentThatFits) {
         v->setDocumentView(core::make<ui::View>(c.document));
         EXPECT_EQ(v->hasHorizontalScroller(), c.scrollersOn) << c.name;
         EXPECT_EQ(v->hasVerticalScroller(), c.scrollersOn) << c.name;
-        if (c.clip) EXPECT_EQ(v->contentView()->frame(), *c.clip) << c.name;
+        if (c.clip) {
+            EXPECT_EQ(v->contentView()->frame(), *c.clip) << c.name;
+        }
     }
     auto off = scrollView();
     off->setDocumentView(core::make<ui::View>(gfx::Rect{0, 0, 10, 10}));
