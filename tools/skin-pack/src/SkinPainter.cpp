@@ -23,6 +23,10 @@ std::vector<PaintedImage> paintStatement(const ManifestStatement& s, const std::
         {"logo", painting::paintLogo},
         {"tile", painting::paintTile},
         {"png", painting::paintPNG},
+        {"slider", painting::paintSlider},
+        {"volume-slider", painting::paintVolumeSlider},
+        {"seek-bar", painting::paintSeekBar},
+        {"level-meter", painting::paintLevelMeter},
     };
     for (const auto& [verb, paint] : kPainters) {
         if (s.verb != verb) continue;

@@ -24,6 +24,12 @@
 //   logo KEY                                           KEY
 //   tile KEY [size=64]                                 KEY (a seamless background tile)
 //   png KEY file=PATH                                  KEY
+//   slider KEY [height=21]       KEY_RAIL + part + mouse state, the knob KEY_BTN + mouse state
+//   volume-slider KEY [width=14] KEY + _TOP|_BOTTOM|_CENTER + _RAIL|_BAR|_BLUEBAR + mouse state,
+//                                the knob KEY_BTN + mouse state: the vertical volume rail
+//   seek-bar KEY [height=9]      KEY + _NORMAL|_DISABLE|_RED + part, the pointer KEY_BTN and the
+//                                knob KEY_BTN_2 + mouse state
+//   level-meter KEY              KEY_BASE and the segments KEY_1 to KEY_9
 // Every statement may carry layer=N, the layer-set type written with its items.
 
 #include <cstdint>
