@@ -16,6 +16,9 @@
 #include "controls/catalogue/XKPushButtons.h"
 #include "controls/catalogue/XKSkinMultipleSkinButton.h"
 #include "controls/catalogue/XKSkinPopupButtons.h"
+#include "controls/catalogue/XKSkinProgressIndicators.h"
+#include "controls/catalogue/XKSkinScrollViews.h"
+#include "controls/catalogue/XKSkinSliders.h"
 #include "ui/InterfaceLoader.h"
 
 namespace cataloguetest {
@@ -32,7 +35,10 @@ inline std::vector<Family> families() {
             {"colour-mark buttons", all(xkcatalogue::kColorMarkRows)},
             {"icon buttons", all(xkcatalogue::kIconButtonRows)},
             {"pop-up buttons", all(xkcatalogue::kPopupRows)},
-            {"multiple-skin buttons", all(xkcatalogue::kMultipleSkinRows)}};
+            {"multiple-skin buttons", all(xkcatalogue::kMultipleSkinRows)},
+            {"sliders and stepper", all(xkcatalogue::kSliderRows)},
+            {"progress indicators", all(xkcatalogue::kProgressRows)},
+            {"scroll views", all(xkcatalogue::kScrollViewRows)}};
 }
 
 inline testskin::IdentifierSkin& sharedSkin() {
@@ -43,8 +49,14 @@ inline testskin::IdentifierSkin& sharedSkin() {
             for (const auto& r : f.rows) {
                 for (std::string_view k : {r.skinKey, r.iconKey, r.skinKeys[0], r.skinKeys[1], r.iconKeys[0], r.iconKeys[1]})
                     if (!k.empty()) s.addFamily(std::string(k));
+                // Knobs, level pieces and stepper halves of the slider and stepper keys.
+                if (!r.skinKey.empty()) {
+                    const std::string k(r.skinKey);
+                    for (const char* piece : {"_BTN", "_BASE", "_1", "_COMMON_BTN", "_UP_BTN", "_DOWN_BTN"}) s.addFamily(k + piece);
+                }
             }
-        for (const char* k : {"ZOR_IDC_TEXT_BOX", "ZOR_IDI_32_SORT_MARKING_1", "ZOR_IDI_32_SORT_MARKING_NONE",
+        for (const char* k : {"ZOR_IDC_TEXT_BOX", "ZOR_IDC_PROGRESS_FRAME", "ZOR_IDC_PROGRESS_GRAY_BAR", "ZOR_IDC_PROGRESS_BLUE_BAR",
+                              "ZOR_IDC_PROGRESS_SEARCHIN_BAR", "ZOR_IDC_HSCRL", "ZOR_IDC_VSCRL", "ZOR_IDI_32_SORT_MARKING_1", "ZOR_IDI_32_SORT_MARKING_NONE",
                               "ZOR_IDI_32_SORT_MARKING_ALL", "ZOR_IDI_32_ZOOM_OUT_OFF", "ZOR_IDI_32_MUTE", "ZOR_IDI_32_DELETE_1"})
             s.addFamily(k);
         return made;

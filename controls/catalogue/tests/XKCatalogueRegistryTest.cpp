@@ -17,7 +17,10 @@ TEST(CatalogueRegistry, EveryFamilyHoldsItsClassesUnderTheirOwnNames) {
                                                       {"colour-mark buttons", 16},
                                                       {"icon buttons", 5},
                                                       {"pop-up buttons", 5},
-                                                      {"multiple-skin buttons", 6}};
+                                                      {"multiple-skin buttons", 6},
+                                                      {"sliders and stepper", 24},
+                                                      {"progress indicators", 2},
+                                                      {"scroll views", 2}};
     std::set<std::string> seen;
     auto& registry = ui::ClassRegistry::shared();
     for (const auto& f : families()) {
@@ -59,12 +62,16 @@ Expected expectedKeys(const xkcatalogue::Row& row) {
 // Classes keyed in their initializers (not from the title or in awakeFromNib, not a lone cell
 // that only a description keys).
 bool keyedAtCreation(const xkcatalogue::Row& r) {
-    if (r.flags & (xkcatalogue::Awake | xkcatalogue::DescriptionOnly)) return false;
+    if (r.flags & (xkcatalogue::Awake | xkcatalogue::DescriptionOnly | xkcatalogue::NoAnnounce)) return false;
+    if (expectedKeys(r).skinKey.empty()) return false;
     return r.mark == xkcatalogue::kUnset && r.name.find("ColorMark") == std::string_view::npos;
 }
 
 std::optional<std::string> skinKeyOf(const core::Object& o) {
     if (auto* b = dynamic_cast<const XKButton*>(&o)) return b->skinKey();
+    if (auto* m = dynamic_cast<const XKMovieSlider*>(&o)) return m->skinKey();
+    if (auto* s = dynamic_cast<const XKSlider*>(&o)) return s->skinKey();
+    if (auto* s = dynamic_cast<const XKStepper*>(&o)) return s->xkCell() ? s->xkCell()->skinKey() : std::nullopt;
     if (auto* p = dynamic_cast<const XKPopUpButton*>(&o)) return p->skinKey();
     if (auto* c = dynamic_cast<const XKButtonCell*>(&o)) return c->skinKey();
     return std::nullopt;
@@ -79,6 +86,11 @@ bool showsImages(const core::Object& o) {
     if (auto* b = dynamic_cast<const XKButton*>(&o)) t = b->xkCell() ? &b->xkCell()->skins() : nullptr;
     if (auto* p = dynamic_cast<const XKPopUpButton*>(&o)) t = p->xkCell() ? &p->xkCell()->skins() : nullptr;
     if (auto* c = dynamic_cast<const XKButtonCell*>(&o)) t = &c->skins();
+    // The movie slider's cell names pictures for the seek-bar key only: for its other keys the
+    // skin's answer is an empty table.
+    if (auto* m = dynamic_cast<const XKMovieSlider*>(&o)) return m->movieCell() && m->movieCell()->skins().has_value();
+    if (auto* s = dynamic_cast<const XKSlider*>(&o)) t = s->xkCell() ? &s->xkCell()->skins() : nullptr;
+    if (auto* s = dynamic_cast<const XKStepper*>(&o)) t = s->xkCell() ? &s->xkCell()->skins() : nullptr;
     return t && *t && !(*t)->empty();
 }
 
