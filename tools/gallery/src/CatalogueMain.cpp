@@ -14,6 +14,9 @@
 #include "controls/catalogue/XKPushButtons.h"
 #include "controls/catalogue/XKSkinMultipleSkinButton.h"
 #include "controls/catalogue/XKSkinPopupButtons.h"
+#include "controls/catalogue/XKSkinProgressIndicators.h"
+#include "controls/catalogue/XKSkinScrollViews.h"
+#include "controls/catalogue/XKSkinSliders.h"
 #include "core/Object.h"
 #include "gfx/GraphicsContext.h"
 #include "ui/Application.h"
@@ -23,7 +26,7 @@
 
 namespace {
 
-constexpr double kColumnWidth = 176, kRowHeight = 64, kBandTitle = 26, kMargin = 12;
+constexpr double kColumnWidth = 176, kRowHeight = 70, kBandTitle = 26, kMargin = 12;
 constexpr int kColumns = 5;
 
 struct Family {
@@ -42,7 +45,10 @@ std::vector<Family> families() {
             family("Multiple-skin buttons", xkcatalogue::kMultipleSkinRows),
             family("Colour-mark buttons", xkcatalogue::kColorMarkRows),
             family("Icon buttons", xkcatalogue::kIconButtonRows),
-            family("Pop-up buttons", xkcatalogue::kPopupRows)};
+            family("Pop-up buttons", xkcatalogue::kPopupRows),
+            family("Sliders and stepper", xkcatalogue::kSliderRows),
+            family("Progress indicators", xkcatalogue::kProgressRows),
+            family("Scroll views", xkcatalogue::kScrollViewRows)};
 }
 
 // A line of text; red marks a class that draws nothing.
@@ -76,9 +82,32 @@ struct Sample {
     std::string attributes;
 };
 
+template <std::size_t N>
+bool inTable(std::string_view name, const std::array<xkcatalogue::Row, N>& table) {
+    for (const auto& r : table)
+        if (r.name == name) return true;
+    return false;
+}
+
 Sample sampleOf(const xkcatalogue::Row& r) {
     const std::string name(r.name);
     Sample s;
+    if (inTable(r.name, xkcatalogue::kSliderRows)) {
+        s.size = name == "XKSkinStepper" ? gfx::Size{19, 27} : gfx::Size{140, 22};
+        s.attributes = " minValue=\"0\" maxValue=\"100\" doubleValue=\"40\"";
+        return s;
+    }
+    if (inTable(r.name, xkcatalogue::kProgressRows)) {
+        s.size = {150, 12};
+        s.attributes = " indeterminate=\"NO\" minValue=\"0\" maxValue=\"100\" doubleValue=\"60\"";
+        return s;
+    }
+    if (inTable(r.name, xkcatalogue::kScrollViewRows)) {
+        s.size = {150, 44};
+        s.attributes = " hasVerticalScroller=\"YES\" hasHorizontalScroller=\"YES\"";
+        s.inside = "<document frame=\"0 0 400 300\"/>";
+        return s;
+    }
     s.title = "Button";
     // Buttons with an icon show it left of the title.
     if (!r.iconKey.empty() || !r.iconKeys[0].empty()) s.attributes = " imagePosition=\"2\"";
@@ -114,6 +143,14 @@ Sample sampleOf(const xkcatalogue::Row& r) {
 // Whether the object's cell holds any image of the skin.
 bool hasImages(const core::Object& o) {
     const std::optional<XKSkinTable>* t = nullptr;
+    if (auto* m = dynamic_cast<const XKMovieSlider*>(&o)) t = m->movieCell() ? &m->movieCell()->skins() : nullptr;
+    else if (auto* sl = dynamic_cast<const XKSlider*>(&o)) t = sl->xkCell() ? &sl->xkCell()->skins() : nullptr;
+    if (auto* st = dynamic_cast<const XKStepper*>(&o)) t = st->xkCell() ? &st->xkCell()->skins() : nullptr;
+    if (auto* pi = dynamic_cast<const XKProgressIndicator*>(&o)) t = &pi->skins();
+    if (auto* sv = dynamic_cast<const XKScrollView*>(&o)) {
+        auto v = sv->xkVerticalScroller();
+        t = v ? &v->skins() : nullptr;
+    }
     if (auto* b = dynamic_cast<const XKButton*>(&o)) t = b->xkCell() ? &b->xkCell()->skins() : nullptr;
     if (auto* p = dynamic_cast<const XKPopUpButton*>(&o)) t = p->xkCell() ? &p->xkCell()->skins() : nullptr;
     return t && *t && !(*t)->empty();

@@ -24,6 +24,7 @@ std::vector<PaintedImage> paintStatement(const ManifestStatement& s, const std::
         {"tile", painting::paintTile},
         {"png", painting::paintPNG},
         {"slider", painting::paintSlider},
+        {"edit-rail", painting::paintEditRail},
         {"volume-slider", painting::paintVolumeSlider},
         {"seek-bar", painting::paintSeekBar},
         {"level-meter", painting::paintLevelMeter},
