@@ -6,6 +6,7 @@
 #include "controls/catalogue/XKSkinScrollViews.h"
 #include "controls/catalogue/XKSkinSliders.h"
 #include "gfx/Canvas.h"
+#include "gfx/RecordingContext.h"
 #include "ui/ClipView.h"
 #include "ui/Event.h"
 
@@ -128,6 +129,33 @@ TEST_F(ScrollViewTest, TheWheelIsIgnoredWhileSwitchedOffAndEveryScrollIsAnnounce
     v->contentView()->scrollToPoint({0, 10});
     EXPECT_EQ(posted, 2) << "a scroll by program is announced with the wheel switched off";
     core::NotificationCenter::defaultCenter().removeObserver(v.get());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScrollViewTest, TheCornerIsDrawnWhereTheScrollersMeetAndOnlyWithBoth) {
+    auto v = cataloguetest::fromDescription<XKSkinScrollView>("XKSkinScrollView",
+                                                              "frame=\"0 0 215 165\" hasVerticalScroller=\"YES\" hasHorizontalScroller=\"YES\"");
+    ASSERT_TRUE(v && v->cornerImage());
+    const double hw = v->horizontalScroller()->bounds().width(), vh = v->verticalScroller()->bounds().height();
+    const gfx::Size corner = v->cornerImage()->size();
+    gfx::RecordingContext ctx;
+    ctx.flip(165);  // the view is flipped: drawn as its window draws it
+    v->drawRect(ctx, v->bounds());
+    ASSERT_EQ(ctx.draws().size(), 1u);
+    const gfx::DrawCall c = ctx.draws()[0];
+    EXPECT_EQ(c.kind, gfx::DrawCall::Kind::Composite);
+    // Top-left at (hw, vh) in the view's flipped coordinates is, y up from the bottom, the
+    // rectangle whose top edge lies vh below the view's top.
+    EXPECT_EQ(c.baseRect, (gfx::Rect{hw, 165 - vh - corner.height, corner.width, corner.height}));
+
+    v->setHasHorizontalScroller(false);
+    gfx::RecordingContext onlyVertical;
+    onlyVertical.flip(165);
+    v->drawRect(onlyVertical, v->bounds());
+    EXPECT_TRUE(onlyVertical.draws().empty());
 }
 
 }  // namespace
