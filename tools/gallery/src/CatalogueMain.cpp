@@ -156,6 +156,62 @@ bool hasImages(const core::Object& o) {
     return t && *t && !(*t)->empty();
 }
 
+// The page laid out from the top: a title per family, then its classes row by row.
+struct Placed {
+    std::string id, name;
+    gfx::Rect cell;  // y down from the page's top
+    bool bandTitle;
+};
+struct Grid {
+    std::vector<Placed> placed;
+    double width = 0, height = 0;
+};
+
+Grid layOut() {
+    Grid g;
+    double y = kMargin;
+    for (const auto& f : families()) {
+        g.placed.push_back({"", f.title, {kMargin, y, kColumns * kColumnWidth, kBandTitle}, true});
+        y += kBandTitle;
+        for (std::size_t i = 0; i < f.rows.size(); ++i) {
+            const double x = kMargin + double(i % kColumns) * kColumnWidth;
+            const double top = y + double(i / kColumns) * kRowHeight;
+            g.placed.push_back({"c" + std::to_string(g.placed.size()), std::string(f.rows[i].name),
+                                {x, top, kColumnWidth, kRowHeight}, false});
+        }
+        y += double((f.rows.size() + kColumns - 1) / kColumns) * kRowHeight + 8;
+    }
+    g.height = y + kMargin;
+    g.width = 2 * kMargin + kColumns * kColumnWidth;
+    return g;
+}
+
+// A rectangle of the page (y down) in the window's coordinates (y up).
+gfx::Rect flipped(const gfx::Rect& r, double height) {
+    return {r.origin.x, height - r.origin.y - r.size.height, r.size.width, r.size.height};
+}
+
+// One interface description holding every class of the page at its place; a lone cell sits in
+// a plain skinned button.
+std::string description(const Grid& g) {
+    std::string xml = "<interface>";
+    for (const auto& p : g.placed) {
+        if (p.bandTitle) continue;
+        xkcatalogue::Row row{};
+        for (const auto& f : families())
+            for (const auto& r : f.rows)
+                if (r.name == p.name) row = r;
+        const Sample s = sampleOf(row);
+        const gfx::Rect cell = flipped(p.cell, g.height);
+        const gfx::Rect frame{cell.origin.x + 4, cell.origin.y + 6, s.size.width, s.size.height};
+        const std::string cls = p.name.ends_with("Cell") ? "XKButton" : p.name;
+        xml += "<view id=\"" + p.id + "\" class=\"" + cls + "\" frame=\"" + std::to_string(frame.origin.x) + " " +
+               std::to_string(frame.origin.y) + " " + std::to_string(frame.size.width) + " " + std::to_string(frame.size.height) +
+               "\" title=\"" + escaped(s.title) + "\"" + s.attributes + ">" + s.inside + "</view>";
+    }
+    return xml + "</interface>";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,44 +233,11 @@ int main(int argc, char** argv) {
     }
     ui::Application::shared();
 
-    // Lay the grid out from the top, in unflipped coordinates once the height is known.
-    struct Placed {
-        std::string id, name;
-        gfx::Rect cell;
-        bool bandTitle;
-    };
-    std::vector<Placed> placed;
-    std::string xml = "<interface>";
-    double y = kMargin;
-    for (const auto& f : families()) {
-        placed.push_back({"", f.title, {kMargin, y, kColumns * kColumnWidth, kBandTitle}, true});
-        y += kBandTitle;
-        for (std::size_t i = 0; i < f.rows.size(); ++i) {
-            const auto& r = f.rows[i];
-            const double x = kMargin + double(i % kColumns) * kColumnWidth;
-            const double top = y + double(i / kColumns) * kRowHeight;
-            const std::string id = "c" + std::to_string(placed.size());
-            placed.push_back({id, std::string(r.name), {x, top, kColumnWidth, kRowHeight}, false});
-        }
-        y += double((f.rows.size() + kColumns - 1) / kColumns) * kRowHeight + 8;
-    }
-    const double height = y + kMargin, width = 2 * kMargin + kColumns * kColumnWidth;
-    auto flip = [&](const gfx::Rect& r) { return gfx::Rect{r.origin.x, height - r.origin.y - r.size.height, r.size.width, r.size.height}; };
-    for (const auto& p : placed) {
-        if (p.bandTitle) continue;
-        xkcatalogue::Row row{};
-        for (const auto& f : families())
-            for (const auto& r : f.rows)
-                if (r.name == p.name) row = r;
-        const Sample s = sampleOf(row);
-        const gfx::Rect cell = flip(p.cell);
-        const gfx::Rect frame{cell.origin.x + 4, cell.origin.y + 6, s.size.width, s.size.height};
-        const std::string cls = p.name.ends_with("Cell") ? "XKButton" : p.name;
-        xml += "<view id=\"" + p.id + "\" class=\"" + cls + "\" frame=\"" + std::to_string(frame.origin.x) + " " +
-               std::to_string(frame.origin.y) + " " + std::to_string(frame.size.width) + " " + std::to_string(frame.size.height) +
-               "\" title=\"" + escaped(s.title) + "\"" + s.attributes + ">" + s.inside + "</view>";
-    }
-    xml += "</interface>";
+    const Grid grid = layOut();
+    const double width = grid.width, height = grid.height;
+    auto flip = [&](const gfx::Rect& r) { return flipped(r, height); };
+    const std::vector<Placed>& placed = grid.placed;
+    const std::string xml = description(grid);
     auto loaded = ui::InterfaceLoader::loadString(xml, nullptr);
     if (!loaded.ok) {
         std::cerr << "gallery-catalogue: " << loaded.error << "\n";
