@@ -63,6 +63,11 @@ void XKView::drawBackColor(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) co
     ctx.fillRect(dirty, gfx::CompositeOp::Copy);
 }
 
+bool XKView::hasDrawableFrame() const {
+    const gfx::Size s = frame().size;
+    return std::isfinite(s.width) && std::isfinite(s.height) && s.width > 0 && s.height > 0;
+}
+
 std::optional<gfx::Color> XKView::pickColorInImage(const gfx::ImagePtr& image, gfx::Point point) {
     if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return std::nullopt;
     const int height = image->pixelHeight();

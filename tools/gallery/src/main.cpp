@@ -1,4 +1,5 @@
-// Draws one window of skinned views and controls with a skin and writes it as a PNG.
+// Draws one window of skinned views and controls with a skin and writes it as a PNG, then a page
+// of the skinned view families beside it (OUT-views.png).
 #include "ScrollersAndBars.h"
 
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "ui/Window.h"
 #include "views/XKBackgroundView.h"
 #include "views/XKLinkView.h"
+#include "ViewsPage.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ std::shared_ptr<XKButton> button(const std::string& key, int type, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-    constexpr const char* usage = "usage: gallery [OUT.png] [SKIN.xks]\n";
+    constexpr const char* usage = "usage: gallery [OUT.png] [SKIN.xks]   (also writes OUT-views.png)\n";
     if (argc > 1 && std::string(argv[1]) == "--help") {
         std::cout << usage;
         return 0;
@@ -106,5 +108,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << out << "\n";
+
+    // The view families on a page of their own, beside the first picture.
+    const std::string viewsOut = out.size() > 4 && out.ends_with(".png") ? out.substr(0, out.size() - 4) + "-views.png"
+                                                                        : out + "-views.png";
+    auto page = makeViewsPage();
+    if (!page.window) return 1;
+    page.window->display();
+    if (!page.window->writePNG(viewsOut)) {
+        std::cerr << "gallery: cannot write " << viewsOut << "\n";
+        return 1;
+    }
+    std::cout << viewsOut << "\n";
     return 0;
 }

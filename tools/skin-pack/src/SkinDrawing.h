@@ -93,5 +93,14 @@ bool paintTile(const ManifestStatement& s, const std::filesystem::path&, std::ve
                std::string* error);
 bool paintPNG(const ManifestStatement& s, const std::filesystem::path& folder, std::vector<PaintedImage>& out,
               std::string* error);
+// The pieces of the skinned views (PaintViews.cpp).
+bool paintPlate(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+                std::string* error);
+bool paintFrame(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+                std::string* error);
+bool paintSolid(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+                std::string* error);
+bool paintMark(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+               std::string* error);
 
 }  // namespace painting

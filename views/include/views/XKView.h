@@ -53,6 +53,9 @@ public:
 protected:
     // Fills the dirty rectangle with the fill colour, replacing what is below.
     void drawBackColor(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) const;
+    // Whether the frame has a finite, positive width and height: pieces placed from a frame
+    // without one would land nowhere, so such a view draws none of them.
+    bool hasDrawableFrame() const;
 
 private:
     void runSkinSteps();
