@@ -31,6 +31,7 @@ public:
     void setSliderKey(const std::optional<std::string>& key) { if (key) sliderKey_ = *key; }
     const std::optional<std::string>& sliderKey() const { return sliderKey_; }
     void setNeedBasing(bool b) { needBasing_ = b; }
+    bool needBasing() const { return needBasing_; }
     void setPageMode(int m) { pageMode_ = m; }
     int pageMode() const { return pageMode_; }
     void setPageAmount(float a) { pageAmount_ = a; }

@@ -105,6 +105,15 @@ Picture drawGlyphButton(const std::string& kind, int size, int mouse) {
             cairo_stroke(cr);
             cairo_arc(cr, c, c + 5.0 * u, 1.15 * u, 0, 2 * M_PI);
             cairo_fill(cr);
+        } else if (kind == "play") {
+            cairo_move_to(cr, c - 2.5 * u, c - 4.0 * u);
+            cairo_line_to(cr, c + 4.0 * u, c);
+            cairo_line_to(cr, c - 2.5 * u, c + 4.0 * u);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        } else if (kind == "halt") {
+            cairo_rectangle(cr, c - 3.5 * u, c - 3.5 * u, 7.0 * u, 7.0 * u);
+            cairo_fill(cr);
         } else {
             const double d = kind == "back" ? 1.0 : -1.0;
             cairo_move_to(cr, c + 1.75 * u * d, c - 4.0 * u);
@@ -132,7 +141,8 @@ bool paintGlyphButton(const ManifestStatement& s, const std::filesystem::path&, 
     const int size = intParam(s, "size", 22, 12, 64, error);
     if (size < 0) return false;
     const std::string kind = s.param("kind").value_or("");
-    if (kind != "help" && kind != "back" && kind != "forward") return fail(s, error, "unknown glyph");
+    if (kind != "help" && kind != "back" && kind != "forward" && kind != "play" && kind != "halt")
+        return fail(s, error, "unknown glyph");
     for (int m = 0; m < 4; ++m) out.push_back({s.key + kMouse[m], drawGlyphButton(kind, size, m)});
     return true;
 }

@@ -3,6 +3,8 @@
 #include "SkinDrawing.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace painting {
 
@@ -123,6 +125,39 @@ bool paintLevelMeter(const ManifestStatement& s, const std::filesystem::path&, s
         out.push_back({s.key + "_" + std::to_string(i), render(segment, h, [&](cairo_t* cr) {
                            setColor(cr, lit);
                            cairo_paint(cr);
+                       })});
+    }
+    return true;
+}
+
+}  // namespace painting
+
+namespace painting {
+
+// edit-rail KEY from=RRGGBB to=RRGGBB [width=120] [height=6]: the rail of an image-editing slider
+// as two whole pictures, KEY_ACTIVE (a left-to-right gradient between the two colours) and
+// KEY_INACTIVE (the same, faded).
+bool paintEditRail(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+                   std::string* error) {
+    const int w = intParam(s, "width", 120, 16, 512, error);
+    const int h = intParam(s, "height", 6, 2, 32, error);
+    if (w < 0 || h < 0) return false;
+    auto colour = [&](const char* name) -> std::optional<RGB> {
+        const std::string v = s.param(name).value_or("");
+        if (v.size() != 6 || v.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return std::nullopt;
+        return hex(std::uint32_t(std::stoul(v, nullptr, 16)));
+    };
+    const auto from = colour("from"), to = colour("to");
+    if (!from || !to) return fail(s, error, "edit-rail needs from=RRGGBB and to=RRGGBB");
+    for (const auto& [suffix, alpha] : {std::pair{"_ACTIVE", 1.0}, std::pair{"_INACTIVE", 0.4}}) {
+        out.push_back({s.key + suffix, render(w, h, [&, a = alpha](cairo_t* cr) {
+                           cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+                           cairo_pattern_add_color_stop_rgba(p, 0, from->r, from->g, from->b, a);
+                           cairo_pattern_add_color_stop_rgba(p, 1, to->r, to->g, to->b, a);
+                           roundedRect(cr, 0.5, 0.5, w - 1.0, h - 1.0, (h - 1.0) / 2);
+                           cairo_set_source(cr, p);
+                           cairo_fill(cr);
+                           cairo_pattern_destroy(p);
                        })});
     }
     return true;

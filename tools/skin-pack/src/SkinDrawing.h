@@ -77,6 +77,8 @@ bool paintScroller(const ManifestStatement& s, const std::filesystem::path&, std
                    std::string* error);
 bool paintSlider(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
                  std::string* error);
+bool paintEditRail(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+                   std::string* error);
 bool paintVolumeSlider(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
                        std::string* error);
 bool paintSeekBar(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,

@@ -28,6 +28,7 @@ std::vector<PaintedImage> paintStatement(const ManifestStatement& s, const std::
         {"solid", painting::paintSolid},
         {"mark", painting::paintMark},
         {"slider", painting::paintSlider},
+        {"edit-rail", painting::paintEditRail},
         {"volume-slider", painting::paintVolumeSlider},
         {"seek-bar", painting::paintSeekBar},
         {"level-meter", painting::paintLevelMeter},

@@ -25,7 +25,7 @@ public:
     virtual void setDoubleValue(double v);
     void incrementBy(double d) { setDoubleValue(value_ + d); }
     bool isIndeterminate() const { return indeterminate_; }
-    void setIndeterminate(bool b) { indeterminate_ = b; setNeedsDisplay(true); }
+    virtual void setIndeterminate(bool b) { indeterminate_ = b; setNeedsDisplay(true); }
     ProgressIndicatorStyle style() const { return style_; }
     void setStyle(ProgressIndicatorStyle s) { style_ = s; setNeedsDisplay(true); }
     bool isDisplayedWhenStopped() const { return displayedWhenStopped_; }
