@@ -191,7 +191,9 @@ void Cell::drawInteriorWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& fra
     std::string text = stringValue();
     if (text.empty()) return;
     auto attrs = titleAttributes();
-    gfx::Size ts = gfx::textMeasurer().measure(text, attrs);
+    // A wrapping cell is as tall as its text laid out in the cell's width, lines it wraps included.
+    gfx::Size ts = wraps_ ? gfx::textMeasurer().measureInWidth(text, attrs, r.width())
+                          : gfx::textMeasurer().measure(text, attrs);
     gfx::GraphicsStateSaver saver(ctx);
     ctx.clipToRect(r);
     double y = view.isFlipped() ? r.y() + (r.height() - ts.height) / 2 : r.y() + (r.height() - ts.height) / 2;

@@ -86,8 +86,13 @@ void ProgressIndicator::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
         ctx.restore();
         return;
     }
-    double range = max_ - min_;
-    double ratio = range != 0 ? std::clamp((value_ - min_) / range, 0.0, 1.0) : 0;
+    // An empty or upside-down range, or a value that is no number, shows an empty bar; the share
+    // is held to [0, 1] so that no value draws past the track.
+    const double range = max_ - min_;
+    if (!(range > 0) || !std::isfinite(range)) return;
+    double ratio = (value_ - min_) / range;
+    if (std::isnan(ratio)) return;
+    ratio = std::clamp(ratio, 0.0, 1.0);
     if (ratio <= 0) return;
     ctx.setFillColor(gfx::Color::calibratedRGB(0.3, 0.52, 0.88));
     ctx.fillRect({inner.x(), inner.y(), std::floor(inner.width() * ratio), inner.height()});
