@@ -1,0 +1,138 @@
+// The wizard from the opening page to the update list, against the real helper, the simulated
+// camera and the local update server, driven by clicks; alerts come from the answer queue.
+
+#include <fstream>
+#include <sstream>
+
+#include "WizardFixture.h"
+#include "XKNet/XKNetXMLRequest.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
+#include "core/ReleasePool.h"
+#include "ui/TableView.h"
+
+namespace wizardtest {
+namespace {
+
+using Page = ZorDCFWUpPageSelectProgram;
+
+class WizardEndToEnd : public WizardFixture {
+protected:
+    std::shared_ptr<Page> listPage() const { return std::dynamic_pointer_cast<Page>(wizard_->currentPage()); }
+    std::vector<std::string> row(int r) const {
+        std::vector<std::string> cells;
+        for (const char* id : {"device", "modelName", "currentVersion", "newVersion", "fileSize"}) {
+            core::Value v = listPage()->cellValue(id, r);
+            cells.push_back(v.string() ? *v.string() : "(none)");
+        }
+        return cells;
+    }
+};
+
+TEST_F(WizardEndToEnd, ScenariosGiveTheirPageTypeAndRows) {
+    struct Case {
+        update_server::Scenario scenario;
+        int type;
+        std::vector<std::vector<std::string>> rows;
+    };
+    const std::vector<Case> cases = {
+        {update_server::Scenario::NewFirmware, 1,
+         {{"Camera body", "Model 0123 body", "0.1", "0.2", "1MB"},
+          {"Lens", "Model 0456 lens", "0.1", "0.2", "1MB"},
+          {"Flash", "---", "0.1", "---", "---"}}},
+        {update_server::Scenario::UpToDate, 3,
+         {{"Camera body", "Model 0123 body", "0.1", "---", "---"},
+          {"Lens", "Model 0456 lens", "0.1", "---", "---"},
+          {"Flash", "---", "0.1", "---", "---"}}},
+        {update_server::Scenario::LanguageOnOffer, 2, {}},
+        {update_server::Scenario::LanguageAndFirmware, 0, {}},
+    };
+    attach(wizardCamera());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(update_server::scenarioName(c.scenario)));
+        server_->setScenario(c.scenario);
+        openWizard();
+        ASSERT_TRUE(std::dynamic_pointer_cast<ZorDCFWUpPageOpening>(wizard_->currentPage()));
+        clickNext();
+        ASSERT_TRUE(listPage()) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_EQ(listPage()->pageType(), c.type);
+        EXPECT_TRUE(alerts_->shown().empty()) << ::testing::PrintToString(alerts_->texts());
+        ASSERT_EQ(wizard_->firmwareUpdateInfoArray().size(), 3u);
+        for (std::size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(row(int(r)), c.rows[r]) << r;
+        EXPECT_EQ(listPage()->tableView()->numberOfRows(), 3);
+        wizard_.reset();
+        core::drainOutermostPool();
+    }
+}
+
+TEST_F(WizardEndToEnd, TheRequestIsTheGoldenOneByteForByte) {
+    attach(wizardCamera());
+    openWizard();
+    clickNext();
+    ASSERT_TRUE(listPage());
+    const auto posts = exchanges();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].header("Content-type"), "text/xml");
+    std::ifstream golden(ZORDC_UPDATER_GOLDEN_DIR "/firmware-request.xml", std::ios::binary);
+    ASSERT_TRUE(golden);
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(posts[0].body, expected.str());
+}
+
+TEST_F(WizardEndToEnd, AnErrorAnswerShowsItsCodeAndIsNotRetried) {
+    attach(wizardCamera());
+    server_->setScenario(update_server::Scenario::ErrorAnswer);
+    alerts_->push({true, {}});  // a Retry, were one offered, would repeat the exchange
+    openWizard();
+    clickNext();
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZorDCFWUpPageOpening>(wizard_->currentPage()));
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::Message);
+    EXPECT_NE(alerts_->shown()[0].message.find("E100"), std::string::npos) << alerts_->shown()[0].message;
+    // One exchange (its own attempts go on past error answers); no second one from the wizard.
+    EXPECT_EQ(exchanges().size(), std::size(XKNetXMLRequest::kAttemptTimeouts));
+    // The failed opening dropped what detection found, so the next attempt detects again.
+    EXPECT_TRUE(wizard_->deviceInfoArray().empty());
+}
+
+TEST_F(WizardEndToEnd, TheCheckPageDownAsksToRetryAndRetrySucceedsOnceItIsBack) {
+    attach(wizardCamera());
+    server_->setScenario(update_server::Scenario::CheckPageDown);
+    alerts_->push({true, [this] { server_->setScenario(update_server::Scenario::NewFirmware); }});
+    openWizard();
+    clickNext();
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+    EXPECT_EQ(alerts_->shown()[0].message, localized("IDFS_ERR_INTERNET_COMMUNICATION"));
+    EXPECT_EQ(alerts_->shown()[0].rightTitle, localized("IDFS_RETRY"));
+    EXPECT_EQ(alerts_->shown()[0].centerTitle, localized("IDFS_CANCEL"));
+    ASSERT_TRUE(listPage());
+    EXPECT_EQ(listPage()->pageType(), 1);
+    // The check failed before any exchange; the retry made exactly one.
+    EXPECT_EQ(exchanges().size(), 1u);
+}
+
+TEST_F(WizardEndToEnd, CancelOnTheRetryAlertKeepsTheOpeningPage) {
+    attach(wizardCamera());
+    server_->setScenario(update_server::Scenario::CheckPageDown);
+    openWizard();
+    clickNext();
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZorDCFWUpPageOpening>(wizard_->currentPage()));
+    EXPECT_TRUE(exchanges().empty());
+}
+
+TEST_F(WizardEndToEnd, NoCameraAsksToRetryAndFindsTheCameraOnRetry) {
+    alerts_->push({true, [this] { attach(wizardCamera()); }});
+    openWizard();
+    clickNext();
+    ASSERT_GE(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->shown()[0].message, localized("IDFS_ERR_DETECT_CAMERA"));
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+    ASSERT_TRUE(listPage()) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(wizard_->deviceInfoArray().size(), 3u);
+}
+
+}  // namespace
+}  // namespace wizardtest
