@@ -136,3 +136,56 @@ TEST_F(WizardEndToEnd, NoCameraAsksToRetryAndFindsTheCameraOnRetry) {
 
 }  // namespace
 }  // namespace wizardtest
+
+namespace wizardtest {
+namespace {
+
+class LinkDown : public net::LinkStatus {
+public:
+    bool hasActiveLink() const override { return false; }
+};
+
+TEST_F(WizardFixture, NetworkCheckNeedsALinkAndTheCheckPage) {
+    openWizard();
+    auto& app = ui::Application::shared();
+    auto window = wizard_->window();
+    auto session = app.beginModalSession(window);
+    EXPECT_TRUE(wizard_->isNetworkConnectedWithModalSession(session));
+    server_->setScenario(update_server::Scenario::CheckPageDown);
+    EXPECT_FALSE(wizard_->isNetworkConnectedWithModalSession(session));
+    server_->clearLog();
+    net::LinkStatus::setCurrent(std::make_shared<LinkDown>());
+    EXPECT_FALSE(wizard_->isNetworkConnectedWithModalSession(session));
+    EXPECT_TRUE(server_->requestLog().empty());  // no link: nothing is fetched
+    app.endModalSession(session);
+}
+
+TEST_F(WizardFixture, TwoLensesAskToRetryAndLeaveNoDevices) {
+    camsim::CameraConfig c = wizardCamera();
+    c.deviceProductIds = {kBodyId, kLensId, "ZORL0457_SIMLENS_00000110_0045"};
+    attach(c);
+    openWizard();
+    clickNext();
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->shown()[0].message, localized("IDFS_ERR_FIRMUP_PLURAL_LENS"));
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+    EXPECT_TRUE(wizard_->deviceInfoArray().empty());
+    EXPECT_TRUE(exchanges().empty());
+}
+
+TEST_F(WizardFixture, ReopeningWithAStoredAnswerSendsNothing) {
+    attach(wizardCamera());
+    openWizard();
+    clickNext();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ZorDCFWUpPageSelectProgram>(wizard_->currentPage()));
+    const auto devices = wizard_->deviceInfoArray();
+    ASSERT_EQ(exchanges().size(), 1u);
+    // As the licence or language page's way back does: a new list page over the stored state.
+    ASSERT_TRUE(wizard_->goToPage(core::make<ZorDCFWUpPageSelectProgram>()));
+    EXPECT_EQ(exchanges().size(), 1u);
+    EXPECT_EQ(wizard_->deviceInfoArray(), devices);
+    EXPECT_EQ(std::dynamic_pointer_cast<ZorDCFWUpPageSelectProgram>(wizard_->currentPage())->pageType(), 1);
+}
+
+}  // namespace
+}  // namespace wizardtest
