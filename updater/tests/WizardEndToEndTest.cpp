@@ -6,6 +6,8 @@
 
 #include "WizardFixture.h"
 #include "XKNet/XKNetXMLRequest.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorDCFWUpdater/ZorDCFWProductLists.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
 #include "core/ReleasePool.h"
@@ -185,6 +187,48 @@ TEST_F(WizardFixture, ReopeningWithAStoredAnswerSendsNothing) {
     EXPECT_EQ(exchanges().size(), 1u);
     EXPECT_EQ(wizard_->deviceInfoArray(), devices);
     EXPECT_EQ(std::dynamic_pointer_cast<ZorDCFWUpPageSelectProgram>(wizard_->currentPage())->pageType(), 1);
+}
+
+}  // namespace
+}  // namespace wizardtest
+
+namespace wizardtest {
+namespace {
+
+// A supported camera in PTP mode whose device list fails once the detection asks whether it must
+// be switched: it stays in PTP mode, where nothing can read it.
+class UnswitchablePtpCamera final : public ZorDCStillImageService {
+public:
+    class Device final : public ZorDCStillImageDevice {
+    public:
+        std::optional<std::uint16_t> vendorId() const override { return zorcam::kVendorId; }
+        std::optional<std::uint16_t> productId() const override {
+            return std::uint16_t(ZorDCFWProductLists::build().supportedPTP.front());
+        }
+        std::unique_ptr<ZorDCPtpTransport> open() override { return nullptr; }
+    };
+    std::int32_t deviceList(std::vector<std::shared_ptr<ZorDCStillImageDevice>>& out) override {
+        if (++calls_ > 2) return 9;
+        out = {std::make_shared<Device>()};
+        return 0;
+    }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> usbDevices() override {
+        return {{zorcam::kVendorId, std::uint16_t(ZorDCFWProductLists::build().supportedPTP.front())}};
+    }
+
+private:
+    int calls_ = 0;
+};
+
+TEST_F(WizardFixture, ACameraLeftInPtpModeIsReportedNotPassedOverInSilence) {
+    auto previous = ZorDCFWMainWindowController::setStillImageService(std::make_shared<UnswitchablePtpCamera>());
+    openWizard();
+    clickNext();
+    ZorDCFWMainWindowController::setStillImageService(previous);
+    ASSERT_EQ(alerts_->shown().size(), 1u) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(alerts_->shown()[0].message, localized("IDFS_ERR_CAMERA_COMMUNICATION"));
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::Message);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZorDCFWUpPageOpening>(wizard_->currentPage()));
 }
 
 }  // namespace

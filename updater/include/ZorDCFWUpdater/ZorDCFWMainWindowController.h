@@ -22,6 +22,7 @@
 #include "XKSkinFramework/XKSkinFollower.h"
 #include "ZorDCFWUpdater/ZorDCComHandler.h"
 #include "ZorDCFWUpdater/ZorDCComQivLink.h"
+#include "ZorDCFWUpdater/ZorDCStillImage.h"
 #include "ZorDCFWUpdater/ZorDCFWUpInfoEntry.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPage.h"
 #include "core/InjectionSlot.h"
@@ -73,6 +74,8 @@ public:
     std::shared_ptr<ZorDCComHandler> deviceComHandlerWithType(std::int32_t type);
     // Options the helper-service handler is started with (tests point it at their own bus).
     static ZorDCComQivLaunchOptions setQivLaunchOptions(ZorDCComQivLaunchOptions options);
+    // The still-image service the image-capture handler is made with; none: the system's.
+    static std::shared_ptr<ZorDCStillImageService> setStillImageService(std::shared_ptr<ZorDCStillImageService> service);
 
     // ---- the shared state
     const ZorDCDeviceList& deviceInfoArray() const { return deviceInfoArray_; }

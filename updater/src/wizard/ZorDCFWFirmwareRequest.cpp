@@ -35,9 +35,8 @@ core::Array textArray(const ZorDCLanguageCodes& codes) {
 }  // namespace
 
 std::string ZorDCFWUpPageSelectProgram::languageVersionStringForServer(std::int32_t value) {
-    std::string text = core::format("%02X", {core::Value((std::uint32_t(value) >> 16) & 0xFF)});
-    text.insert(1, ".");
-    return text;
+    const std::string digits = core::format("%02X", {core::Value((std::uint32_t(value) >> 16) & 0xFF)});
+    return digits.substr(0, 1) + "." + digits.substr(1);
 }
 
 core::Value ZorDCFWUpPageSelectProgram::versionRequestDictionary() {

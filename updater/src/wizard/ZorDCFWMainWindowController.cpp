@@ -25,6 +25,11 @@ core::InjectionSlot<ZorDCComQivLaunchOptions>& launchOptions() {
     return s;
 }
 
+core::InjectionSlot<std::shared_ptr<ZorDCStillImageService>>& stillImageService() {
+    static core::InjectionSlot<std::shared_ptr<ZorDCStillImageService>> s;
+    return s;
+}
+
 std::string localized(const char* key) {
     auto l = XKLocalize::getLocalizeObject();
     return l ? l->getLocalizedString(key) : std::string();
@@ -57,6 +62,11 @@ bool ZorDCFWMainWindowController::init() {
 
 std::shared_ptr<ZorDCFWMainWindowController> ZorDCFWMainWindowController::latestWindowController() {
     return latest().lock();
+}
+
+std::shared_ptr<ZorDCStillImageService> ZorDCFWMainWindowController::setStillImageService(
+    std::shared_ptr<ZorDCStillImageService> service) {
+    return stillImageService().set(std::move(service));
 }
 
 ZorDCComQivLaunchOptions ZorDCFWMainWindowController::setQivLaunchOptions(ZorDCComQivLaunchOptions options) {
@@ -124,8 +134,9 @@ std::shared_ptr<ZorDCComHandler> ZorDCFWMainWindowController::deviceComHandlerWi
         if (!ptpHandler_) {
             std::weak_ptr<ZorDCFWMainWindowController> weak =
                 std::static_pointer_cast<ZorDCFWMainWindowController>(shared_from_this());
+            auto service = stillImageService().get();
             ptpHandler_ = std::make_shared<ZorDCComPTPHandler>(
-                ZorDCStillImageService::system(), [weak]() -> std::shared_ptr<ZorDCComHandler> {
+                service ? service : ZorDCStillImageService::system(), [weak]() -> std::shared_ptr<ZorDCComHandler> {
                     auto controller = weak.lock();
                     return controller ? controller->deviceComHandlerWithType(kZorDCComHandlerQiv) : nullptr;
                 });
