@@ -2,7 +2,8 @@
 // real helper on a private bus) and the local update server, both on this machine:
 //
 //   OpeningPage  skin, string table and the wizard window with its opening page drawn, against
-//                the same three loads alone (the skin, the table, the two descriptions)
+//                its parts alone: the skin, the table, and the two descriptions made into a window
+//                and drawn
 //   NextToList   "Next" to the update list drawn, against its parts alone: the helper started
 //                and the camera read through it, and one request exchange with the server
 //
@@ -35,6 +36,8 @@
 #include "net/NetworkInterfaces.h"
 #include "ui/Application.h"
 #include "ui/InterfaceLoader.h"
+#include "ui/View.h"
+#include "ui/Window.h"
 #include "update-server/UpdateServer.h"
 #include "views/XKView.h"
 
@@ -48,6 +51,22 @@ double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock:
 class LinkUp : public net::LinkStatus {
 public:
     bool hasActiveLink() const override { return true; }
+};
+
+// Takes the outlets and the action of the two descriptions and does nothing with them.
+class DescriptionOwner : public core::Object {
+public:
+    void ignore(const std::shared_ptr<core::Object>&) {}
+    const core::SelectorTable& selectorTable() const override {
+        static const core::SelectorTable table(core::Object::selectorTable(), {
+            {core::sel("setWindow:"), core::method<&DescriptionOwner::ignore>()},
+            {core::sel("setContainerView:"), core::method<&DescriptionOwner::ignore>()},
+            {core::sel("setPageView:"), core::method<&DescriptionOwner::ignore>()},
+            {core::sel("setNextButton:"), core::method<&DescriptionOwner::ignore>()},
+            {core::sel("doNext:"), core::method<&DescriptionOwner::ignore>()},
+        });
+        return table;
+    }
 };
 
 void peakRss(benchmark::State& state) {
@@ -88,28 +107,52 @@ void OpeningPage(benchmark::State& state) {
         return;
     }
     double whole = 0, parts = 0;
+    int round = 0;
     for (auto _ : state) {
-        {
-            auto t0 = Clock::now();
-            auto skin = core::make<XKSkin>();
-            (void)skin->loadSkinWithContentsOfFile(*skinFile, std::nullopt);
-            XKLocalize::localizeObject(*table);
-            auto wizard = core::make<ZorDCFWMainWindowController>();
-            wizard->window()->display();
-            whole += since(t0);
-            wizard.reset();
-            core::drainOutermostPool();
-        }
-        {
-            auto t0 = Clock::now();
-            auto skin = core::make<XKSkin>();
-            (void)skin->loadSkinWithContentsOfFile(*skinFile, std::nullopt);
-            XKLocalize::localizeObject(*table);
-            auto owner = core::make<core::Object>();
-            auto window = ui::InterfaceLoader::loadNamed("MainWindow", owner);
-            auto page = ui::InterfaceLoader::loadNamed("PageOpening", owner);
-            benchmark::DoNotOptimize(window.ok && page.ok);
-            parts += since(t0);
+        // The order alternates, so that neither side always finds the caches warm.
+        const bool wholeFirst = (round++ % 2) == 0;
+        const auto measureWhole = [&] {
+            {
+                auto t0 = Clock::now();
+                auto skin = core::make<XKSkin>();
+                (void)skin->loadSkinWithContentsOfFile(*skinFile, std::nullopt);
+                XKLocalize::localizeObject(*table);
+                auto wizard = core::make<ZorDCFWMainWindowController>();
+                wizard->window()->display();
+                whole += since(t0);
+                wizard.reset();
+                core::drainOutermostPool();
+            }
+        };
+        const auto measureParts = [&] {
+            {
+                auto t0 = Clock::now();
+                auto skin = core::make<XKSkin>();
+                (void)skin->loadSkinWithContentsOfFile(*skinFile, std::nullopt);
+                XKLocalize::localizeObject(*table);
+                // The two descriptions made into a window with the page in it, and drawn.
+                auto owner = core::make<DescriptionOwner>();
+                auto window = ui::InterfaceLoader::loadNamed("MainWindow", owner);
+                auto page = ui::InterfaceLoader::loadNamed("PageOpening", owner);
+                auto w = window.object<ui::Window>("window");
+                auto container = window.object<ui::View>("container");
+                auto view = page.object<ui::View>("page");
+                if (!w || !container || !view) {
+                    state.SkipWithError("the descriptions do not load");
+                    return false;
+                }
+                container->addSubview(view);
+                w->display();
+                parts += since(t0);
+            }
+            return true;
+        };
+        if (wholeFirst) {
+            measureWhole();
+            if (!measureParts()) break;
+        } else {
+            if (!measureParts()) break;
+            measureWhole();
         }
         core::drainOutermostPool();
     }
@@ -203,6 +246,6 @@ void NextToList(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(OpeningPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(OpeningPage)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(NextToList)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -33,7 +33,7 @@ std::uint32_t scan(const std::shared_ptr<ZorDCComHandler>& h, const std::vector<
 }  // namespace
 
 int ZorDCFWUpPageSelectProgram::pumpOnce() const {
-    return session_ ? ui::Application::shared().runModalSession(session_) : ui::kRunContinuesResponse;
+    return session_ ? ui::Application::shared().runModalSession(session_, false) : ui::kRunContinuesResponse;
 }
 
 void ZorDCFWUpPageSelectProgram::showDialog(const char* messageKey) {

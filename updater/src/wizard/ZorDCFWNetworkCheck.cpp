@@ -88,7 +88,7 @@ bool ZorDCFWMainWindowController::isNetworkConnectedWithModalSession(const ui::M
             std::unique_lock lock(result->mutex);
             done = result->changed.wait_for(lock, kPumpInterval, [&] { return result->done; });
         }
-        if (session) app.runModalSession(session);
+        if (session) app.runModalSession(session, false);
     }
     std::lock_guard lock(result->mutex);
     return !result->failed;
