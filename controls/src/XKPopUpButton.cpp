@@ -4,6 +4,7 @@
 
 #include "XKSkinFramework/XKSkinConstants.h"
 #include "XKSkinFramework/XKSkinInfo.h"
+#include "XKTextCut.h"
 #include "controls/XKButtonCell.h"
 #include "gfx/Canvas.h"
 #include "gfx/ThreeSlice.h"
@@ -15,15 +16,6 @@ ui::RegisterClass<XKPopUpButtonCell> registerCell("XKPopUpButtonCell");
 ui::RegisterClass<XKPopUpButton> registerButton("XKPopUpButton");
 
 const std::array<const char*, 4> kMouseStates{"_NORMAL", "_HOVER", "_PUSHED", "_DISABLE"};
-
-// Removes the last UTF-8 character of s.
-void popCharacter(std::string& s) {
-    while (!s.empty()) {
-        const unsigned char c = static_cast<unsigned char>(s.back());
-        s.pop_back();
-        if ((c & 0xC0) != 0x80) break;
-    }
-}
 }  // namespace
 
 XKPopUpButtonCell::XKPopUpButtonCell() { setInitialValues(); }
@@ -125,16 +117,7 @@ void XKPopUpButtonCell::mouseExited(ui::Event& e) {
 
 std::optional<std::string> XKPopUpButtonCell::cutString(const std::string& text, double width,
                                                         const gfx::TextAttributes& attrs) {
-    if (width == 0.0) return std::nullopt;
-    const auto& m = gfx::textMeasurer();
-    if (m.measure(text, attrs).width <= width) return text;
-    std::string head = text;
-    while (!head.empty()) {
-        popCharacter(head);
-        std::string candidate = head + "...";
-        if (m.measure(candidate, attrs).width <= width) return candidate;
-    }
-    return std::string();
+    return xkcontrols::cutString(text, width, attrs);
 }
 
 gfx::Rect XKPopUpButtonCell::drawingRectForBounds(const gfx::Rect& r) const {

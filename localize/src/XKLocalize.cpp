@@ -88,19 +88,19 @@ std::shared_ptr<XKLocalize> XKLocalize::localizeObject(std::optional<std::string
 std::shared_ptr<XKLocalize> XKLocalize::getLocalizeObject() { return gLocalizeObj; }
 
 void XKLocalize::setLocalizeCSVFile(std::optional<std::string> path) {
-    _localizeDictionary.reset();
+    localizeDictionary_.reset();
     std::error_code ec;
     if (!path || !std::filesystem::exists(*path, ec)) return;
 
     // One read serves the ids, the column and the rows, so all three come from the same bytes
     // even when the file is replaced meanwhile.
-    _localizeDictionary = std::make_unique<XKStringTable::Column>();
+    localizeDictionary_ = std::make_unique<XKStringTable::Column>();
     const auto bytes = readTable(*path);
     if (!bytes) return;
     const auto data = XKStringTable::bytesOf(*bytes);
     const auto languageID = getCurrentLanguageID(XKStringTable::availableLanguageIDs(data));
     const int column = XKStringTable::columnOfLanguage(data, languageID);
-    *_localizeDictionary = XKStringTable::readColumn(data, column);
+    *localizeDictionary_ = XKStringTable::readColumn(data, column);
 }
 
 std::string XKLocalize::getPVAvailableLangIDList(const std::string& path) {
@@ -155,22 +155,22 @@ std::optional<core::Dictionary> XKLocalize::getLocalizeStringsDictionaryWithLang
 }
 
 std::optional<std::string> XKLocalize::textFor(std::string_view key) const {
-    if (!_localizeDictionary) return std::nullopt;
-    const auto found = _localizeDictionary->find(std::string(key));
-    if (found == _localizeDictionary->end()) return std::nullopt;
+    if (!localizeDictionary_) return std::nullopt;
+    const auto found = localizeDictionary_->find(std::string(key));
+    if (found == localizeDictionary_->end()) return std::nullopt;
     return withoutQuotes(found->second);
 }
 
 std::string XKLocalize::getLocalizedString(std::optional<std::string_view> key) {
-    if (_NGCount > 0xEFFFFFFFu) _NGCount = 0;
+    if (NGCount_ > 0xEFFFFFFFu) NGCount_ = 0;
     if (key && key->empty()) return {};
 
-    const std::uint32_t shown = _NGCount++;
-    if (!key) return missing(_NGCount++);
+    const std::uint32_t shown = NGCount_++;
+    if (!key) return missing(NGCount_++);
     // These two numbers are taken and never shown; the order of the numbers callers see
     // depends on it.
-    if (!_localizeDictionary) ++_NGCount;
-    if (!hasKnownPrefix(*key)) ++_NGCount;
+    if (!localizeDictionary_) ++NGCount_;
+    if (!hasKnownPrefix(*key)) ++NGCount_;
 
     std::optional<std::string> result;
     if (key->ends_with(":")) {

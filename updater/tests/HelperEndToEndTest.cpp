@@ -236,7 +236,15 @@ TEST_F(HelperEndToEnd, AHelperLeftRunningIsQuitBeforeTheLaunch) {
     const pid_t fresh = helperPid();
     EXPECT_GT(fresh, 0);
     EXPECT_NE(fresh, old);
-    EXPECT_NE(::kill(old, 0), 0);
+    // The old helper has given up its names; its process may still be on its way out (a
+    // sanitizer build checks for leaks after the bus is closed), so it gets a bounded while to end.
+    EXPECT_TRUE(observer_->waitFor(
+        [&] {
+            ::waitpid(old, nullptr, WNOHANG);
+            return ::kill(old, 0) != 0;
+        },
+        ipc::Connection::Clock::now() + 5s))
+        << "the old helper is still running";
     second.reset();
     EXPECT_TRUE(observer_->waitFor([&] { return helperPid() < 0; }, ipc::Connection::Clock::now() + 5s))
         << "destroying the handler quits its helper";

@@ -108,11 +108,11 @@ public:
     std::optional<std::string> getWindowTitleJudgedApplycationType(const core::Value& any);
 
     // --- State
-    bool hasTable() const { return _localizeDictionary != nullptr; }
-    std::size_t tableSize() const { return _localizeDictionary ? _localizeDictionary->size() : 0; }
-    std::uint32_t NGCount() const { return _NGCount; }
+    bool hasTable() const { return localizeDictionary_ != nullptr; }
+    std::size_t tableSize() const { return localizeDictionary_ ? localizeDictionary_->size() : 0; }
+    std::uint32_t NGCount() const { return NGCount_; }
     // Tests and a process that hands its state on set the running number directly.
-    void setNGCount(std::uint32_t count) { _NGCount = count; }
+    void setNGCount(std::uint32_t count) { NGCount_ = count; }
 
     // The first of the application's preferred localizations ("Japanese"): the user's languages
     // (core/Locale.h) as localization names, kept to those the main bundle declares.
@@ -128,8 +128,8 @@ private:
     std::optional<std::string> textFor(std::string_view key) const;
     static std::vector<std::string> preferredLocalizationsFor(std::string_view availableIDs);
 
-    std::unique_ptr<XKStringTable::Column> _localizeDictionary;
-    std::uint32_t _NGCount = 0;
+    std::unique_ptr<XKStringTable::Column> localizeDictionary_;
+    std::uint32_t NGCount_ = 0;
 };
 
 // The shared localizer of the process; it owns that object.

@@ -99,7 +99,13 @@ EventPtr Application::nextEventMatching(EventMask mask, core::TimePoint until, c
         for (auto it = queue_.begin(); it != queue_.end(); ++it) {
             if ((*it)->maskBit() & mask) {
                 EventPtr e = *it;
-                if (dequeue) queue_.erase(it);
+                if (dequeue) {
+                    queue_.erase(it);
+                    // A tracking loop takes its mouse events here rather than through sendEvent;
+                    // the mouse location follows them all the same.
+                    if (e->isMouse())
+                        if (auto w = windowWithNumber(e->windowNumber())) mouseLocation_ = w->convertBaseToScreen(e->locationInWindow());
+                }
                 return e;
             }
         }

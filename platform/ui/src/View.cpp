@@ -115,7 +115,6 @@ void View::addSubview(const std::shared_ptr<View>& view, WindowOrderingMode plac
         }
     }
     view->viewWillMoveToSuperview(this);
-    if (view->window_ != window_) view->setWindowRecursively(window_);
     auto pos = subviews_.end();
     if (relativeTo) {
         auto it = std::find_if(subviews_.begin(), subviews_.end(),
@@ -127,6 +126,9 @@ void View::addSubview(const std::shared_ptr<View>& view, WindowOrderingMode plac
     subviews_.insert(pos, view);
     view->superview_ = std::static_pointer_cast<View>(shared_from_this());
     view->setNextResponder(std::static_pointer_cast<Responder>(shared_from_this()));
+    // In the hierarchy before it hears of the window, so that what it installs there (tracking
+    // rectangles in window coordinates, observations of its ancestors) finds its real place.
+    if (view->window_ != window_) view->setWindowRecursively(window_);
     view->viewDidMoveToSuperview();
     didAddSubview(view.get());
     view->setNeedsDisplay(true);

@@ -118,6 +118,30 @@ TEST(ViewTree, MovingBetweenWindowsRunsTheHooksAndBackLinksDoNotOwn) {
     EXPECT_EQ(v->superview(), nullptr);
 }
 
+TEST(ViewTree, AViewHearsOfItsWindowOnceItIsInPlace) {
+    testkit::HeadlessSession session;
+    // What a view installs when it enters a window (tracking rectangles, observations of its
+    // ancestors) needs its superview and its place in window coordinates.
+    struct Placing : View {
+        using View::View;
+        View* superviewSeen = nullptr;  // the superview holds this view
+        gfx::Point originInWindow{-1, -1};
+        void viewDidMoveToWindow() override {
+            if (!window()) return;
+            superviewSeen = superview().get();
+            originInWindow = convertPointToView({0, 0}, nullptr);
+        }
+    };
+    auto w = session.makeWindow({0, 0, 100, 100});
+    auto box = core::make<View>(gfx::Rect{30, 20, 50, 50});
+    w->contentView()->addSubview(box);
+    auto v = core::make<Placing>(gfx::Rect{5, 6, 10, 10});
+    box->addSubview(v);
+    EXPECT_EQ(v->superviewSeen, box.get());
+    EXPECT_EQ(v->originInWindow, (gfx::Point{35, 26}));
+    EXPECT_EQ(v->nextResponder(), box);
+}
+
 TEST(ViewTree, SortAndOrderedInsertionKeepTheStackingOrder) {
     auto parent = core::make<View>(gfx::Rect{0, 0, 100, 100});
     auto a = core::make<View>(gfx::Rect{0, 0, 1, 1});

@@ -1,8 +1,10 @@
 // Draws one window of skinned views and controls with a skin and writes it as a PNG.
+#include "ScrollersAndBars.h"
 
 #include <iostream>
 #include <string>
 
+#include "GalleryInputs.h"
 #include "XKSkinFramework/XKSkin.h"
 #include "controls/XKButton.h"
 #include "controls/XKPopUpButton.h"
@@ -43,10 +45,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui::Application::shared();
-    auto window = core::make<ui::Window>(gfx::Rect{0, 0, 420, 260}, unsigned(ui::style::Titled));
+    auto window = core::make<ui::Window>(gfx::Rect{0, 0, 720, 260}, unsigned(ui::style::Titled));
     if (!window) return 1;
-    auto background = core::make<XKBackgroundView>(gfx::Rect{0, 0, 420, 260});
+    auto background = core::make<XKBackgroundView>(gfx::Rect{0, 0, 720, 260});
     window->setContentView(background);
+    addInputControlsBand(*window, *background, 130);
+
+    gallery::addScrollersAndBars(*background, 430);
 
     auto qsg = core::make<XKQSGBackgroundView>(gfx::Rect{300, 140, 100, 100});
     background->addSubview(qsg);

@@ -71,8 +71,18 @@ bool paintTextBox(const ManifestStatement& s, const std::filesystem::path&, std:
                   std::string* error);
 bool paintPullDown(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
                    std::string* error);
+bool paintSpin(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+               std::string* error);
 bool paintScroller(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
                    std::string* error);
+bool paintSlider(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+                 std::string* error);
+bool paintVolumeSlider(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+                       std::string* error);
+bool paintSeekBar(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+                  std::string* error);
+bool paintLevelMeter(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+                     std::string* error);
 bool paintIcon(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
                std::string* error);
 bool paintLogo(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,

@@ -16,12 +16,17 @@ std::vector<PaintedImage> paintStatement(const ManifestStatement& s, const std::
         {"progress-search", painting::paintProgressSearch},
         {"textbox", painting::paintTextBox},
         {"pulldown", painting::paintPullDown},
+        {"spin", painting::paintSpin},
         {"scroller", painting::paintScroller},
         {"glyph-button", painting::paintGlyphButton},
         {"icon", painting::paintIcon},
         {"logo", painting::paintLogo},
         {"tile", painting::paintTile},
         {"png", painting::paintPNG},
+        {"slider", painting::paintSlider},
+        {"volume-slider", painting::paintVolumeSlider},
+        {"seek-bar", painting::paintSeekBar},
+        {"level-meter", painting::paintLevelMeter},
     };
     for (const auto& [verb, paint] : kPainters) {
         if (s.verb != verb) continue;

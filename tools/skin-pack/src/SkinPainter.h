@@ -14,6 +14,8 @@
 //   progress-search KEY [height=8]                     KEY + _1|_2|_3 + part (animation phases)
 //   textbox KEY [height=22]      KEY + part + mouse state: a text field's frame
 //   pulldown KEY [height=22]     KEY + mouse state: the arrow end of a pop-up drawn after a text box
+//   spin KEY [width=15] [height=22]
+//       KEY + _COMMON|_UP|_DOWN + _BTN + mouse state: a stepper, whole, plain or with a half lit
 //   scroller KEY orientation=vertical|horizontal
 //       the slot, arrows and knob pieces of a scroller, named from KEY as the scroller looks
 //       them up (KEY_PSAME_UP_BTN_2_NORMAL, KEY_MAC_RAIL_HOVER, ...; LEFT/RIGHT when horizontal)
@@ -22,6 +24,12 @@
 //   logo KEY                                           KEY
 //   tile KEY [size=64]                                 KEY (a seamless background tile)
 //   png KEY file=PATH                                  KEY
+//   slider KEY [height=21]       KEY_RAIL + part + mouse state, the knob KEY_BTN + mouse state
+//   volume-slider KEY [width=14] KEY + _TOP|_BOTTOM|_CENTER + _RAIL|_BAR|_BLUEBAR + mouse state,
+//                                the knob KEY_BTN + mouse state: the vertical volume rail
+//   seek-bar KEY [height=9]      KEY + _NORMAL|_DISABLE|_RED + part, the pointer KEY_BTN and the
+//                                knob KEY_BTN_2 + mouse state
+//   level-meter KEY              KEY_BASE and the segments KEY_1 to KEY_9
 // Every statement may carry layer=N, the layer-set type written with its items.
 
 #include <cstdint>

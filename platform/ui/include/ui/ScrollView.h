@@ -20,7 +20,8 @@ public:
     std::shared_ptr<ClipView> contentView() const { return clip_; }
     void setContentView(const std::shared_ptr<ClipView>& clip);
     std::shared_ptr<View> documentView() const { return clip_ ? clip_->documentView() : nullptr; }
-    void setDocumentView(const std::shared_ptr<View>& v);
+    // Virtual: a scroll view may place a document of its own accord (a skinned one centres it).
+    virtual void setDocumentView(const std::shared_ptr<View>& v);
     std::shared_ptr<Scroller> verticalScroller() const { return vertical_; }
     std::shared_ptr<Scroller> horizontalScroller() const { return horizontal_; }
     void setVerticalScroller(const std::shared_ptr<Scroller>& s);

@@ -1,0 +1,3 @@
+#include "controls/XKControlNotifications.h"
+
+const char* const xkEditPaletteScrollViewWheelNotification = "xkEditPaletteScrollViewWheelNotification";
