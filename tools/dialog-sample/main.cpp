@@ -23,6 +23,11 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: dialog-sample [--png DIR] [--skin FILE] [--variant NAME] [--quit-after SECONDS]\n"
+    "  --png DIR      draw every variant into DIR/<variant>.png instead of showing one\n"
+    "  --variant NAME the variant to show in a real window (alert-cancel unless told); variants:\n";
+
 core::Duration seconds(double s) {
     return std::chrono::duration_cast<core::Duration>(std::chrono::duration<double>(s));
 }
@@ -153,8 +158,12 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--variant") == 0 && i + 1 < argc) variant = argv[++i];
         else if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) quitAfter = std::atof(argv[++i]);
         else {
-            std::cerr << "usage: dialog-sample [--png DIR] [--skin FILE] [--variant NAME] [--quit-after SECONDS]\n";
-            return 2;
+            const bool help = std::strcmp(argv[i], "--help") == 0;
+            (help ? std::cout : std::cerr) << kUsage;
+            if (!help) return 2;
+            for (const auto& v : alertVariants()) std::cout << "  " << v.first << "\n";
+            for (const auto& v : progressVariants()) std::cout << "  " << v.first << "\n";
+            return 0;
         }
     }
     XKViewRegisterClasses();

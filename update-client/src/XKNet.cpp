@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "XKNet/ProgressWindowController.h"
@@ -44,18 +45,23 @@ std::int64_t leadingDecimal(std::string_view text) {
 
 bool passesStatusRule(int code) { return code / 200 * 200 == 200; }
 
-// The download file's bytes in memory. The copy of a large body asks for huge pages first: on a
-// fresh buffer of tens of MiB, the faults of small pages cost more than the copying itself.
-core::Data readWhole(int fd, std::size_t size) {
+// Room for size bytes in bytes. A large buffer asks for huge pages first: on a fresh buffer of
+// tens of MiB, the faults of small pages cost more than the copying itself.
+void reserveWithHugePages(core::Data& bytes, std::size_t size) {
     constexpr std::size_t kHugePagesFrom = std::size_t(4) << 20;
-    core::Data bytes;
+    if (size <= bytes.capacity()) return;
     bytes.reserve(size);
-    if (size >= kHugePagesFrom) {
-        auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-        auto at = reinterpret_cast<std::uintptr_t>(bytes.data());
-        std::uintptr_t start = (at + page - 1) & ~(page - 1), end = (at + size) & ~(page - 1);
-        if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    }
+    if (size < kHugePagesFrom) return;
+    auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    auto at = reinterpret_cast<std::uintptr_t>(bytes.data());
+    std::uintptr_t start = (at + page - 1) & ~(page - 1), end = (at + size) & ~(page - 1);
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+// The download file's bytes in memory.
+core::Data readWhole(int fd, std::size_t size) {
+    core::Data bytes;
+    reserveWithHugePages(bytes, size);
     bytes.resize(size);
     std::size_t got = 0;
     while (got < size) {
@@ -167,6 +173,11 @@ bool XKNet::initDownloadParam() {
     readStreamRefError_ = {};
     responseCode_ = 0;
     bodyBytes_ = 0;
+    body_ = Bytes();
+    bodyWritten_ = 0;
+    keepBody_ = keepNextBody_;
+    keepNextBody_ = false;
+    bodyFileFailed_ = false;
     timedOutThisTransfer_ = false;
     responseIncomplete_ = false;
     announcementChecked_ = false;
@@ -201,25 +212,30 @@ void XKNet::readStreamClientCallBack(net::StreamEvent event) {
     }
     if (event != net::StreamEvent::BytesAvailable || !readStreamRef_) return;
     if (refuseOversizedAnnouncement()) return;
-    // Reads go into a staging buffer that reaches the download file in large writes.
-    if (staging_.empty()) staging_.resize(kStagingSize);
-    if (staged_ + kReadSize > staging_.size()) flushStaging();
-    long n = readStreamRef_->read(staging_.data() + staged_, kReadSize);
+    // Everything waiting in this one event, in the steps the progress window counts in.
+    do {
+        if (!readBodyStep()) return;
+    } while (readStreamRef_ && readStreamRef_->hasBytesAvailable() && !isCancelDownload());
+    setEventLoopTimerNextFireTime();
+}
+
+bool XKNet::readBodyStep() {
+    long n = readStreamRef_->readAppending(body_, kReadSize);
     if (n <= 0) {
         terminateDownload();
-        return;
+        return false;
     }
     if (bodyBytes_ + std::uint64_t(n) > effectiveBodyLimit()) {
         refuseBody();
-        return;
+        return false;
     }
-    staged_ += std::size_t(n);
     bodyBytes_ += std::uint64_t(n);
+    if (body_.size() - bodyWritten_ >= kWriteSize) writeBody();
     if (progress_by_content_of_lenght_) {
         checkContentLength();
         updateProgressWindow(n);
     }
-    setEventLoopTimerNextFireTime();
+    return true;
 }
 
 std::uint64_t XKNet::effectiveBodyLimit() const {
@@ -232,14 +248,20 @@ bool XKNet::refuseOversizedAnnouncement() {
     if (!header || !header->complete) return false;
     announcementChecked_ = true;
     std::optional<std::string> length = header->field("Content-length");
-    if (!length || std::uint64_t(leadingDecimal(*length)) <= effectiveBodyLimit()) return false;
+    if (!length) return false;
+    auto announced = std::uint64_t(leadingDecimal(*length));
+    if (announced <= effectiveBodyLimit()) {
+        reserveBody(announced);
+        return false;
+    }
     refuseBody();
     return true;
 }
 
 void XKNet::refuseBody() {
     responseRefused_ = true;
-    staged_ = 0;  // nothing of a refused body reaches the file
+    body_ = Bytes();  // nothing more of a refused body reaches the file
+    bodyWritten_ = 0;
     terminateDownload();
 }
 
@@ -325,6 +347,41 @@ std::optional<XKNet::Bytes> XKNet::responseBody() const {
     return bytes;
 }
 
+void XKNet::reserveBody(std::uint64_t announced) {
+    // The announcement has passed the limit already; a server that sends less wastes only
+    // address space, as untouched pages cost nothing. Past the cap the buffer grows as it fills.
+    constexpr std::uint64_t kMaxReserve = std::uint64_t(512) << 20;
+    if (keepBody_ && announced > 0)
+        reserveWithHugePages(body_, std::size_t(std::min(announced, kMaxReserve)));
+}
+
+std::optional<XKNet::Bytes> XKNet::takeResponseBody() {
+    // The file stays the body's authority: the kept copy answers only for a finished transfer
+    // whose file was written whole and is still there, of the same length.
+    if (!keepBody_ || !terminated_ || bodyFileFailed_) return responseBody();
+    keepBody_ = false;
+    Bytes kept = std::move(body_);
+    body_ = Bytes();
+    bodyWritten_ = 0;
+    if (cancel_ || !passesStatusRule(responseCode_) || readStreamRefError_.error != 0 ||
+        responseDataFilePath_.empty())
+        return std::nullopt;
+    int fd = ::open(responseDataFilePath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && std::uint64_t(st.st_size) == kept.size();
+    ::close(fd);
+    if (!same) return responseBody();
+    return kept;
+}
+
+void XKNet::sendKeepingBody(const std::string& address, const std::string& method,
+                            const core::Dictionary* headerFields, const Bytes* body) {
+    keepNextBody_ = true;
+    sendRequestMessageHTTP(address, method, headerFields, body);
+    keepNextBody_ = false;
+}
+
 // ---- waits --------------------------------------------------------------------------------
 
 void XKNet::pumpRunLoop() {
@@ -403,29 +460,29 @@ std::optional<XKNet::Bytes> XKNet::downloadSync(const std::string& address) {
     if (progressMessageSend_) return std::nullopt;
     progressMessageSend_ = true;
     createProgressWindow();
-    sendRequestMessageHTTP(address, "GET", nullptr, nullptr);
+    sendKeepingBody(address, "GET", nullptr, nullptr);
     waitUntilTerminateWithProgressWindow();
     removeDownloadFileIfFailed(true);
-    return responseBody();
+    return takeResponseBody();
 }
 
 std::optional<XKNet::Bytes> XKNet::downloadSync_withoutProgress(const std::string& address) {
     if (progressMessageSend_) return std::nullopt;
     progressMessageSend_ = true;
-    sendRequestMessageHTTP(address, "GET", nullptr, nullptr);
+    sendKeepingBody(address, "GET", nullptr, nullptr);
     waitUntilTerminateWithoutProgressWindow();
     removeDownloadFileIfFailed(false);
-    return responseBody();
+    return takeResponseBody();
 }
 
 std::optional<XKNet::Bytes> XKNet::downloadSync_withoutProgressSession(const std::string& address,
                                                                        const ModalSession& session) {
     if (progressMessageSend_) return std::nullopt;
     progressMessageSend_ = true;
-    sendRequestMessageHTTP(address, "GET", nullptr, nullptr);
+    sendKeepingBody(address, "GET", nullptr, nullptr);
     waitUntilTerminateWithoutProgressWindowWithModalSession(session);
     removeDownloadFileIfFailed(false);
-    return responseBody();
+    return takeResponseBody();
 }
 
 bool XKNet::downloadAsync(const core::Value&, const std::string& address) {
@@ -441,11 +498,11 @@ std::optional<XKNet::Bytes> XKNet::uploadSync(const std::string& address, const 
     if (progressMessageSend_) return std::nullopt;
     progressMessageSend_ = true;
     createProgressWindow();
-    sendRequestMessageHTTP(address, "POST", &headerFields, &body);
+    sendKeepingBody(address, "POST", &headerFields, &body);
     waitUntilTerminateWithProgressWindow();
     if (progressWindowController_) progressWindowController_->close();
     removeDownloadFileIfFailed(false);
-    return responseBody();
+    return takeResponseBody();
 }
 
 std::optional<XKNet::Bytes> XKNet::uploadSync_withoutProgressRequestBodyRequestHeaderField(
@@ -460,11 +517,11 @@ std::optional<XKNet::Bytes> XKNet::uploadSync_withoutProgressRequestBodyRequestH
     if (progressMessageSend_) return std::nullopt;
     progressMessageSend_ = true;
     writeRequestCopies(body);
-    sendRequestMessageHTTP(address, "POST", &headerFields, &body);
+    sendKeepingBody(address, "POST", &headerFields, &body);
     waitUntilTerminateWithoutProgressWindow(invocation);
     if (progressWindowController_) progressWindowController_->close();
     removeDownloadFileIfFailed(false);
-    return responseBody();
+    return takeResponseBody();
 }
 
 bool XKNet::uploadAsync(const std::string& address, const Bytes& body,

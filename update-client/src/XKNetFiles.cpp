@@ -56,13 +56,21 @@ std::optional<std::string> XKNet::createDownloadFile() {
     return path;
 }
 
-void XKNet::flushStaging() {
-    if (responseDataFileHandle_ >= 0 && staged_ > 0) writeAll(responseDataFileHandle_, staging_.data(), staged_);
-    staged_ = 0;
+void XKNet::writeBody() {
+    std::size_t pending = body_.size() - bodyWritten_;
+    if (responseDataFileHandle_ >= 0 && pending > 0 &&
+        !writeAll(responseDataFileHandle_, body_.data() + bodyWritten_, pending))
+        bodyFileFailed_ = true;
+    if (keepBody_) {
+        bodyWritten_ = body_.size();
+    } else {
+        body_.clear();  // its room serves the next bytes
+        bodyWritten_ = 0;
+    }
 }
 
 void XKNet::closeDownloadFile() {
-    flushStaging();
+    writeBody();
     if (responseDataFileHandle_ >= 0) ::close(responseDataFileHandle_);
     responseDataFileHandle_ = -1;
 }

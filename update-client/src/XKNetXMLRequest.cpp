@@ -10,7 +10,8 @@ using core::Value;
 namespace {
 
 core::InjectionSlot<XKNetXMLRequest::DialogFactory>& dialogFactory() {
-    static core::InjectionSlot<XKNetXMLRequest::DialogFactory> factory;
+    static core::InjectionSlot<XKNetXMLRequest::DialogFactory> factory(
+        XKNetXMLRequest::defaultProgressDialogFactory());
     return factory;
 }
 

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "NetFixture.h"
 #include "core/ReleasePool.h"
 
@@ -265,4 +268,44 @@ TEST_F(NetTest, TemporaryFilesArePrivate) {
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(std::filesystem::exists(*folder));
     EXPECT_FALSE(std::filesystem::exists(*app));
+}
+
+TEST_F(NetTest, LargeBodiesEqualTheirDownloadFile) {
+    // Larger than one write to the file, and not a whole number of reads.
+    update_server::Options options;
+    options.fileSize = (3u << 20) + 4097;
+    update_server::Server large(options);
+    ASSERT_TRUE(large.start());
+    const std::string address = large.baseURL() + "/firmware/1234_E_1300.bin";
+    auto fileBytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return core::Data(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    auto expectWhole = [&](const std::optional<core::Data>& body, XKNet& net, const char* what) {
+        ASSERT_TRUE(body) << what;
+        ASSERT_EQ(body->size(), options.fileSize) << what;
+        for (std::size_t i = 0; i < body->size(); i += 65521)
+            ASSERT_EQ((*body)[i], update_server::fileByte("1234_E_1300.bin", i)) << what << " at " << i;
+        EXPECT_TRUE(*body == fileBytes(net.responseDataFilePath())) << what;
+        // Asked again, the body comes from the file.
+        EXPECT_TRUE(net.responseBody() == body) << what;
+    };
+    {
+        auto net = XKNet::create();
+        expectWhole(net->downloadSync_withoutProgress(address), *net, "without progress");
+        // A smaller body after a large one on the same object.
+        EXPECT_EQ(text(net->downloadSync_withoutProgress(url("/status/200"))), "status 200");
+    }
+    {
+        auto net = XKNet::create();
+        expectWhole(net->downloadSync_withoutProgressSession(address, [] { return XKNet::kRunContinuesResponse; }),
+                    *net, "in a session");
+    }
+    {
+        auto net = XKNet::create();
+        net->setProgressByContentOfLenght(false);
+        ASSERT_TRUE(net->downloadAsync(core::Value(), address));
+        ASSERT_TRUE(runUntil([&] { return net->isTerminateDownload(); }));
+        expectWhole(net->responseBody(), *net, "asynchronous");
+    }
 }

@@ -3,6 +3,7 @@
 #include "ui/Application.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Event.h"
+#include "ui/MouseTracking.h"
 
 namespace {
 ui::RegisterClass<XKBorderlessWindow> registerBorderless("XKBorderlessWindow");
@@ -42,6 +43,15 @@ gfx::Point screenLocation(const ui::Window& self, ui::Event& e) {
 void XKBorderlessBackgroundedMovableWindow::mouseDown(ui::Event& e) {
     const gfx::Point s = screenLocation(*this, e);
     initialLocation_ = {s.x - frame().x(), s.y - frame().y()};
+    // The drags come through the one tracking loop: the mouse stays captured, so a fast drag
+    // that leaves the window still moves it, and the drag ends on release and on focus loss.
+    const auto content = contentView();
+    if (!content) return;
+    ui::MouseTracking tracking(*content);
+    tracking.run([this](ui::Event& event) {
+        if (event.type() == ui::EventType::LeftMouseDragged) mouseDragged(event);
+        return ui::MouseTracking::Step::Continue;
+    });
 }
 
 void XKBorderlessBackgroundedMovableWindow::mouseDragged(ui::Event& e) {

@@ -250,6 +250,12 @@ TEST(MovableWindow, DraggingTheBackgroundMovesTheWindowAndOnlyTheTopEdgeIsHeld) 
     }
 }
 
+TEST(MovableWindow, ADragOutsideTheWindowStillMovesIt) {
+    Movable m;
+    // Far outside the 200 x 100 window, in one quick drag: the captured mouse still arrives.
+    EXPECT_EQ(m.drag({10, 10}, {{900, -300}}), (gfx::Point{990, -210}));
+}
+
 TEST(MovableWindow, ADragWithoutAPressStartsFromAZeroOffset) {
     Movable m;
     ui::Event::MouseInit drag;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "PangoText.h"
 
@@ -110,8 +111,43 @@ void CairoContext::setSource(const Color& color) {
     cairo_pattern_destroy(p);
 }
 
+bool CairoContext::onPixelGrid(const Rect& rect) const {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (m.xy != 0 || m.yx != 0) return false;
+    cairo_surface_t* target = cairo_get_target(cr_);
+    double sx = 1, sy = 1, ox = 0, oy = 0;
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+    cairo_user_to_device(cr_, &x0, &y0);
+    cairo_user_to_device(cr_, &x1, &y1);
+    auto whole = [](double v) { return v == std::floor(v) && std::abs(v) < 1e9; };
+    return whole(sx) && whole(sy) && whole(ox) && whole(oy) && whole(x0) && whole(y0) &&
+           whole(x1) && whole(y1);
+}
+
+bool CairoContext::fillsOnGrid(CompositeOp op, std::initializer_list<Rect> rects) {
+    // On whole pixels, filling the rectangles covers exactly what clipping to them and painting
+    // does, without a clip to set up and take down. Operators that act outside the shape still
+    // need the clip.
+    if (state_.clipOffGrid || (op != CompositeOp::Copy && op != CompositeOp::SourceOver))
+        return false;
+    for (const Rect& r : rects)
+        if (!onPixelGrid(r)) return false;
+    cairo_new_path(cr_);
+    for (const Rect& r : rects) cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
+    setSource(state_.fill);
+    cairo_set_operator(cr_, cairoOperator(op));
+    cairo_fill(cr_);
+    // Do not keep a pattern's image alive through the context's source.
+    if (state_.fill.isPattern()) cairo_set_source_rgb(cr_, 0, 0, 0);
+    return true;
+}
+
 void CairoContext::doFillRect(const Rect& rect, CompositeOp op) {
     if (rect.isEmpty() || !finiteRect(rect)) return;
+    if (fillsOnGrid(op, {rect})) return;
     cairo_save(cr_);
     cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
     cairo_clip(cr_);
@@ -123,10 +159,11 @@ void CairoContext::doFillRect(const Rect& rect, CompositeOp op) {
 
 void CairoContext::doFrameRect(const Rect& rect, double width, CompositeOp op) {
     if (rect.isEmpty() || !finiteRect(rect) || !(width > 0)) return;
+    Rect inner = rect.inset(width, width);
+    if (inner.isEmpty() ? fillsOnGrid(op, {rect}) : frameOnGrid(rect, inner, op)) return;
     cairo_save(cr_);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
-    Rect inner = rect.inset(width, width);
     if (!inner.isEmpty()) cairo_rectangle(cr_, inner.x(), inner.y(), inner.width(), inner.height());
     cairo_clip(cr_);
     setSource(state_.fill);
@@ -135,10 +172,19 @@ void CairoContext::doFrameRect(const Rect& rect, double width, CompositeOp op) {
     cairo_restore(cr_);
 }
 
+bool CairoContext::frameOnGrid(const Rect& outer, const Rect& inner, CompositeOp op) {
+    cairo_fill_rule_t rule = cairo_get_fill_rule(cr_);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    bool done = fillsOnGrid(op, {outer, inner});
+    cairo_set_fill_rule(cr_, rule);
+    return done;
+}
+
 void CairoContext::clipToRect(const Rect& rect) {
     if (rect.isEmpty() || !finiteRect(rect)) {
         cairo_rectangle(cr_, 0, 0, 0, 0);
     } else {
+        if (!onPixelGrid(rect)) state_.clipOffGrid = true;
         cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
     }
     cairo_clip(cr_);
@@ -162,28 +208,29 @@ void CairoContext::appendPath(const Path& path) {
                                  : CAIRO_FILL_RULE_WINDING);
 }
 
+// Fills and strokes leave cairo's source, operator, fill rule and line width behind instead of
+// saving and restoring its state around each: every drawing call here sets what it uses.
 void CairoContext::fillPath(const Path& path) {
     if (path.isEmpty()) return;
-    cairo_save(cr_);
     appendPath(path);
     setSource(state_.fill);
     cairo_set_operator(cr_, cairoOperator(state_.op));
     cairo_fill(cr_);
-    cairo_restore(cr_);
+    if (state_.fill.isPattern()) cairo_set_source_rgb(cr_, 0, 0, 0);
 }
 
 void CairoContext::strokePath(const Path& path) {
     if (path.isEmpty() || !(path.lineWidth() > 0)) return;
-    cairo_save(cr_);
     appendPath(path);
     cairo_set_line_width(cr_, path.lineWidth());
     setSource(state_.stroke);
     cairo_set_operator(cr_, cairoOperator(state_.op));
     cairo_stroke(cr_);
-    cairo_restore(cr_);
+    if (state_.stroke.isPattern()) cairo_set_source_rgb(cr_, 0, 0, 0);
 }
 
 void CairoContext::addClip(const Path& path) {
+    state_.clipOffGrid = true;  // a path may run anywhere
     appendPath(path);
     cairo_clip(cr_);
 }

@@ -2,9 +2,13 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "gfx/FontCacheScope.h"
 #include "gfx/Fonts.h"
@@ -18,7 +22,7 @@ struct GObjectUnref {
 };
 using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
 
-// Metrics must not depend on the surface: no hinting, no metric rounding.
+// Neither measuring nor drawing hints or rounds metrics, so that what is measured is what is drawn.
 void configure(PangoContext* context) {
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -26,15 +30,6 @@ void configure(PangoContext* context) {
     pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
     pango_cairo_context_set_resolution(context, 72.0);
-}
-
-PangoContext* measuringContext() {
-    static PangoContext* context = [] {
-        PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        configure(c);
-        return c;
-    }();
-    return context;
 }
 
 // Pango wants valid UTF-8 without NULs; texts from servers and string tables may be neither.
@@ -107,22 +102,184 @@ Size layoutSize(PangoLayout* layout) {
     return {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
 }
 
+// Laid-out texts of this thread, most recently used first, so that a redraw does not shape the
+// same labels again. A layout depends on its context (the font map, the font options and the
+// transform, which pango tracks through the context's serial), the text and the attributes
+// other than colour; the width only where the line-break mode uses it. Pango's objects belong to
+// the thread that made them (its default font map is per thread), hence one cache per thread.
+// Bounded by entries and by text bytes; longer texts are laid out afresh every time.
+class LayoutCache {
+public:
+    struct Laid {
+        PangoLayout* layout = nullptr;  // valid until the thread's next lookup
+        Size size;                      // logical extents
+        LayoutPtr owned;                // set when the text was too long to keep
+    };
+
+    static LayoutCache& forThisThread() {
+        thread_local LayoutCache cache;
+        return cache;
+    }
+
+    LayoutCache() = default;
+    LayoutCache(const LayoutCache&) = delete;
+    LayoutCache& operator=(const LayoutCache&) = delete;
+    ~LayoutCache() {
+        FontCacheScope fonts;
+        clear();
+        for (Surface& s : surfaces_) cairo_font_options_destroy(s.options);
+        if (probe_) cairo_font_options_destroy(probe_);
+    }
+
+    // Metrics must not depend on the surface: no hinting, no metric rounding.
+    PangoContext* measuringContext() {
+        if (!measuring_) {
+            measuring_.reset(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+            configure(measuring_.get());
+        }
+        return measuring_.get();
+    }
+
+    // The context for drawing with cr: one per kind of target surface (its font options). Text
+    // is always drawn with an identity transform, and the explicit font options leave nothing
+    // else of cr to follow; updating the context again on every draw would make pango lay out
+    // every kept text anew.
+    PangoContext* drawingContext(cairo_t* cr) {
+        if (!probe_) probe_ = cairo_font_options_create();
+        cairo_surface_get_font_options(cairo_get_target(cr), probe_);
+        auto it = std::find_if(surfaces_.begin(), surfaces_.end(), [&](const Surface& s) {
+            return cairo_font_options_equal(s.options, probe_);
+        });
+        if (it == surfaces_.end()) {
+            if (surfaces_.size() == kMaxSurfaceKinds) {
+                // Layouts of the dropped context keep it alive until they go; none is found again.
+                cairo_font_options_destroy(surfaces_.back().options);
+                surfaces_.pop_back();
+            }
+            ContextPtr context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+            configure(context.get());
+            pango_cairo_update_context(cr, context.get());
+            surfaces_.insert(surfaces_.begin(), Surface{probe_, std::move(context)});
+            probe_ = nullptr;
+            it = surfaces_.begin();
+        }
+        return it->context.get();
+    }
+
+    // width < 0: no width.
+    Laid find(PangoContext* context, std::string_view text, const TextAttributes& a, double width) {
+        Key key{context,  text, a.font.family(), a.font.size() > 0 ? a.font.size() : 12.0,
+                a.underline, a.alignment, a.lineBreak, layoutWidth(a, width)};
+        if (auto hit = index_.find(key); hit != index_.end()) {
+            entries_.splice(entries_.begin(), entries_, hit->second);
+            return {hit->second->layout.get(), hit->second->size, nullptr};
+        }
+        LayoutPtr layout(pango_layout_new(context));
+        setUp(layout.get(), text, a, width);
+        Size size = layoutSize(layout.get());
+        if (text.size() > kMaxTextBytes) {
+            PangoLayout* raw = layout.get();
+            return {raw, size, std::move(layout)};
+        }
+        Entry& e = entries_.emplace_front();
+        e.text.assign(text);
+        e.family = a.font.family();
+        e.key = key;
+        e.key.text = e.text;
+        e.key.family = e.family;
+        e.layout = std::move(layout);
+        e.size = size;
+        index_.emplace(e.key, entries_.begin());
+        textBytes_ += e.text.size();
+        while (entries_.size() > kMaxEntries || textBytes_ > kMaxCachedTextBytes) dropOldest();
+        return {e.layout.get(), e.size, nullptr};
+    }
+
+    std::size_t size() const { return entries_.size(); }
+
+    void clear() {
+        index_.clear();
+        entries_.clear();
+        textBytes_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kMaxEntries = 512;
+    static constexpr std::size_t kMaxCachedTextBytes = 256 << 10;
+    static constexpr std::size_t kMaxTextBytes = 4 << 10;
+    static constexpr std::size_t kMaxSurfaceKinds = 4;
+
+    using ContextPtr = std::unique_ptr<PangoContext, GObjectUnref>;
+
+    // The width as the layout gets it, in pango units; -1 where the layout has none.
+    static int layoutWidth(const TextAttributes& a, double width) {
+        if (width < 0 || a.lineBreak == LineBreakMode::Clip) return -1;
+        return int(std::lround(width * PANGO_SCALE));
+    }
+
+    struct Key {
+        PangoContext* context = nullptr;
+        std::string_view text, family;  // into the entry's own strings once stored
+        double size = 0;
+        bool underline = false;
+        TextAlignment alignment = TextAlignment::Left;
+        LineBreakMode lineBreak = LineBreakMode::WordWrap;
+        int width = -1;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = std::hash<std::string_view>()(k.text);
+            auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+            mix(std::hash<std::string_view>()(k.family));
+            mix(std::hash<const void*>()(k.context));
+            mix(std::hash<double>()(k.size));
+            mix(std::size_t(k.underline) | std::size_t(k.alignment) << 1 |
+                std::size_t(k.lineBreak) << 4);
+            mix(std::hash<int>()(k.width));
+            return h;
+        }
+    };
+    struct Entry {
+        Key key;
+        std::string text, family;
+        LayoutPtr layout;
+        Size size;
+    };
+    struct Surface {
+        cairo_font_options_t* options;
+        ContextPtr context;
+    };
+
+    void dropOldest() {
+        Entry& last = entries_.back();
+        index_.erase(last.key);
+        textBytes_ -= last.text.size();
+        entries_.pop_back();
+    }
+
+    std::list<Entry> entries_;
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+    std::size_t textBytes_ = 0;
+    ContextPtr measuring_;
+    std::vector<Surface> surfaces_;
+    cairo_font_options_t* probe_ = nullptr;
+};
+
 class PangoTextMeasurer : public TextMeasurer {
 public:
     Size measure(std::string_view text, const TextAttributes& attributes) const override {
         if (text.empty()) return {};
         FontCacheScope fonts;
-        LayoutPtr layout(pango_layout_new(measuringContext()));
-        setUp(layout.get(), text, attributes, -1);
-        return layoutSize(layout.get());
+        LayoutCache& cache = LayoutCache::forThisThread();
+        return cache.find(cache.measuringContext(), text, attributes, -1).size;
     }
     Size measureInWidth(std::string_view text, const TextAttributes& attributes,
                         double width) const override {
         if (text.empty()) return {};
         FontCacheScope fonts;
-        LayoutPtr layout(pango_layout_new(measuringContext()));
-        setUp(layout.get(), text, attributes, std::max(width, 0.0));
-        return layoutSize(layout.get());
+        LayoutCache& cache = LayoutCache::forThisThread();
+        return cache.find(cache.measuringContext(), text, attributes, std::max(width, 0.0)).size;
     }
 };
 
@@ -138,17 +295,15 @@ namespace detail {
 void showText(cairo_t* cr, std::string_view text, const TextAttributes& attributes, double width,
               double x, double y) {
     gfx::FontCacheScope fonts;
-    LayoutPtr layout(pango_cairo_create_layout(cr));
-    configure(pango_layout_get_context(layout.get()));
-    pango_layout_context_changed(layout.get());
-    setUp(layout.get(), text, attributes, width);
+    LayoutCache& cache = LayoutCache::forThisThread();
+    const LayoutCache::Laid laid = cache.find(cache.drawingContext(cr), text, attributes, width);
     if (width >= 0 && attributes.lineBreak == LineBreakMode::Clip) {
-        double w = layoutSize(layout.get()).width;
+        double w = laid.size.width;
         if (attributes.alignment == TextAlignment::Right) x += std::max(0.0, width - w);
         if (attributes.alignment == TextAlignment::Center) x += std::max(0.0, (width - w) / 2);
     }
     cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout.get());
+    pango_cairo_show_layout(cr, laid.layout);
 }
 
 }  // namespace detail
@@ -156,6 +311,13 @@ void showText(cairo_t* cr, std::string_view text, const TextAttributes& attribut
 const TextMeasurer& pangoTextMeasurer() {
     static const PangoTextMeasurer measurer;
     return measurer;
+}
+
+std::size_t keptTextLayouts() { return LayoutCache::forThisThread().size(); }
+
+void discardTextLayouts() {
+    FontCacheScope fonts;
+    LayoutCache::forThisThread().clear();
 }
 
 const TextMeasurer& textMeasurer() {

@@ -1,8 +1,10 @@
 // Pixel checks on tiny canvases. Canvas pixels are read with y from the top row, so the top of
 // the screen is row 0 whichever way the context is flipped.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "TestImages.h"
@@ -316,6 +318,71 @@ TEST(Drawing, OffscreenAssemblyCompositedIntoAFlippedViewStaysUpright) {
     EXPECT_EQ(rows[1], (std::vector<Pixel>{kRed, kGreen, kGreen, kRed}));
     EXPECT_EQ(rows[2], (std::vector<Pixel>{kBlue, kWhite, kWhite, kBlue}));
     EXPECT_EQ(rows[3], std::vector<Pixel>(4, kNone));
+}
+
+TEST(Drawing, RectangleFillsMatchClippingAndPaintingExactly) {
+    // Rectangles on whole pixels are filled rather than clipped to and painted; the pixels must
+    // be the same either way, also under a clip that runs between pixels.
+    struct Case {
+        const char* what;
+        Rect rect;
+        double frame;  // 0: fill
+        CompositeOp op;
+        std::optional<Rect> clip;
+        bool flipped;
+    };
+    const Case cases[] = {
+        {"aligned fill", {3, 4, 20, 10}, 0, CompositeOp::SourceOver, std::nullopt, false},
+        {"aligned copy", {3, 4, 20, 10}, 0, CompositeOp::Copy, std::nullopt, true},
+        {"aligned clip", {3, 4, 20, 10}, 0, CompositeOp::Copy, Rect{5, 2, 9, 30}, false},
+        {"clip between pixels", {3, 4, 20, 10}, 0, CompositeOp::SourceOver, Rect{5.5, 2.25, 9, 30}, false},
+        {"copy, clip between pixels", {3, 4, 20, 10}, 0, CompositeOp::Copy, Rect{5.5, 2.25, 9, 30}, true},
+        {"rectangle between pixels", {3.5, 4, 20, 10.25}, 0, CompositeOp::SourceOver, std::nullopt, false},
+        {"aligned frame", {3, 4, 20, 10}, 2, CompositeOp::SourceOver, std::nullopt, true},
+        {"frame filling its rectangle", {3, 4, 20, 3}, 2, CompositeOp::Copy, std::nullopt, false},
+        {"frame, clip between pixels", {3, 4, 20, 10}, 1, CompositeOp::Copy, Rect{4.5, 5.5, 30, 30}, false},
+        {"frame between pixels", {3, 4, 20, 10}, 1.5, CompositeOp::SourceOver, std::nullopt, false},
+        {"unbounded operator", {3, 4, 20, 10}, 0, CompositeOp::SourceIn, std::nullopt, false},
+    };
+    const Color fill = Color::calibratedRGB(0.2, 0.6, 0.9, 0.55);
+    auto background = [](CairoContext& ctx) {
+        ctx.setFillColor(Color::calibratedRGB(0.9, 0.3, 0.1, 0.7));
+        ctx.fillRect({0, 0, 32, 24}, CompositeOp::Copy);
+    };
+    for (const Case& c : cases) {
+        auto ours = Canvas::create({32, 24});
+        CairoContext& ctx = ours->cairoContext();
+        background(ctx);
+        if (c.flipped) ctx.flip(24);
+        if (c.clip) ctx.clipToRect(*c.clip);
+        ctx.setFillColor(fill);
+        if (c.frame > 0) ctx.frameRect(c.rect, c.frame, c.op);
+        else ctx.fillRect(c.rect, c.op);
+
+        // The same through cairo's clip and paint.
+        auto reference = Canvas::create({32, 24});
+        CairoContext& ref = reference->cairoContext();
+        background(ref);
+        if (c.flipped) ref.flip(24);
+        cairo_t* cr = ref.cairo();
+        if (c.clip) {
+            cairo_rectangle(cr, c.clip->x(), c.clip->y(), c.clip->width(), c.clip->height());
+            cairo_clip(cr);
+        }
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_rectangle(cr, c.rect.x(), c.rect.y(), c.rect.width(), c.rect.height());
+        Rect inner = c.rect.inset(c.frame, c.frame);
+        if (c.frame > 0 && !inner.isEmpty())
+            cairo_rectangle(cr, inner.x(), inner.y(), inner.width(), inner.height());
+        cairo_clip(cr);
+        cairo_set_source_rgba(cr, fill.red(), fill.green(), fill.blue(), fill.alpha());
+        cairo_set_operator(cr, c.op == CompositeOp::Copy        ? CAIRO_OPERATOR_SOURCE
+                               : c.op == CompositeOp::SourceIn ? CAIRO_OPERATOR_IN
+                                                               : CAIRO_OPERATOR_OVER);
+        cairo_paint(cr);
+
+        EXPECT_TRUE(rowsOf(*ours->image()) == rowsOf(*reference->image())) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "TestImages.h"
 #include "gfx/Canvas.h"
 #include "gfx/Fonts.h"
@@ -144,6 +148,118 @@ TEST(Text, AlignmentMovesTheLineWithinTheRectangle) {
         EXPECT_LT(centre, 50);
         EXPECT_GT(right, 80);
     }
+}
+
+// Pixels of one text drawn into a fresh canvas.
+std::vector<std::vector<Pixel>> drawn(std::string_view text, const TextAttributes& a, Rect box,
+                                      bool inRect) {
+    auto canvas = Canvas::create({box.maxX() + 4, box.maxY() + 4});
+    if (inRect) canvas->context().drawStringInRect(text, box, a);
+    else canvas->context().drawString(text, box.origin, a);
+    return test::rowsOf(*canvas->image());
+}
+
+TEST(Text, KeptLayoutsDrawAndMeasureLikeFreshOnes) {
+    // Neighbours that differ in one thing the layout depends on: none may answer for another.
+    struct Case {
+        const char* what;
+        std::string text;
+        TextAttributes attributes;
+        Rect box;
+        bool inRect;
+    };
+    TextAttributes base{Font::named("Helvetica", 12)};
+    auto with = [&](auto change) {
+        TextAttributes a = base;
+        change(a);
+        return a;
+    };
+    const Rect box{2, 2, 56, 40};
+    const std::vector<Case> cases = {
+        {"base", "Update the firmware", base, box, true},
+        {"other text", "Update the firmwarf", base, box, true},
+        {"at a point", "Update the firmware", base, box, false},
+        {"narrower", "Update the firmware", base, {2, 2, 40, 40}, true},
+        {"larger", "Update the firmware", with([](auto& a) { a.font = a.font.withSize(13); }), box, true},
+        {"no size", "Update the firmware", with([](auto& a) { a.font = a.font.withSize(0); }), box, true},
+        {"family", "Update the firmware", with([](auto& a) { a.font = Font::named("DejaVu Serif", 12); }), box, true},
+        {"underlined", "Update the firmware", with([](auto& a) { a.underline = true; }), box, true},
+        {"right", "Update the firmware", with([](auto& a) { a.alignment = TextAlignment::Right; }), box, true},
+        {"characters", "Update the firmware", with([](auto& a) { a.lineBreak = LineBreakMode::CharWrap; }), box, true},
+        {"truncated", "Update the firmware", with([](auto& a) { a.lineBreak = LineBreakMode::TruncateMiddle; }), box, true},
+        {"clipped centre", "Upd", with([](auto& a) {
+             a.lineBreak = LineBreakMode::Clip;
+             a.alignment = TextAlignment::Center;
+         }), box, true},
+        {"clipped centre, wider", "Upd", with([](auto& a) {
+             a.lineBreak = LineBreakMode::Clip;
+             a.alignment = TextAlignment::Center;
+         }), {2, 2, 80, 40}, true},
+        {"coloured", "Update the firmware", with([](auto& a) { a.color = Color::calibratedRGB(0, 0, 1); }), box, true},
+    };
+    const TextMeasurer& m = pangoTextMeasurer();
+    struct Fresh {
+        std::vector<std::vector<Pixel>> pixels;
+        Size size, sizeInWidth;
+    };
+    std::vector<Fresh> fresh;
+    for (const Case& c : cases) {
+        discardTextLayouts();
+        Fresh f;
+        f.pixels = drawn(c.text, c.attributes, c.box, c.inRect);
+        discardTextLayouts();
+        f.size = m.measure(c.text, c.attributes);
+        f.sizeInWidth = m.measureInWidth(c.text, c.attributes, c.box.width());
+        fresh.push_back(std::move(f));
+    }
+    discardTextLayouts();
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            EXPECT_EQ(m.measure(c.text, c.attributes), fresh[i].size) << c.what;
+            EXPECT_EQ(m.measureInWidth(c.text, c.attributes, c.box.width()), fresh[i].sizeInWidth) << c.what;
+            EXPECT_TRUE(drawn(c.text, c.attributes, c.box, c.inRect) == fresh[i].pixels) << c.what;
+        }
+    }
+    EXPECT_GT(keptTextLayouts(), 0u);
+}
+
+TEST(Text, KeptLayoutsAreBounded) {
+    const TextMeasurer& m = pangoTextMeasurer();
+    TextAttributes a{Font::named("Helvetica", 11)};
+    discardTextLayouts();
+    Size first = m.measure("label 0", a);
+    for (int i = 0; i < 3000; ++i) (void)m.measure("label " + std::to_string(i), a);
+    EXPECT_LE(keptTextLayouts(), 512u);
+    EXPECT_EQ(m.measure("label 0", a), first);
+    // A long text is laid out every time and not kept.
+    discardTextLayouts();
+    std::string page(20000, 'w');
+    Size once = m.measure(page, a);
+    EXPECT_GT(once.width, 1000);
+    EXPECT_EQ(keptTextLayouts(), 0u);
+    EXPECT_EQ(m.measure(page, a), once);
+}
+
+TEST(Text, EachThreadKeepsItsOwnLayouts) {
+    const TextMeasurer& m = pangoTextMeasurer();
+    TextAttributes a{Font::named("Helvetica", 11)};
+    discardTextLayouts();
+    Size here = m.measure("Firmware", a);
+    std::size_t keptHere = keptTextLayouts();
+    Size there;
+    std::size_t keptThere = 0;
+    std::thread other([&] {
+        there = m.measure("Firmware", a);
+        for (int i = 0; i < 50; ++i) (void)m.measure("other " + std::to_string(i), a);
+        keptThere = keptTextLayouts();
+        auto canvas = Canvas::create({60, 20});
+        canvas->context().drawString("Firmware", {0, 0}, a);
+    });
+    other.join();
+    EXPECT_EQ(there, here);
+    EXPECT_GE(keptThere, 51u);
+    EXPECT_EQ(keptTextLayouts(), keptHere);
 }
 
 }  // namespace

@@ -83,6 +83,20 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
 
     std::size_t available() const { return pending.size() - pendingOffset; }
 
+    // Hands n waiting bytes to copy and answers n; with none, 0 once the body has ended well,
+    // else -1.
+    template <typename Copy>
+    long take(std::size_t n, Copy copy) {
+        if (n == 0) return done && result == CURLE_OK ? 0 : -1;
+        copy(pending.data() + pendingOffset, n);
+        pendingOffset += n;
+        if (pendingOffset == pending.size()) {
+            pending.clear();
+            pendingOffset = 0;
+        }
+        return long(n);
+    }
+
     void shutdown() {
         if (loop) {
             for (auto& [fd, id] : sources) loop->removeFdSource(id);
@@ -390,19 +404,15 @@ bool HttpReadStream::scheduleAndOpen(core::RunLoop& loop, core::RunLoopModes mod
 }
 
 long HttpReadStream::read(std::uint8_t* buffer, std::size_t size) {
-    Impl& s = *impl_;
-    std::size_t n = std::min(size, s.available());
-    if (n > 0) {
-        std::memcpy(buffer, s.pending.data() + s.pendingOffset, n);
-        s.pendingOffset += n;
-        if (s.pendingOffset == s.pending.size()) {
-            s.pending.clear();
-            s.pendingOffset = 0;
-        }
-        return long(n);
-    }
-    if (s.done && s.result == CURLE_OK) return 0;
-    return -1;
+    return impl_->take(std::min(size, impl_->available()),
+                       [buffer](const char* from, std::size_t n) { std::memcpy(buffer, from, n); });
+}
+
+long HttpReadStream::readAppending(std::vector<std::uint8_t>& out, std::size_t size) {
+    return impl_->take(std::min(size, impl_->available()), [&out](const char* from, std::size_t n) {
+        out.insert(out.end(), reinterpret_cast<const std::uint8_t*>(from),
+                   reinterpret_cast<const std::uint8_t*>(from) + n);
+    });
 }
 
 bool HttpReadStream::hasBytesAvailable() const { return impl_->available() > 0; }

@@ -250,10 +250,12 @@ gfx::Point View::convertPointToView(gfx::Point p, const View* to) const {
 gfx::Point View::convertPointFromView(gfx::Point p, const View* from) const {
     if (from == this) return p;
     if (from) p = from->convertPointToView(p, nullptr);
-    std::vector<const View*> chain;
-    for (const View* v = this; v; v = v->superview_.lock().get()) chain.push_back(v);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->fromSuperview(p);
-    return p;
+    return fromWindow(p);
+}
+
+gfx::Point View::fromWindow(gfx::Point p) const {
+    if (auto sup = superview_.lock()) p = sup->fromWindow(p);
+    return fromSuperview(p);
 }
 
 static gfx::Rect rectFromCorners(gfx::Point a, gfx::Point b) {
@@ -327,7 +329,21 @@ void View::drawRect(gfx::GraphicsContext&, const gfx::Rect&) {}
 
 void View::drawTree(gfx::GraphicsContext& ctx, const gfx::Rect& dirtyInWindow) {
     if (hidden_) return;
-    gfx::Rect visibleInWindow = convertRectToView(visibleRect(), nullptr);
+    auto sup = superview();
+    if (!sup) {
+        drawTree(ctx, dirtyInWindow, convertRectToView(visibleRect(), nullptr));
+        return;
+    }
+    drawTree(ctx, dirtyInWindow, sup->convertRectToView(sup->visibleRect(), nullptr));
+}
+
+void View::drawTree(gfx::GraphicsContext& ctx, const gfx::Rect& dirtyInWindow,
+                    const gfx::Rect& superviewVisibleInWindow) {
+    if (hidden_ || !window_) return;
+    // What shows of a view is its bounds within what shows of its superview; each view passes
+    // its own part down, so that no view walks its ancestors again.
+    gfx::Rect visibleInWindow = convertRectToView(bounds(), nullptr);
+    if (superview_.lock()) visibleInWindow = visibleInWindow.intersection(superviewVisibleInWindow);
     gfx::Rect clip = visibleInWindow.intersection(dirtyInWindow);
     if (clip.isEmpty()) return;
     {
@@ -345,7 +361,7 @@ void View::drawTree(gfx::GraphicsContext& ctx, const gfx::Rect& dirtyInWindow) {
     }
     needsDisplay_ = false;
     auto copy = subviews_;
-    for (auto& v : copy) v->drawTree(ctx, dirtyInWindow);
+    for (auto& v : copy) v->drawTree(ctx, dirtyInWindow, visibleInWindow);
 }
 
 // --- tracking, cursors, key views ---------------------------------------------------------------

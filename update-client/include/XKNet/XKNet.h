@@ -8,6 +8,10 @@
 // "DOWNLOAD_TERMINATE" and hands out the body under the status rule (200 to 399, no stream error,
 // not cancelled).
 //
+// A synchronous call also keeps the body in memory as it arrives and answers that copy when the
+// finished transfer's file holds as many bytes (else it reads the file); asynchronous transfers
+// keep no more than one write's worth, and responseBody() always reads the file.
+//
 // The download file of a transfer that is still running is kept even when a synchronous call
 // returns without its body (no window to wait in, say): it is judged only once the transfer ends.
 //
@@ -180,7 +184,17 @@ private:
     void startFailed(net::StreamError error);
     void startTimers(const std::weak_ptr<XKNet>& weak);
     void closeDownloadFile();
-    void flushStaging();
+    // Reads one step of the body (at most kReadSize bytes); false when that ended the transfer.
+    bool readBodyStep();
+    // Writes the body bytes not yet in the download file.
+    void writeBody();
+    // Reserves room for an announced body that is to be kept.
+    void reserveBody(std::uint64_t announced);
+    // The synchronous calls' answer: the kept body when the file holds the same, else the file's.
+    std::optional<Bytes> takeResponseBody();
+    // Starts a transfer of a synchronous call, which hands out the whole body.
+    void sendKeepingBody(const std::string& address, const std::string& method,
+                         const core::Dictionary* headerFields, const Bytes* body);
     // The body's limit for this transfer: the expected length, else the body limit.
     std::uint64_t effectiveBodyLimit() const;
     // Stops the transfer when its header announces more than the limit; true when it did.
@@ -213,9 +227,15 @@ private:
     bool IsCancelButtonHidden_ = false;
     bool timeoutOccur_ = false;
 
-    static constexpr std::size_t kStagingSize = 1 << 20;
-    std::vector<std::uint8_t> staging_;
-    std::size_t staged_ = 0;
+    // Body bytes reach the download file in writes of at least this much.
+    static constexpr std::size_t kWriteSize = 1 << 20;
+    // The body as it arrives: all of it when a synchronous call is to hand it out (so it need
+    // not be read back from the file), else only what has not been written yet.
+    Bytes body_;
+    std::size_t bodyWritten_ = 0;   // of body_, already in the file
+    bool keepBody_ = false;         // this transfer keeps its whole body in body_
+    bool keepNextBody_ = false;     // the transfer about to start does
+    bool bodyFileFailed_ = false;   // a write to the download file failed: the file is what counts
 
     std::shared_ptr<XKNet> hold_;       // the transfer's hold on the object
     std::uint64_t bodyBytes_ = 0;       // body bytes of this transfer

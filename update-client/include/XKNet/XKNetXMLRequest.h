@@ -19,9 +19,9 @@
 #include "XKNet/XKNet.h"
 #include "XKNet/XKNetXMLCodec.h"
 
-// The progress dialog that the multi-attempt exchange may show between attempts; the dialog
-// itself belongs to the user-interface layer, which installs a factory. Without one the exchange
-// runs as if asked to show no dialog.
+// The progress dialog that the multi-attempt exchange may show between attempts, made by a
+// factory (by default the family's progress dialog). Without a dialog the exchange runs as if
+// asked to show none.
 class XKNetXMLRequestProgressDialog {
 public:
     virtual ~XKNetXMLRequestProgressDialog() = default;
@@ -71,6 +71,9 @@ public:
 
     // Answers the factory it replaced.
     static DialogFactory setProgressDialogFactory(DialogFactory factory);
+    // The family's progress dialog (XKProgress2DlgController), the factory in place until a
+    // test replaces it; it makes none while the dialog's description cannot be loaded.
+    static DialogFactory defaultProgressDialogFactory();
 
 private:
     core::Value exchange(const std::string& address, const core::Value& requestDictionary,

@@ -20,8 +20,9 @@ public:
     bool canBecomeKeyWindow() const override { return true; }
 };
 
-// Follows presses and drags that no view inside takes. Only the top edge is held to the main
-// screen (when there is one); sideways and downwards the window goes where it is dragged.
+// Follows presses and drags that no view inside takes, from the press to the release (or the
+// loss of focus). Only the top edge is held to the main screen (when there is one); sideways and
+// downwards the window goes where it is dragged.
 class XKBorderlessBackgroundedMovableWindow : public XKBorderlessBackgroundedWindow {
 public:
     using XKBorderlessBackgroundedWindow::XKBorderlessBackgroundedWindow;

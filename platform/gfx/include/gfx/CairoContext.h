@@ -3,6 +3,7 @@
 // device space here and nowhere else: the base transform puts the origin at the bottom-left of
 // a surface of the given height.
 
+#include <initializer_list>
 #include <vector>
 
 #include "gfx/GraphicsContext.h"
@@ -43,6 +44,7 @@ public:
     void drawStringInRect(std::string_view text, const Rect& rect,
                           const TextAttributes& attributes) override;
 
+    // Clips set on it directly must lie on the pixel grid: the context knows only its own.
     cairo_t* cairo() const { return cr_; }
     double baseHeight() const { return baseHeight_; }
 
@@ -60,11 +62,19 @@ private:
         Color stroke = Color::black();
         CompositeOp op = CompositeOp::SourceOver;
         bool flipped = false;
+        // A clip edge runs between pixels: filling no longer matches clipping and painting.
+        bool clipOffGrid = false;
     };
 
     void paintImage(const Image& image, Rect dst, Rect src, bool inverted, CompositeOp op,
                     double fraction);
     void setSource(const Color& color);
+    // The rectangle's corners fall on whole device pixels, under a transform without rotation.
+    bool onPixelGrid(const Rect& rect) const;
+    // Fills the rectangles (the even-odd rule applies between them) when every one lies on the
+    // pixel grid and the operator is bounded by them; false, with nothing drawn, otherwise.
+    bool fillsOnGrid(CompositeOp op, std::initializer_list<Rect> rects);
+    bool frameOnGrid(const Rect& outer, const Rect& inner, CompositeOp op);
     void appendPath(const Path& path);
     void drawText(std::string_view text, const Rect& box, bool inRect,
                   const TextAttributes& attributes);

@@ -2,6 +2,7 @@
 // Fonts, text attributes and text measuring. Production text goes through pango; tests that
 // care about geometry install the fixed-metrics measurer so that widths are exact numbers.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,5 +86,10 @@ std::shared_ptr<const TextMeasurer> setTextMeasurer(std::shared_ptr<const TextMe
 
 // The pango measurer itself, whatever is installed.
 const TextMeasurer& pangoTextMeasurer();
+
+// Pango's measuring and drawing keep each thread's laid-out texts in a bounded cache (a few
+// hundred layouts; long texts are not kept). How many this thread keeps, and dropping them all.
+std::size_t keptTextLayouts();
+void discardTextLayouts();
 
 }  // namespace gfx

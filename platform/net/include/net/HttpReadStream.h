@@ -85,6 +85,8 @@ public:
     // Copies at most size waiting body bytes; answers their number, 0 once the body has ended
     // and everything was read, -1 after an error or when nothing waits yet.
     long read(std::uint8_t* buffer, std::size_t size);
+    // The same, appending to out: no buffer of the caller's to fill with zeros first.
+    long readAppending(std::vector<std::uint8_t>& out, std::size_t size);
     bool hasBytesAvailable() const;
 
     // The header of the last response (after redirects, of the final one); none before one came.

@@ -165,6 +165,11 @@ private:
     void removeSubviewAt(std::size_t i);
     // Used by Window while painting; draws this view and its subviews.
     void drawTree(gfx::GraphicsContext& ctx, const gfx::Rect& dirtyInWindow);
+    // The same, given the part of the superview that shows, in window coordinates.
+    void drawTree(gfx::GraphicsContext& ctx, const gfx::Rect& dirtyInWindow,
+                  const gfx::Rect& superviewVisibleInWindow);
+    // A point from the window's base coordinates into this view's.
+    gfx::Point fromWindow(gfx::Point p) const;
     // Used by Window when the content view changes and by addSubview.
     void setWindowRecursively(Window* w);
 
