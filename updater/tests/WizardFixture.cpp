@@ -71,6 +71,11 @@ void WizardFixture::SetUp() {
     socket_ = folder_ + "/camera.sock";
     ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().c_str(), 1);
     ::setenv("ZORDC_CAMERA_SIM", socket_.c_str(), 1);
+    // The exchange's download file is named after its object in the user's private temporary
+    // folder; test programs running side by side (with the sanitizers' repeatable addresses) would
+    // share those names, so each test gets a folder of its own.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) previousRuntimeDir_ = runtime;
+    ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
     device_ = std::make_shared<camtest::SwitchableDevice>();
     cameraServer_ = std::make_unique<camtest::SimulatedCameraServer>(socket_, device_);
     ASSERT_TRUE(*cameraServer_);
@@ -128,6 +133,8 @@ void WizardFixture::TearDown() {
     server_.reset();
     cameraServer_.reset();
     ::unsetenv("ZORDC_CAMERA_SIM");
+    if (previousRuntimeDir_) ::setenv("XDG_RUNTIME_DIR", previousRuntimeDir_->c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ protected:
     std::unique_ptr<AlertQueue> alerts_;
     std::shared_ptr<ZorDCFWMainWindowController> wizard_;
     ZorDCFWRequestEnvironment previousEnvironment_;
+    std::optional<std::string> previousRuntimeDir_;
 };
 
 }  // namespace wizardtest
