@@ -302,7 +302,9 @@ ModalSessionPtr Application::beginModalSession(const std::shared_ptr<Window>& w)
     return s;
 }
 
-int Application::runModalSession(const ModalSessionPtr& s) {
+int Application::runModalSession(const ModalSessionPtr& s) { return runModalSession(s, true); }
+
+int Application::runModalSession(const ModalSessionPtr& s, bool waitWhenIdle) {
     if (!s || s->ended) return kRunAbortedResponse;
     if (s->stopCode != kRunContinuesResponse) return s->stopCode;
     auto self = sharedAs<Application>();
@@ -318,11 +320,11 @@ int Application::runModalSession(const ModalSessionPtr& s) {
     }
     if (s->stopCode == kRunContinuesResponse) {
         // Due timers of the modal mode; when nothing at all was pending, wait a little for more.
-        core::TimePoint until = handled ? loop.clock().now()
-                                        : loop.clock().now() + std::chrono::milliseconds(10);
+        core::TimePoint until = handled || !waitWhenIdle ? loop.clock().now()
+                                                         : loop.clock().now() + std::chrono::milliseconds(10);
         EventPtr e = nextEventMatching(mask::Any, until, core::RunLoopMode::ModalPanel, true);
         if (e) sendEvent(e);
-        else if (handled) loop.runMode(core::RunLoopMode::ModalPanel, until, true);
+        else if (handled || !waitWhenIdle) loop.runMode(core::RunLoopMode::ModalPanel, until, true);
     }
     updateWindows();
     return s->stopCode;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ReleasePool.h"
+#include "core/Timer.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/testkit/TestKit.h"
@@ -112,6 +113,25 @@ TEST(ModalSession, AnActionThatClosesAndDropsItsOwnWindowIsSafe) {
     core::drainOutermostPool();
     EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(weakButton.expired());
+}
+
+TEST(ModalSession, APumpBetweenStepsDoesNotWaitButStillRunsDueTimers) {
+    testkit::HeadlessSession session;
+    auto& app = session.app();
+    auto w = session.makeWindow({100, 100, 200, 100});
+    auto s = app.beginModalSession(w);
+    int fired = 0;
+    auto t = core::Timer::withCallback(std::chrono::milliseconds(0), false, [&](core::Timer&) { ++fired; });
+    core::RunLoop::current().addTimer(t, core::RunLoopMode::ModalPanel);
+    const core::TimePoint before = session.clock().now();
+    EXPECT_EQ(app.runModalSession(s, false), kRunContinuesResponse);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(app.runModalSession(s, false), kRunContinuesResponse);
+    EXPECT_EQ(session.clock().now(), before);
+    // The plain turn waits a little when nothing is pending.
+    app.runModalSession(s);
+    EXPECT_GT(session.clock().now(), before);
+    app.endModalSession(s);
 }
 
 }  // namespace

@@ -95,6 +95,9 @@ public:
     // Modal sessions.
     ModalSessionPtr beginModalSession(const std::shared_ptr<Window>& w);
     int runModalSession(const ModalSessionPtr& s);
+    // The same turn for a caller that pumps between steps of its own work: with nothing pending it
+    // returns at once instead of waiting for more.
+    int runModalSession(const ModalSessionPtr& s, bool waitWhenIdle);
     void endModalSession(const ModalSessionPtr& s);
     int runModalForWindow(const std::shared_ptr<Window>& w);
     void stopModal() { stopModalWithCode(kRunStoppedResponse); }

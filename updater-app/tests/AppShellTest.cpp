@@ -1,0 +1,166 @@
+// The application's delegate: menu titles, the wizard's window ending the application, the About
+// box, and termination that runs once and waits for a running modal session.
+
+#include <gtest/gtest.h>
+
+#include "XKProgress2Dialog/XKProgress2DlgController.h"
+#include "XKUtilitiesDialog/XKUtilitiesDialog.h"
+#include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAboutBoxController.h"
+#include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
+#include "TestSkin.h"
+#include "controls/XKButton.h"
+#include "core/Bundle.h"
+#include "core/Format.h"
+#include "core/ReleasePool.h"
+#include "core/Timer.h"
+#include "localize/XKLocalize.h"
+#include "ui/ImageView.h"
+#include "ui/InterfaceLoader.h"
+#include "ui/Menu.h"
+#include "ui/TextField.h"
+#include "ui/testkit/TestKit.h"
+#include "views/XKView.h"
+
+namespace {
+
+using App = ZorDCFWUpdaterAppController;
+
+class AppShell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        XKViewRegisterClasses();
+        XKCustomControlRegisterClasses();
+        XKUtilitiesDialogRegisterClasses();
+        XKProgress2DialogRegisterClasses();
+        XKLocalize::setEnvironmentLookup([](const char* name) -> std::optional<std::string> {
+            if (std::string(name) == "LANG") return std::string("en_US.UTF-8");
+            return std::nullopt;
+        });
+        app_ = core::make<App>();
+        ASSERT_TRUE(app_);
+    }
+    void TearDown() override {
+        app_.reset();
+        core::drainOutermostPool();
+        XKLocalize::setEnvironmentLookup(nullptr);
+    }
+    static std::string key(const char* k) { return XKLocalize::getLocalizeObject()->getLocalizedString(k); }
+
+    ui::testkit::HeadlessSession session_;
+    std::shared_ptr<App> app_;
+};
+
+TEST_F(AppShell, MenuTitlesTakeTheNameInTheirFirstPlaceholderOnly) {
+    auto menu = core::make<ui::Menu>();
+    for (const char* title : {"About %@", "%@ and %@", "Quit", "100%% %@", "%d %@"}) {
+        auto item = core::make<ui::MenuItem>();
+        item->setTitle(title);
+        menu->addItem(item);
+    }
+    App::insertAppNameIntoMenu(*menu, "Updater %@ %n");
+    std::vector<std::string> titles;
+    for (const auto& item : menu->itemArray()) titles.push_back(item->title());
+    EXPECT_EQ(titles, (std::vector<std::string>{"About Updater %@ %n", "Updater %@ %n and %@", "Quit",
+                                                "100% Updater %@ %n", "%d %@"}));
+}
+
+TEST_F(AppShell, LaunchLocalizesTheMenuAndOpensTheWizard) {
+    ui::InterfaceLoadResult r = ui::InterfaceLoader::loadNamed("MainMenu", app_);
+    ASSERT_TRUE(r.ok) << r.error;
+    app_->applicationWillFinishLaunching();
+    ASSERT_TRUE(app_->skin());
+    const auto appMenu = app_->mainMenu()->itemArray().front()->submenu();
+    ASSERT_TRUE(appMenu);
+    const std::string name = key("IDFS_APPLICATION_NAME_RIDI_TOOL");
+    EXPECT_EQ(appMenu->itemArray().front()->title(), core::format(key("IDFS_MENU_ABOUT"), {core::Value(name)}));
+    EXPECT_NE(appMenu->itemArray().front()->title().find(name), std::string::npos);
+    app_->applicationDidFinishLaunching();
+    ASSERT_TRUE(app_->mainWindowController());
+    EXPECT_TRUE(app_->mainWindowController()->currentPage());
+    // The skin reached the wizard: its logo is on the opening page.
+    EXPECT_TRUE(app_->mainWindowController()->logoImage());
+}
+
+TEST_F(AppShell, OnlyTheWizardWindowEndsTheApplicationAndItsControllerOutlivesTheClose) {
+    app_->applicationDidFinishLaunching();
+    auto wizard = app_->mainWindowController();
+    ASSERT_TRUE(wizard && wizard->window());
+    auto other = session_.makeWindow({0, 0, 100, 100});
+    other->close();
+    EXPECT_FALSE(app_->isTerminating());
+    EXPECT_EQ(app_->mainWindowController(), wizard);
+
+    std::weak_ptr<ZorDCFWMainWindowController> weak = wizard;
+    wizard.reset();
+    weak.lock()->window()->close();
+    EXPECT_TRUE(app_->isTerminating());
+    EXPECT_FALSE(app_->mainWindowController());
+    EXPECT_FALSE(weak.expired());  // dropped after the close, not inside it
+    core::drainOutermostPool();
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(AppShell, TerminationRunsOnceAndWaitsForTheModalSession) {
+    app_->applicationDidFinishLaunching();
+    std::weak_ptr<ZorDCFWMainWindowController> weak = app_->mainWindowController();
+    const core::Object* wizardWindow = app_->mainWindowController()->window().get();
+    int closes = 0;
+    auto counter = core::make<core::Object>();
+    core::NotificationCenter::defaultCenter().addObserver(counter.get(), ui::kWindowWillCloseNotification,
+                                                          [&](const core::Notification& n) {
+                                                              if (n.sender.get() == wizardWindow) ++closes;
+                                                          });
+    auto dialog = core::make<XKProgress2DlgController>();
+    ASSERT_TRUE(dialog);
+    auto modal = dialog->showProgressSimple();
+    app_->terminate(nullptr);
+    app_->terminate(nullptr);
+    auto& app = ui::Application::shared();
+    for (int i = 0; i < 5; ++i) app.runModalSession(modal);
+    // The wizard is untouched while the session runs.
+    EXPECT_FALSE(weak.expired());
+    EXPECT_TRUE(app_->mainWindowController());
+    app.endModalSession(modal);
+    dialog->CloseProgress();
+    session_.runFor(0.5);
+    EXPECT_FALSE(app_->mainWindowController());
+    core::drainOutermostPool();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(closes, 1);
+    core::NotificationCenter::defaultCenter().removeObserver(counter.get());
+}
+
+TEST_F(AppShell, AboutBoxEndsWithOneByOKOrCloseAndPlacesTheLogo) {
+    testskin::TestSkin skin;
+    skin.image("ZOR_IDC_ZORVANE_LOGO", 50, 16, {0, 0, 255, 255});
+    skin.load();
+    for (bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose);
+        auto box = core::make<ZorDCFWUpdaterAboutBoxController>();
+        ASSERT_TRUE(box);
+        auto stop = core::Timer::withCallback(std::chrono::milliseconds(10), false, [&](core::Timer&) {
+            EXPECT_TRUE(box->modalSession());
+            if (byClose) box->window()->performClose();
+            else box->doOK(nullptr);
+        });
+        core::RunLoop::current().addTimer(stop, core::kCommonModes);
+        EXPECT_EQ(box->runModal(), 1);
+        EXPECT_FALSE(box->modalSession());
+        EXPECT_FALSE(box->window()->isVisible());
+        auto logo = box->logoView();
+        ASSERT_TRUE(logo);
+        const gfx::Rect content = box->window()->contentView()->frame();
+        EXPECT_EQ(logo->frame(), (gfx::Rect{content.width() - 50 - 8, content.height() - 16 - 8, 50, 16}));
+        // The staged application names no icon: the box stays empty rather than failing.
+        EXPECT_FALSE(box->iconBox()->image());
+        const core::Value& version = core::Bundle::mainBundle()->objectForInfoDictionaryKey("CFBundleVersion");
+        ASSERT_TRUE(version.string());
+        EXPECT_EQ(box->appVersionField()->stringValue(), "Ver. " + *version.string());
+        auto window = box->window();
+        box.reset();
+        EXPECT_FALSE(window->delegate());
+    }
+}
+
+}  // namespace

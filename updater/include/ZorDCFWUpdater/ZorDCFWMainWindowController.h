@@ -1,0 +1,146 @@
+#pragma once
+// ZorDCFWMainWindowController: the wizard. It owns the window of the description "MainWindow",
+// shows one page at a time in the window's container view, places the maker logo on every page,
+// hands out the two camera handlers, keeps what the pages share (devices found, the server's
+// parsed answer, the update list, the user's choice), shows the wizard's error alerts, and answers
+// the fields of the update request and the network check.
+//
+// Page switches (goToPage): the page on display is asked pageWillClose, the new one pageWillOpen;
+// either may refuse, and the switch answers NO with the page on display unchanged. The new page is
+// held for the whole call, and a removed page goes through the deferred-release pool, so a page
+// whose own button (or own pageWillOpen) switched pages lives until the end of the event.
+//
+// Main thread only; the network check's thread shares nothing with the controller.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "XKSkinFramework/XKSkinFollower.h"
+#include "ZorDCFWUpdater/ZorDCComHandler.h"
+#include "ZorDCFWUpdater/ZorDCComQivLink.h"
+#include "ZorDCFWUpdater/ZorDCStillImage.h"
+#include "ZorDCFWUpdater/ZorDCFWUpInfoEntry.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPage.h"
+#include "core/InjectionSlot.h"
+#include "core/Locale.h"
+#include "gfx/Image.h"
+#include "ui/Application.h"
+#include "ui/WindowController.h"
+
+// Where the request fields come from; tests replace it.
+struct ZorDCFWRequestEnvironment {
+    // The application's information property list.
+    std::function<core::Dictionary()> infoDictionary;
+    // The first of the application's preferred localizations ("English", "ko", ...).
+    std::function<std::string()> firstPreferredLocalization;
+    // The environment the preferred languages and the current locale are read from.
+    core::EnvironmentLookup environment;
+    // The region table "Locales"; none when missing.
+    std::function<std::optional<core::Dictionary>()> regionTable;
+    // The six bytes of the first Ethernet interface (zeros without one).
+    std::function<std::array<std::uint8_t, 6>()> macAddress;
+
+    static ZorDCFWRequestEnvironment system();
+};
+
+class ZorDCFWMainWindowController : public XKSkinFollower<ui::WindowController> {
+public:
+    using Base = XKSkinFollower<ui::WindowController>;
+    static constexpr const char* kNibFileName = "MainWindow";
+    static constexpr double kLogoMargin = 8.0;
+
+    ZorDCFWMainWindowController();
+    ~ZorDCFWMainWindowController() override;
+    bool init() override;
+
+    // The most recently made controller while it lives; none otherwise.
+    static std::shared_ptr<ZorDCFWMainWindowController> latestWindowController();
+
+    void windowDidLoad() override;
+
+    // ---- pages
+    bool goToPage(std::shared_ptr<ZorDCFWUpPage> page);
+    const std::shared_ptr<ZorDCFWUpPage>& currentPage() const { return currentPage_; }
+    void addLogoIntoPage(ZorDCFWUpPage& page);
+    const std::shared_ptr<ui::View>& containerView() const { return containerView_; }
+    void setContainerView(const std::shared_ptr<ui::View>& view) { containerView_ = view; }
+
+    // ---- camera handlers: 1 the helper-service handler, 3 the image-capture handler, made on
+    // first request (a helper that cannot be started gives none, and the next request tries again)
+    std::shared_ptr<ZorDCComHandler> deviceComHandlerWithType(std::int32_t type);
+    // Options the helper-service handler is started with (tests point it at their own bus).
+    static ZorDCComQivLaunchOptions setQivLaunchOptions(ZorDCComQivLaunchOptions options);
+    // The still-image service the image-capture handler is made with; none: the system's.
+    static std::shared_ptr<ZorDCStillImageService> setStillImageService(std::shared_ptr<ZorDCStillImageService> service);
+
+    // ---- the shared state
+    const ZorDCDeviceList& deviceInfoArray() const { return deviceInfoArray_; }
+    void setDeviceInfoArray(ZorDCDeviceList devices) { deviceInfoArray_ = std::move(devices); }
+    const std::shared_ptr<const core::Value>& serverResponseDictionary() const { return serverResponseDictionary_; }
+    void setServerResponseDictionary(std::shared_ptr<const core::Value> answer) {
+        serverResponseDictionary_ = std::move(answer);
+    }
+    const std::vector<std::shared_ptr<ZorDCFWUpInfoEntry>>& firmwareUpdateInfoArray() const {
+        return firmwareUpdateInfoArray_;
+    }
+    void setFirmwareUpdateInfoArray(std::vector<std::shared_ptr<ZorDCFWUpInfoEntry>> entries) {
+        firmwareUpdateInfoArray_ = std::move(entries);
+    }
+    const std::shared_ptr<ZorDCFWUpInfoEntry>& selectedUpdateInfoEntry() const { return selectedUpdateInfoEntry_; }
+    void setSelectedUpdateInfoEntry(std::shared_ptr<ZorDCFWUpInfoEntry> e) { selectedUpdateInfoEntry_ = std::move(e); }
+    const ZorDCFWOffer& selectedAdditionalInfo() const { return selectedAdditionalInfo_; }
+    void setSelectedAdditionalInfo(ZorDCFWOffer offer) { selectedAdditionalInfo_ = std::move(offer); }
+    void clear();
+
+    // ---- skin
+    void handleSkinChanged(const core::Notification& n) override;
+    const gfx::ImagePtr& logoImage() const { return logoImage_; }
+
+    // The wizard's error alert: the server's code in decimal, the camera's in its format, any other
+    // domain the generic camera text. Leaves NO in *retry when given.
+    static void showError(const ZorDCError& error, bool* retry);
+    static std::string errorText(const ZorDCError& error);
+
+    // ---- request fields
+    static std::string xmlRevision() { return "0001"; }
+    static std::string MACAddress();
+    static std::string applicationName();
+    static std::string applicationVersion();
+    static std::string applicationTypeString();
+    static std::string operationSystemString() { return "MAC"; }
+    static std::optional<std::string> countryCodeString();
+    static std::optional<std::string> canonicalLocaleIdentifier();
+    static std::int32_t currentLanguage();
+    static std::string languageNameWithCode(std::int32_t code);
+    // Four digits of a bundle version: its decimal digits in order, cut or padded with '0'.
+    static std::string versionDigits(const std::optional<std::string>& bundleVersion);
+    std::vector<std::string> serverURLStringArray() const;
+    static std::vector<std::string> builtInServerURLs();
+    static ZorDCFWRequestEnvironment setRequestEnvironment(ZorDCFWRequestEnvironment environment);
+    static ZorDCFWRequestEnvironment requestEnvironment();
+
+    // ---- the network check: a link is up and the update-check page can be fetched. Pumps the
+    // session at least every 0.1 s while the fetch runs.
+    bool isNetworkConnectedWithModalSession(const ui::ModalSessionPtr& session);
+    // The update-check page: on the host of the first "TestServer" address when there is one,
+    // else on the build's update-check host.
+    std::string updateCheckPageAddress() const;
+
+    const core::SelectorTable& selectorTable() const override;
+
+private:
+    std::shared_ptr<ui::View> containerView_;
+    std::shared_ptr<ZorDCFWUpPage> currentPage_;
+    std::shared_ptr<ZorDCComHandler> qivHandler_;
+    std::shared_ptr<ZorDCComHandler> ptpHandler_;
+    ZorDCDeviceList deviceInfoArray_;
+    std::shared_ptr<const core::Value> serverResponseDictionary_;
+    std::vector<std::shared_ptr<ZorDCFWUpInfoEntry>> firmwareUpdateInfoArray_;
+    std::shared_ptr<ZorDCFWUpInfoEntry> selectedUpdateInfoEntry_;
+    ZorDCFWOffer selectedAdditionalInfo_;
+    gfx::ImagePtr logoImage_;
+};

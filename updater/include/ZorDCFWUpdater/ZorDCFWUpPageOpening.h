@@ -1,0 +1,33 @@
+#pragma once
+// ZorDCFWUpPageOpening: the first page of the wizard, read from "PageOpening". Opening it starts
+// the wizard over (no devices, no answer, no choice) and pulses its Next button; Next goes on to
+// the update list.
+
+#include <memory>
+
+#include "ZorDCFWUpdater/ZorDCFWUpPage.h"
+
+class XKButton;
+
+class ZorDCFWUpPageOpening : public ZorDCFWUpPage {
+public:
+    static constexpr const char* kNibFileName = "PageOpening";
+
+    bool init() override;
+    std::shared_ptr<ui::View> pageView() const override { return pageView_; }
+    void pageDidOpen() override;
+    void pageDidClose() override;
+
+    void awakeFromNib();
+    void doNext(const std::shared_ptr<core::Object>& sender);
+    const std::shared_ptr<XKButton>& nextButton() const { return nextButton_; }
+
+    void setPageView(const std::shared_ptr<ui::View>& v) { pageView_ = v; }
+    void setNextButton(const std::shared_ptr<ui::View>& v);
+
+    const core::SelectorTable& selectorTable() const override;
+
+private:
+    std::shared_ptr<ui::View> pageView_;
+    std::shared_ptr<XKButton> nextButton_;
+};

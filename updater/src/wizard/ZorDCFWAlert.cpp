@@ -1,0 +1,46 @@
+#include "ZorDCFWUpdater/ZorDCFWAlert.h"
+
+#include "XKUtilitiesDialog/XKUtilitiesDialog.h"
+#include "localize/XKLocalize.h"
+
+namespace {
+
+std::string localized(const char* key) {
+    auto l = XKLocalize::getLocalizeObject();
+    return l ? l->getLocalizedString(key) : std::string();
+}
+
+bool showDialog(const ZorDCFWAlertRequest& request) {
+    auto dialog = XKUtilitiesDialog::loadDialogType(XKUtilitiesDialog::kAlertDialogType);
+    if (!dialog) return false;
+    if (request.kind == ZorDCFWAlertRequest::Kind::Message) {
+        dialog->doAlert(request.message);
+        return false;
+    }
+    if (!request.rightTitle.empty()) dialog->setOKButtonTitle(request.rightTitle);
+    if (!request.centerTitle.empty()) dialog->setCancelButtonTitle(request.centerTitle);
+    return dialog->doAlertWithCancel(request.message) == 1;
+}
+
+}  // namespace
+
+core::InjectionSlot<ZorDCFWAlert::Presenter>& ZorDCFWAlert::slot() {
+    static core::InjectionSlot<Presenter> s;
+    return s;
+}
+
+ZorDCFWAlert::Presenter ZorDCFWAlert::setPresenter(Presenter presenter) { return slot().set(std::move(presenter)); }
+
+bool ZorDCFWAlert::show(const ZorDCFWAlertRequest& request) {
+    if (auto presenter = slot().get()) return presenter(request);
+    return showDialog(request);
+}
+
+void ZorDCFWAlert::message(const std::string& message) {
+    show({ZorDCFWAlertRequest::Kind::Message, message, {}, {}});
+}
+
+bool ZorDCFWAlert::retry(const char* key) {
+    return show({ZorDCFWAlertRequest::Kind::RetryCancel, localized(key), localized("IDFS_RETRY"),
+                 localized("IDFS_CANCEL")});
+}

@@ -1,0 +1,97 @@
+// The reading of a good answer: the parsed answer (licence text, firmware offers, language
+// offers), the update list built from it and the devices, and the page type.
+
+#include <set>
+
+#include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
+#include "ZorDCFWUpdater/ZorDCFWXMLUtility.h"
+
+using U = ZorDCFWXMLUtility;
+
+bool ZorDCFWUpPageSelectProgram::isFirmwareAnswer(const net::XmlDocument* tree) {
+    return tree && tree->rootElement().name() == kZorDCFWResponseDictionaryFirmwareResultKey;
+}
+
+core::Value ZorDCFWUpPageSelectProgram::parseFirmwareResult(const net::XmlDocument* tree) {
+    core::Dictionary result;
+    const net::XmlNode top = tree ? tree->document() : net::XmlNode();
+    if (net::XmlNode licence = U::findTreeWithName(kZorDCFWResponseDictionaryLicenseAgreementKey, top, true))
+        if (auto text = U::childStringOfTree(licence))
+            result.set(kZorDCFWResponseDictionaryLicenseAgreementKey, core::Value(*text));
+    if (net::XmlNode firmwares = U::findTreeWithName(kZorDCFWResponseDictionaryFirmwaresKey, top, true)) {
+        core::Array firmwareOffers, languageOffers;
+        for (net::XmlNode c = U::firstChildTree(firmwares); c; c = U::nextSiblingTree(c)) {
+            const auto name = U::treeName(c);
+            core::Dictionary offer = U::dictionaryRepresentationFromTree(c);
+            if (!name || offer.empty()) continue;
+            if (*name == kZorDCFWResponseDictionaryFirmwareInfoKey) firmwareOffers.emplace_back(std::move(offer));
+            else if (*name == kZorDCFWResponseDictionaryAdditionalInfoKey) languageOffers.emplace_back(std::move(offer));
+        }
+        result.set(kZorDCFWResponseDictionaryFirmwaresKey,
+                   core::Dictionary{{kZorDCFWResponseDictionaryFirmwareInfoKey, core::Value(std::move(firmwareOffers))},
+                                    {kZorDCFWResponseDictionaryAdditionalInfoKey, core::Value(std::move(languageOffers))}});
+    }
+    return core::Dictionary{{kZorDCFWResponseDictionaryFirmwareResultKey, core::Value(std::move(result))}};
+}
+
+bool ZorDCFWUpPageSelectProgram::parseResponseDictionary(const core::Value&, XKNetXMLRequest* exchange) {
+    auto w = ZorDCFWMainWindowController::latestWindowController();
+    if (!w) return true;
+    if (exchange) {
+        auto tree = exchange->responseBodyCFXMLTreeRef();
+        w->setServerResponseDictionary(std::make_shared<const core::Value>(parseFirmwareResult(tree.get())));
+    }
+    updateFirmwareUpdateInfo();
+    const bool newer = checkNewVersionOnServer();
+    const bool language = checkCanChangeLanguage();
+    showPageType(newer ? (language ? 0 : 1) : (language ? 2 : 3));
+    if (tableView_) tableView_->reloadData();
+    return true;
+}
+
+void ZorDCFWUpPageSelectProgram::updateFirmwareUpdateInfo() {
+    auto w = ZorDCFWMainWindowController::latestWindowController();
+    if (!w) return;
+    const core::Value none;
+    const core::Value& answer = w->serverResponseDictionary() ? *w->serverResponseDictionary() : none;
+    std::vector<std::shared_ptr<ZorDCFWUpInfoEntry>> entries;
+    for (const auto& d : w->deviceInfoArray()) {
+        if (!d) continue;
+        auto e = core::make<ZorDCFWUpInfoEntry>();
+        e->setDeviceInfo(d);
+        e->setFirmwareInfoDictionary(ZorDCFWUpInfoEntry::firmwareInfoForDevice(*d, answer));
+        if (d->deviceType() == ZorDCComDeviceInfo::kDeviceBody)
+            e->setAdditionalInfoArray(ZorDCFWUpInfoEntry::additionalInfoForDevice(*d, answer));
+        entries.push_back(std::move(e));
+    }
+    w->setFirmwareUpdateInfoArray(std::move(entries));
+}
+
+bool ZorDCFWUpPageSelectProgram::checkNewVersionOnServer() {
+    auto w = ZorDCFWMainWindowController::latestWindowController();
+    if (!w) return false;
+    for (const auto& e : w->firmwareUpdateInfoArray())
+        if (e->newFirmwareOnServer()) return true;
+    return false;
+}
+
+bool ZorDCFWUpPageSelectProgram::checkCanChangeLanguage() {
+    auto w = ZorDCFWMainWindowController::latestWindowController();
+    if (!w) return false;
+    std::shared_ptr<ZorDCFWUpInfoEntry> body;
+    for (const auto& e : w->firmwareUpdateInfoArray())
+        if (e->deviceInfo() && e->deviceInfo()->deviceType() == ZorDCComDeviceInfo::kDeviceBody) {
+            body = e;
+            break;
+        }
+    if (!body || !body->additionalInfoArray()) return false;
+    std::set<std::string> installed;
+    if (auto record = ZorDCComDeviceInfo::deviceInfoWithDeviceType(ZorDCComDeviceInfo::kDeviceBody, w->deviceInfoArray()))
+        for (const auto& code : record->languageCodeArray().value_or(ZorDCLanguageCodes{})) installed.insert(code);
+    for (const auto& offer : *body->additionalInfoArray()) {
+        auto code = ZorDCFWUpInfoEntry::offerText(offer, kZorDCFWResponseDictionaryLanguageCodeKey);
+        if (!code || !installed.count(*code)) return true;
+    }
+    return false;
+}

@@ -1,0 +1,141 @@
+// The second half of the update list's open hook: the firmware demand for the devices found, sent
+// to the update servers under a progress dialog after a network check, with Retry and Cancel when
+// no answer comes.
+
+#include "XKNet/CXMLDictionaryConvertor.h"
+#include "XKProgress2Dialog/XKProgress2DlgController.h"
+#include "ZorDCFWUpdater/ZorDCFWAlert.h"
+#include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
+#include "core/Format.h"
+#include "core/ReleasePool.h"
+#include "localize/XKLocalize.h"
+
+const char* const kZorDCFWRequestDictionaryHardCodeKey = "hard_code";
+const char* const kZorDCFWRequestDictionaryFirmwareVersionKey = "firmware_version";
+const char* const kZorDCFWRequestDictionarySerialNoKey = "serial_no";
+const char* const kZorDCFWRequestDictionaryDefaultLanguagesKey = "default_languages";
+const char* const kZorDCFWRequestDictionaryAdditionalLanguageKey = "additional_language";
+const char* const kZorDCFWRequestDictionaryCodeKey = "code";
+const char* const kZorDCFWRequestDictionaryVersKey = "ver";
+
+namespace {
+
+std::string localized(const char* key) {
+    auto l = XKLocalize::getLocalizeObject();
+    return l ? l->getLocalizedString(key) : std::string();
+}
+
+core::Array textArray(const ZorDCLanguageCodes& codes) {
+    core::Array a;
+    for (const auto& c : codes) a.emplace_back(c);
+    return a;
+}
+
+}  // namespace
+
+std::string ZorDCFWUpPageSelectProgram::languageVersionStringForServer(std::int32_t value) {
+    const std::string digits = core::format("%02X", {core::Value((std::uint32_t(value) >> 16) & 0xFF)});
+    return digits.substr(0, 1) + "." + digits.substr(1);
+}
+
+core::Value ZorDCFWUpPageSelectProgram::versionRequestDictionary() {
+    auto w = ZorDCFWMainWindowController::latestWindowController();
+    tagXMLDictionalyConverterFirmwareDemandAdditionalInfo record;
+    core::Array hardware;
+    for (const auto& d : w ? w->deviceInfoArray() : ZorDCDeviceList{}) {
+        if (!d) continue;
+        const std::string pid = d->productID().value_or(std::string());
+        std::optional<std::string> hardCode, firmwareVersion;
+        if (pid.size() >= 16) hardCode = pid.substr(0, 16);
+        if (pid.size() > 25) firmwareVersion = pid.substr(17, 8);
+        const std::string serial = pid.size() > 26 ? pid.substr(26) : std::string();
+
+        ZorDCLanguageCodes defaults;
+        if (d->deviceType() == ZorDCComDeviceInfo::kDeviceBody && !pid.empty() && pid[0] != ' ')
+            defaults = d->defaultLanguageCodeArray().value_or(ZorDCLanguageCodes{});
+
+        std::optional<core::Dictionary> additional;
+        const auto optional = d->optionalLanguageCodeArray();
+        if (optional && !optional->empty() && !optional->front().empty()) {
+            additional = core::Dictionary{{kZorDCFWRequestDictionaryCodeKey, core::Value(optional->front())}};
+            const auto versions = d->optionalLanguageCodeVersArray();
+            if (versions && !versions->empty()) {
+                const std::string ver = languageVersionStringForServer(
+                    ZorDCFWUpInfoEntry::decimalValue(versions->front()));
+                if (!ver.empty()) additional->set(kZorDCFWRequestDictionaryVersKey, core::Value(ver));
+            }
+        }
+        if (hardCode && firmwareVersion) {
+            core::Dictionary item{{kZorDCFWRequestDictionaryHardCodeKey, core::Value(*hardCode)},
+                                  {kZorDCFWRequestDictionaryFirmwareVersionKey, core::Value(*firmwareVersion)},
+                                  {kZorDCFWRequestDictionarySerialNoKey, core::Value(serial)}};
+            if (!defaults.empty())
+                item.set(kZorDCFWRequestDictionaryDefaultLanguagesKey,
+                         core::Dictionary{{kZorDCFWRequestDictionaryCodeKey, core::Value(textArray(defaults))}});
+            if (additional) item.set(kZorDCFWRequestDictionaryAdditionalLanguageKey, *additional);
+            hardware.emplace_back(std::move(item));
+        }
+        record.firmup_mode = std::to_string(d->firmUpMode());
+    }
+    using W = ZorDCFWMainWindowController;
+    record.revision = W::xmlRevision();
+    record.mac_address = W::MACAddress();
+    record.application = W::applicationName();
+    record.version = W::applicationVersion();
+    record.language = W::languageNameWithCode(W::currentLanguage());
+    record.type = W::applicationTypeString();
+    record.os = W::operationSystemString();
+    record.country_code = W::countryCodeString();
+    return CXMLDictionaryConvertor::CreatedDictionaryFirmwareDemandApplication_extensionCertifyHardware_infoAdditionalInfo(
+        core::Value(), core::Value(), core::Value("1"), core::Value(std::move(hardware)), &record);
+}
+
+core::Value ZorDCFWUpPageSelectProgram::sendRequestWithURLStringArray(const std::vector<std::string>& addresses,
+                                                                      const core::Value& request,
+                                                                      XKNetXMLRequest& exchange) {
+    showDialog("IDFS_MSG_CONECTTING_TO_SERVER");
+    std::weak_ptr<core::Object> weak = shared_from_this();
+    const XKNet::Invocation pump = [weak] {
+        if (auto page = std::dynamic_pointer_cast<ZorDCFWUpPageSelectProgram>(weak.lock())) page->pumpOnce();
+    };
+    pump();
+    core::Value answer;
+    auto w = ZorDCFWMainWindowController::latestWindowController();
+    if (w && w->isNetworkConnectedWithModalSession(session_)) {
+        pump();
+        answer = exchange.SendRequestSyncURLArrayRequestDictionaryWithProgressInvocation(addresses, request, false, pump);
+    }
+    closeDialog();
+    return answer;
+}
+
+bool ZorDCFWUpPageSelectProgram::pageWillOpenCheckVersion() {
+    auto w = ZorDCFWMainWindowController::latestWindowController();
+    if (!w) return false;
+    core::Value answer;
+    std::shared_ptr<XKNetXMLRequest> exchange;
+    if (!w->serverResponseDictionary()) {
+        for (;;) {
+            core::ReleasePool pool;
+            exchange = XKNetXMLRequest::create();
+            if (!exchange) return false;
+            answer = sendRequestWithURLStringArray(w->serverURLStringArray(), versionRequestDictionary(), *exchange);
+            // An answer that is neither an error nor the firmware answer came from something else
+            // on the way (a captive portal, a proxy's page): it is no answer.
+            if (!answer.isNull() && (CXMLDictionaryConvertor::isErrorResponse(answer) ||
+                                     isFirmwareAnswer(exchange->responseBodyCFXMLTreeRef().get())))
+                break;
+            exchange.reset();
+            if (!ZorDCFWAlert::retry("IDFS_ERR_INTERNET_COMMUNICATION")) return false;
+        }
+        if (CXMLDictionaryConvertor::isErrorResponse(answer)) {
+            if (exchange->isCancelDownload()) return false;
+            const core::Value code = CXMLDictionaryConvertor::errorCode(answer);
+            const std::string text = code.string() ? *code.string() : std::string();
+            ZorDCFWAlert::message(core::format(localized("IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S"), {core::Value(text)}));
+            return false;
+        }
+    }
+    return parseResponseDictionary(answer, exchange.get());
+}

@@ -1,0 +1,185 @@
+#include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+
+#include "XKSkinFramework/XKSkin.h"
+#include "XKSkinFramework/XKSkinInfo.h"
+#include "ZorDCFWUpdater/ZorDCComPTPHandler.h"
+#include "ZorDCFWUpdater/ZorDCComQivHandler.h"
+#include "ZorDCFWUpdater/ZorDCFWAlert.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
+#include "core/Format.h"
+#include "core/ReleasePool.h"
+#include "localize/XKLocalize.h"
+#include "ui/ImageView.h"
+#include "ui/View.h"
+#include "ui/Window.h"
+
+namespace {
+
+std::weak_ptr<ZorDCFWMainWindowController>& latest() {
+    static std::weak_ptr<ZorDCFWMainWindowController> w;
+    return w;
+}
+
+core::InjectionSlot<ZorDCComQivLaunchOptions>& launchOptions() {
+    static core::InjectionSlot<ZorDCComQivLaunchOptions> s;
+    return s;
+}
+
+core::InjectionSlot<std::shared_ptr<ZorDCStillImageService>>& stillImageService() {
+    static core::InjectionSlot<std::shared_ptr<ZorDCStillImageService>> s;
+    return s;
+}
+
+std::string localized(const char* key) {
+    auto l = XKLocalize::getLocalizeObject();
+    return l ? l->getLocalizedString(key) : std::string();
+}
+
+}  // namespace
+
+ZorDCFWMainWindowController::ZorDCFWMainWindowController() : Base(kNibFileName) {}
+
+ZorDCFWMainWindowController::~ZorDCFWMainWindowController() {
+    // The members go in the order the handlers need: the helper-service handler last but the page,
+    // so that its session is closed and the helper quit after everything that might use it.
+    logoImage_.reset();
+    selectedUpdateInfoEntry_.reset();
+    selectedAdditionalInfo_.reset();
+    firmwareUpdateInfoArray_.clear();
+    serverResponseDictionary_.reset();
+    deviceInfoArray_.clear();
+    ptpHandler_.reset();
+    qivHandler_.reset();
+    currentPage_.reset();
+}
+
+bool ZorDCFWMainWindowController::init() {
+    if (!Base::init()) return false;
+    latest() = std::static_pointer_cast<ZorDCFWMainWindowController>(shared_from_this());
+    prepareObserverForNotice();
+    return true;
+}
+
+std::shared_ptr<ZorDCFWMainWindowController> ZorDCFWMainWindowController::latestWindowController() {
+    return latest().lock();
+}
+
+std::shared_ptr<ZorDCStillImageService> ZorDCFWMainWindowController::setStillImageService(
+    std::shared_ptr<ZorDCStillImageService> service) {
+    return stillImageService().set(std::move(service));
+}
+
+ZorDCComQivLaunchOptions ZorDCFWMainWindowController::setQivLaunchOptions(ZorDCComQivLaunchOptions options) {
+    return launchOptions().set(std::move(options));
+}
+
+void ZorDCFWMainWindowController::windowDidLoad() {
+    notifyControlIsCreated();
+    auto w = window();
+    if (auto l = XKLocalize::getLocalizeObject()) l->localizeObjectsRelativeTo(w);
+    if (w) w->center();
+    goToPage(core::make<ZorDCFWUpPageOpening>());
+}
+
+// --- pages ---------------------------------------------------------------------------------------
+
+bool ZorDCFWMainWindowController::goToPage(std::shared_ptr<ZorDCFWUpPage> page) {
+    // Whatever the hooks below do (a nested switch included), this controller and `page` live
+    // until the call is over.
+    auto self = shared_from_this();
+    bool answer = true;
+    if (auto shown = currentPage_) answer = shown->pageWillClose();
+    if (answer && page) answer = page->pageWillOpen();
+    if (answer) {
+        if (auto shown = currentPage_) {
+            if (auto v = shown->pageView()) v->removeFromSuperview();
+            currentPage_.reset();
+            shown->pageDidClose();
+            core::autorelease(std::move(shown));
+        }
+        auto view = page ? page->pageView() : nullptr;
+        if (view && containerView_) {
+            containerView_->addSubview(view);
+            view->setFrameOrigin({0, 0});
+            currentPage_ = page;
+            addLogoIntoPage(*page);
+            page->pageDidOpen();
+        }
+    }
+    if (containerView_) containerView_->setNeedsDisplay(true);
+    return answer;
+}
+
+void ZorDCFWMainWindowController::addLogoIntoPage(ZorDCFWUpPage& page) {
+    if (!logoImage_) return;
+    auto view = page.pageView();
+    if (!view) return;
+    const gfx::Size size = logoImage_->size();
+    auto logo = core::make<ui::ImageView>(gfx::Rect{0, 0, size.width, size.height});
+    if (!logo) return;
+    logo->setImage(logoImage_);
+    logo->setFrameOrigin({view->frame().width() - size.width - kLogoMargin,
+                          view->frame().height() - size.height - kLogoMargin});
+    view->addSubview(logo);
+}
+
+// --- handlers and shared state -------------------------------------------------------------------
+
+std::shared_ptr<ZorDCComHandler> ZorDCFWMainWindowController::deviceComHandlerWithType(std::int32_t type) {
+    if (type == kZorDCComHandlerQiv) {
+        if (!qivHandler_) qivHandler_ = ZorDCComQivHandler::create(launchOptions().get());
+        return qivHandler_;
+    }
+    if (type == kZorDCComHandlerPTP) {
+        if (!ptpHandler_) {
+            std::weak_ptr<ZorDCFWMainWindowController> weak =
+                std::static_pointer_cast<ZorDCFWMainWindowController>(shared_from_this());
+            auto service = stillImageService().get();
+            ptpHandler_ = std::make_shared<ZorDCComPTPHandler>(
+                service ? service : ZorDCStillImageService::system(), [weak]() -> std::shared_ptr<ZorDCComHandler> {
+                    auto controller = weak.lock();
+                    return controller ? controller->deviceComHandlerWithType(kZorDCComHandlerQiv) : nullptr;
+                });
+        }
+        return ptpHandler_;
+    }
+    return nullptr;
+}
+
+void ZorDCFWMainWindowController::clear() {
+    setDeviceInfoArray({});
+    setServerResponseDictionary(nullptr);
+    setFirmwareUpdateInfoArray({});
+    setSelectedUpdateInfoEntry(nullptr);
+    setSelectedAdditionalInfo(nullptr);
+}
+
+void ZorDCFWMainWindowController::handleSkinChanged(const core::Notification& n) {
+    logoImage_ = skinImage(n, "ZOR_IDC_ZORVANE_LOGO");
+}
+
+// --- errors --------------------------------------------------------------------------------------
+
+std::string ZorDCFWMainWindowController::errorText(const ZorDCError& error) {
+    if (error.domain == ZorDCComServerErrorDomain) {
+        auto l = XKLocalize::getLocalizeObject();
+        const std::string format = l ? l->getLocalizedStringWithReplaceEscape("IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S")
+                                     : std::string();
+        return core::format(format, {core::Value(std::to_string(error.code))});
+    }
+    if (error.domain == ZorDCComHandlerErrorDomain)
+        return core::format(localized("IDFS_ERR_CAMERA_COMMUNICATION_ERRCODE_X"), {core::Value(error.code)});
+    return localized("IDFS_ERR_CAMERA_COMMUNICATION");
+}
+
+void ZorDCFWMainWindowController::showError(const ZorDCError& error, bool* retry) {
+    if (retry) *retry = false;
+    ZorDCFWAlert::message(errorText(error));
+}
+
+const core::SelectorTable& ZorDCFWMainWindowController::selectorTable() const {
+    static const core::SelectorTable table(Base::selectorTable(), {
+        {core::sel("setContainerView:"), core::method<&ZorDCFWMainWindowController::setContainerView>()},
+    });
+    return table;
+}

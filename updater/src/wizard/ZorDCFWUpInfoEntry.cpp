@@ -1,0 +1,103 @@
+#include "ZorDCFWUpdater/ZorDCFWUpInfoEntry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+
+const char* const kZorDCFWResponseDictionaryFirmwareResultKey = "firmware_result";
+const char* const kZorDCFWResponseDictionaryFirmwaresKey = "firmwares";
+const char* const kZorDCFWResponseDictionaryFirmwareInfoKey = "firmware_info";
+const char* const kZorDCFWResponseDictionaryAdditionalInfoKey = "additional_info";
+const char* const kZorDCFWResponseDictionaryLicenseAgreementKey = "license_agreement";
+const char* const kZorDCFWResponseDictionaryMakerCodeKey = "maker_code";
+const char* const kZorDCFWResponseDictionaryModelIDKey = "model_id";
+const char* const kZorDCFWResponseDictionaryHardwareKindKey = "hardware_kind";
+const char* const kZorDCFWResponseDictionaryVersionKey = "version";
+const char* const kZorDCFWResponseDictionaryURLKey = "url";
+const char* const kZorDCFWResponseDictionaryFileSizeKey = "file_size";
+const char* const kZorDCFWResponseDictionaryModelNameKey = "model_name";
+const char* const kZorDCFWResponseDictionaryDetailURLKey = "detail_url";
+const char* const kZorDCFWResponseDictionaryLanguageCodeKey = "language_code";
+const char* const kZorDCFWResponseDictionaryCommentKey = "comment";
+
+namespace {
+
+// The list of offers of one kind in the parsed answer; null when a level is missing.
+const core::Array* offers(const core::Value& response, const char* kind) {
+    const core::Value& list =
+        response[kZorDCFWResponseDictionaryFirmwareResultKey][kZorDCFWResponseDictionaryFirmwaresKey][kind];
+    return list.array();
+}
+
+bool keyEquals(const core::Dictionary& offer, const char* key, const std::string& expected) {
+    const core::Value* v = offer.find(key);
+    return v && v->string() && *v->string() == expected;
+}
+
+}  // namespace
+
+std::optional<std::string> ZorDCFWUpInfoEntry::offerText(const ZorDCFWOffer& offer, const char* key) {
+    if (!offer) return std::nullopt;
+    const core::Value* v = offer->find(key);
+    if (!v || !v->string()) return std::nullopt;
+    return *v->string();
+}
+
+ZorDCFWOffer ZorDCFWUpInfoEntry::firmwareInfoForDevice(const ZorDCComDeviceInfo& device, const core::Value& response) {
+    const auto pid = device.productID();
+    const core::Array* list = offers(response, kZorDCFWResponseDictionaryFirmwareInfoKey);
+    if (!pid || pid->size() < 8 || !list) return nullptr;
+    const std::string maker = device.firmUpMode() == 0 ? pid->substr(2, 1) : pid->substr(0, 3);
+    const std::string model = pid->substr(4, 4), kind = pid->substr(3, 1);
+    for (const core::Value& o : *list) {
+        const core::Dictionary* offer = o.dictionary();
+        if (!offer) continue;
+        if (keyEquals(*offer, kZorDCFWResponseDictionaryMakerCodeKey, maker) &&
+            keyEquals(*offer, kZorDCFWResponseDictionaryModelIDKey, model) &&
+            keyEquals(*offer, kZorDCFWResponseDictionaryHardwareKindKey, kind))
+            return std::make_shared<const core::Dictionary>(*offer);
+    }
+    return nullptr;
+}
+
+ZorDCFWOfferList ZorDCFWUpInfoEntry::additionalInfoForDevice(const ZorDCComDeviceInfo& device,
+                                                            const core::Value& response) {
+    ZorDCFWOfferList kept;
+    const auto pid = device.productID();
+    const core::Array* list = offers(response, kZorDCFWResponseDictionaryAdditionalInfoKey);
+    if (!pid || pid->size() < 8 || !list) return kept;
+    const std::string maker = pid->substr(0, 3), model = pid->substr(4, 4);
+    for (const core::Value& o : *list) {
+        const core::Dictionary* offer = o.dictionary();
+        if (!offer) continue;
+        if (keyEquals(*offer, kZorDCFWResponseDictionaryMakerCodeKey, maker) &&
+            keyEquals(*offer, kZorDCFWResponseDictionaryModelIDKey, model) &&
+            keyEquals(*offer, kZorDCFWResponseDictionaryHardwareKindKey, "A"))
+            kept.push_back(std::make_shared<const core::Dictionary>(*offer));
+    }
+    return kept;
+}
+
+std::int32_t ZorDCFWUpInfoEntry::decimalValue(const std::optional<std::string>& text) {
+    if (!text) return 0;
+    std::size_t i = 0;
+    const std::string& s = *text;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    std::int64_t value = 0;
+    constexpr std::int64_t kLimit = std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
+        value = std::min<std::int64_t>(value * 10 + (s[i] - '0'), kLimit);
+    if (negative) value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return std::int32_t(value);
+}
+
+bool ZorDCFWUpInfoEntry::newFirmwareOnServer() const {
+    const std::int32_t d = deviceInfo_ ? decimalValue(deviceInfo_->deviceFullVersion()) : 0;
+    const std::int32_t s = decimalValue(offerText(firmwareInfoDictionary_, kZorDCFWResponseDictionaryVersionKey));
+    return d < s;
+}

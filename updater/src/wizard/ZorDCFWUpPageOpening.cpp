@@ -1,0 +1,56 @@
+#include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
+
+#include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
+#include "controls/XKButton.h"
+#include "controls/XKButtonCell.h"
+#include "localize/XKLocalize.h"
+#include "ui/InterfaceLoader.h"
+#include "ui/View.h"
+
+bool ZorDCFWUpPageOpening::init() {
+    if (!ZorDCFWUpPage::init()) return false;
+    ui::InterfaceLoadResult r = ui::InterfaceLoader::loadNamed(kNibFileName, shared_from_this());
+    return r.ok && pageView_;
+}
+
+void ZorDCFWUpPageOpening::setNextButton(const std::shared_ptr<ui::View>& v) {
+    nextButton_ = std::dynamic_pointer_cast<XKButton>(v);
+}
+
+void ZorDCFWUpPageOpening::awakeFromNib() {
+    if (auto l = XKLocalize::getLocalizeObject()) l->localizeObjectsRelativeTo(pageView_);
+    if (nextButton_) {
+        nextButton_->setIsDefaultButton(true);
+        if (auto cell = std::dynamic_pointer_cast<XKButtonCell>(nextButton_->cell())) cell->notifyControlIsCreated();
+    }
+}
+
+void ZorDCFWUpPageOpening::pageDidOpen() {
+    if (auto w = ZorDCFWMainWindowController::latestWindowController()) w->clear();
+    if (nextButton_) nextButton_->startAnimation(shared_from_this());
+}
+
+void ZorDCFWUpPageOpening::pageDidClose() {
+    if (nextButton_) nextButton_->stopAnimation(shared_from_this());
+}
+
+void ZorDCFWUpPageOpening::doNext(const std::shared_ptr<core::Object>&) {
+    // Only the wizard that shows this page may be sent on: a page left in another window (or one
+    // whose wizard has gone) does nothing.
+    auto controller = ZorDCFWMainWindowController::latestWindowController();
+    if (!controller || !controller->isWindowLoaded() || !pageView_ || !pageView_->window() ||
+        pageView_->window() != controller->window().get())
+        return;
+    controller->goToPage(core::make<ZorDCFWUpPageSelectProgram>());
+}
+
+const core::SelectorTable& ZorDCFWUpPageOpening::selectorTable() const {
+    static const core::SelectorTable table(ZorDCFWUpPage::selectorTable(), {
+        {core::sel("setPageView:"), core::method<&ZorDCFWUpPageOpening::setPageView>()},
+        {core::sel("setNextButton:"), core::method<&ZorDCFWUpPageOpening::setNextButton>()},
+        {core::sel("doNext:"), core::method<&ZorDCFWUpPageOpening::doNext>()},
+        {core::sel("awakeFromNib"), core::method<&ZorDCFWUpPageOpening::awakeFromNib>()},
+    });
+    return table;
+}

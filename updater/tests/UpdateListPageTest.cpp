@@ -1,0 +1,201 @@
+// The update list page on its own: the button row of each page type, the list's cell values, the
+// selection and the actions, with a wizard whose shared state the test fills.
+
+#include <gtest/gtest.h>
+
+#include "XKProgress2Dialog/XKProgress2DlgController.h"
+#include "XKUtilitiesDialog/XKUtilitiesDialog.h"
+#include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
+#include "controls/XKButton.h"
+#include "core/Bundle.h"
+#include "dev/Workspace.h"
+#include "localize/XKLocalize.h"
+#include "ui/Button.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/testkit/TestKit.h"
+#include "views/XKView.h"
+
+namespace {
+
+using Page = ZorDCFWUpPageSelectProgram;
+
+std::shared_ptr<ZorDCFWUpInfoEntry> entry(std::string pid, std::int32_t type, std::optional<core::Dictionary> offer,
+                                          std::optional<std::string> modelName = std::nullopt) {
+    auto d = ZorDCComDeviceInfo::initWithProductID(pid, 1, type);
+    d->setModelName(modelName);
+    auto e = core::make<ZorDCFWUpInfoEntry>();
+    e->setDeviceInfo(d);
+    if (offer) e->setFirmwareInfoDictionary(std::make_shared<const core::Dictionary>(*offer));
+    return e;
+}
+
+class UpdateListPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        XKViewRegisterClasses();
+        XKCustomControlRegisterClasses();
+        auto table = core::Bundle::mainBundle()->pathForResource("localizeStrings", "zlc");
+        ASSERT_TRUE(table);
+        XKLocalize::setEnvironmentLookup([](const char* name) -> std::optional<std::string> {
+            if (std::string(name) == "LANG") return std::string("en_US.UTF-8");
+            return std::nullopt;
+        });
+        XKLocalize::localizeObject(*table);
+        wizard_ = core::make<ZorDCFWMainWindowController>();
+        ASSERT_TRUE(wizard_);
+        page_ = core::make<Page>();
+        ASSERT_TRUE(page_);
+        dev::Workspace::setOpenerForTesting([this](const std::string& url) {
+            opened_.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override {
+        dev::Workspace::setOpenerForTesting(nullptr);
+        XKLocalize::setEnvironmentLookup(nullptr);
+    }
+    std::string text(const char* id, int row) const {
+        core::Value v = page_->cellValue(id, row);
+        return v.string() ? *v.string() : "(none)";
+    }
+    static std::string key(const char* k) { return XKLocalize::getLocalizeObject()->getLocalizedString(k); }
+
+    ui::testkit::HeadlessSession session_;
+    std::shared_ptr<ZorDCFWMainWindowController> wizard_;
+    std::shared_ptr<Page> page_;
+    std::vector<std::string> opened_;
+};
+
+TEST_F(UpdateListPage, ButtonRowPerPageType) {
+    struct Case {
+        int type;
+        std::vector<ui::Button*> buttons;  // left to right
+        bool pulse, listShown;
+        std::string message;
+    };
+    ui::Button* close = page_->closeButton().get();
+    ui::Button* add = page_->addLanguageButton().get();
+    ui::Button* update = page_->updateButton().get();
+    const std::string firmware = key("IDFS_MSG_NEW_VERSION_FIRM_AVAILABLE") + "\n" + key("IDFS_MSG_SELECT_PROGRAM_AND_UPDATE");
+    const std::vector<Case> cases = {
+        {0, {close, add, update}, true, true, firmware},
+        {1, {close, update}, true, true, firmware},
+        {2, {close, add}, false, false, key("IDFS_MSG_NOT_NEED_TO_UPDATE")},
+        {3, {close}, false, false, key("IDFS_MSG_NOT_NEED_TO_UPDATE")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        page_->showPageType(c.type);
+        EXPECT_EQ(page_->pageType(), c.type);
+        double right = Page::kButtonRowRight;
+        for (auto it = c.buttons.rbegin(); it != c.buttons.rend(); ++it) {
+            ASSERT_EQ((*it)->superview(), page_->pageView());
+            EXPECT_DOUBLE_EQ((*it)->frame().maxX(), right);
+            EXPECT_DOUBLE_EQ((*it)->frame().minY(), Page::kButtonBottom);
+            right = (*it)->frame().minX() - Page::kButtonGap;
+        }
+        for (ui::Button* b : {close, add, update}) {
+            if (std::find(c.buttons.begin(), c.buttons.end(), b) == c.buttons.end()) {
+                EXPECT_FALSE(b->superview());
+            }
+        }
+        EXPECT_EQ(page_->updateButton()->isAnimating(), c.pulse);
+        EXPECT_EQ(page_->listTitleField()->isHidden(), !c.listShown);
+        EXPECT_EQ(page_->detailButton()->isHidden(), !c.listShown);
+        EXPECT_EQ(page_->messageField()->stringValue(), c.message);
+    }
+    page_->showPageType(7);
+    EXPECT_EQ(page_->pageType(), 3);
+}
+
+TEST_F(UpdateListPage, CellValues) {
+    core::Dictionary lensOffer{{"version", core::Value("1300")}, {"model_name", core::Value("Model 0456 lens")},
+                               {"file_size", core::Value("15234567")}};
+    core::Dictionary smallOffer{{"version", core::Value("2")}, {"file_size", core::Value("999999")}};
+    core::Dictionary sizeless{{"version", core::Value("0200")}, {"model_name", core::Value("")}};
+    wizard_->setFirmwareUpdateInfoArray({
+        entry("ZORE0123_SIMBODY_00001100_0042", 1, core::Dictionary{{"version", core::Value("1100")}}, "ZD-100"),
+        entry("ZORL0456_SIMLENS_00001200_0043", 2, lensOffer),
+        entry("ZORF0789_SIMFLSH_00000001_0044", 3, smallOffer),
+        entry("ZORX0789_SIMXXXX_0000", 7, sizeless),
+    });
+    using Row = std::vector<std::string>;
+    const std::vector<Row> expected = {
+        {key("IDFS_BODY"), "ZD-100", "1.1", "---", "---"},
+        {key("IDFS_LENS"), "Model 0456 lens", "1.2", "1.3", "15MB"},
+        {key("IDFS_FLASH"), "", "0.0", "2.0", "0MB"},
+        {"(none)", "", "(none)", "0.2", "0MB"},
+    };
+    for (int r = 0; r < 4; ++r) {
+        Row got;
+        for (const char* id : {"device", "modelName", "currentVersion", "newVersion", "fileSize"})
+            got.push_back(text(id, r));
+        EXPECT_EQ(got, expected[std::size_t(r)]) << r;
+    }
+    EXPECT_EQ(text("device", 4), "(none)");
+    EXPECT_EQ(text("device", -1), "(none)");
+    EXPECT_EQ(text("other", 0), "(none)");
+    EXPECT_EQ(Page::versionDisplayForm("9"), "9.0");
+    EXPECT_EQ(Page::versionDisplayForm(""), "0");
+    EXPECT_EQ(Page::languageVersionStringForServer(0x12ABCD), "1.2");
+    EXPECT_EQ(Page::languageVersionStringForServer(0x7F2A0000), "2.A");
+    EXPECT_EQ(Page::languageVersionStringForServer(-1), "F.F");
+}
+
+TEST_F(UpdateListPage, SelectionEnablesByTheOfferAndActionsUseIt) {
+    wizard_->setFirmwareUpdateInfoArray({
+        entry("ZORE0123_SIMBODY_00001100_0042", 1,
+              core::Dictionary{{"url", core::Value("http://h/f.bin")}, {"detail_url", core::Value("file:///etc/passwd")}}),
+        entry("ZORL0456_SIMLENS_00001200_0043", 2,
+              core::Dictionary{{"url", core::Value("http://h/l.bin")}, {"detail_url", core::Value("https://h/lens.html")}}),
+        entry("ZORF0789_SIMFLSH_00000900_0044", 3, std::nullopt),
+    });
+    auto table = page_->tableView();
+    table->reloadData();
+    page_->updateFirmware(nullptr);
+    EXPECT_FALSE(wizard_->selectedUpdateInfoEntry());
+
+    table->selectRow(2, false);
+    EXPECT_FALSE(page_->updateButton()->isEnabled());
+    EXPECT_FALSE(page_->detailButton()->isEnabled());
+    table->selectRow(0, false);
+    EXPECT_TRUE(page_->updateButton()->isEnabled());
+    EXPECT_TRUE(page_->detailButton()->isEnabled());
+    // Only web addresses leave the program.
+    page_->openDetailURL(nullptr);
+    EXPECT_TRUE(opened_.empty());
+    table->selectRow(1, false);
+    page_->openDetailURL(nullptr);
+    EXPECT_EQ(opened_, std::vector<std::string>{"https://h/lens.html"});
+    page_->updateFirmware(nullptr);
+    EXPECT_EQ(wizard_->selectedUpdateInfoEntry(), wizard_->firmwareUpdateInfoArray()[1]);
+    page_->addLanguage(nullptr);
+    EXPECT_EQ(wizard_->selectedUpdateInfoEntry(), wizard_->firmwareUpdateInfoArray()[0]);
+}
+
+TEST_F(UpdateListPage, LanguageOffersAddOnlyWhatTheBodyLacks) {
+    auto body = ZorDCComDeviceInfo::initWithProductID("ZORE0123_SIMBODY_00001100_0042", 1, 1);
+    body->setLanguageCodeArray(ZorDCLanguageCodes{"ENU", "JPN"});
+    wizard_->setDeviceInfoArray({body});
+    const auto lang = [](const char* code) {
+        return core::Value(core::Dictionary{{"maker_code", core::Value("ZOR")}, {"model_id", core::Value("0123")},
+                                            {"hardware_kind", core::Value("A")}, {"language_code", core::Value(code)}});
+    };
+    const auto answer = [&](core::Array offers) {
+        return std::make_shared<const core::Value>(core::Dictionary{
+            {"firmware_result", core::Dictionary{{"firmwares", core::Dictionary{{"firmware_info", core::Array{}},
+                                                                                {"additional_info", offers}}}}}});
+    };
+    wizard_->setServerResponseDictionary(answer({lang("JPN"), lang("ITA")}));
+    page_->parseResponseDictionary({}, nullptr);
+    EXPECT_EQ(page_->pageType(), 2);
+    wizard_->setServerResponseDictionary(answer({lang("JPN"), lang("ENU")}));
+    page_->parseResponseDictionary({}, nullptr);
+    EXPECT_EQ(page_->pageType(), 3);
+    ASSERT_EQ(wizard_->firmwareUpdateInfoArray().size(), 1u);
+    EXPECT_EQ(wizard_->firmwareUpdateInfoArray()[0]->additionalInfoArray()->size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// The wizard from the opening page to the update list, against the real helper, the simulated
+// camera and the local update server, driven by clicks; alerts come from the answer queue.
+
+#include <fstream>
+#include <sstream>
+
+#include "WizardFixture.h"
+#include "XKNet/XKNetXMLRequest.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorDCFWUpdater/ZorDCFWProductLists.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
+#include "core/ReleasePool.h"
+#include "ui/TableView.h"
+
+namespace wizardtest {
+namespace {
+
+using Page = ZorDCFWUpPageSelectProgram;
+
+class WizardEndToEnd : public WizardFixture {
+protected:
+    std::shared_ptr<Page> listPage() const { return std::dynamic_pointer_cast<Page>(wizard_->currentPage()); }
+    std::vector<std::string> row(int r) const {
+        std::vector<std::string> cells;
+        for (const char* id : {"device", "modelName", "currentVersion", "newVersion", "fileSize"}) {
+            core::Value v = listPage()->cellValue(id, r);
+            cells.push_back(v.string() ? *v.string() : "(none)");
+        }
+        return cells;
+    }
+};
+
+TEST_F(WizardEndToEnd, ScenariosGiveTheirPageTypeAndRows) {
+    struct Case {
+        update_server::Scenario scenario;
+        int type;
+        std::vector<std::vector<std::string>> rows;
+    };
+    const std::vector<Case> cases = {
+        {update_server::Scenario::NewFirmware, 1,
+         {{"Camera body", "Model 0123 body", "0.1", "0.2", "1MB"},
+          {"Lens", "Model 0456 lens", "0.1", "0.2", "1MB"},
+          {"Flash", "---", "0.1", "---", "---"}}},
+        {update_server::Scenario::UpToDate, 3,
+         {{"Camera body", "Model 0123 body", "0.1", "---", "---"},
+          {"Lens", "Model 0456 lens", "0.1", "---", "---"},
+          {"Flash", "---", "0.1", "---", "---"}}},
+        {update_server::Scenario::LanguageOnOffer, 2, {}},
+        {update_server::Scenario::LanguageAndFirmware, 0, {}},
+    };
+    attach(wizardCamera());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(update_server::scenarioName(c.scenario)));
+        server_->setScenario(c.scenario);
+        openWizard();
+        ASSERT_TRUE(std::dynamic_pointer_cast<ZorDCFWUpPageOpening>(wizard_->currentPage()));
+        clickNext();
+        ASSERT_TRUE(listPage()) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_EQ(listPage()->pageType(), c.type);
+        EXPECT_TRUE(alerts_->shown().empty()) << ::testing::PrintToString(alerts_->texts());
+        ASSERT_EQ(wizard_->firmwareUpdateInfoArray().size(), 3u);
+        for (std::size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(row(int(r)), c.rows[r]) << r;
+        EXPECT_EQ(listPage()->tableView()->numberOfRows(), 3);
+        wizard_.reset();
+        core::drainOutermostPool();
+    }
+}
+
+TEST_F(WizardEndToEnd, TheRequestIsTheGoldenOneByteForByte) {
+    attach(wizardCamera());
+    openWizard();
+    clickNext();
+    ASSERT_TRUE(listPage());
+    // One exchange; a loaded machine may make it take a second attempt, which sends the same bytes.
+    const auto posts = exchanges();
+    ASSERT_GE(posts.size(), 1u);
+    EXPECT_EQ(posts[0].header("Content-type"), "text/xml");
+    std::ifstream golden(ZORDC_UPDATER_GOLDEN_DIR "/firmware-request.xml", std::ios::binary);
+    ASSERT_TRUE(golden);
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    for (const auto& post : posts) EXPECT_EQ(post.body, expected.str());
+}
+
+TEST_F(WizardEndToEnd, AnErrorAnswerShowsItsCodeAndIsNotRetried) {
+    attach(wizardCamera());
+    server_->setScenario(update_server::Scenario::ErrorAnswer);
+    alerts_->push({true, {}});  // a Retry, were one offered, would repeat the exchange
+    openWizard();
+    clickNext();
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZorDCFWUpPageOpening>(wizard_->currentPage()));
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::Message);
+    EXPECT_NE(alerts_->shown()[0].message.find("E100"), std::string::npos) << alerts_->shown()[0].message;
+    // One exchange (its own attempts go on past error answers); no second one from the wizard.
+    EXPECT_EQ(exchanges().size(), std::size(XKNetXMLRequest::kAttemptTimeouts));
+    // The failed opening dropped what detection found, so the next attempt detects again.
+    EXPECT_TRUE(wizard_->deviceInfoArray().empty());
+}
+
+TEST_F(WizardEndToEnd, TheCheckPageDownAsksToRetryAndRetrySucceedsOnceItIsBack) {
+    attach(wizardCamera());
+    server_->setScenario(update_server::Scenario::CheckPageDown);
+    std::size_t postsBeforeRetry = 99;
+    alerts_->push({true, [&] {
+                       postsBeforeRetry = exchanges().size();
+                       server_->setScenario(update_server::Scenario::NewFirmware);
+                   }});
+    openWizard();
+    clickNext();
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+    EXPECT_EQ(alerts_->shown()[0].message, localized("IDFS_ERR_INTERNET_COMMUNICATION"));
+    EXPECT_EQ(alerts_->shown()[0].rightTitle, localized("IDFS_RETRY"));
+    EXPECT_EQ(alerts_->shown()[0].centerTitle, localized("IDFS_CANCEL"));
+    ASSERT_TRUE(listPage());
+    EXPECT_EQ(listPage()->pageType(), 1);
+    // The check failed before any exchange; the retry made one.
+    EXPECT_EQ(postsBeforeRetry, 0u);
+    EXPECT_GE(exchanges().size(), 1u);
+}
+
+TEST_F(WizardEndToEnd, CancelOnTheRetryAlertKeepsTheOpeningPage) {
+    attach(wizardCamera());
+    server_->setScenario(update_server::Scenario::CheckPageDown);
+    openWizard();
+    clickNext();
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZorDCFWUpPageOpening>(wizard_->currentPage()));
+    EXPECT_TRUE(exchanges().empty());
+}
+
+TEST_F(WizardEndToEnd, NoCameraAsksToRetryAndFindsTheCameraOnRetry) {
+    alerts_->push({true, [this] { attach(wizardCamera()); }});
+    openWizard();
+    clickNext();
+    ASSERT_GE(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->shown()[0].message, localized("IDFS_ERR_DETECT_CAMERA"));
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+    ASSERT_TRUE(listPage()) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(wizard_->deviceInfoArray().size(), 3u);
+}
+
+}  // namespace
+}  // namespace wizardtest
+
+namespace wizardtest {
+namespace {
+
+class LinkDown : public net::LinkStatus {
+public:
+    bool hasActiveLink() const override { return false; }
+};
+
+TEST_F(WizardFixture, NetworkCheckNeedsALinkAndTheCheckPage) {
+    openWizard();
+    auto& app = ui::Application::shared();
+    auto window = wizard_->window();
+    auto session = app.beginModalSession(window);
+    EXPECT_TRUE(wizard_->isNetworkConnectedWithModalSession(session));
+    server_->setScenario(update_server::Scenario::CheckPageDown);
+    EXPECT_FALSE(wizard_->isNetworkConnectedWithModalSession(session));
+    server_->clearLog();
+    net::LinkStatus::setCurrent(std::make_shared<LinkDown>());
+    EXPECT_FALSE(wizard_->isNetworkConnectedWithModalSession(session));
+    EXPECT_TRUE(server_->requestLog().empty());  // no link: nothing is fetched
+    app.endModalSession(session);
+}
+
+TEST_F(WizardFixture, TwoLensesAskToRetryAndLeaveNoDevices) {
+    camsim::CameraConfig c = wizardCamera();
+    c.deviceProductIds = {kBodyId, kLensId, "ZORL0457_SIMLENS_00000110_0045"};
+    attach(c);
+    openWizard();
+    clickNext();
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->shown()[0].message, localized("IDFS_ERR_FIRMUP_PLURAL_LENS"));
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+    EXPECT_TRUE(wizard_->deviceInfoArray().empty());
+    EXPECT_TRUE(exchanges().empty());
+}
+
+TEST_F(WizardFixture, ReopeningWithAStoredAnswerSendsNothing) {
+    attach(wizardCamera());
+    openWizard();
+    clickNext();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ZorDCFWUpPageSelectProgram>(wizard_->currentPage()));
+    const auto devices = wizard_->deviceInfoArray();
+    const std::size_t posts = exchanges().size();
+    ASSERT_GE(posts, 1u);
+    // As the licence or language page's way back does: a new list page over the stored state.
+    ASSERT_TRUE(wizard_->goToPage(core::make<ZorDCFWUpPageSelectProgram>()));
+    EXPECT_EQ(exchanges().size(), posts);
+    EXPECT_EQ(wizard_->deviceInfoArray(), devices);
+    EXPECT_EQ(std::dynamic_pointer_cast<ZorDCFWUpPageSelectProgram>(wizard_->currentPage())->pageType(), 1);
+}
+
+}  // namespace
+}  // namespace wizardtest
+
+namespace wizardtest {
+namespace {
+
+// A supported camera in PTP mode whose device list fails once the detection asks whether it must
+// be switched: it stays in PTP mode, where nothing can read it.
+class UnswitchablePtpCamera final : public ZorDCStillImageService {
+public:
+    class Device final : public ZorDCStillImageDevice {
+    public:
+        std::optional<std::uint16_t> vendorId() const override { return zorcam::kVendorId; }
+        std::optional<std::uint16_t> productId() const override {
+            return std::uint16_t(ZorDCFWProductLists::build().supportedPTP.front());
+        }
+        std::unique_ptr<ZorDCPtpTransport> open() override { return nullptr; }
+    };
+    std::int32_t deviceList(std::vector<std::shared_ptr<ZorDCStillImageDevice>>& out) override {
+        if (++calls_ > 2) return 9;
+        out = {std::make_shared<Device>()};
+        return 0;
+    }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> usbDevices() override {
+        return {{zorcam::kVendorId, std::uint16_t(ZorDCFWProductLists::build().supportedPTP.front())}};
+    }
+
+private:
+    int calls_ = 0;
+};
+
+TEST_F(WizardFixture, ACameraLeftInPtpModeIsReportedNotPassedOverInSilence) {
+    auto previous = ZorDCFWMainWindowController::setStillImageService(std::make_shared<UnswitchablePtpCamera>());
+    openWizard();
+    clickNext();
+    ZorDCFWMainWindowController::setStillImageService(previous);
+    ASSERT_EQ(alerts_->shown().size(), 1u) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(alerts_->shown()[0].message, localized("IDFS_ERR_CAMERA_COMMUNICATION"));
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::Message);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZorDCFWUpPageOpening>(wizard_->currentPage()));
+}
+
+}  // namespace
+}  // namespace wizardtest
