@@ -11,34 +11,14 @@ namespace {
 
 using painting::render;
 
-struct Ink {
-    double r, g, b, a = 1.0;
-};
+using Ink = painting::RGB;
+using painting::setColor;
 
 Ink ink(const RGBA8& c) { return {c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0}; }
-Ink ink(std::uint32_t rgb, double a = 1.0) {
-    return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, a};
-}
-void use(cairo_t* cr, Ink c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
-
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::max(0.0, std::min({r, w / 2, h / 2}));
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-void gradient(cairo_t* cr, double y0, double y1, Ink top, Ink bottom) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, top.a);
-    cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, bottom.a);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
-}
+Ink ink(std::uint32_t rgb, double a = 1.0) { return painting::hex(rgb, a); }
+void use(cairo_t* cr, Ink c) { setColor(cr, c); }
+void rounded(cairo_t* cr, double x, double y, double w, double h, double r) { painting::roundedRect(cr, x, y, w, h, r); }
+void gradient(cairo_t* cr, double y0, double y1, Ink top, Ink bottom) { painting::fillVertical(cr, y0, y1, top, bottom); }
 
 // The rectangle (x, y, w, h) of a picture, rows from the top.
 Picture cut(const Picture& p, int x, int y, int w, int h) {
