@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "DemandFixture.h"
 #include "NetFixture.h"
 #include "XKNet/CXMLDictionaryConvertor.h"
 #include "XKNet/XKNetXMLRequest.h"
@@ -19,20 +20,6 @@ using update_server::Scenario;
 using C = CXMLDictionaryConvertor;
 
 namespace {
-
-// Built at a fixed request time, as the server's scenarios expect a whole demand.
-Value demand() {
-    auto fixed = std::chrono::system_clock::from_time_t(1'700'000'000);
-    C::WallClock previous = C::setRequestTimeClock([fixed] { return fixed; });
-    tagXMLDictionalyConverterFirmwareDemandAdditionalInfo record{
-        "1200", "US", "MAC", "0000", "ENU", "00-11-22-33-44-55", "0001", "DEVO", "1"};
-    Value body = C::CreatedDictionaryFirmwareDemand_hardware_info_dictionary(
-        Value("ZORE1234AAAAAAAA"), Value("00001200"), Value("7"), Value());
-    Value made = C::CreatedDictionaryFirmwareDemandApplication_extensionCertifyHardware_infoAdditionalInfo(
-        Value(), Value(), Value("1"), Value(core::Array{body}), &record);
-    C::setRequestTimeClock(std::move(previous));
-    return made;
-}
 
 // The dialog's cancel button: the button whose action is the dialog's cancel.
 ui::Button* cancelButtonOf(ui::View& view) {
@@ -73,7 +60,7 @@ TEST_F(ExchangeProgressTest, TheDialogShowsDuringTheAttemptsAndClosesAfter) {
     std::shared_ptr<ui::Window> seen;
     bool modalWhileWaiting = false;
     Value answer = request->SendRequestSyncURLArrayRequestDictionaryWithProgressInvocation(
-        {url(std::string("/ww_inform/fcache.do"))}, demand(), true, [&] {
+        {url(std::string("/ww_inform/fcache.do"))}, fixedDemand(), true, [&] {
             ui::Window* modal = ui::Application::shared().modalWindow();
             if (!modal) return;
             modalWhileWaiting = modal->isVisible();
@@ -92,7 +79,7 @@ TEST_F(ExchangeProgressTest, ACancelStopsTheAttemptsAndNoLaterAttemptIsMade) {
     auto request = XKNetXMLRequest::create();
     bool clicked = false;
     Value answer = request->SendRequestSyncURLArrayRequestDictionaryWithProgressInvocation(
-        {url(std::string("/ww_inform/fcache.do"))}, demand(), true, [&] {
+        {url(std::string("/ww_inform/fcache.do"))}, fixedDemand(), true, [&] {
             ui::Window* modal = ui::Application::shared().modalWindow();
             if (clicked || !modal || !modal->contentView()) return;
             if (ui::Button* cancel = cancelButtonOf(*modal->contentView())) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "DemandFixture.h"
 #include "NetFixture.h"
 #include "XKNet/CXMLDictionaryConvertor.h"
 #include "XKNet/XKNetXMLRequest.h"
@@ -15,20 +16,6 @@ using C = CXMLDictionaryConvertor;
 
 namespace {
 
-// Built at a fixed request time, so that two demands made in one test are the same bytes.
-Value demand() {
-    auto fixed = std::chrono::system_clock::from_time_t(1'700'000'000);
-    C::WallClock previous = C::setRequestTimeClock([fixed] { return fixed; });
-    tagXMLDictionalyConverterFirmwareDemandAdditionalInfo record{
-        "1200", "US", "MAC", "0000", "ENU", "00-11-22-33-44-55", "0001", "DEVO", "1"};
-    Value body = C::CreatedDictionaryFirmwareDemand_hardware_info_dictionary(
-        Value("ZORE1234AAAAAAAA"), Value("00001200"), Value("7"), Value());
-    Value made = C::CreatedDictionaryFirmwareDemandApplication_extensionCertifyHardware_infoAdditionalInfo(
-        Value(), Value(), Value("1"), Value(Array{body}), &record);
-    C::setRequestTimeClock(std::move(previous));
-    return made;
-}
-
 std::string exchangePath() { return "/ww_inform/fcache.do"; }
 
 std::string readFile(const std::string& path) {
@@ -40,7 +27,7 @@ std::string readFile(const std::string& path) {
 
 TEST_F(NetTest, ExchangeReadsTheServersAnswer) {
     auto request = XKNetXMLRequest::create();
-    Value answer = request->SendRequestSync_withoutProgressRequestDictionary(url(exchangePath()), demand());
+    Value answer = request->SendRequestSync_withoutProgressRequestDictionary(url(exchangePath()), fixedDemand());
     ASSERT_TRUE(answer.isDictionary());
     EXPECT_FALSE(C::isErrorResponse(answer));
     // "&amp;" in the licence reads as one ampersand.
@@ -50,14 +37,14 @@ TEST_F(NetTest, ExchangeReadsTheServersAnswer) {
     auto log = server_->requestLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].header("Content-type"), "text/xml");
-    EXPECT_EQ(log[0].body, *XKNetXMLCodec().createXMLDataFromDictionary(demand()));
+    EXPECT_EQ(log[0].body, *XKNetXMLCodec().createXMLDataFromDictionary(fixedDemand()));
 
     auto tree = request->responseBodyCFXMLTreeRef();
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->rootElement().name(), "firmware_result");
 
     server_->setScenario(Scenario::ErrorAnswer);
-    Value error = request->SendRequestSync_withoutProgressRequestDictionary(url(exchangePath()), demand());
+    Value error = request->SendRequestSync_withoutProgressRequestDictionary(url(exchangePath()), fixedDemand());
     EXPECT_TRUE(C::isErrorResponse(error));
     EXPECT_EQ(C::errorCode(error), Value("E100"));
     EXPECT_TRUE(request->SendRequestSync_withoutProgressRequestDictionary(url(exchangePath()), Value()).isNull());
@@ -67,7 +54,7 @@ TEST_F(NetTest, PartialAnswerIsRefusedEvenWhenItParses) {
     auto request = XKNetXMLRequest::create();
     request->setTimeout(1);
     Value answer = request->SendRequestSync_withoutProgressRequestDictionary(
-        url("/stall-after-header?length=4000&xml=1"), demand());
+        url("/stall-after-header?length=4000&xml=1"), fixedDemand());
     EXPECT_TRUE(answer.isNull());
     EXPECT_TRUE(request->timeoutOccur());
     // The part that came does pass the status rule and does parse: only the mark refuses it.
@@ -96,7 +83,7 @@ TEST_F(NetTest, AttemptsTakeTheAddressesInTurn) {
     counter->observe(request);
     const int timeouts[] = {3, 4, 6, 8};
     Value answer = request->SendRequestSyncURLArrayRequestDictionaryWithProgressTimeoutArrayTimeoutArrayCount(
-        {url(exchangePath()), second->baseURL() + exchangePath()}, demand(), false, timeouts, 4);
+        {url(exchangePath()), second->baseURL() + exchangePath()}, fixedDemand(), false, timeouts, 4);
     EXPECT_EQ(attempts, (std::vector<std::pair<int, std::string>>{
                             {3, "first"}, {4, "second"}, {6, "first"}, {8, "second"}}));
     EXPECT_EQ(C::errorCode(answer), Value("E100"));  // the last attempt's answer
@@ -105,7 +92,7 @@ TEST_F(NetTest, AttemptsTakeTheAddressesInTurn) {
     // No entries, no attempt.
     server_->clearLog();
     EXPECT_TRUE(request->SendRequestSyncURLArrayRequestDictionaryWithProgressTimeoutArrayTimeoutArrayCount(
-                           {url(exchangePath())}, demand(), false, timeouts, 0)
+                           {url(exchangePath())}, fixedDemand(), false, timeouts, 0)
                     .isNull());
     EXPECT_TRUE(server_->requestLog().empty());
 }
@@ -125,7 +112,7 @@ TEST_F(NetTest, AttemptsStopAtTheFirstGoodAnswer) {
         auto request = XKNetXMLRequest::create();
         int invoked = 0;
         Value answer = request->SendRequestSyncURLArrayRequestDictionaryWithProgressInvocation(
-            {url(exchangePath())}, demand(), true, [&] { ++invoked; });
+            {url(exchangePath())}, fixedDemand(), true, [&] { ++invoked; });
         EXPECT_TRUE(answer.isDictionary()) << scenarioName(c.scenario);
         EXPECT_FALSE(C::isErrorResponse(answer)) << scenarioName(c.scenario);
         EXPECT_EQ(server_->requestLog().size(), c.posts) << scenarioName(c.scenario);
@@ -139,7 +126,7 @@ TEST_F(NetTest, StalledExchangeGivesNoAnswer) {
     auto request = XKNetXMLRequest::create();
     const int timeouts[] = {1};
     Value answer = request->SendRequestSyncURLArrayRequestDictionaryWithProgressTimeoutArrayTimeoutArrayCount(
-        {url(exchangePath())}, demand(), false, timeouts, 1);
+        {url(exchangePath())}, fixedDemand(), false, timeouts, 1);
     EXPECT_TRUE(answer.isNull());
     EXPECT_TRUE(request->timeoutOccur());
     EXPECT_EQ(request->responseCode(), 0);
@@ -173,7 +160,7 @@ TEST_F(NetTest, ExchangeCopiesFollowTheTestSwitch) {
         auto request = XKNetXMLRequest::create();
         // One demand, serialised once: the copy must be the bytes that went over the wire, which
         // the server logged. (A demand made twice carries two request times.)
-        const Value sentDemand = demand();
+        const Value sentDemand = fixedDemand();
         server_->clearLog();
         ASSERT_TRUE(request->SendRequestSync_withoutProgressRequestDictionary(url(exchangePath()), sentDemand).isDictionary());
         std::string folder = *request->getTemporalyFolderPath();
