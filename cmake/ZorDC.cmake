@@ -135,7 +135,9 @@ function(zordc_tests name)
   # The same program once more, whole and unfiltered: a test that leaves process-wide state behind
   # passes alone but breaks the ones after it, and only this run shows it.
   add_test(NAME ${name}.WholeProgram COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(${name}.WholeProgram PROPERTIES LABELS "${ARG_LABEL};whole-program")
+  # It runs every test of the program in a row, so it gets the time of all of them: a sanitizer
+  # build takes minutes for the larger programs.
+  set_tests_properties(${name}.WholeProgram PROPERTIES LABELS "${ARG_LABEL};whole-program" TIMEOUT 1500)
 endfunction()
 
 # zordc_bench(NAME SOURCES ... LIBS ...)
