@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GalleryStart.h"
 #include "XKSkinFramework/XKSkin.h"
 #include "controls/catalogue/XKCheckBoxes.h"
 #include "controls/catalogue/XKColorMarkButtons.h"
@@ -216,22 +217,10 @@ std::string description(const Grid& g) {
 
 int main(int argc, char** argv) {
     constexpr const char* usage = "usage: gallery-catalogue [OUT.png] [SKIN.xks]\n";
-    if (argc > 1 && std::string(argv[1]) == "--help") {
-        std::cout << usage;
-        return 0;
-    }
-    if (argc > 3 || (argc > 1 && argv[1][0] == '-')) {
-        std::cerr << usage;
-        return 2;
-    }
-    const std::string out = argc > 1 ? argv[1] : "gallery-catalogue.png";
-    const std::string skinFile = argc > 2 ? argv[2] : ZORDC_DEFAULT_SKIN;
-    auto skin = core::make<XKSkin>();
-    if (!skin || !skin->loadSkinWithContentsOfFile(skinFile, std::nullopt)) {
-        std::cerr << "gallery-catalogue: cannot load the skin " << skinFile << "\n";
-        return 1;
-    }
-    ui::Application::shared();
+    // start holds the skin for the whole drawing.
+    GalleryStart start = startGallery(argc, argv, "gallery-catalogue", usage, "gallery-catalogue.png");
+    if (start.exitCode) return *start.exitCode;
+    const std::string& out = start.out;
 
     const Grid grid = layOut();
     const double width = grid.width, height = grid.height;

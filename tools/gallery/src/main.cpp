@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GalleryInputs.h"
+#include "GalleryStart.h"
 #include "XKSkinFramework/XKSkin.h"
 #include "controls/XKButton.h"
 #include "controls/XKPopUpButton.h"
@@ -30,23 +31,10 @@ std::shared_ptr<XKButton> button(const std::string& key, int type, const std::st
 
 int main(int argc, char** argv) {
     constexpr const char* usage = "usage: gallery [OUT.png] [SKIN.xks]   (also writes OUT-views.png)\n";
-    if (argc > 1 && std::string(argv[1]) == "--help") {
-        std::cout << usage;
-        return 0;
-    }
-    if (argc > 3 || (argc > 1 && argv[1][0] == '-')) {
-        std::cerr << usage;
-        return 2;
-    }
-    const std::string out = argc > 1 ? argv[1] : "gallery.png";
-    const std::string skinFile = argc > 2 ? argv[2] : ZORDC_DEFAULT_SKIN;
-
-    auto skin = core::make<XKSkin>();
-    if (!skin || !skin->loadSkinWithContentsOfFile(skinFile, std::nullopt)) {
-        std::cerr << "gallery: cannot load the skin " << skinFile << "\n";
-        return 1;
-    }
-    ui::Application::shared();
+    // start holds the skin for the whole drawing.
+    GalleryStart start = startGallery(argc, argv, "gallery", usage, "gallery.png");
+    if (start.exitCode) return *start.exitCode;
+    const std::string& out = start.out;
     auto window = core::make<ui::Window>(gfx::Rect{0, 0, 720, 260}, unsigned(ui::style::Titled));
     if (!window) return 1;
     auto background = core::make<XKBackgroundView>(gfx::Rect{0, 0, 720, 260});
