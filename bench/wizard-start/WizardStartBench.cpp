@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include <benchmark/benchmark.h>
@@ -106,54 +107,59 @@ void OpeningPage(benchmark::State& state) {
         state.SkipWithError("no staged skin or string table");
         return;
     }
+    // Each side builds everything from nothing and is timed up to its window drawn; what it made
+    // is released untimed.
+    const auto wholeOnce = [&]() -> double {
+        auto t0 = Clock::now();
+        auto skin = core::make<XKSkin>();
+        (void)skin->loadSkinWithContentsOfFile(*skinFile, std::nullopt);
+        XKLocalize::localizeObject(*table);
+        auto wizard = core::make<ZorDCFWMainWindowController>();
+        wizard->window()->display();
+        const double elapsed = since(t0);
+        wizard.reset();
+        core::drainOutermostPool();
+        return elapsed;
+    };
+    const auto partsOnce = [&]() -> std::optional<double> {
+        auto t0 = Clock::now();
+        auto skin = core::make<XKSkin>();
+        (void)skin->loadSkinWithContentsOfFile(*skinFile, std::nullopt);
+        XKLocalize::localizeObject(*table);
+        // The two descriptions made into a window with the page in it, and drawn.
+        auto owner = core::make<DescriptionOwner>();
+        auto window = ui::InterfaceLoader::loadNamed("MainWindow", owner);
+        auto page = ui::InterfaceLoader::loadNamed("PageOpening", owner);
+        auto w = window.object<ui::Window>("window");
+        auto container = window.object<ui::View>("container");
+        auto view = page.object<ui::View>("page");
+        if (!w || !container || !view) return std::nullopt;
+        container->addSubview(view);
+        w->display();
+        return since(t0);
+    };
+    // The first window the process draws pays for what both sides use: the font configuration,
+    // the text shaper, the drawing library's first surfaces (some 15 ms, several rounds' worth).
+    // One untimed round of the parts takes that, so it does not fall on whichever side runs
+    // first; the wizard's own first-time work stays in its first timed round.
+    if (!partsOnce()) {
+        state.SkipWithError("the descriptions do not load");
+        return;
+    }
+    core::drainOutermostPool();
     double whole = 0, parts = 0;
     int round = 0;
     for (auto _ : state) {
         // The order alternates, so that neither side always finds the caches warm.
         const bool wholeFirst = (round++ % 2) == 0;
-        const auto measureWhole = [&] {
-            {
-                auto t0 = Clock::now();
-                auto skin = core::make<XKSkin>();
-                (void)skin->loadSkinWithContentsOfFile(*skinFile, std::nullopt);
-                XKLocalize::localizeObject(*table);
-                auto wizard = core::make<ZorDCFWMainWindowController>();
-                wizard->window()->display();
-                whole += since(t0);
-                wizard.reset();
-                core::drainOutermostPool();
-            }
-        };
-        const auto measureParts = [&] {
-            {
-                auto t0 = Clock::now();
-                auto skin = core::make<XKSkin>();
-                (void)skin->loadSkinWithContentsOfFile(*skinFile, std::nullopt);
-                XKLocalize::localizeObject(*table);
-                // The two descriptions made into a window with the page in it, and drawn.
-                auto owner = core::make<DescriptionOwner>();
-                auto window = ui::InterfaceLoader::loadNamed("MainWindow", owner);
-                auto page = ui::InterfaceLoader::loadNamed("PageOpening", owner);
-                auto w = window.object<ui::Window>("window");
-                auto container = window.object<ui::View>("container");
-                auto view = page.object<ui::View>("page");
-                if (!w || !container || !view) {
-                    state.SkipWithError("the descriptions do not load");
-                    return false;
-                }
-                container->addSubview(view);
-                w->display();
-                parts += since(t0);
-            }
-            return true;
-        };
-        if (wholeFirst) {
-            measureWhole();
-            if (!measureParts()) break;
-        } else {
-            if (!measureParts()) break;
-            measureWhole();
+        if (wholeFirst) whole += wholeOnce();
+        const auto p = partsOnce();
+        if (!p) {
+            state.SkipWithError("the descriptions do not load");
+            break;
         }
+        parts += *p;
+        if (!wholeFirst) whole += wholeOnce();
         core::drainOutermostPool();
     }
     judge(state, whole / double(state.iterations()), parts / double(state.iterations()));
