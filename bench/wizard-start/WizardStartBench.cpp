@@ -139,14 +139,17 @@ void OpeningPage(benchmark::State& state) {
         return since(t0);
     };
     // The first window the process draws pays for what both sides use: the font configuration,
-    // the text shaper, the drawing library's first surfaces (some 15 ms, several rounds' worth).
-    // One untimed round of the parts takes that, so it does not fall on whichever side runs
-    // first; the wizard's own first-time work stays in its first timed round.
-    if (!partsOnce()) {
-        state.SkipWithError("the descriptions do not load");
-        return;
+    // the text shaper, the drawing library's first surfaces (some 15 ms); the second one pays for
+    // the heap growing to its steady size (some 550 page faults, a few ms). Two untimed rounds of
+    // the parts take both, so that neither falls on whichever side happens to run first or
+    // second; the wizard's own first-time work stays in its first timed round.
+    for (int warmUp = 0; warmUp < 2; ++warmUp) {
+        if (!partsOnce()) {
+            state.SkipWithError("the descriptions do not load");
+            return;
+        }
+        core::drainOutermostPool();
     }
-    core::drainOutermostPool();
     double whole = 0, parts = 0;
     int round = 0;
     for (auto _ : state) {
