@@ -208,7 +208,10 @@ void NextToList(benchmark::State& state) {
         core::drainOutermostPool();
     }
     double whole = 0, parts = 0;
-    for (auto _ : state) {
+    int round = 0;
+    // One helper start and one exchange vary by tens of milliseconds from one round to the next,
+    // so the rounds are several and their order alternates, as for the opening page.
+    const auto wholeOnce = [&] {
         settle();
         {
             auto wizard = core::make<ZorDCFWMainWindowController>();
@@ -222,6 +225,10 @@ void NextToList(benchmark::State& state) {
             wizard.reset();
             core::drainOutermostPool();
         }
+    };
+    for (auto _ : state) {
+        const bool wholeFirst = (round++ % 2) == 0;
+        if (wholeFirst) wholeOnce();
         core::Value request;
         settle();
         {
@@ -248,6 +255,7 @@ void NextToList(benchmark::State& state) {
             benchmark::DoNotOptimize(answer);
         }
         core::drainOutermostPool();
+        if (!wholeFirst) wholeOnce();
     }
     ZorDCFWMainWindowController::setRequestEnvironment(previous);
     judge(state, whole / double(state.iterations()), parts / double(state.iterations()));
@@ -256,5 +264,5 @@ void NextToList(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(OpeningPage)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(NextToList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(NextToList)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_MAIN();
