@@ -229,6 +229,23 @@ TEST_F(ChevronMenu, APressOrFocusLossEndsTheMenuAndAnEmptyMenuStillOpens) {
     }
 }
 
+TEST_F(ChevronMenu, ClosingTheToolbarsWindowEndsTheMenu) {
+    bool openAfter = true;
+    EventScript(window_)
+        .at(0.1)
+        .click(kStrip)
+        .after(0.05)
+        .probe([&] {
+            ASSERT_TRUE(openMenu());
+            window_->close();
+        })
+        .after(0.05)
+        .probe([&] { openAfter = openMenu() != nullptr; })
+        .run(session_);
+    EXPECT_FALSE(openAfter);
+    EXPECT_FALSE(toolbar_->inShowChevronMenu());
+}
+
 TEST(XKToolbarPlaceholderMenuWindow, BorderlessFloatingTranslucentAndDarkOnlyForTheDarkTaste) {
     ui::testkit::HeadlessSession session;
     viewtest::ScratchDefaults defaults;

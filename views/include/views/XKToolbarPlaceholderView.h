@@ -10,7 +10,8 @@
 // hidden buttons side by side, with their labels, in a translucent window hanging below the strip,
 // run as a modal session inside the click. The menu ends on the next left press, on focus loss, when
 // anyone posts kXKToolbarChevronMenuRequireCloseNotification, or when the toolbar leaves its window
-// (its client letting it go); the toolbar is held alive until the session has ended.
+// or that window closes (its client letting it go); the toolbar is held alive until the session has
+// ended, and goes then if nobody else holds it.
 
 #include <memory>
 #include <optional>
