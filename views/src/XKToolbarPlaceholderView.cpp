@@ -2,17 +2,30 @@
 
 #include <algorithm>
 
+#include "core/Bundle.h"
 #include "localize/XKLocalize.h"
+#include "ui/Application.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Event.h"
+#include "ui/MouseTracking.h"
+#include "ui/Window.h"
+#include "views/XKToolbarPlaceholderMenuWindow.h"
 
 namespace {
 ui::RegisterClass<XKToolbarPlaceholderView> registerPlaceholder("XKToolbarPlaceholderView");
 
 constexpr double kMargin = 3.0;
 constexpr double kLabelHeight = 10.0;
+// A release this close to the press (either way, on both axes) is a click on the chevron.
+constexpr double kClickTolerance = 2.0;
 
 XKToolbarItemView* asItem(const std::shared_ptr<ui::View>& v) { return dynamic_cast<XKToolbarItemView*>(v.get()); }
+
+// An image of the application's resources by its file name, the way the platform finds named images.
+gfx::ImagePtr namedImage(std::string_view fileName) {
+    auto path = core::Bundle::mainBundle()->pathForResource(fileName, "");
+    return path ? gfx::Image::fromFile(*path) : nullptr;
+}
 }  // namespace
 
 int XKToolbarItemSort(const ui::View& a, const ui::View& b) {
@@ -32,10 +45,23 @@ void XKToolbarPlaceholderView::initVariables() {
     defaultItemInfoArray_.clear();
     needDisplayLabel_ = true;
     buttonSize_ = 48.0f;
+    chevronMustClose_ = false;
+    inShowChevronMenu_ = false;
+}
+
+void XKToolbarPlaceholderView::addNotifications() {
+    XKView::addNotifications();
+    std::weak_ptr<XKToolbarPlaceholderView> weak = sharedAs<XKToolbarPlaceholderView>();
+    core::NotificationCenter::defaultCenter().addObserver(this, kXKToolbarChevronMenuRequireCloseNotification,
+                                                          [weak](const core::Notification& n) {
+                                                              if (auto self = weak.lock()) self->chevronCloseNotifier(n);
+                                                          });
 }
 
 void XKToolbarPlaceholderView::handleSkinChanged(const core::Notification&) {
     chevronColor_ = gfx::Color::calibratedRGB(0.282, 0.333, 0.428, 0.5);
+    chevronImageUpper_ = namedImage("toolbarChevron1.tif");
+    chevronImageBellow_ = namedImage("toolbarChevron2.tif");
     setNeedsDisplay(true);
 }
 
@@ -246,6 +272,84 @@ void XKToolbarPlaceholderView::rightMouseDown(ui::Event& e) {
 void XKToolbarPlaceholderView::mouseDown(ui::Event& e) {
     const gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
     // A click in the chevron strip belongs to the chevron, never to the context menu.
-    if (chevronRect().containsPoint(p)) return;
+    if (chevronRect().containsPoint(p)) {
+        ui::MouseTracking tracking(*this);
+        // Focus lost or no release at all: no click.
+        if (tracking.run({}) != ui::MouseTracking::End::Released) return;
+        const gfx::Point up = tracking.locationInView(*tracking.endEvent());
+        const gfx::Rect tolerance{p.x - kClickTolerance, p.y - kClickTolerance, 2 * kClickTolerance, 2 * kClickTolerance};
+        if (tolerance.containsPoint(up)) doChevronMenu(chevronRect());
+        return;
+    }
     if ((e.modifierFlags() & ui::modifier::Control) || e.type() == ui::EventType::RightMouseDown) rightMouseDown(e);
+}
+
+void XKToolbarPlaceholderView::viewWillMoveToWindow(ui::Window* newWindow) {
+    XKView::viewWillMoveToWindow(newWindow);
+    // Taken out of its window while the menu hangs from it: the client is letting the toolbar go.
+    if (inShowChevronMenu_ && newWindow != window()) requireChevronMenuClose();
+}
+
+void XKToolbarPlaceholderView::chevronCloseNotifier(const core::Notification&) { requireChevronMenuClose(); }
+
+void XKToolbarPlaceholderView::requireChevronMenuClose() {
+    chevronMustClose_ = true;
+    if (!inShowChevronMenu_) return;
+    auto& app = ui::Application::shared();
+    app.postEvent(ui::Event::other(ui::EventType::ApplicationDefined, app.currentTime()));
+}
+
+void XKToolbarPlaceholderView::doChevronMenu(const gfx::Rect& r) {
+    ui::Window* window = this->window();
+    if (!window) return;
+    // The client may let the toolbar go while its menu runs; it is destroyed only once the session
+    // has ended, when the last of these holds goes.
+    auto self = sharedAs<XKToolbarPlaceholderView>();
+    auto& app = ui::Application::shared();
+    const gfx::Point anchor = window->convertBaseToScreen(convertPointToView(r.origin, nullptr));
+
+    ItemList shown;
+    double total = 0, height = 0;
+    for (const auto& v : itemInfoArray_) {
+        auto* item = asItem(v);
+        if (!item || item->state() != XKToolbarItemView::kHidden || item->kind() != XKToolbarItemView::kButton) continue;
+        item->setDisplayLabel(true);
+        const gfx::Size size = item->frame().size;
+        item->setFrame({total, 0, size.width, size.height});
+        shown.push_back(v);
+        total += size.width;
+        height = std::max(height, size.height);
+    }
+    // Right edge under the strip's right edge, top edge at the strip's bottom.
+    auto menu = XKToolbarPlaceholderMenuWindow::toolbarPlaceholderMenuWindow(
+        {anchor.x - total + r.size.width, anchor.y - height, total, height});
+    if (!menu) return;
+    for (const auto& v : shown) menu->contentView()->addSubview(v);
+
+    auto& center = core::NotificationCenter::defaultCenter();
+    const core::ObservationId windowClosing = center.addObserver(
+        this, ui::kWindowWillCloseNotification, window->shared_from_this(),
+        [this](const core::Notification&) { requireChevronMenuClose(); });
+    inShowChevronMenu_ = true;
+    const ui::ModalSessionPtr session = app.beginModalSession(menu);
+    for (;;) {
+        if (app.runModalSession(session, false) != ui::kRunContinuesResponse) break;
+        if (chevronMustClose_) break;
+        // A press anywhere ends the menu (every event queued before it went in the same turn), and so
+        // does the display's focus-lost event.
+        const ui::EventPtr& current = session->lastEvent;
+        if (current && (current->type() == ui::EventType::LeftMouseDown || current->type() == ui::EventType::ToolkitDefined))
+            break;
+        // Wait for the next event; the modal mode's timers fire meanwhile. Nothing more can come only
+        // on a clock that does not sleep, with nothing scheduled.
+        if (!app.nextEventMatching(ui::mask::Any, core::kDistantFuture, core::RunLoopMode::ModalPanel, false)) break;
+    }
+    inShowChevronMenu_ = false;
+    chevronMustClose_ = false;
+    app.endModalSession(session);
+    center.removeObservation(windowClosing);
+    menu->orderOut();
+    // The items leave the menu in no view; the next visibility pass puts back those that fit.
+    for (const auto& v : shown)
+        if (v->superview() == menu->contentView()) v->removeFromSuperview();
 }

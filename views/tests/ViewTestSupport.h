@@ -1,9 +1,17 @@
 #pragma once
 // Small pictures, drawing logs and offscreen renders shared by the tests of the skinned views.
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "core/Bundle.h"
+#include "core/TempFiles.h"
+#include "core/UserDefaults.h"
 #include "gfx/Canvas.h"
 #include "gfx/RecordingContext.h"
 #include "views/XKView.h"
@@ -84,5 +92,45 @@ inline gfx::ImagePtr render(ui::View& view, std::optional<gfx::Color> backdrop =
 inline gfx::Pixel at(const gfx::ImagePtr& image, int x, int yFromBottom) {
     return image->pixel(x, image->pixelHeight() - 1 - yFromBottom);
 }
+
+// A private folder for one test, removed with everything in it afterwards.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& name) {
+        auto base = core::privateTempFolder();
+        std::string tmpl = (base ? *base : std::filesystem::temp_directory_path().string()) + "/" + name + "-XXXXXX";
+        if (char* made = ::mkdtemp(tmpl.data())) path_ = made;
+    }
+    ~ScratchFolder() {
+        if (!path_.empty()) core::removeTree(path_);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Puts the standard user defaults on a scratch file for one test and back afterwards.
+class ScratchDefaults {
+public:
+    ScratchDefaults() { core::UserDefaults::setStandardPath(folder_.path() + "/defaults.plist"); }
+    ~ScratchDefaults() { core::UserDefaults::setStandardPath(""); }
+
+private:
+    ScratchFolder folder_{"view-defaults"};
+};
+
+// Makes a scratch folder the application's resources for one test and back afterwards.
+class ScratchResources {
+public:
+    ScratchResources() { core::Bundle::setResourceRoot(folder_.path()); }
+    ~ScratchResources() { core::Bundle::setResourceRoot(std::nullopt); }
+    const std::string& path() const { return folder_.path(); }
+
+private:
+    ScratchFolder folder_{"view-resources"};
+};
 
 }  // namespace viewtest

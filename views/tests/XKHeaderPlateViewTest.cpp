@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "TestSkin.h"
 #include "ViewTestSupport.h"
-#include "core/TempFiles.h"
 #include "core/UserDefaults.h"
 #include "gfx/Text.h"
 #include "ui/testkit/TestKit.h"
@@ -13,24 +10,6 @@
 using gfx::DrawCall;
 
 namespace {
-
-// Puts the standard user defaults on a scratch file for one test and back afterwards.
-class ScratchDefaults {
-public:
-    ScratchDefaults() {
-        auto base = core::privateTempFolder();
-        std::string tmpl = (base ? *base : std::filesystem::temp_directory_path().string()) + "/plate-defaults-XXXXXX";
-        if (char* made = ::mkdtemp(tmpl.data())) folder_ = made;
-        core::UserDefaults::setStandardPath(folder_ + "/defaults.plist");
-    }
-    ~ScratchDefaults() {
-        core::UserDefaults::setStandardPath("");
-        if (!folder_.empty()) core::removeTree(folder_);
-    }
-
-private:
-    std::string folder_;
-};
 
 // A superview that counts the relocations its plate asks for.
 class RelocatingView : public XKView {
@@ -58,7 +37,7 @@ protected:
         skin.load();
     }
     ui::testkit::HeadlessSession session;
-    ScratchDefaults defaults;
+    viewtest::ScratchDefaults defaults;
     testskin::TestSkin skin;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <type_traits>
 
+#include "controls/XKButton.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
 #include "views/XKBackgroundView.h"
@@ -16,11 +17,15 @@
 #include "views/XKScrollBackgroundClipView.h"
 #include "views/XKSeparatedImageView.h"
 #include "views/XKSeparatorViews.h"
+#include "views/XKPanePlaceholderView.h"
 #include "views/XKTableView.h"
+#include "views/XKToolbarItemView.h"
+#include "views/XKToolbarPlaceholderView.h"
+#include "views/XKToolbarView.h"
 
 namespace {
 
-constexpr double kWidth = 860, kHeight = 720;
+constexpr double kWidth = 860, kHeight = 1040;
 
 struct Rows : core::Object, ui::TableDataSource {
     int numberOfRowsInTableView(ui::TableView&) override { return 5; }
@@ -42,8 +47,12 @@ public:
         root_->addSubview(v);
         return v;
     }
+    // Moves a view whose height changed so that its top is at `top` again.
+    void placeTop(ui::View& v, double top) {
+        v.setFrameOrigin({v.frame().origin.x, kHeight - top - v.frame().size.height});
+    }
     void label(double x, double top, const std::string& text) {
-        auto l = add<ui::TextField>(x, top, 400, 14);
+        auto l = add<ui::TextField>(x, top, kWidth - x - 16, 14);
         l->setEditable(false);
         l->setBezeled(false);
         l->setDrawsBackground(false);
@@ -241,6 +250,90 @@ void tables(Page& p, ViewsPage& page) {
                     "Dragging can be refused; a diary text view refuses dragged files.");
 }
 
+// A toolbar button item as an interface description holds it: a skinned button and its label.
+std::shared_ptr<XKToolbarButtonItemView> buttonItem(const std::string& key, const std::string& label, int tag) {
+    auto item = core::make<XKToolbarButtonItemView>(gfx::Rect{0, 0, 60, 60});
+    auto button = core::make<XKButton>(gfx::Rect{0, 10, 48, 48});
+    button->setSkinKey(key);
+    button->setTag(tag);
+    button->xkCell()->notifyControlIsCreated();
+    auto field = core::make<ui::TextField>(gfx::Rect{0, 0, 60, 12});
+    field->setEditable(false);
+    field->setBezeled(false);
+    field->setDrawsBackground(false);
+    field->setAlignment(gfx::TextAlignment::Center);
+    field->setFont(gfx::Font::systemFont(10));
+    field->setStringValue(label);
+    item->addSubview(button);
+    item->addSubview(field);
+    item->awakeFromNib();
+    return item;
+}
+
+std::shared_ptr<XKToolbarSeparatorItemView> separatorItem() {
+    auto item = core::make<XKToolbarSeparatorItemView>(gfx::Rect{0, 0, 8, 58});
+    item->addSubview(core::make<XKToolbarSeperatorView>(gfx::Rect{3, 18, 2, 32}));
+    item->awakeFromNib();
+    return item;
+}
+
+void toolbars(Page& p) {
+    p.label(16, 716, "Toolbars: labels at 48 points, two buttons behind the chevron; no labels at 30 points");
+    p.add<XKToolbarView>(16, 734, 250, 62);
+    auto large = p.add<XKToolbarPlaceholderView>(16, 734, 250, 58);
+    large->addSubview(buttonItem("ZOR_IDI_48_BACK", "Back", 1));
+    large->addSubview(buttonItem("ZOR_IDI_48_SLIDE_SHOW", "Slide show", 2));
+    large->addSubview(separatorItem());
+    large->addSubview(buttonItem("ZOR_IDI_48_HELP", "Help", 3));
+    large->addSubview(buttonItem("ZOR_IDI_48_BACK", "Previous", 4));
+    large->addSubview(buttonItem("ZOR_IDI_48_SLIDE_SHOW", "Play", 5));
+    for (std::size_t i = 0; i < large->subviews().size(); ++i)
+        large->subviews()[i]->setFrameOrigin({double(i) * 60, 0});
+    large->initToolbarView();
+    large->setupToolbar({0, 0, 250, 0}, std::nullopt, true, 48);
+
+    p.add<XKToolbarView>(336, 734, 200, 40);
+    auto small = p.add<XKToolbarPlaceholderView>(336, 734, 200, 53);
+    small->addSubview(buttonItem("ZOR_IDI_48_BACK", "Back", 1));
+    small->addSubview(buttonItem("ZOR_IDI_48_SLIDE_SHOW", "Slide show", 2));
+    small->addSubview(buttonItem("ZOR_IDI_48_HELP", "Help", 3));
+    for (std::size_t i = 0; i < small->subviews().size(); ++i)
+        small->subviews()[i]->setFrameOrigin({double(i) * 60, 0});
+    small->initToolbarView();
+    // 30 points wide, the buttons draw the 30-point pictures of their keys.
+    small->setupToolbar({0, 0, 200, 0}, std::nullopt, false, 30);
+    p.placeTop(*small, 734);
+}
+
+void panes(Page& p) {
+    p.label(16, 808, "Panes: plain, banner, plug-in, plug-in option, browse; selection boxes open and closed");
+    auto plain = p.add<XKPanePlaceholderView>(16, 826, 160, 110);
+    plain->setTitleString("Properties");
+    auto banner = p.add<XKPaneBannerPlaceholderView>(184, 826, 160, 110);
+    banner->setTitleString("News");
+    auto plugin = p.add<XKPanePluginPlaceholderView>(352, 826, 160, 110);
+    plugin->setTitleString("Plug-in");
+    auto option = p.add<XKPanePluginOptionPlaceholderView>(520, 826, 160, 110);
+    option->setTitleString("Options");
+    auto browse = p.add<XKPaneBrowsePlaceholderView>(688, 826, 160, 110);
+    browse->setTitleString("A long title that the close button cuts");
+
+    auto open = p.add<XKPaneSelectionBoxAPlaceholderView>(16, 944, 240, 78);
+    auto content = core::make<XKView>(gfx::Rect{0, 0, 240, 60});
+    content->setBackColor(gfx::Color::white());
+    open->addSubview(content);
+    open->awakeFromNib();
+    open->setItemNum(3, 5 << 20, "3 items, 5 MB");
+    auto closed = p.add<XKPaneSelectionBoxBPlaceholderView>(264, 944, 240, 78);
+    auto hidden = core::make<XKView>(gfx::Rect{0, 0, 240, 60});
+    closed->addSubview(hidden);
+    closed->awakeFromNib();
+    closed->setItemNum(12, 0, "12 items waiting for the transfer to the camera");
+    closed->doOpenClosePane(false);
+    // Closing keeps the origin: lift the header back to where the open box's is.
+    closed->setFrameOrigin({closed->frame().origin.x, closed->frame().origin.y + 60});
+}
+
 }  // namespace
 
 ViewsPage makeViewsPage() {
@@ -258,5 +351,7 @@ ViewsPage makeViewsPage() {
     progress(p);
     composites(p);
     tables(p, page);
+    toolbars(p);
+    panes(p);
     return page;
 }

@@ -127,8 +127,8 @@ void label(cairo_t* cr, const std::string& text, double w, double h, Ink c) {
 }
 
 bool knownShape(const std::string& shape) {
-    static const char* const shapes[] = {"disc", "ring", "sector", "up", "down", "left", "right",
-                                         "rounded", "sheet", "bar", "lamp", "grid"};
+    static const char* const shapes[] = {"disc", "ring", "sector", "up", "down", "left", "right", "rounded",
+                                         "sheet", "bar", "lamp", "grid", "cross", "chevron", "feed"};
     return std::find(std::begin(shapes), std::end(shapes), shape) != std::end(shapes);
 }
 
@@ -196,6 +196,39 @@ Picture drawMark(const std::string& shape, int w, int h, Ink c, int part, const 
             cairo_rectangle(cr, 0, 0, w, h);
             gradient(cr, 0, h, {std::min(1.0, c.r + 0.2), std::min(1.0, c.g + 0.2), std::min(1.0, c.b + 0.2), c.a}, c);
             cairo_new_path(cr);
+        } else if (shape == "cross") {  // a close mark: two strokes corner to corner
+            const double m = std::min(w, h) * 0.28;
+            cairo_set_line_width(cr, std::max(1.5, std::min(w, h) / 7.0));
+            cairo_move_to(cr, m, m);
+            cairo_line_to(cr, w - m, h - m);
+            cairo_move_to(cr, w - m, m);
+            cairo_line_to(cr, m, h - m);
+            cairo_stroke(cr);
+        } else if (shape == "chevron") {  // two angles side by side, pointing right
+            const double a = (w - 1.5) / 2.0;
+            cairo_set_line_width(cr, 1.25);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+            for (double x0 : {0.75, 0.75 + a}) {
+                cairo_move_to(cr, x0, 1.0);
+                cairo_line_to(cr, x0 + a - 0.5, cy);
+                cairo_line_to(cr, x0, h - 1.0);
+            }
+            cairo_stroke(cr);
+        } else if (shape == "feed") {
+            // A feed badge in a square at the left; columns beyond the square stay clear, so that
+            // text placed right after the picture keeps a little distance.
+            const double q = std::min(w, h);
+            rounded(cr, 0.5, 0.5, q - 1.0, q - 1.0, q / 5.0);
+            cairo_fill(cr);
+            use(cr, ink(0xFFFFFF));
+            const double ox = q * 0.27, oy = q * 0.73, u = q / 16.0;
+            cairo_arc(cr, ox, oy, 1.5 * u, 0, 2 * M_PI);
+            cairo_fill(cr);
+            cairo_set_line_width(cr, 1.6 * u);
+            for (double r : {5.0 * u, 8.5 * u}) {
+                cairo_arc(cr, ox, oy, r, -M_PI / 2, 0);
+                cairo_stroke(cr);
+            }
         } else {  // grid: a small three-by-three lattice
             cairo_set_line_width(cr, 1.0);
             for (int i = 0; i <= 3; ++i) {
@@ -252,14 +285,24 @@ bool paintSolid(const ManifestStatement& s, const std::filesystem::path&, std::v
     if (!w || !h) return false;
     auto color = parseHexColor(s.param("color").value_or(""));
     if (!color) return fail(s, error, "solid needs color=#RRGGBB");
-    std::optional<RGBA8> edge;
+    std::optional<RGBA8> edge, to;
     if (auto e = s.param("edge")) {
         edge = parseHexColor(*e);
         if (!edge) return fail(s, error, "bad edge colour");
     }
+    if (auto t = s.param("to")) {
+        to = parseHexColor(*t);
+        if (!to) return fail(s, error, "bad to colour");
+    }
     out.push_back({s.key, render(*w, *h, [&](cairo_t* cr) {
-                       use(cr, ink(*color));
-                       cairo_paint(cr);
+                       if (to) {
+                           cairo_rectangle(cr, 0, 0, *w, *h);
+                           gradient(cr, 0, *h, ink(*color), ink(*to));
+                           cairo_new_path(cr);
+                       } else {
+                           use(cr, ink(*color));
+                           cairo_paint(cr);
+                       }
                        if (!edge) return;
                        cairo_rectangle(cr, 0.5, 0.5, *w - 1.0, *h - 1.0);
                        use(cr, ink(*edge));

@@ -90,6 +90,45 @@ bool buildSkinPackage(const SkinManifest& manifest, const fs::path& outDir, std:
     return writer.write(outDir, manifest.packageName, error);
 }
 
+bool writePictureFiles(const SkinManifest& manifest, const fs::path& outDir, std::string* error) {
+    auto fail = [&](int line, const std::string& why) {
+        if (error) *error = "line " + std::to_string(line) + ": " + why;
+        return false;
+    };
+    if (!manifest.constants.empty()) return fail(manifest.constants.front().line, "pictures take no colours or constants");
+    if (!manifest.aliases.empty()) return fail(manifest.aliases.front().line, "pictures take no aliases");
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    if (ec) {
+        if (error) *error = "cannot create " + outDir.string();
+        return false;
+    }
+    std::set<std::string> written;
+    for (const ManifestStatement& s : manifest.images) {
+        std::string why;
+        std::vector<PaintedImage> images = paintStatement(s, manifest.folder, &why);
+        if (images.empty()) {
+            if (error) *error = why.empty() ? "line " + std::to_string(s.line) + ": no images" : why;
+            return false;
+        }
+        for (const PaintedImage& img : images) {
+            const std::string& name = img.identifier;
+            if (name.empty() || name.find('/') != std::string::npos || name.starts_with("."))
+                return fail(s.line, "picture name must be a plain file name: " + name);
+            if (!written.insert(name).second) return fail(s.line, name + " defined twice");
+            auto bitmap = gfx::Bitmap::createRGBA(img.picture.width, img.picture.height);
+            if (!bitmap) return fail(s.line, "bad picture for " + name);
+            const std::size_t rowBytes = std::size_t(img.picture.width) * 4;
+            for (int y = 0; y < img.picture.height; ++y)
+                std::copy_n(img.picture.rgba.begin() + std::ptrdiff_t(rowBytes * std::size_t(y)), rowBytes, bitmap->row(y));
+            auto bytes = gfx::writeTIFF(*bitmap);
+            if (!bytes) return fail(s.line, "cannot encode " + name);
+            if (!writeText(outDir / name, std::string(bytes->begin(), bytes->end()), error)) return false;
+        }
+    }
+    return true;
+}
+
 bool writeHintImage(const fs::path& tiff, std::string* error) {
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     cmsUInt32Number size = 0;

@@ -29,10 +29,14 @@
 //   frame KEY [size=4] [style=line|panel|box|thumb] [suffix=S] [center]
 //       KEY + _LEFT_TOP _RIGHT_TOP _LEFT_BOTTOM _RIGHT_BOTTOM _LEFT _RIGHT _CENTER_TOP
 //       _CENTER_BOTTOM (+ _CENTER with "center") + S: corners, edges and inside of a frame
-//   solid KEY width=W height=H color=C [edge=C]     KEY: a flat piece, its edge pixels in `edge`
+//   solid KEY width=W height=H color=C [to=C] [edge=C]
+//       KEY: a flat piece (from `color` at the top to `to` at the bottom when given), its edge
+//       pixels in `edge`
 //   mark KEY shape=SHAPE width=W height=H color=C [label=TEXT] [part=N] [states]
 //       KEY (or, with "states", KEY_NORMAL and a greyed KEY_DISABLE): a small picture. Shapes:
 //       disc ring sector(part 1..4 quarters) up down left right rounded sheet bar lamp grid
+//       cross (a close mark) chevron (two angles pointing right) feed (a feed badge in a square
+//       at the left)
 //   (colours #RRGGBB or #RRGGBBAA)
 //   slider KEY [height=21]       KEY_RAIL + part + mouse state, the knob KEY_BTN + mouse state
 //   volume-slider KEY [width=14] KEY + _TOP|_BOTTOM|_CENTER + _RAIL|_BAR|_BLUEBAR + mouse state,

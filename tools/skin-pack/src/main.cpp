@@ -4,6 +4,7 @@
 //   skin-pack --dump FILE.xks
 //   skin-pack --preview FILE.xks OUT.png [SCALE]   a page of the skin's controls, for looking at it
 //   skin-pack --hint-image OUT.tiff      a colour-space hint image carrying the sRGB profile
+//   skin-pack --pictures MANIFEST OUTDIR  each image of the manifest as OUTDIR/<identifier>, a TIFF
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -23,7 +24,8 @@ int usage(std::ostream& out = std::cerr) {
                  "       skin-pack --verify FILE.xks [--required LIST]\n"
                  "       skin-pack --dump FILE.xks\n"
                  "       skin-pack --preview FILE.xks OUT.png [SCALE]\n"
-                 "       skin-pack --hint-image OUT.tiff\n";
+                 "       skin-pack --hint-image OUT.tiff\n"
+                 "       skin-pack --pictures MANIFEST OUTDIR\n";
     return 2;
 }
 
@@ -86,6 +88,15 @@ int run(const std::vector<std::string>& args) {
         std::string error;
         if (!writeHintImage(args[1], &error)) {
             std::cerr << "skin-pack: " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (args.size() == 3 && args[0] == "--pictures") {
+        std::string error;
+        auto manifest = readSkinManifest(args[1], &error);
+        if (!manifest || !writePictureFiles(*manifest, args[2], &error)) {
+            std::cerr << "skin-pack: " << args[1] << ": " << error << "\n";
             return 1;
         }
         return 0;

@@ -13,6 +13,7 @@
 #include "XKSkinFramework/XKUIDataWriter.h"
 #include "core/PropertyList.h"
 #include "core/TempFiles.h"
+#include "gfx/Image.h"
 
 namespace {
 
@@ -245,6 +246,43 @@ TEST(SkinPack, HintImageTagsSkinImagesWithItsProfile) {
     ASSERT_TRUE(skin->hintProfileData());
     EXPECT_GT(skin->hintProfileData()->size(), 128u);
     EXPECT_EQ(skin->hintProfileData(), skin->imageForKey("ZOR_IDC_T")->iccProfile());
+}
+
+TEST(SkinPack, PicturesAreWrittenAsTiffFilesNamedByTheirIdentifiers) {
+    Scratch dir;
+    std::string error;
+    auto m = parseSkinManifest("mark chevron.tif shape=chevron width=7 height=5 color=#FFFFFF\n"
+                               "solid band.tif width=3 height=8 color=#000000 to=#FFFFFF\n",
+                               dir.path(), &error);
+    ASSERT_TRUE(m) << error;
+    ASSERT_TRUE(writePictureFiles(*m, dir / "out", &error)) << error;
+    auto chevron = gfx::Image::fromFile(dir / "out" / "chevron.tif");
+    ASSERT_TRUE(chevron);
+    EXPECT_EQ(chevron->pixelWidth(), 7);
+    EXPECT_EQ(chevron->pixelHeight(), 5);
+    auto band = gfx::Image::fromFile(dir / "out" / "band.tif");
+    ASSERT_TRUE(band);
+    EXPECT_LT(band->pixel(1, 0).r, 40) << "dark at the top";
+    EXPECT_GT(band->pixel(1, 7).r, 215) << "light at the bottom";
+
+    const struct {
+        const char* text;
+        const char* expected;
+    } refused[] = {
+        {"mark ../up.tif shape=up\n", "line 1: picture name must be a plain file name: ../up.tif"},
+        {"mark .hidden shape=up\n", "line 1: picture name must be a plain file name: .hidden"},
+        {"tile a.tif\ntile a.tif\n", "line 2: a.tif defined twice"},
+        {"color 0x10000001 #000000\n", "line 1: pictures take no colours or constants"},
+        {"tile a.tif\nalias b.tif a.tif\n", "line 2: pictures take no aliases"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        auto bad = parseSkinManifest(c.text, dir.path(), &error);
+        ASSERT_TRUE(bad) << error;
+        EXPECT_FALSE(writePictureFiles(*bad, dir / "refused", &error));
+        EXPECT_EQ(c.expected, error);
+    }
+    EXPECT_FALSE(fs::exists(dir / "up.tif"));
 }
 
 }  // namespace

@@ -5,6 +5,13 @@
 // at its right end and hides the others (state 2), drawing the chevron while any is hidden.
 // Clients customise or restore a toolbar through item records (dictionaries keyed "tag", "kind",
 // "desc"); only "tag" is read back.
+//
+// A click on the chevron strip (released within 2 points of the press) opens the chevron menu: the
+// hidden buttons side by side, with their labels, in a translucent window hanging below the strip,
+// run as a modal session inside the click. The menu ends on the next left press, on focus loss, when
+// anyone posts kXKToolbarChevronMenuRequireCloseNotification, or when the toolbar leaves its window
+// or that window closes (its client letting it go); the toolbar is held alive until the session has
+// ended, and goes then if nobody else holds it.
 
 #include <memory>
 #include <optional>
@@ -29,11 +36,13 @@ public:
     using ItemList = std::vector<std::shared_ptr<ui::View>>;
 
     void initVariables() override;
+    void addNotifications() override;
     void handleSkinChanged(const core::Notification& n) override;
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
     void setFrame(const gfx::Rect& frame) override;
     void mouseDown(ui::Event& e) override;
     void rightMouseDown(ui::Event& e) override;
+    void viewWillMoveToWindow(ui::Window* newWindow) override;
 
     // Called by the client once the interface description is loaded.
     void initToolbarView();
@@ -46,6 +55,12 @@ public:
     void setButtonSize(float s);
     void removeAllSubviews();
 
+    // Ends an open chevron menu after its current pass; with none open, the next menu after its first.
+    void chevronCloseNotifier(const core::Notification& n);
+    // Shows the hidden buttons in the chevron menu under the strip r (view coordinates) and runs the
+    // menu to its end. Nothing without a window to hang it from.
+    void doChevronMenu(const gfx::Rect& r);
+
     std::vector<core::Dictionary> getAllToolbarItemInfo() const { return getToolbarItemInfo(originalItemInfoArray_); }
     std::vector<core::Dictionary> getCurrentToolbarItemInfo() const { return getToolbarItemInfo(itemInfoArray_); }
     std::vector<core::Dictionary> getDefaultToolbarItemInfo() const { return getToolbarItemInfo(defaultItemInfoArray_); }
@@ -57,6 +72,10 @@ public:
     float buttonSize() const { return buttonSize_; }
     const ItemList& currentItems() const { return itemInfoArray_; }
     const std::optional<gfx::Color>& chevronColor() const { return chevronColor_; }
+    const gfx::ImagePtr& chevronImageUpper() const { return chevronImageUpper_; }
+    const gfx::ImagePtr& chevronImageBellow() const { return chevronImageBellow_; }
+    bool inShowChevronMenu() const { return inShowChevronMenu_; }
+    bool chevronMustClose() const { return chevronMustClose_; }
 
 private:
     void visibilityPass();
@@ -64,6 +83,8 @@ private:
     std::shared_ptr<XKToolbarItemView> itemForRecord(const core::Dictionary& record) const;
     double heightForLabel(double h, bool label) const;
     double heightForSize(double h, float size) const;
+    // Sets the closing flag and, while the menu waits for an event, wakes it to see the flag.
+    void requireChevronMenuClose();
 
     gfx::ImagePtr chevronImageUpper_;
     gfx::ImagePtr chevronImageBellow_;
@@ -74,4 +95,6 @@ private:
     ItemList defaultItemInfoArray_;
     bool needDisplayLabel_ = true;
     float buttonSize_ = 48.0f;
+    bool chevronMustClose_ = false;
+    bool inShowChevronMenu_ = false;
 };

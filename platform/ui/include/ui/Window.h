@@ -94,7 +94,8 @@ public:
     void setContentSize(gfx::Size size);
     gfx::Rect contentRectForFrameRect(const gfx::Rect& r) const { return r; }
     gfx::Rect frameRectForContentRect(const gfx::Rect& r) const { return r; }
-    void center();
+    // Puts the window a little above the middle of the main screen.
+    virtual void center();
     gfx::Point convertBaseToScreen(gfx::Point p) const;
     gfx::Point convertScreenToBase(gfx::Point p) const;
     // Where the mouse was last seen, in base coordinates.

@@ -33,6 +33,11 @@ bool readRequiredContent(const std::filesystem::path& path, RequiredContent& out
 bool verifySkinPackage(const std::filesystem::path& mainFile, const RequiredContent* required,
                        std::vector<std::string>& problems);
 
+// Draws every image of a manifest of pictures (recipes only: no colours, constants or aliases) and
+// writes each as a TIFF file in outDir (created when missing), named by its identifier: the
+// application's own pictures, which are resources of their own rather than skin images.
+bool writePictureFiles(const SkinManifest& manifest, const std::filesystem::path& outDir, std::string* error);
+
 // Writes a 1 x 1 TIFF that carries an sRGB ICC profile: a colour-space hint image for skin loads,
 // which tags every skin image with that profile and matches colours from it.
 bool writeHintImage(const std::filesystem::path& tiff, std::string* error);
