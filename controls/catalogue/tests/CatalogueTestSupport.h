@@ -19,6 +19,11 @@
 #include "controls/catalogue/XKSkinProgressIndicators.h"
 #include "controls/catalogue/XKSkinScrollViews.h"
 #include "controls/catalogue/XKSkinSliders.h"
+#include "controls/catalogue/XKSkinTextFields.h"
+#include "controls/catalogue/XKSkinImageViews.h"
+#include "controls/catalogue/XKViewButtons.h"
+#include "controls/catalogue/XKIconOnPushButtons.h"
+#include "controls/catalogue/XKSkinMatrices.h"
 #include "ui/InterfaceLoader.h"
 
 namespace cataloguetest {
@@ -38,7 +43,12 @@ inline std::vector<Family> families() {
             {"multiple-skin buttons", all(xkcatalogue::kMultipleSkinRows)},
             {"sliders and stepper", all(xkcatalogue::kSliderRows)},
             {"progress indicators", all(xkcatalogue::kProgressRows)},
-            {"scroll views", all(xkcatalogue::kScrollViewRows)}};
+            {"scroll views", all(xkcatalogue::kScrollViewRows)},
+            {"text fields", all(xkcatalogue::kTextFieldRows)},
+            {"image views", all(xkcatalogue::kImageViewRows)},
+            {"view, movie, sound and menu buttons", all(xkcatalogue::kViewButtonRows)},
+            {"icon-on-push buttons", all(xkcatalogue::kIconOnPushRows)},
+            {"button matrices and the favourite cell", all(xkcatalogue::kMatrixRows)}};
 }
 
 inline testskin::IdentifierSkin& sharedSkin() {
@@ -55,6 +65,15 @@ inline testskin::IdentifierSkin& sharedSkin() {
                 const std::string k(r.skinKey);
                 for (const char* piece : {"_BTN", "_BASE", "_1", "_COMMON_BTN", "_UP_BTN", "_DOWN_BTN"}) s.addFamily(k + piece);
             }
+        // The cells of the matrices.
+        for (std::span<const xkcatalogue::Row> cells : {std::span<const xkcatalogue::Row>(xkcatalogue::kCalendarModeCells),
+                                                        std::span<const xkcatalogue::Row>(xkcatalogue::kViewToolCells),
+                                                        std::span<const xkcatalogue::Row>(xkcatalogue::kAlignmentCells),
+                                                        std::span<const xkcatalogue::Row>(xkcatalogue::kZOrderCells),
+                                                        std::span<const xkcatalogue::Row>(xkcatalogue::kCommentTitleCells)})
+            for (const auto& r : cells)
+                for (std::string_view k : {r.skinKey, r.iconKey})
+                    if (!k.empty()) s.addFamily(std::string(k));
         for (const char* k : {"ZOR_IDC_TEXT_BOX", "ZOR_IDC_PROGRESS_FRAME", "ZOR_IDC_PROGRESS_GRAY_BAR", "ZOR_IDC_PROGRESS_BLUE_BAR",
                               "ZOR_IDC_PROGRESS_SEARCHIN_BAR", "ZOR_IDC_HSCRL", "ZOR_IDC_VSCRL", "ZOR_IDI_32_SORT_MARKING_1", "ZOR_IDI_32_SORT_MARKING_NONE",
                               "ZOR_IDI_32_SORT_MARKING_ALL", "ZOR_IDI_32_ZOOM_OUT_OFF", "ZOR_IDI_32_MUTE", "ZOR_IDI_32_DELETE_1"})
