@@ -138,7 +138,7 @@ TEST_F(CatalogueTest, APlainImageViewShowsNothingUntilKeyedAndAnnouncedThenFollo
     v->notifyControlIsCreated();
     EXPECT_EQ(shown(ids(), *v), "ZOR_IDC_ICON_ARROW");
     v->setSkinKey("ZOR_IDC_NO_SUCH_PICTURE");
-    ids().skin.load();
+    announceSkinChange();
     EXPECT_FALSE(v->image()) << "a key the skin lacks shows no image, at the next skin change";
 }
 

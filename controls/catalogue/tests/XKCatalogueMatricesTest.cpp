@@ -132,7 +132,7 @@ TEST_F(CatalogueTest, TheCalendarSwitchTakesAKeyByNumberAndShowsItAfterTheNextSk
     EXPECT_EQ(cell->skinKey(), "ZOR_IDC_VIEW_ZOOMIN");
     EXPECT_EQ(cell->iconKey(), "ZOR_IDC_VIEW_HAND");
     EXPECT_EQ(ids().identifierOf(xkskin::entry(cell->skins(), "_LEFT_ACTIVE")), "ZOR_IDC_VIEW_CALEN_BTN_LEFT_ACTIVE") << "not yet";
-    ids().skin.load();
+    announceSkinChange();
     EXPECT_EQ(ids().identifierOf(xkskin::entry(cell->skins(), "_LEFT_ACTIVE")), "ZOR_IDC_VIEW_ZOOMIN_LEFT_ACTIVE");
     EXPECT_EQ(ids().identifierOf(xkskin::entry(cell->skins(), "icon_INACTIVE")), "ZOR_IDC_VIEW_HAND_INACTIVE");
     EXPECT_EQ(cellOf(*m, 0)->skinKey(), "ZOR_IDC_VIEW_THUM_BTN");
