@@ -36,7 +36,9 @@ std::shared_ptr<XKHelpDataSource> XKHelpDataSource::getHelpDataSource() { return
 bool XKHelpDataSource::init() {
     if (!core::Object::init()) return false;
     auto bundle = core::Bundle::mainBundle();
-    const std::filesystem::path holder = std::filesystem::path(bundle->bundlePath()).parent_path();
+    std::filesystem::path application = std::filesystem::path(bundle->bundlePath()).lexically_normal();
+    if (application.filename().empty()) application = application.parent_path();
+    const std::filesystem::path holder = application.parent_path();
     const auto index = bundle->pathForResource("helpDataSource", "orz");
     return initWithIndexFile(index.value_or(""), (holder / "help").string());
 }
