@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/Bundle.h"
+#include "dev/Workspace.h"
 #include "ui/ClassRegistry.h"
 
 std::shared_ptr<XKHelpDataSource> gHelpDataSource;
@@ -108,4 +109,12 @@ std::optional<std::string> XKHelpDataSource::getHelpURL(const std::string& key) 
     if (it == helpDictionary_.end() || helpDirectoryPath_.empty()) return std::nullopt;
     const std::string path = (std::filesystem::path(helpDirectoryPath_) / it->second).lexically_normal().string();
     return fileURLForPath(path);
+}
+
+bool XKHelpDataSource::openHelpPage(const std::string& key) {
+    auto index = getHelpDataSource();
+    if (!index) return false;
+    // The index answers only addresses inside the help folder, percent-encoded.
+    auto url = index->getHelpURL(key);
+    return url && dev::Workspace::openFileURL(*url);
 }

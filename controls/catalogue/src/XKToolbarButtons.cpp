@@ -1,7 +1,6 @@
 #include "controls/catalogue/XKToolbarButtons.h"
 
 #include "controls/catalogue/XKHelpDataSource.h"
-#include "dev/Workspace.h"
 
 namespace {
 // Every class of the table, in its order, so that interface descriptions make them by name.
@@ -138,11 +137,7 @@ bool XKSkinTButtonHelp::initWithCoder(ui::Coder& coder) {
 }
 
 void XKSkinTButtonHelp::doHelpButton(const std::shared_ptr<core::Object>& sender) {
-    auto control = std::dynamic_pointer_cast<ui::Button>(sender);
-    auto index = XKHelpDataSource::getHelpDataSource();
-    if (!control || !index) return;
-    // The index only answers addresses inside the help folder, percent-encoded.
-    if (auto url = index->getHelpURL(control->title())) (void)dev::Workspace::openFileURL(*url);
+    if (auto control = std::dynamic_pointer_cast<ui::Button>(sender)) (void)XKHelpDataSource::openHelpPage(control->title());
 }
 
 const core::SelectorTable& XKSkinTButtonHelp::selectorTable() const {

@@ -45,6 +45,10 @@ public:
     // for a key the index lacks. Whether the file exists is not checked.
     std::optional<std::string> getHelpURL(const std::string& key) const;
 
+    // Opens the page of key from the shared index with the application registered for it; false,
+    // opening nothing, without a shared index or an entry for key.
+    static bool openHelpPage(const std::string& key);
+
     const std::map<std::string, std::string>& helpDictionary() const { return helpDictionary_; }
     const std::string& helpDirectoryPath() const { return helpDirectoryPath_; }
 
