@@ -19,6 +19,11 @@
 #include "controls/catalogue/XKSkinProgressIndicators.h"
 #include "controls/catalogue/XKSkinScrollViews.h"
 #include "controls/catalogue/XKSkinSliders.h"
+#include "controls/catalogue/XKSkinTextFields.h"
+#include "controls/catalogue/XKSkinImageViews.h"
+#include "controls/catalogue/XKViewButtons.h"
+#include "controls/catalogue/XKIconOnPushButtons.h"
+#include "controls/catalogue/XKSkinMatrices.h"
 #include "ui/InterfaceLoader.h"
 
 namespace cataloguetest {
@@ -38,7 +43,12 @@ inline std::vector<Family> families() {
             {"multiple-skin buttons", all(xkcatalogue::kMultipleSkinRows)},
             {"sliders and stepper", all(xkcatalogue::kSliderRows)},
             {"progress indicators", all(xkcatalogue::kProgressRows)},
-            {"scroll views", all(xkcatalogue::kScrollViewRows)}};
+            {"scroll views", all(xkcatalogue::kScrollViewRows)},
+            {"text fields", all(xkcatalogue::kTextFieldRows)},
+            {"image views", all(xkcatalogue::kImageViewRows)},
+            {"view, movie, sound and menu buttons", all(xkcatalogue::kViewButtonRows)},
+            {"icon-on-push buttons", all(xkcatalogue::kIconOnPushRows)},
+            {"button matrices and the favourite cell", all(xkcatalogue::kMatrixRows)}};
 }
 
 inline testskin::IdentifierSkin& sharedSkin() {
@@ -46,15 +56,24 @@ inline testskin::IdentifierSkin& sharedSkin() {
         auto made = std::make_unique<testskin::IdentifierSkin>();
         testskin::IdentifierSkin& s = *made;
         for (const auto& f : families())
-            for (const auto& r : f.rows) {
+            for (const auto& r : f.rows)
                 for (std::string_view k : {r.skinKey, r.iconKey, r.skinKeys[0], r.skinKeys[1], r.iconKeys[0], r.iconKeys[1]})
                     if (!k.empty()) s.addFamily(std::string(k));
-                // Knobs, level pieces and stepper halves of the slider and stepper keys.
-                if (!r.skinKey.empty()) {
-                    const std::string k(r.skinKey);
-                    for (const char* piece : {"_BTN", "_BASE", "_1", "_COMMON_BTN", "_UP_BTN", "_DOWN_BTN"}) s.addFamily(k + piece);
-                }
+        // Knobs, level pieces and stepper halves of the slider and stepper keys.
+        for (const auto& r : xkcatalogue::kSliderRows)
+            if (!r.skinKey.empty()) {
+                const std::string k(r.skinKey);
+                for (const char* piece : {"_BTN", "_BASE", "_1", "_COMMON_BTN", "_UP_BTN", "_DOWN_BTN"}) s.addFamily(k + piece);
             }
+        // The cells of the matrices.
+        for (std::span<const xkcatalogue::Row> cells : {std::span<const xkcatalogue::Row>(xkcatalogue::kCalendarModeCells),
+                                                        std::span<const xkcatalogue::Row>(xkcatalogue::kViewToolCells),
+                                                        std::span<const xkcatalogue::Row>(xkcatalogue::kAlignmentCells),
+                                                        std::span<const xkcatalogue::Row>(xkcatalogue::kZOrderCells),
+                                                        std::span<const xkcatalogue::Row>(xkcatalogue::kCommentTitleCells)})
+            for (const auto& r : cells)
+                for (std::string_view k : {r.skinKey, r.iconKey})
+                    if (!k.empty()) s.addFamily(std::string(k));
         for (const char* k : {"ZOR_IDC_TEXT_BOX", "ZOR_IDC_PROGRESS_FRAME", "ZOR_IDC_PROGRESS_GRAY_BAR", "ZOR_IDC_PROGRESS_BLUE_BAR",
                               "ZOR_IDC_PROGRESS_SEARCHIN_BAR", "ZOR_IDC_HSCRL", "ZOR_IDC_VSCRL", "ZOR_IDI_32_SORT_MARKING_1", "ZOR_IDI_32_SORT_MARKING_NONE",
                               "ZOR_IDI_32_SORT_MARKING_ALL", "ZOR_IDI_32_ZOOM_OUT_OFF", "ZOR_IDI_32_MUTE", "ZOR_IDI_32_DELETE_1"})
@@ -64,9 +83,22 @@ inline testskin::IdentifierSkin& sharedSkin() {
     return *skin;
 }
 
+// Writing and reading the package is most of what a test costs, so a program does it once, and
+// again only when a test has added identifiers since. Every live skin object answers an
+// announcement, so what a test makes takes its images from the loaded skin without a new load;
+// a test that needs a skin change loads it itself.
+inline void loadSharedSkin() {
+    static std::size_t loaded = 0;  // the identifiers the last load held
+    testskin::IdentifierSkin& s = sharedSkin();
+    const std::size_t now = s.skin.writer().keyMap().size();
+    if (s.skin.skin() && now == loaded) return;
+    s.skin.load();
+    loaded = now;
+}
+
 class CatalogueTest : public ::testing::Test {
 protected:
-    void SetUp() override { sharedSkin().skin.load(); }
+    void SetUp() override { loadSharedSkin(); }
     testskin::IdentifierSkin& ids() { return sharedSkin(); }
 };
 

@@ -20,7 +20,12 @@ TEST(CatalogueRegistry, EveryFamilyHoldsItsClassesUnderTheirOwnNames) {
                                                       {"multiple-skin buttons", 6},
                                                       {"sliders and stepper", 24},
                                                       {"progress indicators", 2},
-                                                      {"scroll views", 2}};
+                                                      {"scroll views", 2},
+                                                      {"text fields", 5},
+                                                      {"image views", 25},
+                                                      {"view, movie, sound and menu buttons", 46},
+                                                      {"icon-on-push buttons", 31},
+                                                      {"button matrices and the favourite cell", 6}};
     std::set<std::string> seen;
     auto& registry = ui::ClassRegistry::shared();
     for (const auto& f : families()) {
@@ -34,9 +39,11 @@ TEST(CatalogueRegistry, EveryFamilyHoldsItsClassesUnderTheirOwnNames) {
             EXPECT_EQ(registry.nameOf(*object), name) << "the class made under a name is the class of that name";
         }
     }
-    for (const char* extra : {"XKSkinMultipleSkinButton", "XKSortPopMenuController"}) EXPECT_TRUE(registry.hasClass(extra));
+    for (const char* extra : {"XKSkinMultipleSkinButton", "XKSortPopMenuController", "XKSkinImageView"}) EXPECT_TRUE(registry.hasClass(extra));
     // The misspellings of the names are theirs.
-    for (const char* odd : {"XKSkinGoFowardButton", "XKSkinHistgramPopButton"}) EXPECT_TRUE(registry.hasClass(odd));
+    for (const char* odd : {"XKSkinGoFowardButton", "XKSkinHistgramPopButton", "XKSkinCropCoodinateOrigin", "XKSkinMovFowardToEndButton",
+                            "XKSkinSelctionActionButton", "XKSkinCommentTitleLinupAlignmentButtonMatrix"})
+        EXPECT_TRUE(registry.hasClass(odd));
 }
 
 // The keys a class shows once made: its own row's, or for a subclass row without a key its
@@ -68,6 +75,8 @@ bool keyedAtCreation(const xkcatalogue::Row& r) {
 }
 
 std::optional<std::string> skinKeyOf(const core::Object& o) {
+    if (auto* f = dynamic_cast<const XKTextField*>(&o)) return f->xkCell() ? f->xkCell()->skinKey() : std::nullopt;
+    if (auto* v = dynamic_cast<const XKSkinImageView*>(&o)) return v->skinKey();
     if (auto* b = dynamic_cast<const XKButton*>(&o)) return b->skinKey();
     if (auto* m = dynamic_cast<const XKMovieSlider*>(&o)) return m->skinKey();
     if (auto* s = dynamic_cast<const XKSlider*>(&o)) return s->skinKey();
@@ -83,6 +92,8 @@ std::optional<std::string> iconKeyOf(const core::Object& o) {
 }
 bool showsImages(const core::Object& o) {
     const std::optional<XKSkinTable>* t = nullptr;
+    if (auto* v = dynamic_cast<const XKSkinImageView*>(&o)) return v->image() != nullptr;
+    if (auto* f = dynamic_cast<const XKTextField*>(&o)) t = f->xkCell() ? &f->xkCell()->skins() : nullptr;
     if (auto* b = dynamic_cast<const XKButton*>(&o)) t = b->xkCell() ? &b->xkCell()->skins() : nullptr;
     if (auto* p = dynamic_cast<const XKPopUpButton*>(&o)) t = p->xkCell() ? &p->xkCell()->skins() : nullptr;
     if (auto* c = dynamic_cast<const XKButtonCell*>(&o)) t = &c->skins();
@@ -119,6 +130,8 @@ TEST_F(CatalogueTest, EveryClassReadFromADescriptionShowsItsRowWhateverKeyWasArc
     for (const auto& f : families())
         for (const auto& r : f.rows) {
             if (!keyedAtCreation(r) && !(r.flags & xkcatalogue::DescriptionOnly)) continue;
+            // Read from an archive the favourite cell keeps the archived key (its own test).
+            if (r.name == XKFavoriteButtonCell::className) continue;
             auto object = cataloguetest::fromDescription(std::string(r.name), "frame=\"0 0 80 24\"",
                                                          "<extra>ZOR_IDC_ARCHIVED_KEY</extra>");
             ASSERT_TRUE(object) << r.name;

@@ -98,6 +98,19 @@ TEST_F(IconButtonTest, ANumberToggleHandsItsPressToTheViewBeneath) {
     EXPECT_EQ(b->state(), ui::CellState::Off) << "the button never tracks the press";
 }
 
+TEST_F(IconButtonTest, ANumberToggleWithoutAViewBeneathIgnoresThePress) {
+    auto window = core::make<ui::Window>(gfx::Rect{0, 0, 100, 100}, unsigned(ui::style::Titled));
+    auto b = cataloguetest::fromDescription<XKVLBNumberIconToggleButton>("XKVLBNumberIconToggleButton",
+                                                                         "frame=\"10 10 32 32\" title=\"ZOR_IDI_32_MUTE\"");
+    ASSERT_TRUE(b);
+    const auto responderBefore = window->firstResponder();
+    auto press = ui::Event::mouse({.type = ui::EventType::LeftMouseDown, .location = {20, 20}});
+    b->mouseDown(*press);
+    EXPECT_EQ(b->state(), ui::CellState::Off);
+    EXPECT_FALSE(b->xkCell()->isHighlighted());
+    EXPECT_EQ(window->firstResponder(), responderBefore);
+}
+
 TEST_F(IconButtonTest, TheGrayFlagDrawsTheDisabledImagesOnlyAtRest) {
     auto b = cataloguetest::fromDescription<XKVLBNumberIconToggleButton>("XKVLBNumberIconToggleButton",
                                                                          "frame=\"0 0 32 32\" title=\"ZOR_IDI_32_MUTE\"");
