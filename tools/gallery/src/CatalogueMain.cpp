@@ -18,6 +18,11 @@
 #include "controls/catalogue/XKSkinProgressIndicators.h"
 #include "controls/catalogue/XKSkinScrollViews.h"
 #include "controls/catalogue/XKSkinSliders.h"
+#include "controls/catalogue/XKSkinTextFields.h"
+#include "controls/catalogue/XKSkinImageViews.h"
+#include "controls/catalogue/XKViewButtons.h"
+#include "controls/catalogue/XKIconOnPushButtons.h"
+#include "controls/catalogue/XKSkinMatrices.h"
 #include "controls/catalogue/XKSkinStaticTextFields.h"
 #include "controls/catalogue/XKSkinStatusBarTextFields.h"
 #include "controls/catalogue/XKSoundRecProgressIndicator.h"
@@ -62,6 +67,11 @@ std::vector<Family> families() {
             family("Sliders and stepper", xkcatalogue::kSliderRows),
             family("Progress indicators", xkcatalogue::kProgressRows),
             family("Scroll views", xkcatalogue::kScrollViewRows),
+            family("Text fields", xkcatalogue::kTextFieldRows),
+            family("Image views", xkcatalogue::kImageViewRows),
+            family("View, movie, sound and menu buttons", xkcatalogue::kViewButtonRows),
+            family("Icon-on-push buttons", xkcatalogue::kIconOnPushRows),
+            family("Button matrices and the favourite cell", xkcatalogue::kMatrixRows),
             family("Sound-recording level indicator", xkcatalogue::kSoundRecRows),
             namesOf("Static text fields", xkcatalogue::kStaticTextRows),
             namesOf("Status-bar text fields", xkcatalogue::kStatusBarRows),
@@ -125,6 +135,37 @@ Sample sampleOf(const xkcatalogue::Row& r) {
         s.inside = "<document frame=\"0 0 400 300\"/>";
         return s;
     }
+    if (inTable(r.name, xkcatalogue::kTextFieldRows)) {
+        s.size = name == "XKCommentTextField" ? gfx::Size{150, 36} : gfx::Size{150, 22};
+        s.title = name == "XKCommentTextField" ? "A comment long enough to wrap" : "Text";
+        return s;
+    }
+    if (inTable(r.name, xkcatalogue::kImageViewRows)) {
+        s.size = name == "XKSkinWHBoxLine" ? gfx::Size{60, 30} : gfx::Size{48, 40};
+        return s;
+    }
+    if (inTable(r.name, xkcatalogue::kMatrixRows) && !name.ends_with("Cell")) {
+        // One row of icon cells, as many as the class keys (the comment-title cells all carry tag 0).
+        const int cells = name == "XKCalendarModeMatrix" ? 2 : name == "XKViewToolMatrix" ? 3 : name == "XKSkinZOrderButtonMatrix" ? 4 : 6;
+        const double w = name == "XKCalendarModeMatrix" ? 40 : name == "XKViewToolMatrix" ? 30 : 26;
+        s.size = {w * cells, 24};
+        s.attributes = " rows=\"1\" columns=\"" + std::to_string(cells) + "\" cellSize=\"" + std::to_string(int(w)) + " 24\"";
+        s.inside = "<prototype class=\"XKButtonCell\" title=\"\" imagePosition=\"1\"/>";
+        return s;
+    }
+    if (inTable(r.name, xkcatalogue::kViewButtonRows)) {
+        const bool threePart = name == "XKSkinPropertyButton" || name == "XKSkinSelctionActionButton";
+        if (name == "XKSkinPullDownMenuButton") {
+            s.size = {60, 22};
+            s.inside = "<menu><item title=\"Open\"/><item title=\"Close\"/></menu>";
+        } else if (threePart) {
+            s.title = "Button";
+        } else {
+            s.size = {32, 32};
+            if (name == "XKSkinHelpButton") s.title = "HELP_TOP";
+        }
+        return s;
+    }
     if (inTable(r.name, xkcatalogue::kSoundRecRows)) {
         s.size = {150, 10};
         s.attributes = " indeterminate=\"NO\" minValue=\"0\" maxValue=\"100\" doubleValue=\"60\"";
@@ -151,7 +192,10 @@ Sample sampleOf(const xkcatalogue::Row& r) {
     if (!r.iconKey.empty() || !r.iconKeys[0].empty()) s.attributes = " imagePosition=\"2\"";
     if (name.ends_with("Cell")) {
         s.size = {120, 18};
-        s.inside = "<cell class=\"" + name + "\" title=\"Cell\" bordered=\"NO\"/>";
+        // Read from an archive the favourite cell keeps the key the archive holds, as a favourite
+        // cell's archive holds its own.
+        const std::string archived = name == "XKFavoriteButtonCell" ? "<extra>ZOR_IDC_CHECK_BOX</extra>" : "";
+        s.inside = "<cell class=\"" + name + "\" title=\"Cell\" bordered=\"NO\">" + archived + "</cell>";
     } else if (name.find("ToggleButton2") != std::string::npos) {
         s.size = {32, 18};
         s.title = "";
@@ -192,6 +236,14 @@ bool hasImages(const core::Object& o) {
     if (auto* b = dynamic_cast<const XKButton*>(&o)) t = b->xkCell() ? &b->xkCell()->skins() : nullptr;
     if (auto* p = dynamic_cast<const XKPopUpButton*>(&o)) t = p->xkCell() ? &p->xkCell()->skins() : nullptr;
     if (auto* f = dynamic_cast<const XKTextField*>(&o)) t = f->xkCell() ? &f->xkCell()->skins() : nullptr;
+    if (auto* v = dynamic_cast<const XKSkinImageView*>(&o)) return v->image() != nullptr;
+    // The box outline is drawn, not taken from the skin.
+    if (dynamic_cast<const XKSkinWHBoxLine*>(&o)) return true;
+    if (auto* m = dynamic_cast<const XKMatrix*>(&o)) {
+        for (const auto& c : m->cells())
+            if (auto* cell = dynamic_cast<const XKButtonCell*>(c.get()); cell && cell->skins() && !cell->skins()->empty()) return true;
+        return false;
+    }
     // A static label has no picture: it shows when the skin gave it its colours.
     if (auto* l = dynamic_cast<const XKSkinStaticTextField*>(&o)) return l->enableTitleColor() && l->disableTitleColor();
     return t && *t && !(*t)->empty();

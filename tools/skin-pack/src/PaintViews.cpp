@@ -44,6 +44,14 @@ Picture greyed(const Picture& p) {
     return out;
 }
 
+// A darker copy, for the pressed look of a one-image button.
+Picture pressed(const Picture& p) {
+    Picture out = p;
+    for (std::size_t i = 0; i + 3 < out.rgba.size(); i += 4)
+        for (std::size_t k = 0; k < 3; ++k) out.rgba[i + k] = std::uint8_t(std::lround(out.rgba[i + k] * 0.78));
+    return out;
+}
+
 struct PlateLook {
     Ink top, bottom, edge;
     double radius;
@@ -280,7 +288,14 @@ bool paintMark(const ManifestStatement& s, const std::filesystem::path&, std::ve
     auto part = dimension(s, "part", 1, error);
     if (!part) return false;
     const Picture pic = drawMark(shape, *w, *h, ink(*color), *part, s.param("label").value_or(""));
-    if (s.flag("states")) {
+    if (s.flag("mouse")) {
+        // Every mouse state of a one-image button: the picture at rest and under the pointer,
+        // darker while pressed, greyed while disabled.
+        out.push_back({s.key + "_NORMAL", pic});
+        out.push_back({s.key + "_HOVER", pic});
+        out.push_back({s.key + "_PUSHED", pressed(pic)});
+        out.push_back({s.key + "_DISABLE", greyed(pic)});
+    } else if (s.flag("states")) {
         out.push_back({s.key + "_NORMAL", pic});
         out.push_back({s.key + "_DISABLE", greyed(pic)});
     } else {

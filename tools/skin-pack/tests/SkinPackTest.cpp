@@ -152,6 +152,23 @@ TEST(SkinPack, BuiltPackageLoadsVerifiesAndSharesIdenticalPictures) {
     EXPECT_NE(std::string::npos, dump.str().find("layer 1"));
 }
 
+TEST(SkinPack, AMarkWithMouseStatesHasAPictureForEachAndPressedIsDarker) {
+    Scratch out;
+    std::string error;
+    auto m = parseSkinManifest("package test\nmark ZOR_IDC_VIEW_ZOOMIN shape=disc width=12 height=12 color=#2F6FE0 mouse\n", out.path(), &error);
+    ASSERT_TRUE(m) << error;
+    ASSERT_TRUE(buildSkinPackage(*m, out.path(), &error)) << error;
+    auto skin = core::make<XKSkin>();
+    ASSERT_TRUE(skin->loadSkinWithContentsOfFile(out / "test.xks", std::nullopt));
+    auto normal = skin->imageForKey("ZOR_IDC_VIEW_ZOOMIN_NORMAL"), pushed = skin->imageForKey("ZOR_IDC_VIEW_ZOOMIN_PUSHED");
+    ASSERT_TRUE(normal && pushed && skin->imageForKey("ZOR_IDC_VIEW_ZOOMIN_DISABLE"));
+    EXPECT_EQ(skin->imageForKey("ZOR_IDC_VIEW_ZOOMIN_HOVER"), normal) << "one picture at rest and under the pointer";
+    EXPECT_FALSE(skin->imageForKey("ZOR_IDC_VIEW_ZOOMIN")) << "no bare key";
+    const auto centre = normal->pixel(6, 6), pressedCentre = pushed->pixel(6, 6);
+    EXPECT_LT(pressedCentre.b, centre.b);
+    EXPECT_EQ(pressedCentre.a, centre.a);
+}
+
 // Writes a data file by hand, for the cases the writer cannot produce.
 void writeRaw(const fs::path& path, std::vector<std::uint8_t> bytes) {
     std::ofstream out(path, std::ios::binary);
