@@ -195,3 +195,28 @@ TEST(SoundRecBar, ReadFromADescriptionItFollowsSkinChangesAndMadeInCodeItKeepsIt
 }
 
 }  // namespace
+
+namespace {
+
+// A skin of its own, changed once: the frame's pictures go, the text colour changes.
+TEST(StatusBarField, MadeInCodeItKeepsItsFrameButItsColourFollowsTheSkin) {
+    testskin::IdentifierSkin skin;
+    skin.addFamily(xkcatalogue::kStatusBarSkinKey);
+    skin.skin.color(0x10000006, 10, 20, 30);
+    skin.skin.load();
+    auto made = core::make<XKSkinSumSizeStaticTextField>(gfx::Rect{0, 0, 120, 20});
+    auto read = cataloguetest::fromDescription<XKSkinSumSizeStaticTextField>("XKSkinSumSizeStaticTextField");
+    ASSERT_TRUE(made && read);
+    const gfx::ImagePtr frame = xkskin::entry(made->xkCell()->skins(), "_LEFT_NORMAL");
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(xkskin::entry(read->xkCell()->skins(), "_LEFT_NORMAL"));
+    skin.skin.reset();
+    skin.skin.color(0x10000006, 200, 100, 50);
+    const gfx::Color changed = skin.skin.load()->colorWithInfoID(0x10000006).value();
+    EXPECT_EQ(xkskin::entry(made->xkCell()->skins(), "_LEFT_NORMAL"), frame) << "its cell does not follow";
+    EXPECT_FALSE(xkskin::entry(read->xkCell()->skins(), "_LEFT_NORMAL")) << "read from a description its cell follows";
+    EXPECT_EQ(made->enableTitleColor(), changed);
+    EXPECT_EQ(read->enableTitleColor(), changed);
+}
+
+}  // namespace
