@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "XKSkinFramework/XKSkinInfo.h"
 #include "controls/catalogue/XKCheckBoxes.h"
 #include "controls/catalogue/XKColorMarkButtons.h"
 #include "controls/catalogue/XKIconButtons.h"
@@ -84,22 +85,23 @@ inline testskin::IdentifierSkin& sharedSkin() {
 }
 
 // Writing and reading the package is most of what a test costs, so a program does it once, and
-// again only when a test has added identifiers since. Every live skin object answers an
-// announcement, so what a test makes takes its images from the loaded skin without a new load;
-// a test that needs a skin change loads it itself.
+// again only when identifiers were added since the last load (whoever made it). Every live skin
+// object answers an announcement, so what a test makes takes its images from the loaded skin
+// without a new load; a test that needs a skin change loads it itself.
 inline void loadSharedSkin() {
-    static std::size_t loaded = 0;  // the identifiers the last load held
     testskin::IdentifierSkin& s = sharedSkin();
-    const std::size_t now = s.skin.writer().keyMap().size();
-    if (s.skin.skin() && now == loaded) return;
+    const auto& loaded = s.skin.skin();
+    if (loaded && loaded->skinInfo() && loaded->skinInfo()->size() == s.skin.writer().keyMap().size()) return;
     s.skin.load();
-    loaded = now;
 }
 
 class CatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override { loadSharedSkin(); }
     testskin::IdentifierSkin& ids() { return sharedSkin(); }
+    // A skin change with the images already loaded, for a test that needs the change but not new
+    // pictures (a load writes and reads the whole package again).
+    void announceSkinChange() { sharedSkin().skin.skin()->notifySkinIsChanged(); }
 };
 
 // The one object of a description `<view id="it" class="NAME" ...>` with the given inside;

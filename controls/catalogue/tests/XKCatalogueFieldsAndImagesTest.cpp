@@ -138,7 +138,7 @@ TEST_F(CatalogueTest, APlainImageViewShowsNothingUntilKeyedAndAnnouncedThenFollo
     v->notifyControlIsCreated();
     EXPECT_EQ(shown(ids(), *v), "ZOR_IDC_ICON_ARROW");
     v->setSkinKey("ZOR_IDC_NO_SUCH_PICTURE");
-    ids().skin.load();
+    announceSkinChange();
     EXPECT_FALSE(v->image()) << "a key the skin lacks shows no image, at the next skin change";
 }
 
@@ -153,6 +153,22 @@ TEST_F(CatalogueTest, AnImageViewsKeySurvivesItsArchive) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->skinKey(), "ZOR_IDC_ICON_LANDSCAPE");
     EXPECT_EQ(shown(ids(), *back), "ZOR_IDC_ICON_LANDSCAPE");
+}
+
+TEST_F(CatalogueTest, TheKeylessViewsAreMadeByFrameAndByDescription) {
+    auto multiple = core::make<XKSkinMultipleSkinIconImage>(gfx::Rect{0, 0, 20, 20});
+    ASSERT_TRUE(multiple);
+    EXPECT_TRUE(multiple->skinKeys().empty());
+    EXPECT_EQ(multiple->getSkinNo(), 0);
+    EXPECT_FALSE(multiple->image());
+    auto read = cataloguetest::fromDescription<XKSkinMultipleSkinIconImage>("XKSkinMultipleSkinIconImage", "frame=\"0 0 20 20\"");
+    ASSERT_TRUE(read);
+    read->addSkinKey("ZOR_IDC_ARROW_LEFT");
+    read->setSkinNo(0);
+    EXPECT_EQ(shown(ids(), *read), "ZOR_IDC_ARROW_LEFT") << "keyed by number once it has keys";
+    auto box = core::make<XKSkinWHBoxLine>(gfx::Rect{0, 0, 10, 5});
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(cataloguetest::fromDescription<XKSkinWHBoxLine>("XKSkinWHBoxLine", "frame=\"0 0 10 5\""));
 }
 
 // Notes whether antialiasing was on at each stroke.

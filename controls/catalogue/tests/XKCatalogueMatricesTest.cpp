@@ -60,6 +60,30 @@ TEST_F(CatalogueTest, ReadWithAllTheirCellsTheMatricesKeyEachCellInTheirOrder) {
     }
 }
 
+TEST_F(CatalogueTest, EveryMatrixIsMadeByFrameAndByDescriptionWithItsFirstCellKeyed) {
+    const std::pair<const char*, const xkcatalogue::Row*> cases[] = {
+        {"XKCalendarModeMatrix", &xkcatalogue::kCalendarModeCells[0]},
+        {"XKViewToolMatrix", &xkcatalogue::kViewToolCells[0]},
+        {"XKSkinAlignmentButtonMatrix", &xkcatalogue::kAlignmentCells[0]},
+        {"XKSkinZOrderButtonMatrix", &xkcatalogue::kZOrderCells[0]},
+        // Its cells all carry tag 0 here: the first of them is the cell of tag 0.
+        {"XKSkinCommentTitleLinupAlignmentButtonMatrix", &xkcatalogue::kCommentTitleCells[0]},
+    };
+    for (const auto& [name, first] : cases) {
+        auto made = std::dynamic_pointer_cast<XKMatrix>(ui::ClassRegistry::shared().create(name));
+        ASSERT_TRUE(made && made->initWithFrame({0, 0, 40, 40})) << name;
+        auto read = cataloguetest::fromDescription<XKMatrix>(name, "frame=\"0 0 40 40\" rows=\"2\" columns=\"1\"");
+        ASSERT_TRUE(read) << name;
+        for (auto* m : {made.get(), read.get()}) {
+            auto cell = cellOf(*m, 0);
+            ASSERT_TRUE(cell) << name;
+            EXPECT_EQ(cell->skinKey().value_or(""), first->skinKey) << name;
+            EXPECT_EQ(cell->iconKey().value_or(""), first->iconKey) << name;
+            EXPECT_TRUE(cell->skins() && !cell->skins()->empty()) << name << ": the cell was announced";
+        }
+    }
+}
+
 TEST_F(CatalogueTest, AMatrixMadeInCodeKeysOnlyItsTwoCells) {
     auto m = core::make<XKViewToolMatrix>(gfx::Rect{0, 0, 30, 60});
     ASSERT_TRUE(m);
@@ -132,7 +156,7 @@ TEST_F(CatalogueTest, TheCalendarSwitchTakesAKeyByNumberAndShowsItAfterTheNextSk
     EXPECT_EQ(cell->skinKey(), "ZOR_IDC_VIEW_ZOOMIN");
     EXPECT_EQ(cell->iconKey(), "ZOR_IDC_VIEW_HAND");
     EXPECT_EQ(ids().identifierOf(xkskin::entry(cell->skins(), "_LEFT_ACTIVE")), "ZOR_IDC_VIEW_CALEN_BTN_LEFT_ACTIVE") << "not yet";
-    ids().skin.load();
+    announceSkinChange();
     EXPECT_EQ(ids().identifierOf(xkskin::entry(cell->skins(), "_LEFT_ACTIVE")), "ZOR_IDC_VIEW_ZOOMIN_LEFT_ACTIVE");
     EXPECT_EQ(ids().identifierOf(xkskin::entry(cell->skins(), "icon_INACTIVE")), "ZOR_IDC_VIEW_HAND_INACTIVE");
     EXPECT_EQ(cellOf(*m, 0)->skinKey(), "ZOR_IDC_VIEW_THUM_BTN");
