@@ -50,7 +50,7 @@ void xkcatalogue::applyRow(XKSkinMultipleSkinButton& button, const Row& row, Cre
     if (row.iconType != kUnset) cell->setIconType(row.iconType);
     for (std::string_view k : row.skinKeys)
         if (!k.empty()) button.addSkinKey(text(k));
-    button.setSkinNo(0);
+    button.setSkinNo(row.skinNo);
     if (row.iconKeys[0].empty()) {
         cell->notifyControlIsCreated();
         return;

@@ -1,5 +1,7 @@
 #include "controls/catalogue/XKViewButtons.h"
 
+#include "controls/catalogue/XKHelpDataSource.h"
+
 namespace {
 // Every class of the table, in its order, so that interface descriptions make them by name.
 const xkcatalogue::RegisterRows<
@@ -53,7 +55,8 @@ const xkcatalogue::RegisterRows<
 }  // namespace
 
 core::InjectionSlot<XKSkinHelpButton::HelpOpener>& XKSkinHelpButton::helpOpener() {
-    static core::InjectionSlot<HelpOpener> slot;
+    // The shared help index's page, opened with the application registered for it.
+    static core::InjectionSlot<HelpOpener> slot(HelpOpener(&XKHelpDataSource::openHelpPage));
     return slot;
 }
 

@@ -67,6 +67,23 @@ bool Workspace::openURL(std::string_view url) {
     return spawnXdgOpen(text);
 }
 
+bool Workspace::isOpenableFileURL(std::string_view url) {
+    constexpr std::string_view scheme = "file:///";
+    if (url.size() <= scheme.size() || url.substr(0, scheme.size()) != scheme) return false;
+    for (char c : url) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7f || c == ' ') return false;
+    }
+    return true;
+}
+
+bool Workspace::openFileURL(std::string_view url) {
+    if (!isOpenableFileURL(url)) return false;
+    std::string text(url);
+    if (opener()) return opener()(text);
+    return spawnXdgOpen(text);
+}
+
 void Workspace::setOpenerForTesting(Opener o) { opener() = std::move(o); }
 
 }  // namespace dev

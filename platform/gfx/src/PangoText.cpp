@@ -55,6 +55,7 @@ void setUp(PangoLayout* layout, std::string_view text, const TextAttributes& a, 
     pango_font_description_set_family(desc, pangoFamily(a.font).c_str());
     double size = a.font.size() > 0 ? a.font.size() : 12.0;
     pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
+    if (a.font.isBold()) pango_font_description_set_weight(desc, PANGO_WEIGHT_BOLD);
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
 
@@ -169,7 +170,7 @@ public:
     // width < 0: no width.
     Laid find(PangoContext* context, std::string_view text, const TextAttributes& a, double width) {
         Key key{context,  text, a.font.family(), a.font.size() > 0 ? a.font.size() : 12.0,
-                a.underline, a.alignment, a.lineBreak, layoutWidth(a, width)};
+                a.underline, a.alignment, a.lineBreak, layoutWidth(a, width), a.font.isBold()};
         if (auto hit = index_.find(key); hit != index_.end()) {
             entries_.splice(entries_.begin(), entries_, hit->second);
             return {hit->second->layout.get(), hit->second->size, nullptr};
@@ -225,6 +226,7 @@ private:
         TextAlignment alignment = TextAlignment::Left;
         LineBreakMode lineBreak = LineBreakMode::WordWrap;
         int width = -1;
+        bool bold = false;
         friend bool operator==(const Key&, const Key&) = default;
     };
     struct KeyHash {
@@ -235,7 +237,7 @@ private:
             mix(std::hash<const void*>()(k.context));
             mix(std::hash<double>()(k.size));
             mix(std::size_t(k.underline) | std::size_t(k.alignment) << 1 |
-                std::size_t(k.lineBreak) << 4);
+                std::size_t(k.lineBreak) << 4 | std::size_t(k.bold) << 8);
             mix(std::hash<int>()(k.width));
             return h;
         }

@@ -39,6 +39,13 @@ TEST(Text, PangoMeasuresGrowWithTextAndSize) {
     TextAttributes underlined = small;
     underlined.underline = true;
     EXPECT_EQ(m.measure("Update", underlined), a);
+    // The bold form is wider, is measured apart from the plain one, and keeps its trait through a
+    // size change.
+    TextAttributes bold{small.font.withBold(true)};
+    EXPECT_GT(m.measure("Update", bold).width, a.width);
+    EXPECT_EQ(m.measure("Update", small), a);
+    EXPECT_TRUE(bold.font.withSize(20).isBold());
+    EXPECT_FALSE(bold.font.withBold(false).isBold());
 }
 
 TEST(Text, InvalidTextIsMeasuredAndDrawnWhatRemains) {

@@ -23,6 +23,10 @@
 #include "controls/catalogue/XKViewButtons.h"
 #include "controls/catalogue/XKIconOnPushButtons.h"
 #include "controls/catalogue/XKSkinMatrices.h"
+#include "controls/catalogue/XKSkinStaticTextFields.h"
+#include "controls/catalogue/XKSkinStatusBarTextFields.h"
+#include "controls/catalogue/XKSoundRecProgressIndicator.h"
+#include "controls/catalogue/XKToolbarButtons.h"
 #include "core/Object.h"
 #include "gfx/GraphicsContext.h"
 #include "ui/Application.h"
@@ -45,6 +49,14 @@ Family family(std::string title, const std::array<xkcatalogue::Row, N>& table) {
     return {std::move(title), std::vector<xkcatalogue::Row>(table.begin(), table.end())};
 }
 
+// A family whose table holds other settings than a control row: its names and bases.
+template <class T, std::size_t N>
+Family namesOf(std::string title, const std::array<T, N>& table) {
+    Family f{std::move(title), {}};
+    for (const auto& r : table) f.rows.push_back({.name = r.name, .base = r.base});
+    return f;
+}
+
 std::vector<Family> families() {
     return {family("Push and execute buttons", xkcatalogue::kPushButtonRows),
             family("Check boxes, radio, toggle and navigation buttons", xkcatalogue::kCheckBoxRows),
@@ -59,7 +71,11 @@ std::vector<Family> families() {
             family("Image views", xkcatalogue::kImageViewRows),
             family("View, movie, sound and menu buttons", xkcatalogue::kViewButtonRows),
             family("Icon-on-push buttons", xkcatalogue::kIconOnPushRows),
-            family("Button matrices and the favourite cell", xkcatalogue::kMatrixRows)};
+            family("Button matrices and the favourite cell", xkcatalogue::kMatrixRows),
+            family("Sound-recording level indicator", xkcatalogue::kSoundRecRows),
+            namesOf("Static text fields", xkcatalogue::kStaticTextRows),
+            namesOf("Status-bar text fields", xkcatalogue::kStatusBarRows),
+            family("Toolbar buttons", xkcatalogue::kToolbarButtonRows)};
 }
 
 // A line of text; red marks a class that draws nothing.
@@ -150,6 +166,27 @@ Sample sampleOf(const xkcatalogue::Row& r) {
         }
         return s;
     }
+    if (inTable(r.name, xkcatalogue::kSoundRecRows)) {
+        s.size = {150, 10};
+        s.attributes = " indeterminate=\"NO\" minValue=\"0\" maxValue=\"100\" doubleValue=\"60\"";
+        return s;
+    }
+    if (name.ends_with("TextField")) {
+        // A calendar label shows a day, month or year; the others a figure of the status bar.
+        s.size = {150, 20};
+        s.title = name.find("Calendar") != std::string::npos ? "12" : "1,024 items";
+        // Static labels as a description lays them out: no frame, no background, not edited.
+        bool statusBar = false;
+        for (const auto& row : xkcatalogue::kStatusBarRows) statusBar |= row.name == r.name;
+        if (!statusBar) s.attributes = " bordered=\"NO\" bezeled=\"NO\" drawsBackground=\"NO\" editable=\"NO\"";
+        return s;
+    }
+    if (inTable(r.name, xkcatalogue::kToolbarButtonRows)) {
+        s.size = {48, 48};
+        s.title = "";
+        if (r.base == "XKPopUpButton") s.inside = "<menu><item title=\"One\"/><item title=\"Two\"/></menu>";
+        return s;
+    }
     s.title = "Button";
     // Buttons with an icon show it left of the title.
     if (!r.iconKey.empty() || !r.iconKeys[0].empty()) s.attributes = " imagePosition=\"2\"";
@@ -207,6 +244,8 @@ bool hasImages(const core::Object& o) {
             if (auto* cell = dynamic_cast<const XKButtonCell*>(c.get()); cell && cell->skins() && !cell->skins()->empty()) return true;
         return false;
     }
+    // A static label has no picture: it shows when the skin gave it its colours.
+    if (auto* l = dynamic_cast<const XKSkinStaticTextField*>(&o)) return l->enableTitleColor() && l->disableTitleColor();
     return t && *t && !(*t)->empty();
 }
 
@@ -305,6 +344,9 @@ int main(int argc, char** argv) {
         background->addSubview(core::make<Label>(gfx::Rect{cell.origin.x + 4, cell.origin.y + cell.size.height - 16, cell.size.width - 6, 14},
                                                        seen ? p.name : p.name + " (no images)", 9, !seen));
     }
+    // The calendar labels show their bold look: each kind's notification names the number 12.
+    for (const char* bold : {"xkCalendarDayTextToBoldNotification", "xkCalendarMonthTextToBoldNotification", "xkCalendarYearTextToBoldNotification"})
+        core::NotificationCenter::defaultCenter().post(bold, nullptr, core::Dictionary{{xkcatalogue::kCalendarTextNumberKey, core::Value(12)}});
     window->display();
     if (!window->writePNG(out)) {
         std::cerr << "gallery-catalogue: cannot write " << out << "\n";

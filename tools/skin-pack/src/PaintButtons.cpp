@@ -124,7 +124,38 @@ Picture drawGlyphButton(const std::string& kind, int size, int mouse) {
     });
 }
 
+// A toolbar icon: a rounded tile with the command's short label, lit while hovered, darker while
+// pushed and faded while disabled.
+Picture drawToolbarIcon(const std::string& text, int size, int mouse) {
+    return render(size, size, [&](cairo_t* cr) {
+        const RGB top[4] = {hex(0x4F86E8), hex(0x6A9BF0), hex(0x2F5FC0), hex(0xC9D0D9)};
+        const RGB bottom[4] = {hex(0x2F6FE0), hex(0x4A84EA), hex(0x1F4FA8), hex(0xB4BDC8)};
+        const double inset = size / 12.0, r = size / 6.0;
+        roundedRect(cr, inset, inset, size - 2 * inset, size - 2 * inset, r);
+        fillVertical(cr, inset, size - inset, top[mouse], bottom[mouse]);
+        cairo_new_path(cr);
+        if (text.empty()) return;
+        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, size * (text.size() > 2 ? 0.26 : 0.34));
+        cairo_text_extents_t ext;
+        cairo_text_extents(cr, text.c_str(), &ext);
+        cairo_move_to(cr, (size - ext.width) / 2 - ext.x_bearing, (size - ext.height) / 2 - ext.y_bearing);
+        setColor(cr, mouse == 3 ? hex(0xF3F5F8) : hex(0xFFFFFF));
+        cairo_show_text(cr, text.c_str());
+    });
+}
+
 }  // namespace
+
+bool paintToolbarIcon(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+                      std::string* error) {
+    const int size = intParam(s, "size", 48, 16, 64, error);
+    if (size < 0) return false;
+    const std::string text = s.param("label").value_or("");
+    if (text.size() > 4) return fail(s, error, "label must be at most 4 characters");
+    for (int m = 0; m < 4; ++m) out.push_back({s.key + kMouse[m], drawToolbarIcon(text, size, m)});
+    return true;
+}
 
 bool paintButton(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
                  std::string* error) {

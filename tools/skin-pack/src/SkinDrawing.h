@@ -57,6 +57,8 @@ using Painter = bool (*)(const ManifestStatement& s, const std::filesystem::path
                          std::vector<PaintedImage>& out, std::string* error);
 bool paintButton(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
                  std::string* error);
+bool paintToolbarIcon(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
+                      std::string* error);
 bool paintGlyphButton(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,
                       std::string* error);
 bool paintToggle(const ManifestStatement& s, const std::filesystem::path&, std::vector<PaintedImage>& out,

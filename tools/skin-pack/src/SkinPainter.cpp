@@ -19,6 +19,7 @@ std::vector<PaintedImage> paintStatement(const ManifestStatement& s, const std::
         {"spin", painting::paintSpin},
         {"scroller", painting::paintScroller},
         {"glyph-button", painting::paintGlyphButton},
+        {"toolbar-icon", painting::paintToolbarIcon},
         {"icon", painting::paintIcon},
         {"logo", painting::paintLogo},
         {"tile", painting::paintTile},

@@ -20,6 +20,8 @@
 //       the slot, arrows and knob pieces of a scroller, named from KEY as the scroller looks
 //       them up (KEY_PSAME_UP_BTN_2_NORMAL, KEY_MAC_RAIL_HOVER, ...; LEFT/RIGHT when horizontal)
 //   glyph-button KEY kind=help|back|forward [size=22]  KEY + mouse state: a round button
+//   toolbar-icon KEY [label=TEXT] [size=48]            KEY + mouse state: a toolbar command's tile
+//                                                      with a label of at most 4 characters
 //   icon KEY kind=info|caution|update [size=48]        KEY
 //   logo KEY                                           KEY
 //   tile KEY [size=64]                                 KEY (a seamless background tile)

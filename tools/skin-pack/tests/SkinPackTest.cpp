@@ -91,6 +91,7 @@ TEST(SkinPack, BuildRefusesBadStatements) {
         {"sparkle K\n", "line 1: unknown statement sparkle"},
         {"button K style=neon\n", "line 1: unknown button style"},
         {"button K height=2\n", "line 1: height must be 8 to 64"},
+        {"toolbar-icon K label=TOOLONG\n", "line 1: label must be at most 4 characters"},
         {"png K file=/etc/passwd\n", "line 1: png file must be relative to the manifest"},
         {"png K file=missing.png\n", "line 1: cannot read PNG missing.png"},
         {"tile K\ntile K\n", "line 2: K defined twice"},
@@ -117,6 +118,7 @@ TEST(SkinPack, BuiltPackageLoadsVerifiesAndSharesIdenticalPictures) {
         "checkbox ZOR_IDC_CHECK_BOX size=16\n"
         "progress-frame ZOR_IDC_PROGRESS_FRAME height=12\n"
         "tile ZOR_IDC_T1 size=16 layer=1\n"
+        "toolbar-icon ZOR_IDI_48_PRINT label=Pr\n"
         "alias ZOR_IDC_T2 ZOR_IDC_T1\n",
         out.path(), &error);
     ASSERT_TRUE(m) << error;
@@ -131,7 +133,7 @@ TEST(SkinPack, BuiltPackageLoadsVerifiesAndSharesIdenticalPictures) {
     auto data = XKUIData::initWithContentsOfFile(out / "test.xks");
     ASSERT_TRUE(data);
     // The suffix-less off images equal the "_OFF" ones, so they share items.
-    EXPECT_EQ(12u + 3u + 1u, data->numOfItemDatas());
+    EXPECT_EQ(12u + 3u + 1u + 4u, data->numOfItemDatas());
 
     auto skin = core::make<XKSkin>();
     ASSERT_TRUE(skin->loadSkinWithContentsOfFile(out / "test.xks", std::nullopt));
@@ -139,6 +141,7 @@ TEST(SkinPack, BuiltPackageLoadsVerifiesAndSharesIdenticalPictures) {
     EXPECT_EQ(skin->imageForKey("ZOR_IDC_T1"), skin->imageForKey("ZOR_IDC_T2"));
     EXPECT_EQ(16, skin->imageForKey("ZOR_IDC_CHECK_BOX_ON_NORMAL")->pixelWidth());
     EXPECT_EQ(12, skin->imageForKey("ZOR_IDC_PROGRESS_FRAME_LEFT")->pixelHeight());
+    EXPECT_EQ(48, skin->imageForKey("ZOR_IDI_48_PRINT_DISABLE")->pixelWidth()) << "a toolbar icon per mouse state";
     auto c = skin->colorWithInfoID(0x10000001);
     ASSERT_TRUE(c);
     EXPECT_NEAR(0x10 / 255.0, c->red(), 1e-6);

@@ -1,5 +1,6 @@
 #pragma once
-// dev::Workspace: hands web addresses to the desktop's browser through xdg-open.
+// dev::Workspace: hands web addresses to the desktop's browser, and local files (a help page)
+// to the application registered for them, through xdg-open.
 //
 // Only http and https addresses are opened, and the address travels as one argument of its own
 // (posix_spawn with an argument vector, no shell), so text that reached us from outside cannot
@@ -19,6 +20,11 @@ public:
 
     // Whether openURL would hand this address on.
     static bool isOpenableURL(std::string_view url);
+
+    // Runs the opener for a local file address ("file:///..." with the path percent-encoded, so
+    // it holds no space or control character); false without running anything for any other.
+    static bool openFileURL(std::string_view url);
+    static bool isOpenableFileURL(std::string_view url);
 
     // Replaces the step that starts xdg-open (tests count what would be opened); null restores it.
     using Opener = std::function<bool(const std::string& url)>;

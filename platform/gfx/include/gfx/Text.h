@@ -24,7 +24,18 @@ public:
 
     const std::string& family() const { return family_; }
     double size() const { return size_; }
-    Font withSize(double size) const { return {family_, size}; }
+    Font withSize(double size) const {
+        Font f{family_, size};
+        f.bold_ = bold_;
+        return f;
+    }
+    // The bold (or the plain) form of this font: the font manager's trait conversion.
+    bool isBold() const { return bold_; }
+    Font withBold(bool bold) const {
+        Font f = *this;
+        f.bold_ = bold;
+        return f;
+    }
 
     static constexpr const char* kSystemFamily = ".SystemFont";
     static constexpr const char* kUserFamily = ".UserFont";
@@ -34,6 +45,7 @@ public:
 private:
     std::string family_ = kUserFamily;
     double size_ = 12.0;
+    bool bold_ = false;
 };
 
 enum class TextAlignment { Left, Right, Center, Justified, Natural };

@@ -54,6 +54,7 @@ struct Row {
     std::string_view rail{};
     double frameWidth = 0, frameHeight = 0;  // a frame size forced when read from a description
     int mark = kUnset;                       // the mark number of a colour-mark button
+    int skinNo = 0;                          // the key number a multiple-skin class starts on
 };
 
 inline std::string text(std::string_view s) { return std::string(s); }

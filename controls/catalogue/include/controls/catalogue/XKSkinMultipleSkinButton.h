@@ -44,7 +44,7 @@ private:
 
 namespace xkcatalogue {
 
-// Types, then the keys in order with number 0 chosen; a row with skin keys only announces the
+// Types, then the keys in order with the row's number (0 unless it says) chosen; a row with skin keys only announces the
 // cell once more at the end.
 void applyRow(XKSkinMultipleSkinButton& button, const Row& row, Creation how);
 

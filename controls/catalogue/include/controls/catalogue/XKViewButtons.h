@@ -128,8 +128,9 @@ public:
     // or a key the help index lacks, opens nothing.
     void doHelpButton(const std::shared_ptr<core::Object>& sender);
 
-    // Opens the page of a help key and answers whether there was one. Until the application puts
-    // the help index's look-up here no key has a page.
+    // Opens the page of a help key and answers whether there was one: by default the shared help
+    // index's look-up (XKHelpDataSource::openHelpPage), so that before the application creates
+    // the index no key has a page; tests put their own here.
     using HelpOpener = std::function<bool(const std::string& key)>;
     static core::InjectionSlot<HelpOpener>& helpOpener();
 
