@@ -2,6 +2,12 @@
 // line and judgement of a file, the complete page's look at the other devices and the language
 // page's list and checks, with a wizard whose shared state the test fills.
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "WizardFixture.h"
@@ -264,6 +270,51 @@ TEST_F(DownloadJudgement, OnlyAWholeFileOfTheAnnouncedSizeWithA2xxStatusCounts) 
         EXPECT_EQ(data.has_value(), c.arrives);
         EXPECT_EQ(page->dlStatus(), c.arrives ? ZorDCFWUpPageUpdating::kDLFinished : ZorDCFWUpPageUpdating::kDLFailed);
     }
+    ui::Application::shared().endModalSession(session);
+    dialog->CloseProgress();
+}
+
+// A TLS server on 127.0.0.1 (a port of the system's choice) with a certificate made for the test,
+// which nothing can verify; it takes one connection and ends, or ends by itself.
+class UnverifiableHttpsServer {
+public:
+    explicit UnverifiableHttpsServer(const std::string& folder) {
+        if (::access("/usr/bin/openssl", X_OK) != 0) return;
+        const std::string key = folder + "/key.pem", cert = folder + "/cert.pem";
+        const std::string make = "/usr/bin/openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
+                                 "-subj /CN=127.0.0.1 -days 1 -keyout " + key + " -out " + cert + " >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0) return;
+        const std::string serve = "cd " + folder + " && exec timeout 30 /usr/bin/openssl s_server -accept 127.0.0.1:0 -naccept 1 "
+                                  "-key " + key + " -cert " + cert + " -WWW 2>&1";
+        pipe_ = ::popen(serve.c_str(), "r");
+        char line[256];
+        while (pipe_ && std::fgets(line, sizeof line, pipe_))
+            if (std::sscanf(line, "ACCEPT 127.0.0.1:%d", &port_) == 1) break;
+    }
+    ~UnverifiableHttpsServer() {
+        if (pipe_) ::pclose(pipe_);
+    }
+    int port() const { return port_; }
+
+private:
+    FILE* pipe_ = nullptr;
+    int port_ = 0;
+};
+
+TEST_F(DownloadJudgement, AnHttpsAddressWhoseCertificateCannotBeVerifiedGivesNothing) {
+    const std::string served = folder_ + "/a.bin";
+    { std::ofstream(served) << "firmware"; }
+    UnverifiableHttpsServer https(folder_);
+    if (https.port() == 0) GTEST_SKIP() << "no openssl program to serve TLS";
+    openWizard();
+    auto page = core::make<ZorDCFWUpPageUpdating>();
+    auto dialog = core::make<XKProgress2DlgController>();
+    auto session = dialog->showProgressSimple();
+    ZorDLProgressContext context;
+    auto data = page->downloadFileFromURL("https://127.0.0.1:" + std::to_string(https.port()) + "/a.bin", session,
+                                          *dialog, context, 0);
+    EXPECT_FALSE(data);
+    EXPECT_EQ(page->dlStatus(), ZorDCFWUpPageUpdating::kDLFailed);
     ui::Application::shared().endModalSession(session);
     dialog->CloseProgress();
 }
