@@ -16,6 +16,7 @@
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageComplete.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageLicense.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageSelectLang.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
 #include "ZorDCFWUpdater/ZorDLProgressContext.h"
@@ -340,6 +341,40 @@ TEST_F(DownloadJudgement, NoAddressOnOfferIsAServerSideError) {
     EXPECT_EQ(alerts_->shown()[0].message, ZorDCFWMainWindowController::errorText({ZorDCComServerErrorDomain, -1}));
     // Nothing but the network check was fetched.
     for (const auto& r : server_->requestLog()) EXPECT_EQ(r.path, "/soft/pv20/check/index.html");
+}
+
+class NoStillImageDevices final : public ZorDCStillImageService {
+public:
+    std::int32_t deviceList(std::vector<std::shared_ptr<ZorDCStillImageDevice>>& out) override {
+        out.clear();
+        return 0;
+    }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> usbDevices() override { return {}; }
+};
+
+TEST_F(DownloadJudgement, ATransferRefusedWithoutAReasonIsACameraFailureAndStartsOver) {
+    // The image-capture handler reads and switches cameras but cannot transfer: it refuses
+    // without an error, which must not read as an update done.
+    auto previous = ZorDCFWMainWindowController::setStillImageService(std::make_shared<NoStillImageDevices>());
+    openWizard();
+    auto body = core::make<ZorDCFWUpInfoEntry>();
+    body->setDeviceInfo(ZorDCComDeviceInfo::initWithProductID(kBodyId, kZorDCComHandlerPTP, ZorDCComDeviceInfo::kDeviceBody));
+    body->setFirmwareInfoDictionary(std::make_shared<const core::Dictionary>(
+        core::Dictionary{{"version", core::Value("9999")},
+                         {"url", core::Value(server_->baseURL() + "/firmware/b.bin")},
+                         {"file_size", core::Value("10000")}}));
+    wizard_->setFirmwareUpdateInfoArray({body});
+    wizard_->setSelectedUpdateInfoEntry(body);
+    auto page = core::make<ZorDCFWUpPageUpdating>();
+    EXPECT_FALSE(page->pageWillOpen());
+    ZorDCFWMainWindowController::setStillImageService(previous);
+    ASSERT_EQ(alerts_->shown().size(), 1u) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(alerts_->shown()[0].message,
+              ZorDCFWMainWindowController::errorText({ZorDCComHandlerErrorDomain, 0x42000}));
+    ASSERT_TRUE(page->fwData());
+    EXPECT_EQ(page->fwData()->size(), 10'000u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZorDCFWUpPageOpening>(wizard_->currentPage()));
+    EXPECT_FALSE(wizard_->selectedUpdateInfoEntry());
 }
 
 }  // namespace
