@@ -380,6 +380,33 @@ TEST_F(WizardUpdate, RetryAfterAFailedDownloadUpdatesTheCamera) {
     EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
 }
 
+TEST_F(WizardUpdate, NoNetworkAsksToRetryAndRetryUpdatesOnceItIsBack) {
+    for (const bool retry : {true, false}) {
+        SCOPED_TRACE(retry ? "retry" : "cancel");
+        auto sim = attach(updatableCamera());
+        ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+        ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+        server_->setScenario(Scenario::CheckPageDown);
+        server_->clearLog();
+        alerts_->push({retry, [this] { server_->setScenario(Scenario::NewFirmware); }});
+        const std::size_t before = alerts_->shown().size();
+        clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+        ASSERT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_EQ(alerts_->shown().back().kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+        EXPECT_EQ(alerts_->shown().back().message, localized("IDFS_ERR_INTERNET_COMMUNICATION"));
+        if (retry) {
+            ASSERT_TRUE(page<ZorDCFWUpPageUpdating>());
+            EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
+        } else {
+            EXPECT_TRUE(page<ZorDCFWUpPageLicense>());
+            EXPECT_EQ(downloads(server_->requestLog()), 0u);
+            EXPECT_TRUE(sim->objectInfos().empty());
+        }
+        wizard_.reset();
+        core::drainOutermostPool();
+    }
+}
+
 // Forwards to the simulated camera and kills the helper process once the camera has received a
 // few chunks of the firmware.
 class HelperKiller final : public dev::SimulatedDevice {
