@@ -20,6 +20,11 @@ std::string localized(const char* key) {
     return l ? l->getLocalizedString(key) : std::string();
 }
 
+// One turn of the dialog's session: -1002 while it continues.
+int pump(const ui::ModalSessionPtr& session) {
+    return session ? ui::Application::shared().runModalSession(session, false) : ui::kRunContinuesResponse;
+}
+
 core::InjectionSlot<std::shared_ptr<core::Clock>>& clockSlot() {
     static core::InjectionSlot<std::shared_ptr<core::Clock>> s;
     return s;
@@ -81,12 +86,11 @@ bool ZorDCFWUpPageUpdating::downloadUpdaterFromServer(ZorDCErrorOut error, const
     dialog.setMessage3("0%");
     dialog.showCancelButton();
 
-    auto& app = ui::Application::shared();
     for (const File& f : files) {
         std::optional<core::Data> data = downloadFileFromURL(f.url, session, dialog, *context, f.size);
         context->incrementTransferedFileCount();
         context->incrementTransferedBytes(data ? std::int64_t(data->size()) : 0);
-        if (app.runModalSession(session, false) != ui::kRunContinuesResponse) {
+        if (pump(session) != ui::kRunContinuesResponse) {
             dlStatus_ = kDLCancelled;
             return false;
         }
@@ -97,7 +101,7 @@ bool ZorDCFWUpPageUpdating::downloadUpdaterFromServer(ZorDCErrorOut error, const
     dialog.setIndeterminate(true);
     dialog.setPastTimeFieldString("");
     if (auto cancel = dialog.cancelButton()) cancel->setHidden(true);
-    app.runModalSession(session, false);
+    pump(session);
     return fwData_ || langData_;
 }
 
@@ -116,7 +120,6 @@ std::optional<core::Data> ZorDCFWUpPageUpdating::downloadFileFromURL(const std::
     const std::shared_ptr<core::Clock> clock = downloadClock();
     core::TimePoint shown = clock->now();
     bool cancelled = false;
-    auto& app = ui::Application::shared();
     const XKNet::ModalSession turn = [&]() -> int {
         const std::int64_t received = context.transferedBytes() + net->responseByteRead();
         const std::int64_t total = context.totalBytes();
@@ -127,7 +130,7 @@ std::optional<core::Data> ZorDCFWUpPageUpdating::downloadFileFromURL(const std::
             dialog.setPastTimeFieldString(createPastTimeStringWithStartDate(context.startDate(), received, total));
             shown = clock->now();
         }
-        const int answer = app.runModalSession(session, false);
+        const int answer = pump(session);
         if (answer != ui::kRunContinuesResponse) cancelled = true;
         return answer;
     };
