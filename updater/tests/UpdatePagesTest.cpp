@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSkin.h"
 #include "WizardFixture.h"
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
@@ -24,6 +25,7 @@
 #include "core/Bundle.h"
 #include "core/Format.h"
 #include "localize/XKLocalize.h"
+#include "ui/ImageView.h"
 #include "ui/PopUpButton.h"
 #include "ui/TextField.h"
 #include "ui/testkit/TestKit.h"
@@ -225,6 +227,25 @@ TEST_F(UpdatePages, TheLanguagePageRefusesALanguageTheBodyHasAndPulsesAddForAnOf
     EXPECT_EQ(alerts_[1].title, key("IDFS_ADD_LANGUAGE_TO_CAMERA"));
     ASSERT_TRUE(wizard_->selectedAdditionalInfo());
     EXPECT_EQ((*wizard_->selectedAdditionalInfo())["language_code"], core::Value("DAN"));
+}
+
+TEST_F(UpdatePages, TheLanguagePageTakesItsInformationIconFromEachSkin) {
+    testskin::TestSkin skin;
+    skin.image("ZOR_IDC_DLG_INFO_ICON", 32, 32, {0, 0, 255, 255});
+    skin.load();
+    auto page = core::make<ZorDCFWUpPageSelectLang>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->iconImageView()->image());
+    EXPECT_EQ(page->iconImageView()->image()->size().width, 32);
+    skin.reset();
+    skin.image("ZOR_IDC_DLG_INFO_ICON", 48, 48, {0, 255, 0, 255});
+    skin.load();
+    ASSERT_TRUE(page->iconImageView()->image());
+    EXPECT_EQ(page->iconImageView()->image()->size().width, 48);
+    skin.reset();
+    skin.image("OTHER", 1, 1, {0, 0, 0, 255});
+    skin.load();
+    EXPECT_FALSE(page->iconImageView()->image());
 }
 
 }  // namespace
