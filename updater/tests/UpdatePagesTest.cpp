@@ -125,6 +125,7 @@ TEST_F(UpdatePages, TheTimeLineGivesTheElapsedTimeAndOnceARateIsKnownWhatRemains
         {10, 10'000, 70'000, "00:00:10", "60" + sec},     // exactly a minute shows in seconds
         {10, 10'000, 71'000, "00:00:10", "1" + min},      // 61 s
         {10, 100'000, 100'000, "00:00:10", "0" + sec},
+        {10, 5'000, 0, "00:00:10", ""},  // no sizes on offer: no estimate, never a negative one
     };
     const std::string remainingFormat = XKLocalize::getLocalizeObject()->getLocalizedStringWithReplaceEscape("IDFS_REMAINING_TIME");
     for (const Case& c : cases) {

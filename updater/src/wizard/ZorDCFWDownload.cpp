@@ -161,7 +161,8 @@ std::string ZorDCFWUpPageUpdating::createPastTimeStringWithStartDate(core::TimeP
     const std::int64_t s = t - 3600 * h - 60 * m;
     std::string text = core::format("%@: %02lld:%02lld:%02lld\n", {core::Value(localized("IDFS_ELAPSE_TIME")),
                                                                    core::Value(h), core::Value(m), core::Value(s)});
-    if (t > 0) {
+    // More received than announced (no sizes on offer, say) leaves nothing to estimate.
+    if (t > 0 && totalBytes >= transferedBytes) {
         const std::int64_t rate = transferedBytes / t;
         if (rate > 0) {
             const std::int64_t q = (totalBytes - transferedBytes) / rate;
