@@ -1,0 +1,265 @@
+// zordc-demo-driver: the updater's whole run with nobody at the keyboard. It starts the application
+// as the program does (its delegate, menu, wizard and real window on the display backend), then
+// clicks through the wizard with timed event scripts, page by page: the opening page's Next, the
+// first row of the update list and Update, the licence's agreement, the updating page's Next. Each
+// page is written to the shots folder as it opens. The confirmation of the update is answered Yes;
+// any other alert ends the run with its text. The run succeeds only when the camera simulator's log
+// (--camera-log) says that the camera accepted the image for installation.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ZorDCFWUpdater/ZorDCFWAlert.h"
+#include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
+#include "ZorDCFWUpdaterApp/ZorDCFWUpdaterLaunch.h"
+#include "core/RunLoop.h"
+#include "core/Timer.h"
+#include "localize/XKLocalize.h"
+#include "ui/Application.h"
+#include "ui/Control.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+#include "ui/testkit/TestKit.h"
+
+namespace {
+
+struct Options {
+    std::string shots;
+    std::string cameraLog;
+    std::string until;  // the last page to reach; empty: the whole update
+    double timeLimit = 120;
+};
+
+void usage(std::ostream& out) {
+    out << "usage: zordc-demo-driver --shots DIR [--camera-log FILE] [--until PAGE] [--time-limit SECONDS]\n"
+           "  Runs the updater and clicks through a whole update, writing a PNG of every wizard page\n"
+           "  into DIR. Pages: opening, update-list, licence, updating, complete. Exits 0 when the\n"
+           "  simulator's log FILE reports the firmware installed (or, with --until, when PAGE opened);\n"
+           "  otherwise 1, with the alerts that were shown.\n";
+}
+
+// One page of the run: the control whose action names the page, and what is clicked there.
+struct Step {
+    const char* page;
+    const char* action;
+    bool clickFirstRow = false;  // select the first row of the page's table before the click
+    bool closeWindow = false;    // the last page: close the window instead of clicking
+};
+
+const std::vector<Step>& plan() {
+    static const std::vector<Step> steps = {
+        {"opening", "doNext:"},
+        {"update-list", "updateFirmware:", true},
+        {"licence", "agreeToLicenseAgreement:"},
+        {"updating", "nextPage:"},
+        {"complete", "updateOtherDevice:", false, true},
+    };
+    return steps;
+}
+
+template <typename T>
+std::shared_ptr<T> findView(const std::shared_ptr<ui::View>& root, const std::function<bool(T&)>& match) {
+    if (!root || root->isHidden()) return nullptr;
+    if (auto v = std::dynamic_pointer_cast<T>(root); v && match(*v)) return v;
+    for (const auto& sub : root->subviews())
+        if (auto found = findView<T>(sub, match)) return found;
+    return nullptr;
+}
+
+gfx::Point centreInWindow(const ui::View& view, const gfx::Rect& local) {
+    const gfx::Rect r = view.convertRectToView(local, nullptr);
+    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+}
+
+class Pilot {
+public:
+    Pilot(Options options, std::shared_ptr<ZorDCFWUpdaterAppController> app)
+        : options_(std::move(options)), app_(std::move(app)) {
+        confirmation_ = XKLocalize::getLocalizeObject()
+                            ? XKLocalize::getLocalizeObject()->getLocalizedString("IDFS_MSG_CONFIRM_UPDATE_CAMERA")
+                            : std::string();
+        ZorDCFWAlert::setPresenter([this](const ZorDCFWAlertRequest& r) { return answer(r); });
+    }
+    ~Pilot() { ZorDCFWAlert::setPresenter(nullptr); }
+
+    void start() {
+        started_ = std::chrono::steady_clock::now();
+        // The pages are looked at between events of the default mode, never inside a step's
+        // progress session; the time limit is watched in every mode.
+        tick_ = core::Timer::withCallback(std::chrono::milliseconds(50), true, [this](core::Timer&) { step(); });
+        core::RunLoop::current().addTimer(tick_, core::RunLoopMode::Default);
+        watchdog_ = core::Timer::withCallback(std::chrono::milliseconds(250), true, [this](core::Timer&) {
+            if (elapsed() > options_.timeLimit) {
+                fail("the " + std::string(next_ < plan().size() ? plan()[next_].page : "last") +
+                     " page did not open within the time limit");
+                // A modal session may be waiting for something that never comes: leave now.
+                std::exit(report());
+            }
+        });
+        core::RunLoop::current().addTimer(watchdog_, core::kCommonModes);
+    }
+
+    int report() {
+        if (tick_) tick_->invalidate();
+        if (watchdog_) watchdog_->invalidate();
+        for (const auto& line : alerts_) std::cerr << "zordc-demo-driver: alert: " << line << "\n";
+        if (failure_) {
+            std::cerr << "zordc-demo-driver: " << *failure_ << "\n";
+            return 1;
+        }
+        if (!options_.until.empty()) return reachedUntil_ ? 0 : 1;
+        if (!installedInLog()) {
+            std::cerr << "zordc-demo-driver: the camera simulator does not report the firmware installed\n";
+            return 1;
+        }
+        std::cout << "the camera simulator reports the firmware installed\n";
+        return 0;
+    }
+
+private:
+    double elapsed() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    }
+
+    bool answer(const ZorDCFWAlertRequest& r) {
+        if (!confirmation_.empty() && r.message == confirmation_) {
+            std::cout << "alert answered Yes: " << r.message << "\n";
+            return true;
+        }
+        alerts_.push_back(r.message);
+        if (!failure_) failure_ = "the run was stopped by an alert";
+        return false;
+    }
+
+    void fail(const std::string& why) {
+        if (!failure_) failure_ = why;
+    }
+
+    void finish() {
+        if (finishing_) return;
+        finishing_ = true;
+        tick_->invalidate();
+        // Closing the wizard's window ends the application as the user's close does.
+        auto wizard = app_->mainWindowController();
+        if (wizard && wizard->isWindowLoaded() && wizard->window()) wizard->window()->performClose();
+        else app_->terminate(nullptr);
+    }
+
+    void step() {
+        if (finishing_) return;
+        if (failure_) return finish();
+        if (script_ && !script_->done()) return;
+        script_.reset();
+        if (ui::Application::shared().modalWindow()) return;
+        auto wizard = app_->mainWindowController();
+        if (!wizard || !wizard->currentPage()) return fail("the wizard has gone");
+        if (next_ >= plan().size()) return finish();
+        const Step& s = plan()[next_];
+        auto page = wizard->currentPage();
+        auto control = findView<ui::Control>(page->pageView(), [&](ui::Control& c) {
+            return c.action() == core::sel(s.action) && !c.isHiddenOrHasHiddenAncestor();
+        });
+        if (!control) return;
+        auto window = wizard->window();
+        window->display();
+        char name[64];
+        std::snprintf(name, sizeof name, "%02zu-%s.png", next_ + 1, s.page);
+        const std::string path = (std::filesystem::path(options_.shots) / name).string();
+        if (!window->writePNG(path)) return fail("cannot write " + path);
+        std::cout << "page " << s.page << ": " << path << "\n" << std::flush;
+        ++next_;
+        if (s.page == options_.until) {
+            reachedUntil_ = true;
+            return finish();
+        }
+        if (s.closeWindow) return finish();
+
+        script_ = std::make_unique<ui::testkit::EventScript>(window);
+        script_->at(0.3);  // long enough to be seen in a real window
+        if (s.clickFirstRow) {
+            auto table = findView<ui::TableView>(page->pageView(), [](ui::TableView& t) { return t.numberOfRows() > 0; });
+            if (!table) return fail("the " + std::string(s.page) + " page lists nothing");
+            script_->click(centreInWindow(*table, table->rectOfRow(0))).after(0.3);
+        }
+        if (!control->isEnabled()) return fail("the " + std::string(s.action) + " button is disabled");
+        script_->click(centreInWindow(*control, control->bounds()));
+        script_->start();
+    }
+
+    bool installedInLog() const {
+        std::ifstream log(options_.cameraLog);
+        std::string line;
+        while (std::getline(log, line))
+            if (line == "installed") return true;
+        return false;
+    }
+
+    Options options_;
+    std::shared_ptr<ZorDCFWUpdaterAppController> app_;
+    std::string confirmation_;
+    std::shared_ptr<core::Timer> tick_, watchdog_;
+    std::unique_ptr<ui::testkit::EventScript> script_;
+    std::chrono::steady_clock::time_point started_;
+    std::size_t next_ = 0;
+    std::vector<std::string> alerts_;
+    std::optional<std::string> failure_;
+    bool finishing_ = false;
+    bool reachedUntil_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--help" || a == "-h") {
+            usage(std::cout);
+            return 0;
+        } else if (a == "--shots" && hasValue) {
+            options.shots = argv[++i];
+        } else if (a == "--camera-log" && hasValue) {
+            options.cameraLog = argv[++i];
+        } else if (a == "--until" && hasValue) {
+            options.until = argv[++i];
+        } else if (a == "--time-limit" && hasValue) {
+            options.timeLimit = std::strtod(argv[++i], nullptr);
+        } else {
+            usage(std::cerr);
+            return 2;
+        }
+    }
+    bool knownPage = options.until.empty();
+    for (const auto& s : plan()) knownPage = knownPage || options.until == s.page;
+    if (options.shots.empty() || !knownPage || (options.until.empty() && options.cameraLog.empty()) ||
+        options.timeLimit <= 0) {
+        usage(std::cerr);
+        return 2;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options.shots, ec);
+    if (ec) {
+        std::cerr << "zordc-demo-driver: cannot make " << options.shots << ": " << ec.message() << "\n";
+        return 1;
+    }
+
+    auto app = ZorDCFWUpdaterLaunch();
+    if (!app) return 1;
+    Pilot pilot(options, app);
+    pilot.start();
+    if (!app->isTerminating()) ui::Application::shared().run();
+    return pilot.report();
+}
