@@ -5,6 +5,7 @@
 
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
 #include "XKUtilitiesDialog/XKUtilitiesDialog.h"
+#include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
 #include "controls/XKButton.h"
@@ -169,8 +170,17 @@ TEST_F(UpdateListPage, SelectionEnablesByTheOfferAndActionsUseIt) {
     table->selectRow(1, false);
     page_->openDetailURL(nullptr);
     EXPECT_EQ(opened_, std::vector<std::string>{"https://h/lens.html"});
+    // The choice is kept and confirmed before the licence opens; No keeps it on the list.
+    std::vector<ZorDCFWAlertRequest> asked;
+    auto previous = ZorDCFWAlert::setPresenter([&](const ZorDCFWAlertRequest& r) {
+        asked.push_back(r);
+        return false;
+    });
     page_->updateFirmware(nullptr);
+    ZorDCFWAlert::setPresenter(std::move(previous));
     EXPECT_EQ(wizard_->selectedUpdateInfoEntry(), wizard_->firmwareUpdateInfoArray()[1]);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, ZorDCFWAlertRequest::Kind::YesNo);
     page_->addLanguage(nullptr);
     EXPECT_EQ(wizard_->selectedUpdateInfoEntry(), wizard_->firmwareUpdateInfoArray()[0]);
 }

@@ -14,6 +14,7 @@
 #include "localize/XKLocalize.h"
 #include "ui/Application.h"
 #include "ui/testkit/TestKit.h"
+#include "ui/View.h"
 #include "views/XKView.h"
 
 namespace wizardtest {
@@ -80,9 +81,8 @@ void WizardFixture::SetUp() {
     cameraServer_ = std::make_unique<camtest::SimulatedCameraServer>(socket_, device_);
     ASSERT_TRUE(*cameraServer_);
 
-    update_server::Options options;
-    options.timeLimit = std::chrono::milliseconds(120'000);
-    server_ = std::make_unique<update_server::Server>(options);
+    serverOptions_.timeLimit = std::chrono::milliseconds(120'000);
+    server_ = std::make_unique<update_server::Server>(serverOptions_);
     ASSERT_TRUE(server_->start());
 
     ui::Application::resetForTesting();
@@ -139,8 +139,8 @@ void WizardFixture::TearDown() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-std::shared_ptr<camsim::CameraSim> WizardFixture::attach(camsim::CameraConfig config) {
-    auto sim = std::make_shared<camsim::CameraSim>(std::move(config), camsim::FaultPlan{});
+std::shared_ptr<camsim::CameraSim> WizardFixture::attach(camsim::CameraConfig config, camsim::FaultPlan faults) {
+    auto sim = std::make_shared<camsim::CameraSim>(std::move(config), std::move(faults));
     device_->set(sim);
     return sim;
 }
@@ -163,6 +163,13 @@ void WizardFixture::click(gfx::Point p) {
         app.runOnce(core::RunLoopMode::Default, core::now() + std::chrono::milliseconds(10));
     ASSERT_TRUE(script.done());
     app.runOnce(core::RunLoopMode::Default, core::now() + std::chrono::milliseconds(10));
+}
+
+void WizardFixture::clickView(const std::shared_ptr<ui::View>& view) {
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->window(), wizard_->window().get());
+    const gfx::Rect r = view->convertRectToView(view->bounds(), nullptr);
+    click({r.midX(), r.midY()});
 }
 
 std::vector<update_server::LoggedRequest> WizardFixture::exchanges() const {

@@ -61,14 +61,19 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::shared_ptr<camsim::CameraSim> attach(camsim::CameraConfig config);
+    std::shared_ptr<camsim::CameraSim> attach(camsim::CameraConfig config, camsim::FaultPlan faults = {});
     // Makes the wizard and loads its window (the opening page opens).
     void openWizard();
     // Clicks at a point of the wizard window and runs the loop until the click has been handled.
     void click(gfx::Point p);
     void clickNext() { click({620, 17}); }
+    // Clicks the middle of a view of the wizard window (a button of the page on display).
+    void clickView(const std::shared_ptr<ui::View>& view);
     std::vector<update_server::LoggedRequest> exchanges() const;
     static std::string localized(const char* key);
+
+    // The local update server's settings; a fixture may change them before SetUp.
+    update_server::Options serverOptions_;
 
     ipc::TestBus bus_;
     std::string folder_, socket_;

@@ -73,7 +73,9 @@ std::string firmwareAnswer(const Demand& demand, const AnswerContent& content) {
     root.append(XmlBuilderNode::whitespace("\n\t"));
     root.append(XmlBuilderNode::elementWithText(
         "license_agreement",
-        "Licence for the camera firmware & its menu languages.\n"
+        // Line breaks are written as the two characters backslash and "n", as the update servers
+        // do; the updater turns them into line feeds.
+        "Licence for the camera firmware & its menu languages.\\n"
         "You may install this firmware on cameras you own. <No warranty.>"));
     root.append(XmlBuilderNode::whitespace("\n\t"));
     auto& firmwares = root.append(XmlBuilderNode::element("firmwares"));

@@ -41,6 +41,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::Truncated, "truncated"},
     {Scenario::Redirect, "redirect"},
     {Scenario::ServerErrorFirstPost, "server-error-first-post"},
+    {Scenario::Oversized, "oversized"},
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -73,6 +74,9 @@ const char* reason(int status) {
     default: return "Status";
     }
 }
+
+// What an oversized file brings beyond its announced size.
+constexpr std::uint64_t kOversize = 4096;
 
 std::string header(int status, std::string_view contentType, std::uint64_t length,
                    std::string_view extra = {}) {
@@ -443,6 +447,12 @@ void Server::sendFile(int fd, const std::string& name, Scenario scenario) {
     if (scenario == Scenario::NotFound) return respond(fd, 404, "text/plain", "no such file\n");
     const std::string& bytes = fileContent(name);
     std::string_view body(bytes);
+    if (scenario == Scenario::Oversized) {
+        std::string longer = bytes;
+        for (std::uint64_t i = bytes.size(); i < bytes.size() + kOversize; ++i) longer += char(fileByte(name, i));
+        if (sendAll(fd, header(200, "application/octet-stream", longer.size()))) sendAll(fd, longer);
+        return;
+    }
     if (!sendAll(fd, header(200, "application/octet-stream", body.size()))) return;
     if (scenario == Scenario::Truncated) {
         sendAll(fd, body.substr(0, body.size() / 2));

@@ -173,6 +173,10 @@ TEST_F(UpdateServerTest, FilesHaveTheirSizeAndRecognisableBytes) {
     Reply cut = fetch(url("/firmware/a.bin"));
     EXPECT_EQ(cut.code, CURLE_PARTIAL_FILE);
     EXPECT_EQ(cut.body.size(), 50'000u);
+    server_->setScenario(Scenario::Oversized);
+    Reply longer = fetch(url("/firmware/1234_E_1300.bin"));
+    ASSERT_EQ(longer.body.size(), 100'000u + 4096u);
+    EXPECT_EQ(longer.body.substr(0, 100'000), r.body);
     server_->setScenario(Scenario::Redirect);
     EXPECT_EQ(fetch(url("/firmware/a.bin")).status, 302);
     Reply followed = fetch(url("/firmware/a.bin"), nullptr, "", "", true);

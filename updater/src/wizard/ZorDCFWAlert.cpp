@@ -13,6 +13,8 @@ std::string localized(const char* key) {
 bool showDialog(const ZorDCFWAlertRequest& request) {
     auto dialog = XKUtilitiesDialog::loadDialogType(XKUtilitiesDialog::kAlertDialogType);
     if (!dialog) return false;
+    if (!request.title.empty()) dialog->setWindowTitle(request.title);
+    if (request.kind == ZorDCFWAlertRequest::Kind::YesNo) return dialog->doAlertWithYESorNO(request.message) == 1;
     if (request.kind == ZorDCFWAlertRequest::Kind::Message) {
         dialog->doAlert(request.message);
         return false;
@@ -36,11 +38,15 @@ bool ZorDCFWAlert::show(const ZorDCFWAlertRequest& request) {
     return showDialog(request);
 }
 
-void ZorDCFWAlert::message(const std::string& message) {
-    show({ZorDCFWAlertRequest::Kind::Message, message, {}, {}});
+void ZorDCFWAlert::message(const std::string& message, const std::string& title) {
+    show({ZorDCFWAlertRequest::Kind::Message, message, title, {}, {}});
+}
+
+bool ZorDCFWAlert::yesNo(const std::string& message, const std::string& title) {
+    return show({ZorDCFWAlertRequest::Kind::YesNo, message, title, {}, {}});
 }
 
 bool ZorDCFWAlert::retry(const char* key) {
-    return show({ZorDCFWAlertRequest::Kind::RetryCancel, localized(key), localized("IDFS_RETRY"),
+    return show({ZorDCFWAlertRequest::Kind::RetryCancel, localized(key), {}, localized("IDFS_RETRY"),
                  localized("IDFS_CANCEL")});
 }

@@ -3,6 +3,8 @@
 #include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
 
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageLicense.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectLang.h"
 #include "controls/XKButton.h"
 #include "controls/XKButtonCell.h"
 #include "core/Format.h"
@@ -225,9 +227,9 @@ void ZorDCFWUpPageSelectProgram::saveUpdateInfo() {
 }
 
 void ZorDCFWUpPageSelectProgram::updateFirmware(const std::shared_ptr<core::Object>&) {
-    // The licence page that follows the choice comes with the download; until then the choice is
-    // kept and the list stays.
     saveUpdateInfo();
+    auto w = ZorDCFWMainWindowController::latestWindowController();
+    if (w && w->selectedUpdateInfoEntry()) w->goToPage(core::make<ZorDCFWUpPageLicense>());
 }
 
 void ZorDCFWUpPageSelectProgram::addLanguage(const std::shared_ptr<core::Object>&) {
@@ -239,7 +241,7 @@ void ZorDCFWUpPageSelectProgram::addLanguage(const std::shared_ptr<core::Object>
             w->setSelectedAdditionalInfo(nullptr);
             break;
         }
-    // The language page comes with the download; until then the choice is kept and the list stays.
+    w->goToPage(core::make<ZorDCFWUpPageSelectLang>());
 }
 
 void ZorDCFWUpPageSelectProgram::openDetailURL(const std::shared_ptr<core::Object>&) {

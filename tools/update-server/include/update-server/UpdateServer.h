@@ -38,6 +38,7 @@ enum class Scenario {
     Truncated,             // files announce their whole length and send half of it
     Redirect,              // files answer with a redirect to their real place
     ServerErrorFirstPost,  // the first exchange answers 500, later ones new firmware
+    Oversized,             // files are 4 KiB longer than the answer's file_size says
 };
 
 std::optional<Scenario> scenarioFromName(std::string_view name);

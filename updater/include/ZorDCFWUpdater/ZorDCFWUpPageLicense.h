@@ -1,0 +1,50 @@
+#pragma once
+// ZorDCFWUpPageLicense: the licence of the chosen update, read from "PageLicense". Before it opens
+// it asks the user to confirm the update (yes or no); once open it shows the licence text of the
+// server's answer, read-only. Agree goes on to the updating page, which does the download and the
+// transfer before it opens; disagree goes back to the update list, built from the state the
+// wizard still holds.
+
+#include <memory>
+#include <string>
+
+#include "ZorDCFWUpdater/ZorDCFWUpPage.h"
+
+namespace ui {
+class Button;
+class TextView;
+}  // namespace ui
+
+class ZorDCFWUpPageLicense : public ZorDCFWUpPage {
+public:
+    static constexpr const char* kNibFileName = "PageLicense";
+
+    bool init() override;
+    std::shared_ptr<ui::View> pageView() const override { return pageView_; }
+    bool pageWillOpen() override;
+    void pageDidOpen() override;
+    void awakeFromNib();
+
+    void agreeToLicenseAgreement(const std::shared_ptr<core::Object>& sender);
+    void disagreeToLicenseAgreement(const std::shared_ptr<core::Object>& sender);
+
+    // The licence as the server writes it, with each two-character "\n" turned into a line feed.
+    static std::string displayText(const std::string& licence);
+
+    const std::shared_ptr<ui::TextView>& licenseTextView() const { return licenseTextView_; }
+    const std::shared_ptr<ui::Button>& agreeButton() const { return agreeButton_; }
+    const std::shared_ptr<ui::Button>& disagreeButton() const { return disagreeButton_; }
+
+    const core::SelectorTable& selectorTable() const override;
+
+private:
+    void setPageView(const std::shared_ptr<ui::View>& v) { pageView_ = v; }
+    void setLicenseTextView(const std::shared_ptr<ui::View>& v);
+    void setAgreeButton(const std::shared_ptr<ui::View>& v);
+    void setDisagreeButton(const std::shared_ptr<ui::View>& v);
+
+    std::shared_ptr<ui::View> pageView_;
+    std::shared_ptr<ui::TextView> licenseTextView_;
+    std::shared_ptr<ui::Button> agreeButton_;
+    std::shared_ptr<ui::Button> disagreeButton_;
+};

@@ -1,0 +1,137 @@
+// The updating page: construction, the update step of pageWillOpen and the transfer to the camera.
+
+#include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
+
+#include "XKProgress2Dialog/XKProgress2DlgController.h"
+#include "ZorDCFWUpdater/ZorDCFWAlert.h"
+#include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageComplete.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
+#include "core/ReleasePool.h"
+#include "localize/XKLocalize.h"
+#include "ui/Button.h"
+#include "ui/InterfaceLoader.h"
+#include "ui/Window.h"
+
+namespace {
+
+std::string localized(const char* key) {
+    auto l = XKLocalize::getLocalizeObject();
+    return l ? l->getLocalizedString(key) : std::string();
+}
+
+// The camera library's general failure: a transfer that failed without saying why.
+constexpr std::int32_t kGeneralFailure = 0x42000;
+// The helper service cannot be reached.
+constexpr std::int32_t kNoHelper = -1;
+
+}  // namespace
+
+bool ZorDCFWUpPageUpdating::init() {
+    if (!ZorDCFWUpPage::init()) return false;
+    ui::InterfaceLoadResult r = ui::InterfaceLoader::loadNamed(kNibFileName, shared_from_this());
+    return r.ok && pageView_;
+}
+
+void ZorDCFWUpPageUpdating::setNextPageButton(const std::shared_ptr<ui::View>& v) {
+    nextPageButton_ = std::dynamic_pointer_cast<ui::Button>(v);
+}
+
+void ZorDCFWUpPageUpdating::awakeFromNib() {
+    if (auto l = XKLocalize::getLocalizeObject()) l->localizeObjectsRelativeTo(pageView_);
+}
+
+void ZorDCFWUpPageUpdating::pageDidOpen() {
+    auto w = ZorDCFWMainWindowController::latestWindowController();
+    const bool language = w && w->selectedAdditionalInfo();
+    if (ui::Window* window = pageView_->window())
+        window->setTitle(localized(language ? "IDFS_ADD_LANGUAGE_TO_CAMERA" : "IDFS_UPDATE_CAMERA"));
+}
+
+void ZorDCFWUpPageUpdating::nextPage(const std::shared_ptr<core::Object>&) {
+    if (auto w = ZorDCFWMainWindowController::latestWindowController())
+        w->goToPage(core::make<ZorDCFWUpPageComplete>());
+}
+
+bool ZorDCFWUpPageUpdating::pageWillOpen() {
+    for (;;) {
+        core::ReleasePool pool;
+        const Pass pass = updatePass();
+        if (pass != Pass::Retry) return pass == Pass::Done;
+    }
+}
+
+ZorDCFWUpPageUpdating::Pass ZorDCFWUpPageUpdating::updatePass() {
+    auto w = ZorDCFWMainWindowController::latestWindowController();
+    if (!w) return Pass::Refused;
+    auto& app = ui::Application::shared();
+    auto dialog = core::make<XKProgress2DlgController>();
+    if (!dialog) return Pass::Refused;
+    const bool languageWithAddress =
+        ZorDCFWUpInfoEntry::offerText(w->selectedAdditionalInfo(), kZorDCFWResponseDictionaryURLKey).has_value();
+    dialog->setWindowTitle(localized(languageWithAddress ? "IDFS_ADD_LANGUAGE_TO_CAMERA" : "IDFS_UPDATE_CAMERA"));
+    dialog->setIndeterminate(true);
+    dialog->setMessage1(localized("IDFS_MSG_FIRMUP_PRG_TRANSCAM"));
+    ui::ModalSessionPtr session = dialog->showProgressSimple();
+    const auto close = [&] {
+        if (session) app.endModalSession(session);
+        session.reset();
+        dialog->CloseProgress();
+        dialog.reset();
+    };
+
+    if (!w->isNetworkConnectedWithModalSession(session)) {
+        close();
+        return ZorDCFWAlert::retry("IDFS_ERR_INTERNET_COMMUNICATION") ? Pass::Retry : Pass::Refused;
+    }
+
+    std::optional<ZorDCError> error;
+    const bool downloaded = downloadUpdaterFromServer(&error, session, *dialog);
+    bool transferred = false;
+    if (downloaded) {
+        transferred = transferUpdaterToDevice(&error, session);
+        // A refusal must never read as success, whatever the handler left in the error.
+        if (!transferred && !error) error = ZorDCError{ZorDCComHandlerErrorDomain, kGeneralFailure};
+    }
+    close();
+
+    if (error) {
+        ZorDCFWMainWindowController::showError(*error, nullptr);
+        // The camera or the helper failed during the transfer: the wizard starts over. This page
+        // and the licence page are released by the switch once the event is over.
+        if (error->domain == ZorDCComHandlerErrorDomain) w->goToPage(core::make<ZorDCFWUpPageOpening>());
+        return Pass::Refused;
+    }
+    if (dlStatus_ == kDLCancelled) return Pass::Refused;
+    // No chosen file arrived (refused, cut short, not found, no connection): nothing went to the
+    // camera, and the user may try the download again.
+    if (!downloaded) return ZorDCFWAlert::retry("IDFS_ERR_INTERNET_COMMUNICATION") ? Pass::Retry : Pass::Refused;
+    return Pass::Done;
+}
+
+bool ZorDCFWUpPageUpdating::transferUpdaterToDevice(ZorDCErrorOut error, const ui::ModalSessionPtr& session) {
+    if (error) error->reset();
+    auto w = ZorDCFWMainWindowController::latestWindowController();
+    auto entry = w ? w->selectedUpdateInfoEntry() : nullptr;
+    auto device = entry ? entry->deviceInfo() : nullptr;
+    auto handler = device ? w->deviceComHandlerWithType(device->deviceComHandlerType()) : nullptr;
+    if (!handler) {
+        if (error) *error = ZorDCError{ZorDCComHandlerErrorDomain, kNoHelper};
+        return false;
+    }
+    const ZorDCPumpInvocation pump = [session] {
+        if (session) ui::Application::shared().runModalSession(session, false);
+    };
+    return handler->transferFWData(fwData_, langData_, device, pump, error);
+}
+
+const core::SelectorTable& ZorDCFWUpPageUpdating::selectorTable() const {
+    using P = ZorDCFWUpPageUpdating;
+    static const core::SelectorTable table(ZorDCFWUpPage::selectorTable(), {
+        {core::sel("setPageView:"), core::method<&P::setPageView>()},
+        {core::sel("setNextPageButton:"), core::method<&P::setNextPageButton>()},
+        {core::sel("nextPage:"), core::method<&P::nextPage>()},
+        {core::sel("awakeFromNib"), core::method<&P::awakeFromNib>()},
+    });
+    return table;
+}

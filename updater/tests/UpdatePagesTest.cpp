@@ -1,0 +1,295 @@
+// The pages after the update list on their own: the licence text, the download's counters, time
+// line and judgement of a file, the complete page's look at the other devices and the language
+// page's list and checks, with a wizard whose shared state the test fills.
+
+#include <gtest/gtest.h>
+
+#include "WizardFixture.h"
+#include "XKProgress2Dialog/XKProgress2DlgController.h"
+#include "ZorDCFWUpdater/ZorDCFWAlert.h"
+#include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageComplete.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageLicense.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectLang.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
+#include "ZorDCFWUpdater/ZorDLProgressContext.h"
+#include "controls/XKButton.h"
+#include "core/Bundle.h"
+#include "core/Format.h"
+#include "localize/XKLocalize.h"
+#include "ui/PopUpButton.h"
+#include "ui/TextField.h"
+#include "ui/testkit/TestKit.h"
+#include "views/XKView.h"
+
+namespace {
+
+using Offer = core::Dictionary;
+
+ZorDCFWOffer offer(Offer d) { return std::make_shared<const Offer>(std::move(d)); }
+
+std::shared_ptr<ZorDCFWUpInfoEntry> entry(std::string pid, std::int32_t type, std::optional<std::string> version) {
+    auto e = core::make<ZorDCFWUpInfoEntry>();
+    e->setDeviceInfo(ZorDCComDeviceInfo::initWithProductID(std::move(pid), 1, type));
+    if (version) e->setFirmwareInfoDictionary(offer({{"version", core::Value(*version)}}));
+    return e;
+}
+
+TEST(LicenceText, EachBackslashNBecomesALineFeedAndNothingElseChanges) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"One.\\nTwo.", "One.\nTwo."},
+        {"No breaks here.", "No breaks here."},
+        {"\\\\nx", "\\\nx"},  // a backslash before the pair stays
+        {"\\n\\n", "\n\n"},
+        {"tab\there\r\\t", "tab\there\r\\t"},
+        {"ends with \\", "ends with \\"},
+        {"\\N", "\\N"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(ZorDCFWUpPageLicense::displayText(in), out) << in;
+}
+
+TEST(DownloadProgressContext, PercentageIsClampedAndShowsAStartedRun) {
+    struct Case {
+        std::int64_t done, total;
+        std::int32_t percent;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{5, 0, 0}, Case{0, 1'000'000, 0}, Case{1, 1'000'000, 1},
+                          Case{500'000, 1'000'000, 50}, Case{2'000'000, 1'000'000, 100},
+                          Case{1'000'000, 1'000'000, 100}, Case{999'999, 1'000'000, 99}}) {
+        ZorDLProgressContext context;
+        context.setTotalBytes(c.total);
+        context.incrementTransferedBytes(c.done);
+        EXPECT_EQ(context.percentage(), c.percent) << c.done << "/" << c.total;
+    }
+}
+
+class UpdatePages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        XKViewRegisterClasses();
+        XKCustomControlRegisterClasses();
+        XKProgress2DialogRegisterClasses();
+        auto table = core::Bundle::mainBundle()->pathForResource("localizeStrings", "zlc");
+        ASSERT_TRUE(table);
+        XKLocalize::setEnvironmentLookup([](const char* name) -> std::optional<std::string> {
+            if (std::string(name) == "LANG") return std::string("en_US.UTF-8");
+            return std::nullopt;
+        });
+        XKLocalize::localizeObject(*table);
+        previousPresenter_ = ZorDCFWAlert::setPresenter([this](const ZorDCFWAlertRequest& r) {
+            alerts_.push_back(r);
+            return false;
+        });
+        previousClock_ = ZorDCFWUpPageUpdating::setDownloadClock(clock_);
+        wizard_ = core::make<ZorDCFWMainWindowController>();
+        ASSERT_TRUE(wizard_);
+    }
+    void TearDown() override {
+        wizard_.reset();
+        ZorDCFWUpPageUpdating::setDownloadClock(previousClock_);
+        ZorDCFWAlert::setPresenter(std::move(previousPresenter_));
+        XKLocalize::setEnvironmentLookup(nullptr);
+    }
+    static std::string key(const char* k) { return XKLocalize::getLocalizeObject()->getLocalizedString(k); }
+
+    ui::testkit::HeadlessSession session_;
+    std::shared_ptr<core::TestClock> clock_ = std::make_shared<core::TestClock>();
+    std::shared_ptr<core::Clock> previousClock_;
+    ZorDCFWAlert::Presenter previousPresenter_;
+    std::vector<ZorDCFWAlertRequest> alerts_;
+    std::shared_ptr<ZorDCFWMainWindowController> wizard_;
+};
+
+TEST_F(UpdatePages, TheTimeLineGivesTheElapsedTimeAndOnceARateIsKnownWhatRemains) {
+    struct Case {
+        std::int64_t elapsed, bytes, total;
+        std::string clock, remaining;  // remaining: the amount and unit, or empty for one line
+    };
+    const std::string min = key("IDFS_UNIT_MIN"), sec = key("IDFS_UNIT_SEC");
+    const std::vector<Case> cases = {
+        {3725, 0, 1'000'000, "01:02:05", ""},
+        {10, 100'000, 1'000'000, "00:00:10", "1" + min},  // 90 s left
+        {5, 0, 1'000'000, "00:00:05", ""},                // nothing yet: no rate
+        {0, 500, 1'000, "00:00:00", ""},                  // no time yet
+        {10, 5, 1'000, "00:00:10", ""},                   // fewer bytes than seconds: the rate is 0
+        {10, 10'000, 70'000, "00:00:10", "60" + sec},     // exactly a minute shows in seconds
+        {10, 10'000, 71'000, "00:00:10", "1" + min},      // 61 s
+        {10, 100'000, 100'000, "00:00:10", "0" + sec},
+    };
+    const std::string remainingFormat = XKLocalize::getLocalizeObject()->getLocalizedStringWithReplaceEscape("IDFS_REMAINING_TIME");
+    for (const Case& c : cases) {
+        const core::TimePoint start = clock_->now() - std::chrono::seconds(c.elapsed);
+        std::string expected = key("IDFS_ELAPSE_TIME") + ": " + c.clock + "\n";
+        if (!c.remaining.empty()) expected += core::format(remainingFormat, {core::Value(c.remaining)});
+        EXPECT_EQ(ZorDCFWUpPageUpdating::createPastTimeStringWithStartDate(start, c.bytes, c.total), expected)
+            << c.elapsed << " s, " << c.bytes << " of " << c.total;
+    }
+    EXPECT_NE(remainingFormat.find("%@"), std::string::npos);
+}
+
+TEST_F(UpdatePages, OtherDevicesCountOnlyWithNewerFirmwareAndAnotherProductIdentifier) {
+    const std::string body = "ZORE0123_SIMBODY_00000100_0042", lens = "ZORL0456_SIMLENS_00000110_0043";
+    struct Case {
+        std::vector<std::shared_ptr<ZorDCFWUpInfoEntry>> list;
+        std::size_t selected;
+        bool other;
+    };
+    const std::vector<Case> cases = {
+        {{entry(body, 1, "0200"), entry(lens, 2, "0200")}, 0, true},   // the lens is newer too
+        {{entry(body, 1, "0200"), entry(lens, 2, "0100")}, 0, false},  // only the body was
+        {{entry(body, 1, "0200"), entry(body, 1, "0300"), entry(lens, 2, std::nullopt)}, 0, false},
+        {{entry(body, 1, "0200"), entry(lens, 2, "0200")}, 1, true},
+    };
+    for (const Case& c : cases) {
+        wizard_->setFirmwareUpdateInfoArray(c.list);
+        wizard_->setSelectedUpdateInfoEntry(c.list[c.selected]);
+        auto page = core::make<ZorDCFWUpPageComplete>();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->hasOtherDeviceCanUpdate(), c.other) << &c - cases.data();
+    }
+}
+
+TEST_F(UpdatePages, TheLanguagePopUpListsOffersWithACommentOnceEach) {
+    auto popup = core::make<ui::PopUpButton>(gfx::Rect{0, 0, 200, 24});
+    ASSERT_TRUE(popup);
+    const ZorDCFWOfferList offers = {
+        offer({{"language_code", core::Value("ITA")}, {"comment", core::Value("Italian")}}),
+        offer({{"language_code", core::Value("DAN")}}),  // no comment: not listed
+        offer({{"language_code", core::Value("NLD")}, {"comment", core::Value("Dutch")}}),
+        offer({{"language_code", core::Value("ITB")}, {"comment", core::Value("Italian")}}),
+    };
+    popup->addItemWithTitle("");
+    ZorDCFWUpPageSelectLang::addLanguageItemsIntoPopupButton(*popup, offers);
+    EXPECT_EQ(popup->popUpCell()->itemTitles(), (std::vector<std::string>{"", "Dutch", "Italian"}));
+    // The later of two offers with one comment is the one listed.
+    const core::Dictionary* italian = popup->itemAtIndex(2)->representedObject().dictionary();
+    ASSERT_TRUE(italian);
+    EXPECT_EQ((*italian)["language_code"], core::Value("ITB"));
+    EXPECT_TRUE(popup->itemAtIndex(0)->representedObject().isNull());
+
+    EXPECT_EQ(ZorDCFWUpPageSelectLang::selectFromAdditionalInfoArray(offers, std::string("0100")), offers);
+    const auto kept = ZorDCFWUpPageSelectLang::additionalInfoArrayFromArray(offers, {"ITA", "NLD", "FRA"});
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0], offers[1]);
+    EXPECT_EQ(kept[1], offers[3]);
+}
+
+TEST_F(UpdatePages, TheLanguagePageRefusesALanguageTheBodyHasAndPulsesAddForAnOffer) {
+    auto body = entry("ZORE0123_SIMBODY_00000100_0042", 1, "0100");
+    body->deviceInfo()->setLanguageCodeArray(ZorDCLanguageCodes{"ENU", "ITA"});
+    body->setAdditionalInfoArray(ZorDCFWOfferList{
+        offer({{"language_code", core::Value("ITA")}, {"comment", core::Value("Italian")}}),
+        offer({{"language_code", core::Value("DAN")}, {"comment", core::Value("Danish")}}),
+    });
+    wizard_->setFirmwareUpdateInfoArray({body});
+    wizard_->setSelectedUpdateInfoEntry(body);
+    auto page = core::make<ZorDCFWUpPageSelectLang>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->pageWillOpen());
+    // Not newer: the message keeps the state the description gives it.
+    EXPECT_TRUE(page->updateBodyMessageTextField()->isHidden());
+    const auto& popup = page->languagePopupButton();
+    const auto& add = page->addButton();
+
+    popup->selectItemAtIndex(2);
+    page->selectLanguage(popup);
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_TRUE(add->isAnimating());
+    popup->selectItemAtIndex(1);
+    page->selectLanguage(popup);
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_FALSE(add->isAnimating());
+
+    popup->selectItemAtIndex(2);  // Italian, which the body has
+    page->addLanguage(nullptr);
+    ASSERT_EQ(alerts_.size(), 1u);
+    EXPECT_EQ(alerts_[0].kind, ZorDCFWAlertRequest::Kind::Message);
+    EXPECT_EQ(alerts_[0].message, key("IDFS_MSG_ALREADY_ADDED_SELECT_LANGUAGE"));
+    EXPECT_EQ(alerts_[0].title, key("IDFS_ADD_LANGUAGE_TO_CAMERA"));
+    EXPECT_FALSE(wizard_->selectedAdditionalInfo());
+    EXPECT_EQ(popup->indexOfSelectedItem(), 2);
+
+    // Danish: chosen, and the licence page asks to confirm with the language title (No here).
+    popup->selectItemAtIndex(3);
+    page->addLanguage(nullptr);
+    ASSERT_EQ(alerts_.size(), 2u);
+    EXPECT_EQ(alerts_[1].kind, ZorDCFWAlertRequest::Kind::YesNo);
+    EXPECT_EQ(alerts_[1].title, key("IDFS_ADD_LANGUAGE_TO_CAMERA"));
+    ASSERT_TRUE(wizard_->selectedAdditionalInfo());
+    EXPECT_EQ((*wizard_->selectedAdditionalInfo())["language_code"], core::Value("DAN"));
+}
+
+}  // namespace
+
+namespace wizardtest {
+namespace {
+
+// A file through the download on its own, against the local server.
+class DownloadJudgement : public WizardFixture {
+protected:
+    DownloadJudgement() { serverOptions_.fileSize = 10'000; }
+};
+
+TEST_F(DownloadJudgement, OnlyAWholeFileOfTheAnnouncedSizeWithA2xxStatusCounts) {
+    openWizard();
+    auto page = core::make<ZorDCFWUpPageUpdating>();
+    ASSERT_TRUE(page);
+    auto dialog = core::make<XKProgress2DlgController>();
+    ASSERT_TRUE(dialog);
+    auto session = dialog->showProgressSimple();
+    const std::string base = server_->baseURL();
+    struct Case {
+        std::string address;
+        std::int64_t announced;
+        bool arrives;
+    };
+    const std::vector<Case> cases = {
+        {base + "/firmware/a.bin", 10'000, true},
+        {base + "/firmware/a.bin", 0, true},         // no size on offer: the body limit holds
+        {base + "/firmware/a.bin", 10'001, false},   // shorter than the offer says
+        {base + "/firmware/a.bin", 9'999, false},    // longer: stopped
+        {base + "/status/300", 0, false},            // a body, but no success
+        {base + "/status/203", 0, true},
+        {base + "/status/404", 0, false},
+        {base + "/no-answer", 0, false},
+        {"", 0, false},
+        {"ftp://127.0.0.1/a.bin", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address + " announced " + std::to_string(c.announced));
+        ZorDLProgressContext context;
+        context.setTotalBytes(c.announced);
+        auto data = page->downloadFileFromURL(c.address, session, *dialog, context, c.announced);
+        EXPECT_EQ(data.has_value(), c.arrives);
+        EXPECT_EQ(page->dlStatus(), c.arrives ? ZorDCFWUpPageUpdating::kDLFinished : ZorDCFWUpPageUpdating::kDLFailed);
+    }
+    ui::Application::shared().endModalSession(session);
+    dialog->CloseProgress();
+}
+
+TEST_F(DownloadJudgement, NoAddressOnOfferIsAServerSideError) {
+    openWizard();
+    auto body = core::make<ZorDCFWUpInfoEntry>();
+    body->setDeviceInfo(ZorDCComDeviceInfo::initWithProductID(kBodyId, 1, ZorDCComDeviceInfo::kDeviceBody));
+    body->setFirmwareInfoDictionary(std::make_shared<const core::Dictionary>(core::Dictionary{{"version", core::Value("0200")}}));
+    wizard_->setSelectedUpdateInfoEntry(body);
+    wizard_->setSelectedAdditionalInfo(std::make_shared<const core::Dictionary>(core::Dictionary{{"comment", core::Value("x")}}));
+    auto page = core::make<ZorDCFWUpPageUpdating>();
+    auto dialog = core::make<XKProgress2DlgController>();
+    auto session = dialog->showProgressSimple();
+    std::optional<ZorDCError> error;
+    EXPECT_FALSE(page->downloadUpdaterFromServer(&error, session, *dialog));
+    EXPECT_EQ(error, (ZorDCError{ZorDCComServerErrorDomain, -1}));
+    ui::Application::shared().endModalSession(session);
+    dialog->CloseProgress();
+    // Through the page: the wizard's error alert, and the page does not open.
+    EXPECT_FALSE(page->pageWillOpen());
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->shown()[0].message, ZorDCFWMainWindowController::errorText({ZorDCComServerErrorDomain, -1}));
+    // Nothing but the network check was fetched.
+    for (const auto& r : server_->requestLog()) EXPECT_EQ(r.path, "/soft/pv20/check/index.html");
+}
+
+}  // namespace
+}  // namespace wizardtest

@@ -1,0 +1,438 @@
+// The wizard from the user's choice to a finished update, against the real helper, the simulated
+// camera and the local update server, driven by clicks on the pages' buttons; alerts come from the
+// answer queue. What the camera received is read from the simulator's logs.
+
+#include <signal.h>
+
+#include <atomic>
+
+#include "WizardFixture.h"
+#include "Vsk/VskProtocol.h"
+#include "Vsk/VskSettings.h"
+#include "XKProgress2Dialog/XKProgress2DlgController.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageComplete.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageLicense.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectLang.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
+#include "controls/XKButton.h"
+#include "core/ReleasePool.h"
+#include "core/RunLoop.h"
+#include "core/Timer.h"
+#include "ipc/Connection.h"
+#include "ui/ImageView.h"
+#include "ui/PopUpButton.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+#include "ui/Window.h"
+
+namespace wizardtest {
+namespace {
+
+using update_server::Scenario;
+
+constexpr std::uint64_t kFileSize = 64 * 1024;
+
+// The wizard's camera, which accepts what it checked at the first status poll.
+camsim::CameraConfig updatableCamera() {
+    camsim::CameraConfig c = wizardCamera();
+    c.firmwareStatus = {{0x2001, 2}};
+    return c;
+}
+
+class WizardUpdate : public WizardFixture {
+protected:
+    WizardUpdate() {
+        serverOptions_.fileSize = kFileSize;
+        serverOptions_.slowPiece = 2048;
+        serverOptions_.slowPause = std::chrono::milliseconds(10);
+    }
+
+    template <class P>
+    std::shared_ptr<P> page() const {
+        return std::dynamic_pointer_cast<P>(wizard_->currentPage());
+    }
+
+    // Opening page, Next, and the update list of the scenario.
+    void toList(Scenario scenario) {
+        server_->setScenario(scenario);
+        openWizard();
+        clickNext();
+        ASSERT_TRUE(page<ZorDCFWUpPageSelectProgram>()) << ::testing::PrintToString(alerts_->texts());
+    }
+    void clickRow(int row) {
+        const auto& table = page<ZorDCFWUpPageSelectProgram>()->tableView();
+        const gfx::Rect r = table->convertRectToView(table->rectOfRow(row), nullptr);
+        click({r.midX(), r.midY()});
+        ASSERT_EQ(table->selectedRow(), row);
+    }
+    // A row of the list, Update, Yes: the licence page.
+    void toLicenceForRow(int row) {
+        ASSERT_NO_FATAL_FAILURE(clickRow(row));
+        alerts_->push({true, {}});
+        clickView(page<ZorDCFWUpPageSelectProgram>()->updateButton());
+        ASSERT_TRUE(page<ZorDCFWUpPageLicense>()) << ::testing::PrintToString(alerts_->texts());
+    }
+    // Add Language, the first offer, Add, Yes: the licence page.
+    void toLicenceForLanguage() {
+        clickView(page<ZorDCFWUpPageSelectProgram>()->addLanguageButton());
+        auto lang = page<ZorDCFWUpPageSelectLang>();
+        ASSERT_TRUE(lang);
+        const auto& popup = lang->languagePopupButton();
+        ASSERT_EQ(popup->numberOfItems(), 3);
+        popup->selectItemAtIndex(2);
+        popup->sendAction(popup->action(), popup->target());
+        ASSERT_TRUE(lang->addButton()->isEnabled());
+        alerts_->push({true, {}});
+        clickView(lang->addButton());
+        ASSERT_TRUE(page<ZorDCFWUpPageLicense>()) << ::testing::PrintToString(alerts_->texts());
+    }
+    static std::vector<std::uint8_t> served(const std::optional<std::string>& url) {
+        const std::string name = url ? url->substr(url->rfind('/') + 1) : std::string();
+        std::vector<std::uint8_t> bytes(kFileSize);
+        for (std::uint64_t i = 0; i < kFileSize; ++i) bytes[i] = update_server::fileByte(name, i);
+        return bytes;
+    }
+    std::optional<std::string> firmwareURL() const {
+        return ZorDCFWUpInfoEntry::offerText(wizard_->selectedUpdateInfoEntry()->firmwareInfoDictionary(),
+                                             kZorDCFWResponseDictionaryURLKey);
+    }
+    std::optional<std::string> languageURL() const {
+        return ZorDCFWUpInfoEntry::offerText(wizard_->selectedAdditionalInfo(), kZorDCFWResponseDictionaryURLKey);
+    }
+    void expectStartedOver() {
+        EXPECT_TRUE(page<ZorDCFWUpPageOpening>());
+        EXPECT_TRUE(wizard_->deviceInfoArray().empty());
+        EXPECT_FALSE(wizard_->serverResponseDictionary());
+        EXPECT_TRUE(wizard_->firmwareUpdateInfoArray().empty());
+        EXPECT_FALSE(wizard_->selectedUpdateInfoEntry());
+        EXPECT_FALSE(wizard_->selectedAdditionalInfo());
+    }
+    static std::vector<std::uint16_t> formats(const camsim::CameraSim& sim) {
+        std::vector<std::uint16_t> f;
+        for (const auto& info : sim.objectInfos()) f.push_back(info.format);
+        return f;
+    }
+    static std::uint64_t downloads(const std::vector<update_server::LoggedRequest>& log) {
+        std::uint64_t n = 0;
+        for (const auto& r : log) n += r.path.rfind("/firmware/", 0) == 0 || r.path.rfind("/language/", 0) == 0;
+        return n;
+    }
+};
+
+TEST_F(WizardUpdate, AFirmwareUpdateRunsFromTheListToTheCompletePageAndStartsOver) {
+    auto sim = attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+    ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::YesNo);
+    EXPECT_EQ(alerts_->shown()[0].title, localized("IDFS_UPDATE_CAMERA"));
+    EXPECT_EQ(alerts_->shown()[0].message, localized("IDFS_MSG_CONFIRM_UPDATE_CAMERA"));
+    EXPECT_EQ(wizard_->window()->title(), localized("IDFS_LICENCE_AGREEMENT"));
+    // The server writes its line breaks as backslash and n.
+    EXPECT_EQ(page<ZorDCFWUpPageLicense>()->licenseTextView()->string(),
+              "Licence for the camera firmware & its menu languages.\n"
+              "You may install this firmware on cameras you own. <No warranty.>");
+    EXPECT_TRUE(sim->objectInfos().empty());
+
+    clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+    ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(alerts_->shown().size(), 1u) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(formats(*sim), std::vector<std::uint16_t>{0xB001});
+    EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
+    EXPECT_TRUE(sim->installed());
+    EXPECT_EQ(wizard_->window()->title(), localized("IDFS_UPDATE_CAMERA"));
+
+    clickView(page<ZorDCFWUpPageUpdating>()->nextPageButton());
+    auto complete = page<ZorDCFWUpPageComplete>();
+    ASSERT_TRUE(complete);
+    // The description hides it; the page shows it every time.
+    EXPECT_FALSE(complete->updateOtherDeviceButton()->isHidden());
+    // The lens has newer firmware on offer too.
+    EXPECT_TRUE(complete->hasOtherDeviceCanUpdate());
+
+    const std::size_t posts = exchanges().size();
+    clickView(complete->updateOtherDeviceButton());
+    expectStartedOver();
+    // The next device is attached; Next asks it and the server afresh.
+    auto next = attach(updatableCamera());
+    clickNext();
+    ASSERT_TRUE(page<ZorDCFWUpPageSelectProgram>()) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_FALSE(next->operations().empty());
+    EXPECT_GT(exchanges().size(), posts);
+}
+
+TEST_F(WizardUpdate, DisagreeGoesBackToTheListWithoutAskingAgain) {
+    auto sim = attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+    ASSERT_NO_FATAL_FAILURE(toLicenceForRow(1));
+    const std::size_t posts = exchanges().size();
+    sim->clearLogs();
+    clickView(page<ZorDCFWUpPageLicense>()->disagreeButton());
+    ASSERT_TRUE(page<ZorDCFWUpPageSelectProgram>());
+    EXPECT_EQ(exchanges().size(), posts);
+    EXPECT_TRUE(sim->operations().empty());
+    EXPECT_EQ(downloads(server_->requestLog()), 0u);
+}
+
+TEST_F(WizardUpdate, NoToTheConfirmationKeepsTheList) {
+    attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+    ASSERT_NO_FATAL_FAILURE(clickRow(0));
+    alerts_->push({false, {}});
+    clickView(page<ZorDCFWUpPageSelectProgram>()->updateButton());
+    EXPECT_TRUE(page<ZorDCFWUpPageSelectProgram>());
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::YesNo);
+}
+
+TEST_F(WizardUpdate, ALanguageGoesAloneOrAfterNewerFirmware) {
+    struct Case {
+        Scenario scenario;
+        std::uint16_t format;
+        bool firmwareToo;
+    };
+    for (const Case& c : {Case{Scenario::LanguageOnOffer, 0xB011, false},
+                          Case{Scenario::LanguageAndFirmware, 0xB021, true}}) {
+        SCOPED_TRACE(std::string(update_server::scenarioName(c.scenario)));
+        auto sim = attach(updatableCamera());
+        ASSERT_NO_FATAL_FAILURE(toList(c.scenario));
+        ASSERT_NO_FATAL_FAILURE(toLicenceForLanguage());
+        EXPECT_EQ(alerts_->shown().back().title, localized("IDFS_ADD_LANGUAGE_TO_CAMERA"));
+        server_->clearLog();
+        clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+        ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_EQ(wizard_->window()->title(), localized("IDFS_ADD_LANGUAGE_TO_CAMERA"));
+        EXPECT_EQ(formats(*sim), std::vector<std::uint16_t>{c.format});
+        std::vector<std::uint8_t> expected;
+        if (c.firmwareToo) expected = served(firmwareURL());
+        const auto language = served(languageURL());
+        expected.insert(expected.end(), language.begin(), language.end());
+        EXPECT_EQ(sim->receivedImage(), expected);
+        EXPECT_EQ(downloads(server_->requestLog()), c.firmwareToo ? 2u : 1u);
+        EXPECT_TRUE(sim->installed());
+        wizard_.reset();
+        core::drainOutermostPool();
+    }
+}
+
+TEST_F(WizardUpdate, TheLanguagePageListsTheOffersAndSaysWhenTheBodyIsUpdatedToo) {
+    for (Scenario s : {Scenario::LanguageOnOffer, Scenario::LanguageAndFirmware}) {
+        SCOPED_TRACE(std::string(update_server::scenarioName(s)));
+        attach(updatableCamera());
+        ASSERT_NO_FATAL_FAILURE(toList(s));
+        clickView(page<ZorDCFWUpPageSelectProgram>()->addLanguageButton());
+        auto lang = page<ZorDCFWUpPageSelectLang>();
+        ASSERT_TRUE(lang);
+        EXPECT_EQ(lang->languagePopupButton()->popUpCell()->itemTitles(),
+                  (std::vector<std::string>{"", localized("IDFS_SELECT_LANGUAGE"), "Menu language ITA"}));
+        EXPECT_EQ(lang->languagePopupButton()->indexOfSelectedItem(), 1);
+        const bool newer = s == Scenario::LanguageAndFirmware;
+        EXPECT_EQ(lang->updateBodyMessageTextField()->isHidden(), !newer);
+        EXPECT_EQ(lang->iconImageView()->isHidden(), !newer);
+        EXPECT_FALSE(lang->addButton()->isEnabled());
+        // Add with the leading item selected does nothing; Cancel goes back with no offer chosen.
+        clickView(lang->addButton());
+        EXPECT_EQ(page<ZorDCFWUpPageSelectLang>(), lang);
+        lang->languagePopupButton()->selectItemAtIndex(2);
+        lang->selectLanguage(lang->languagePopupButton());
+        clickView(lang->cancelButton());
+        ASSERT_TRUE(page<ZorDCFWUpPageSelectProgram>());
+        EXPECT_FALSE(wizard_->selectedAdditionalInfo());
+        EXPECT_TRUE(alerts_->shown().empty());
+        wizard_.reset();
+        core::drainOutermostPool();
+    }
+}
+
+// Samples the progress dialog on every turn of the loop while it is up, and moves the download's
+// clock by a tenth of a second each time, so that a download of a fraction of a real second spans
+// several seconds of the clock the time line reads.
+class DialogSampler {
+public:
+    struct Sample {
+        core::TimePoint at;
+        std::string percent;
+        std::string time;
+    };
+    explicit DialogSampler(std::function<void(XKProgress2DlgController&)> hook = {}) : hook_(std::move(hook)) {
+        previous_ = ZorDCFWUpPageUpdating::setDownloadClock(clock_);
+        timer_ = core::Timer::withCallback(std::chrono::milliseconds(2), true, [this](core::Timer&) { sample(); });
+        core::RunLoop::current().addTimer(timer_, core::kCommonModes);
+    }
+    ~DialogSampler() {
+        timer_->invalidate();
+        ZorDCFWUpPageUpdating::setDownloadClock(previous_);
+    }
+    const std::vector<Sample>& samples() const { return samples_; }
+
+private:
+    void sample() {
+        ui::Window* w = ui::Application::shared().modalWindow();
+        auto dialog = w ? std::dynamic_pointer_cast<XKProgress2DlgController>(w->delegate()) : nullptr;
+        if (!dialog || dialog->progressTField()->stringValue().empty()) return;
+        samples_.push_back({clock_->now(), dialog->progressTField()->stringValue(),
+                            dialog->pastTimeField()->stringValue()});
+        clock_->advance(std::chrono::milliseconds(100));
+        if (hook_) hook_(*dialog);
+    }
+    std::shared_ptr<core::TestClock> clock_ = std::make_shared<core::TestClock>();
+    std::shared_ptr<core::Clock> previous_;
+    std::shared_ptr<core::Timer> timer_;
+    std::vector<Sample> samples_;
+    std::function<void(XKProgress2DlgController&)> hook_;
+};
+
+TEST_F(WizardUpdate, ASlowDownloadShowsARisingPercentageAndTheTimesAfterASecond) {
+    auto sim = attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+    ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+    server_->setScenario(Scenario::SlowDownload);
+    std::vector<DialogSampler::Sample> samples;
+    {
+        DialogSampler sampler;
+        clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+        samples = sampler.samples();
+    }
+    ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
+    ASSERT_GT(samples.size(), 12u);
+    int last = 0;
+    bool estimated = false;
+    const std::string elapsed = localized("IDFS_ELAPSE_TIME") + ": ";
+    const std::string remainingHead = localized("IDFS_REMAINING_TIME").substr(0, 5);
+    for (const auto& s : samples) {
+        ASSERT_EQ(s.percent.back(), '%') << s.percent;
+        const int p = std::stoi(s.percent);
+        EXPECT_GE(p, last) << s.percent;
+        EXPECT_LE(p, 100);
+        last = p;
+        if (s.at - samples.front().at < std::chrono::seconds(1)) {
+            EXPECT_EQ(s.time, "");
+        } else if (!s.time.empty()) {
+            EXPECT_EQ(s.time.rfind(elapsed + "00:0", 0), 0u) << s.time;
+            const auto lineEnd = s.time.find('\n');
+            ASSERT_NE(lineEnd, std::string::npos) << s.time;
+            estimated = estimated || s.time.substr(lineEnd + 1).rfind(remainingHead, 0) == 0;
+        }
+    }
+    EXPECT_TRUE(estimated) << samples.back().time;
+    EXPECT_FALSE(samples.back().time.empty());
+}
+
+TEST_F(WizardUpdate, CancelDuringTheDownloadSendsNothingAndKeepsTheLicence) {
+    auto sim = attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+    ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+    server_->setScenario(Scenario::SlowDownload);
+    sim->clearLogs();
+    const std::size_t alertsBefore = alerts_->shown().size();
+    {
+        int turns = 0;
+        DialogSampler sampler([&](XKProgress2DlgController& dialog) {
+            if (++turns == 3) dialog.doCancel();
+        });
+        clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+    }
+    EXPECT_TRUE(page<ZorDCFWUpPageLicense>());
+    EXPECT_EQ(alerts_->shown().size(), alertsBefore) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_TRUE(sim->objectInfos().empty());
+    EXPECT_TRUE(sim->receivedImage().empty());
+    EXPECT_FALSE(ui::Application::shared().modalWindow());
+}
+
+TEST_F(WizardUpdate, AFileThatDoesNotArriveWholeAsksToRetryAndSendsNothing) {
+    for (Scenario s : {Scenario::NotFound, Scenario::Truncated, Scenario::Oversized}) {
+        SCOPED_TRACE(std::string(update_server::scenarioName(s)));
+        auto sim = attach(updatableCamera());
+        ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+        ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+        server_->setScenario(s);
+        sim->clearLogs();
+        // Retry once (the file fails again), then Cancel.
+        alerts_->push({true, {}});
+        alerts_->push({false, {}});
+        const std::size_t before = alerts_->shown().size();
+        clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+        ASSERT_EQ(alerts_->shown().size(), before + 2) << ::testing::PrintToString(alerts_->texts());
+        for (std::size_t i = before; i < before + 2; ++i) {
+            EXPECT_EQ(alerts_->shown()[i].kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+            EXPECT_EQ(alerts_->shown()[i].message, localized("IDFS_ERR_INTERNET_COMMUNICATION"));
+        }
+        EXPECT_TRUE(page<ZorDCFWUpPageLicense>());
+        EXPECT_TRUE(sim->objectInfos().empty());
+        EXPECT_TRUE(sim->receivedImage().empty());
+        wizard_.reset();
+        core::drainOutermostPool();
+    }
+}
+
+TEST_F(WizardUpdate, RetryAfterAFailedDownloadUpdatesTheCamera) {
+    auto sim = attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+    ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+    server_->setScenario(Scenario::NotFound);
+    alerts_->push({true, [this] { server_->setScenario(Scenario::NewFirmware); }});
+    clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+    ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
+}
+
+// Forwards to the simulated camera and kills the helper process once the camera has received a
+// few chunks of the firmware.
+class HelperKiller final : public dev::SimulatedDevice {
+public:
+    explicit HelperKiller(std::shared_ptr<camsim::CameraSim> sim) : sim_(std::move(sim)) {}
+    std::atomic<pid_t> helper{-1};
+
+    dev::ScsiOutcome execute(const dev::ScsiCommand& command) override {
+        dev::ScsiOutcome outcome = sim_->execute(command);
+        const pid_t pid = helper.load();
+        if (pid > 0 && sim_->chunks().size() >= 3 && !killed_.exchange(true)) ::kill(pid, SIGKILL);
+        return outcome;
+    }
+    std::optional<dev::SimulatedIdentity> probeAttached() override { return sim_->probeAttached(); }
+    bool ejectVolume() override { return sim_->ejectVolume(); }
+    std::optional<dev::PtpResponse> ptpTransaction(const dev::PtpRequest& r) override { return sim_->ptpTransaction(r); }
+
+private:
+    std::shared_ptr<camsim::CameraSim> sim_;
+    std::atomic<bool> killed_{false};
+};
+
+TEST_F(WizardUpdate, ACameraFailureDuringTheTransferStartsTheWizardOver) {
+    for (const bool killHelper : {false, true}) {
+        SCOPED_TRACE(killHelper ? "helper killed" : "camera unplugged");
+        camsim::FaultPlan faults;
+        if (!killHelper) faults.unplugAfterChunk = 3;
+        auto sim = std::make_shared<camsim::CameraSim>(updatableCamera(), faults);
+        auto killer = std::make_shared<HelperKiller>(sim);
+        device_->set(killer);
+        ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+        if (killHelper) {
+            auto observer = ipc::Connection::withAddress(bus_.address());
+            ASSERT_TRUE(observer);
+            auto pid = (*observer)->pidOfName(vsk::clientInterfaceName(kVskBundleIdentifier));
+            ASSERT_TRUE(pid);
+            killer->helper = *pid;
+        }
+        ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+        const std::size_t before = alerts_->shown().size();
+        clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+        ASSERT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
+        const ZorDCFWAlertRequest& alert = alerts_->shown().back();
+        EXPECT_EQ(alert.kind, ZorDCFWAlertRequest::Kind::Message);
+        const std::string cameraText = localized("IDFS_ERR_CAMERA_COMMUNICATION_ERRCODE_X");
+        EXPECT_EQ(alert.message.substr(0, 20), cameraText.substr(0, 20)) << alert.message;
+        expectStartedOver();
+        EXPECT_GE(sim->chunks().size(), 3u);
+        EXPECT_FALSE(sim->installed());
+        wizard_.reset();
+        core::drainOutermostPool();
+    }
+}
+
+}  // namespace
+}  // namespace wizardtest
