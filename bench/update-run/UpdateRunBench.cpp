@@ -5,8 +5,8 @@
 //   download  curl fetching the same file into a file of the folder where the updater keeps its
 //             download
 //   transfer  the same 32 MiB through the helper alone (a session opened beforehand, the client's
-//             progress object called after every chunk, as the updater's is), up to the camera's
-//             acceptance of the image
+//             progress object called after every chunk, as the updater's is), then the camera's
+//             check, one status request and the order to install, back to back
 //
 // The whole run is the updating page's opening, which is what the licence page's agreement starts:
 // the network check, the download with its progress dialog, and the transfer. ratio_to_floors is the
@@ -33,6 +33,7 @@
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
 #include "controls/XKButton.h"
 #include "core/Bundle.h"
 #include "core/ReleasePool.h"
@@ -45,10 +46,6 @@
 #include "update-server/UpdateServer.h"
 #include "views/XKView.h"
 
-#if __has_include("ZorDCFWUpdater/ZorDCFWUpPageUpdating.h")
-#include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
-#define ZORDC_HAS_UPDATING_PAGE 1
-#endif
 
 extern char** environ;
 
@@ -59,6 +56,8 @@ using core::Value;
 constexpr double kTarget = 1.15;
 constexpr std::uint64_t kFirmwareSize = 32ull << 20;
 constexpr const char* kLatencyMicroseconds = "250";
+// The camera has checked the data by the first status request.
+constexpr const char* kStatusScript = "2";
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
@@ -92,6 +91,17 @@ std::vector<std::uint8_t> image() {
     return bytes;
 }
 
+// A camera that has installed an image stays in that state: every measured part gets a fresh one,
+// with a bus of its own, both made before its clock starts.
+std::unique_ptr<vsk::Harness> freshCamera() {
+    auto h = std::make_unique<vsk::Harness>(
+        std::vector<std::string>{"--latency-us", kLatencyMicroseconds, "--status-script", kStatusScript});
+    if (!h->ready()) return nullptr;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", h->bus().address().c_str(), 1);
+    ::setenv("ZORDC_CAMERA_SIM", h->cameraSocket().c_str(), 1);
+    return h;
+}
+
 // Waits until no helper owns the service name (a quit helper leaves the bus a moment later).
 void settle(vsk::Harness& h) {
     auto observer = ipc::Connection::withAddress(h.bus().address());
@@ -101,26 +111,36 @@ void settle(vsk::Harness& h) {
 
 // The transfer through the helper alone; negative when it failed.
 double transferFloor(vsk::Harness& h, const std::vector<std::uint8_t>& bytes) {
-    if (!h.startHelper()) return -1;
+    if (!h.startHelper()) {
+        std::fprintf(stderr, "the helper did not start\n");
+        return -1;
+    }
     auto progress = h.vendProgress([](const ipc::Arguments&) -> ipc::Result<ipc::Arguments> {
         return ipc::Arguments{Value(0)};
     });
     auto session = vsk::Harness::result(h.send("openSessionWithCameraNo:token:", {Value(0)}));
-    if (!session || session->code() != 0) return -1;
+    if (!session || session->code() != 0) {
+        std::fprintf(stderr, "no session: %d\n", session ? int(session->code()) : -999);
+        return -1;
+    }
     auto firmware = vsk::Harness::sealedImage(bytes);
     const auto t0 = Clock::now();
     auto r = vsk::Harness::result(h.send(
         "transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:",
         {Value(0), Value(0xB001), firmware, Value(vsk::Harness::progressName()), Value(core::Array{})},
         std::chrono::minutes(5)));
+    // The camera's check (its status answered at once) and the order to install.
+    for (const char* step : {"firmwareCheckWithCameraNo:token:", "firmwareStatusWithCameraNo:token:",
+                             "updateInitiateWithCameraNo:token:"})
+        if (r && r->code() == 0) r = vsk::Harness::result(h.send(step, {Value(0)}));
     const double seconds = since(t0);
+    if (!r || r->code() != 0) std::fprintf(stderr, "transfer step failed: %d\n", r ? int(r->code()) : -999);
     (void)h.send("closeSessionWithCameraNo:closeMode:token:", {Value(0), Value(0)});
     h.stopHelper();
     settle(h);
     return r && r->code() == 0 ? seconds : -1;
 }
 
-#ifdef ZORDC_HAS_UPDATING_PAGE
 // The updating page opened over the update list with the body chosen; negative when it did not open.
 double wholeRun(vsk::Harness& h) {
     auto wizard = core::make<ZorDCFWMainWindowController>();
@@ -139,7 +159,6 @@ double wholeRun(vsk::Harness& h) {
     settle(h);
     return seconds;
 }
-#endif
 
 void UpdateRun32MiB(benchmark::State& state) {
     // The default timer slack (50 us) would dominate the camera's 250 us per command.
@@ -157,13 +176,6 @@ void UpdateRun32MiB(benchmark::State& state) {
         return false;
     });
 
-    vsk::Harness h({"--latency-us", kLatencyMicroseconds});
-    if (!h.ready()) {
-        state.SkipWithError("no camera simulator");
-        return;
-    }
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", h.bus().address().c_str(), 1);
-    ::setenv("ZORDC_CAMERA_SIM", h.cameraSocket().c_str(), 1);
     update_server::Options options;
     options.fileSize = kFirmwareSize;
     options.timeLimit = std::chrono::minutes(30);
@@ -189,21 +201,24 @@ void UpdateRun32MiB(benchmark::State& state) {
     }
     double whole = 0, download = 0, transfer = 0;
     int round = 0;
+    bool failed = false;
     for (auto _ : state) {
         const bool wholeFirst = (round++ % 2) == 0;
         const auto measureWhole = [&] {
-#ifdef ZORDC_HAS_UPDATING_PAGE
-            const double s = wholeRun(h);
+            auto h = freshCamera();
+            if (!h) return false;
+            const double s = wholeRun(*h);
             if (s < 0) return false;
             whole += s;
-#endif
             return true;
         };
         const auto measureFloors = [&] {
             auto t0 = Clock::now();
             if (!curlIntoTheDownloadFolder(firmwareURL(server))) return false;
             download += since(t0);
-            const double s = transferFloor(h, bytes);
+            auto h = freshCamera();
+            if (!h) return false;
+            const double s = transferFloor(*h, bytes);
             if (s < 0) return false;
             transfer += s;
             return true;
@@ -213,11 +228,13 @@ void UpdateRun32MiB(benchmark::State& state) {
             std::string why = "a part of the run failed";
             for (const auto& a : alerts) why += "; alert: " + a;
             state.SkipWithError(why.c_str());
+            failed = true;
             break;
         }
     }
     ZorDCFWMainWindowController::setRequestEnvironment(previous);
     ZorDCFWAlert::setPresenter(nullptr);
+    if (failed) return;
     const double n = double(state.iterations());
     whole /= n;
     download /= n;
@@ -226,17 +243,12 @@ void UpdateRun32MiB(benchmark::State& state) {
     state.counters["download_floor_ms"] = download * 1000;
     state.counters["transfer_floor_ms"] = transfer * 1000;
     state.counters["floors_ms"] = floors * 1000;
-#ifdef ZORDC_HAS_UPDATING_PAGE
     const double ratio = floors > 0 ? whole / floors : 0;
     state.counters["whole_ms"] = whole * 1000;
     state.counters["ratio_to_floors"] = ratio;
     std::fprintf(stderr, "whole %.1f ms; floors %.1f ms (download %.1f, transfer %.1f); ratio %.3f\n", whole * 1000,
                  floors * 1000, download * 1000, transfer * 1000, ratio);
     if (ratio > kTarget) state.SkipWithError("the update adds more than 15 % to its floors");
-#else
-    std::fprintf(stderr, "floors %.1f ms (download %.1f, transfer %.1f); no updating page to run whole\n",
-                 floors * 1000, download * 1000, transfer * 1000);
-#endif
 }
 
 }  // namespace
