@@ -1,8 +1,9 @@
 // zordc-demo-driver: the updater's whole run with nobody at the keyboard. It starts the application
 // as the program does (its delegate, menu, wizard and real window on the display backend), then
-// clicks through the wizard with timed event scripts, page by page: the opening page's Next, the
-// first row of the update list and Update, the licence's agreement, the updating page's Next. Each
-// page is written to the shots folder as it opens. The confirmation of the update is answered Yes;
+// clicks through the wizard with timed event scripts, page by page: the opening page's Next; on the
+// update list Add Language when a language is on offer (then the last offer of the language page
+// and Add), else the first row and Update; the licence's agreement; the updating page's Next; and
+// on the complete page it closes the window. Each page is written to the shots folder as it opens. The confirmation of the update is answered Yes;
 // any other alert ends the run with its text. The run succeeds only when the camera simulator's log
 // (--camera-log) says that the camera accepted the image for installation.
 
@@ -23,13 +24,21 @@
 
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageComplete.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageLicense.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectLang.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterLaunch.h"
+#include "controls/XKButton.h"
 #include "core/RunLoop.h"
 #include "core/Timer.h"
 #include "localize/XKLocalize.h"
 #include "ui/Application.h"
 #include "ui/Control.h"
+#include "ui/PopUpButton.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
 #include "ui/testkit/TestKit.h"
@@ -46,37 +55,9 @@ struct Options {
 void usage(std::ostream& out) {
     out << "usage: zordc-demo-driver --shots DIR [--camera-log FILE] [--until PAGE] [--time-limit SECONDS]\n"
            "  Runs the updater and clicks through a whole update, writing a PNG of every wizard page\n"
-           "  into DIR. Pages: opening, update-list, licence, updating, complete. Exits 0 when the\n"
+           "  into DIR. Pages: opening, update-list, language, licence, updating, complete. Exits 0 when the\n"
            "  simulator's log FILE reports the firmware installed (or, with --until, when PAGE opened);\n"
            "  otherwise 1, with the alerts that were shown.\n";
-}
-
-// One page of the run: the control whose action names the page, and what is clicked there.
-struct Step {
-    const char* page;
-    const char* action;
-    bool clickFirstRow = false;  // select the first row of the page's table before the click
-    bool closeWindow = false;    // the last page: close the window instead of clicking
-};
-
-const std::vector<Step>& plan() {
-    static const std::vector<Step> steps = {
-        {"opening", "doNext:"},
-        {"update-list", "updateFirmware:", true},
-        {"licence", "agreeToLicenseAgreement:"},
-        {"updating", "nextPage:"},
-        {"complete", "updateOtherDevice:", false, true},
-    };
-    return steps;
-}
-
-template <typename T>
-std::shared_ptr<T> findView(const std::shared_ptr<ui::View>& root, const std::function<bool(T&)>& match) {
-    if (!root || root->isHidden()) return nullptr;
-    if (auto v = std::dynamic_pointer_cast<T>(root); v && match(*v)) return v;
-    for (const auto& sub : root->subviews())
-        if (auto found = findView<T>(sub, match)) return found;
-    return nullptr;
 }
 
 gfx::Point centreInWindow(const ui::View& view, const gfx::Rect& local) {
@@ -136,10 +117,12 @@ public:
         core::RunLoop::current().addTimer(tick_, core::RunLoopMode::Default);
         watchdog_ = core::Timer::withCallback(std::chrono::milliseconds(250), true, [this](core::Timer&) {
             if (elapsed() > options_.timeLimit) {
-                fail("the " + std::string(next_ < plan().size() ? plan()[next_].page : "last") +
-                     " page did not open within the time limit");
-                // A modal session may be waiting for something that never comes: leave now.
-                std::exit(report());
+                fail("the update did not complete within the time limit");
+                // A modal session may be waiting for something that never comes: leave now, without
+                // the teardown of objects that are still in use.
+                const int code = report();
+                std::cout.flush();
+                std::_Exit(code);
             }
         });
         core::RunLoop::current().addTimer(watchdog_, core::kCommonModes);
@@ -154,6 +137,10 @@ public:
             return 1;
         }
         if (!options_.until.empty()) return reachedUntil_ ? 0 : 1;
+        if (!completed_) {
+            std::cerr << "zordc-demo-driver: the complete page never opened\n";
+            return 1;
+        }
         if (!installedInLog()) {
             std::cerr << "zordc-demo-driver: the camera simulator does not report the firmware installed\n";
             return 1;
@@ -191,6 +178,51 @@ private:
         else app_->terminate(nullptr);
     }
 
+    // The page on display, named for its screenshot, and what the user does there; none while the
+    // wizard shows no page the run knows.
+    struct Visit {
+        std::string name;
+        std::vector<std::shared_ptr<ui::View>> clicks;
+        std::function<void()> before;  // runs before the clicks are scheduled
+        bool last = false;
+    };
+
+    template <typename T>
+    static std::shared_ptr<ui::View> view(const std::shared_ptr<T>& v) {
+        return std::static_pointer_cast<ui::View>(v);
+    }
+
+    static bool visible(const std::shared_ptr<ui::Button>& b) {
+        return b && b->window() && !b->isHiddenOrHasHiddenAncestor();
+    }
+
+    std::optional<Visit> visit(const std::shared_ptr<ZorDCFWUpPage>& page) {
+        if (auto p = std::dynamic_pointer_cast<ZorDCFWUpPageOpening>(page))
+            return Visit{"opening", {view(p->nextButton())}, {}, false};
+        if (auto p = std::dynamic_pointer_cast<ZorDCFWUpPageSelectProgram>(page)) {
+            // A language on offer is added (with the body's newer firmware, when there is one);
+            // otherwise the first device is updated.
+            if (visible(p->addLanguageButton())) return Visit{"update-list", {view(p->addLanguageButton())}, {}, false};
+            return Visit{"update-list", {view(p->tableView()), view(p->updateButton())}, {}, false};
+        }
+        if (auto p = std::dynamic_pointer_cast<ZorDCFWUpPageSelectLang>(page)) {
+            // The offer is chosen in the pop-up as the end-to-end test chooses it: the last item.
+            auto popup = p->languagePopupButton();
+            return Visit{"language", {view(p->addButton())}, [popup] {
+                             if (!popup || popup->numberOfItems() == 0) return;
+                             popup->selectItemAtIndex(popup->numberOfItems() - 1);
+                             popup->sendAction(popup->action(), popup->target());
+                         },
+                         false};
+        }
+        if (auto p = std::dynamic_pointer_cast<ZorDCFWUpPageLicense>(page))
+            return Visit{"licence", {view(p->agreeButton())}, {}, false};
+        if (auto p = std::dynamic_pointer_cast<ZorDCFWUpPageUpdating>(page))
+            return Visit{"updating", {view(p->nextPageButton())}, {}, false};
+        if (std::dynamic_pointer_cast<ZorDCFWUpPageComplete>(page)) return Visit{"complete", {}, {}, true};
+        return std::nullopt;
+    }
+
     void step() {
         if (finishing_) return;
         if (failure_) return finish();
@@ -199,35 +231,38 @@ private:
         if (ui::Application::shared().modalWindow()) return;
         auto wizard = app_->mainWindowController();
         if (!wizard || !wizard->currentPage()) return fail("the wizard has gone");
-        if (next_ >= plan().size()) return finish();
-        const Step& s = plan()[next_];
         auto page = wizard->currentPage();
-        auto control = findView<ui::Control>(page->pageView(), [&](ui::Control& c) {
-            return c.action() == core::sel(s.action) && !c.isHiddenOrHasHiddenAncestor();
-        });
-        if (!control) return;
+        if (page == lastPage_) return;  // the clicks are still being handled
+        auto v = visit(page);
+        if (!v) return;
+        lastPage_ = page;
+        // The page is shown as the clicks find it (a chosen offer chosen).
+        if (v->before) v->before();
         auto window = wizard->window();
         char name[64];
-        std::snprintf(name, sizeof name, "%02zu-%s.png", next_ + 1, s.page);
+        std::snprintf(name, sizeof name, "%02d-%s.png", ++shots_, v->name.c_str());
         const std::string path = (std::filesystem::path(options_.shots) / name).string();
         if (!writeScreenshot(*window, path)) return fail("cannot write " + path);
-        std::cout << "page " << s.page << ": " << path << "\n" << std::flush;
-        ++next_;
-        if (s.page == options_.until) {
+        std::cout << "page " << v->name << ": " << path << "\n" << std::flush;
+        if (v->name == options_.until) {
             reachedUntil_ = true;
             return finish();
         }
-        if (s.closeWindow) return finish();
-
+        if (v->last) {
+            completed_ = true;
+            return finish();
+        }
         script_ = std::make_unique<ui::testkit::EventScript>(window);
         script_->at(0.3);  // long enough to be seen in a real window
-        if (s.clickFirstRow) {
-            auto table = findView<ui::TableView>(page->pageView(), [](ui::TableView& t) { return t.numberOfRows() > 0; });
-            if (!table) return fail("the " + std::string(s.page) + " page lists nothing");
-            script_->click(centreInWindow(*table, table->rectOfRow(0))).after(0.3);
+        for (const auto& target : v->clicks) {
+            if (!target || !target->window()) return fail("the " + v->name + " page lacks a control it needs");
+            if (auto table = std::dynamic_pointer_cast<ui::TableView>(target)) {
+                if (table->numberOfRows() == 0) return fail("the " + v->name + " page lists nothing");
+                script_->click(centreInWindow(*table, table->rectOfRow(0))).after(0.3);
+                continue;
+            }
+            script_->click(centreInWindow(*target, target->bounds())).after(0.3);
         }
-        if (!control->isEnabled()) return fail("the " + std::string(s.action) + " button is disabled");
-        script_->click(centreInWindow(*control, control->bounds()));
         script_->start();
     }
 
@@ -245,7 +280,9 @@ private:
     std::shared_ptr<core::Timer> tick_, watchdog_;
     std::unique_ptr<ui::testkit::EventScript> script_;
     std::chrono::steady_clock::time_point started_;
-    std::size_t next_ = 0;
+    std::shared_ptr<ZorDCFWUpPage> lastPage_;
+    int shots_ = 0;
+    bool completed_ = false;
     std::vector<std::string> alerts_;
     std::optional<std::string> failure_;
     bool finishing_ = false;
@@ -276,7 +313,8 @@ int main(int argc, char** argv) {
         }
     }
     bool knownPage = options.until.empty();
-    for (const auto& s : plan()) knownPage = knownPage || options.until == s.page;
+    for (const char* page : {"opening", "update-list", "language", "licence", "updating", "complete"})
+        knownPage = knownPage || options.until == page;
     if (options.shots.empty() || !knownPage || (options.until.empty() && options.cameraLog.empty()) ||
         options.timeLimit <= 0) {
         usage(std::cerr);
