@@ -183,7 +183,7 @@ private:
     struct Visit {
         std::string name;
         std::vector<std::shared_ptr<ui::View>> clicks;
-        std::function<void()> before;  // runs before the clicks are scheduled
+        std::function<void()> before;  // runs before the page is shot and clicked
         bool last = false;
     };
 
