@@ -4,15 +4,10 @@
 #include <cstring>
 #include <iostream>
 
-#include "XKProgress2Dialog/XKProgress2DlgController.h"
-#include "XKUtilitiesDialog/XKUtilitiesDialog.h"
 #include "ZorDCFWUpdater/ZorDCFWUpdaterInstance.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
-#include "controls/XKButton.h"
+#include "ZorDCFWUpdaterApp/ZorDCFWUpdaterLaunch.h"
 #include "ui/Application.h"
-#include "ui/Backend.h"
-#include "ui/InterfaceLoader.h"
-#include "views/XKView.h"
 
 int main(int argc, char** argv) {
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
@@ -33,25 +28,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    XKViewRegisterClasses();
-    XKCustomControlRegisterClasses();
-    XKUtilitiesDialogRegisterClasses();
-    XKProgress2DialogRegisterClasses();
-
-    auto& app = ui::Application::shared();
-    app.setBackend(ui::makeDefaultBackend());
-    auto delegate = core::make<ZorDCFWUpdaterAppController>();
+    auto delegate = ZorDCFWUpdaterLaunch();
     if (!delegate) return 1;
-    app.setDelegate(delegate);
-    ui::InterfaceLoadResult menu = ui::InterfaceLoader::loadNamed("MainMenu", delegate);
-    if (!menu.ok) std::cerr << "zordc-fwupdater: " << menu.error << "\n";
-
-    delegate->applicationWillFinishLaunching();
-    if (delegate->mainMenu()) {
-        app.setMainMenu(delegate->mainMenu());
-        app.setShowsMenuStrip(true);
-    }
-    delegate->applicationDidFinishLaunching();
-    if (!delegate->isTerminating()) app.run();
+    if (!delegate->isTerminating()) ui::Application::shared().run();
     return 0;
 }

@@ -152,8 +152,9 @@ TEST_F(AppShell, AboutBoxEndsWithOneByOKOrCloseAndPlacesTheLogo) {
         ASSERT_TRUE(logo);
         const gfx::Rect content = box->window()->contentView()->frame();
         EXPECT_EQ(logo->frame(), (gfx::Rect{content.width() - 50 - 8, content.height() - 16 - 8, 50, 16}));
-        // The staged application names no icon: the box stays empty rather than failing.
-        EXPECT_FALSE(box->iconBox()->image());
+        // The staged application's icon, the one its Info.plist names, fills the box.
+        ASSERT_TRUE(box->iconBox()->image());
+        EXPECT_EQ(box->iconBox()->image()->size(), (gfx::Size{128, 128}));
         const core::Value& version = core::Bundle::mainBundle()->objectForInfoDictionaryKey("CFBundleVersion");
         ASSERT_TRUE(version.string());
         EXPECT_EQ(box->appVersionField()->stringValue(), "Ver. " + *version.string());

@@ -1,7 +1,8 @@
 // zordc-camera-sim: one simulated camera on a Unix socket. The device layer finds it when its
 // socket path is listed in ZORDC_CAMERA_SIM (paths separated by ':'). Every command block,
 // operation, received image byte count and eject is written as a line to the log (stdout or
-// --log FILE), flushed at once, so a test can follow it.
+// --log FILE), flushed at once, so a test can follow it; "installed" follows the operation with
+// which the camera accepted a checked image for installation.
 
 #include "camsim/CameraSim.h"
 #include "camsim/Options.h"
@@ -44,6 +45,10 @@ public:
                           unsigned(op.transactionId), unsigned(op.response), unsigned(op.dataOutBytes));
             out_ << line_ << '\n';
         }
+        if (!installed_ && sim_.installed()) {
+            installed_ = true;
+            out_ << "installed\n";
+        }
         auto chunks = sim_.chunks();
         for (; seenChunks_ < chunks.size(); ++seenChunks_) {
             received_ += chunks[seenChunks_].length;
@@ -83,6 +88,7 @@ private:
     std::mutex mutex_;
     std::size_t seenOps_ = 0, seenChunks_ = 0;
     std::uint64_t received_ = 0;
+    bool installed_ = false;
     char line_[96] = {};
 };
 

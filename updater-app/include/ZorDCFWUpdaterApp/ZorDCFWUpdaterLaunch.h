@@ -1,0 +1,10 @@
+#pragma once
+// The application's start after the single-instance guard: the view and dialog classes, the
+// display backend, the delegate with its main menu, and the two launch steps. The caller runs the
+// application afterwards (unless the delegate already ended it) and keeps the delegate while it runs.
+
+#include <memory>
+
+class ZorDCFWUpdaterAppController;
+
+std::shared_ptr<ZorDCFWUpdaterAppController> ZorDCFWUpdaterLaunch();

@@ -1,0 +1,35 @@
+#include "ZorDCFWUpdaterApp/ZorDCFWUpdaterLaunch.h"
+
+#include <iostream>
+
+#include "XKProgress2Dialog/XKProgress2DlgController.h"
+#include "XKUtilitiesDialog/XKUtilitiesDialog.h"
+#include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
+#include "controls/XKButton.h"
+#include "ui/Application.h"
+#include "ui/Backend.h"
+#include "ui/InterfaceLoader.h"
+#include "views/XKView.h"
+
+std::shared_ptr<ZorDCFWUpdaterAppController> ZorDCFWUpdaterLaunch() {
+    XKViewRegisterClasses();
+    XKCustomControlRegisterClasses();
+    XKUtilitiesDialogRegisterClasses();
+    XKProgress2DialogRegisterClasses();
+
+    auto& app = ui::Application::shared();
+    app.setBackend(ui::makeDefaultBackend());
+    auto delegate = core::make<ZorDCFWUpdaterAppController>();
+    if (!delegate) return nullptr;
+    app.setDelegate(delegate);
+    ui::InterfaceLoadResult menu = ui::InterfaceLoader::loadNamed("MainMenu", delegate);
+    if (!menu.ok) std::cerr << "zordc-fwupdater: " << menu.error << "\n";
+
+    delegate->applicationWillFinishLaunching();
+    if (delegate->mainMenu()) {
+        app.setMainMenu(delegate->mainMenu());
+        app.setShowsMenuStrip(true);
+    }
+    delegate->applicationDidFinishLaunching();
+    return delegate;
+}
