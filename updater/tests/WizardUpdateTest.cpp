@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <filesystem>
 
 #include "WizardFixture.h"
 #include "Vsk/VskProtocol.h"
@@ -18,6 +19,7 @@
 #include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
 #include "controls/XKButton.h"
 #include "core/ReleasePool.h"
+#include "core/TempFiles.h"
 #include "core/RunLoop.h"
 #include "core/Timer.h"
 #include "ipc/Connection.h"
@@ -40,6 +42,17 @@ camsim::CameraConfig updatableCamera() {
     camsim::CameraConfig c = wizardCamera();
     c.firmwareStatus = {{0x2001, 2}};
     return c;
+}
+
+// The files the update-server client left in the download folder.
+std::vector<std::string> downloadCopies() {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    if (auto folder = core::privateTempFolder())
+        for (const auto& e : std::filesystem::directory_iterator(*folder, ignored))
+            if (e.path().filename().string().find(".download.") != std::string::npos)
+                names.push_back(e.path().filename().string());
+    return names;
 }
 
 class WizardUpdate : public WizardFixture {
@@ -143,6 +156,7 @@ TEST_F(WizardUpdate, AFirmwareUpdateRunsFromTheListToTheCompletePageAndStartsOve
     EXPECT_EQ(formats(*sim), std::vector<std::uint16_t>{0xB001});
     EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
     EXPECT_TRUE(sim->installed());
+    EXPECT_EQ(downloadCopies(), std::vector<std::string>{});
     EXPECT_EQ(wizard_->window()->title(), localized("IDFS_UPDATE_CAMERA"));
 
     clickView(page<ZorDCFWUpPageUpdating>()->nextPageButton());
@@ -340,6 +354,7 @@ TEST_F(WizardUpdate, CancelDuringTheDownloadSendsNothingAndKeepsTheLicence) {
     EXPECT_EQ(alerts_->shown().size(), alertsBefore) << ::testing::PrintToString(alerts_->texts());
     EXPECT_TRUE(sim->objectInfos().empty());
     EXPECT_TRUE(sim->receivedImage().empty());
+    EXPECT_EQ(downloadCopies(), std::vector<std::string>{});
     EXPECT_FALSE(ui::Application::shared().modalWindow());
 }
 
