@@ -2,13 +2,11 @@
 
 #include "XKUtilitiesDialog/XKUtilitiesDialog.h"
 #include "localize/XKLocalize.h"
+#include "WizardText.h"
+
+using zordcfw::localized;
 
 namespace {
-
-std::string localized(const char* key) {
-    auto l = XKLocalize::getLocalizeObject();
-    return l ? l->getLocalizedString(key) : std::string();
-}
 
 bool showDialog(const ZorDCFWAlertRequest& request) {
     auto dialog = XKUtilitiesDialog::loadDialogType(XKUtilitiesDialog::kAlertDialogType);

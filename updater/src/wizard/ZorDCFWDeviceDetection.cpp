@@ -9,6 +9,9 @@
 #include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
 #include "core/ReleasePool.h"
 #include "localize/XKLocalize.h"
+#include "WizardText.h"
+
+using zordcfw::localized;
 
 struct ZorDCFWDetectionContext {
     std::shared_ptr<ZorDCFWMainWindowController> controller;
@@ -19,11 +22,6 @@ struct ZorDCFWDetectionContext {
 };
 
 namespace {
-
-std::string localized(const char* key) {
-    auto l = XKLocalize::getLocalizeObject();
-    return l ? l->getLocalizedString(key) : std::string();
-}
 
 std::uint32_t scan(const std::shared_ptr<ZorDCComHandler>& h, const std::vector<std::uint32_t>& pids,
                    ZorDCErrorOut error) {

@@ -12,13 +12,11 @@
 #include "core/InjectionSlot.h"
 #include "localize/XKLocalize.h"
 #include "ui/Button.h"
+#include "WizardText.h"
+
+using zordcfw::localized;
 
 namespace {
-
-std::string localized(const char* key) {
-    auto l = XKLocalize::getLocalizeObject();
-    return l ? l->getLocalizedString(key) : std::string();
-}
 
 // One turn of the dialog's session: -1002 while it continues.
 int pump(const ui::ModalSessionPtr& session) {

@@ -10,6 +10,9 @@
 #include "core/Format.h"
 #include "core/ReleasePool.h"
 #include "localize/XKLocalize.h"
+#include "WizardText.h"
+
+using zordcfw::localized;
 
 const char* const kZorDCFWRequestDictionaryHardCodeKey = "hard_code";
 const char* const kZorDCFWRequestDictionaryFirmwareVersionKey = "firmware_version";
@@ -20,11 +23,6 @@ const char* const kZorDCFWRequestDictionaryCodeKey = "code";
 const char* const kZorDCFWRequestDictionaryVersKey = "ver";
 
 namespace {
-
-std::string localized(const char* key) {
-    auto l = XKLocalize::getLocalizeObject();
-    return l ? l->getLocalizedString(key) : std::string();
-}
 
 core::Array textArray(const ZorDCLanguageCodes& codes) {
     core::Array a;

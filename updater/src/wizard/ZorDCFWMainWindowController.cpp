@@ -12,6 +12,9 @@
 #include "ui/ImageView.h"
 #include "ui/View.h"
 #include "ui/Window.h"
+#include "WizardText.h"
+
+using zordcfw::localized;
 
 namespace {
 
@@ -28,11 +31,6 @@ core::InjectionSlot<ZorDCComQivLaunchOptions>& launchOptions() {
 core::InjectionSlot<std::shared_ptr<ZorDCStillImageService>>& stillImageService() {
     static core::InjectionSlot<std::shared_ptr<ZorDCStillImageService>> s;
     return s;
-}
-
-std::string localized(const char* key) {
-    auto l = XKLocalize::getLocalizeObject();
-    return l ? l->getLocalizedString(key) : std::string();
 }
 
 }  // namespace

@@ -11,15 +11,9 @@
 #include "ui/ScrollView.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
+#include "WizardText.h"
 
-namespace {
-
-std::string localized(const char* key) {
-    auto l = XKLocalize::getLocalizeObject();
-    return l ? l->getLocalizedString(key) : std::string();
-}
-
-}  // namespace
+using zordcfw::localized;
 
 bool ZorDCFWUpPageLicense::init() {
     if (!ZorDCFWUpPage::init()) return false;

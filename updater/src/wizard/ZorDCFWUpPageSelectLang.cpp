@@ -13,20 +13,10 @@
 #include "ui/PopUpButton.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
+#include "WizardText.h"
 
-namespace {
-
-std::string localized(const char* key) {
-    auto l = XKLocalize::getLocalizeObject();
-    return l ? l->getLocalizedString(key) : std::string();
-}
-
-template <typename T>
-std::shared_ptr<T> as(const std::shared_ptr<ui::View>& v) {
-    return std::dynamic_pointer_cast<T>(v);
-}
-
-}  // namespace
+using zordcfw::localized;
+using zordcfw::viewAs;
 
 bool ZorDCFWUpPageSelectLang::init() {
     if (!ZorDCFWUpPage::init()) return false;
@@ -36,11 +26,11 @@ bool ZorDCFWUpPageSelectLang::init() {
     return true;
 }
 
-void ZorDCFWUpPageSelectLang::setLanguagePopupButton(const std::shared_ptr<ui::View>& v) { languagePopupButton_ = as<ui::PopUpButton>(v); }
-void ZorDCFWUpPageSelectLang::setIconImageView(const std::shared_ptr<ui::View>& v) { iconImageView_ = as<ui::ImageView>(v); }
-void ZorDCFWUpPageSelectLang::setUpdateBodyMessageTextField(const std::shared_ptr<ui::View>& v) { updateBodyMessageTextField_ = as<ui::TextField>(v); }
-void ZorDCFWUpPageSelectLang::setCancelButton(const std::shared_ptr<ui::View>& v) { cancelButton_ = as<ui::Button>(v); }
-void ZorDCFWUpPageSelectLang::setAddButton(const std::shared_ptr<ui::View>& v) { addButton_ = as<XKButton>(v); }
+void ZorDCFWUpPageSelectLang::setLanguagePopupButton(const std::shared_ptr<ui::View>& v) { languagePopupButton_ = viewAs<ui::PopUpButton>(v); }
+void ZorDCFWUpPageSelectLang::setIconImageView(const std::shared_ptr<ui::View>& v) { iconImageView_ = viewAs<ui::ImageView>(v); }
+void ZorDCFWUpPageSelectLang::setUpdateBodyMessageTextField(const std::shared_ptr<ui::View>& v) { updateBodyMessageTextField_ = viewAs<ui::TextField>(v); }
+void ZorDCFWUpPageSelectLang::setCancelButton(const std::shared_ptr<ui::View>& v) { cancelButton_ = viewAs<ui::Button>(v); }
+void ZorDCFWUpPageSelectLang::setAddButton(const std::shared_ptr<ui::View>& v) { addButton_ = viewAs<XKButton>(v); }
 
 void ZorDCFWUpPageSelectLang::awakeFromNib() {
     if (auto l = XKLocalize::getLocalizeObject()) {

@@ -15,20 +15,10 @@
 #include "ui/InterfaceLoader.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
+#include "WizardText.h"
 
-namespace {
-
-std::string localized(const char* key) {
-    auto l = XKLocalize::getLocalizeObject();
-    return l ? l->getLocalizedString(key) : std::string();
-}
-
-template <typename T>
-std::shared_ptr<T> as(const std::shared_ptr<ui::View>& v) {
-    return std::dynamic_pointer_cast<T>(v);
-}
-
-}  // namespace
+using zordcfw::localized;
+using zordcfw::viewAs;
 
 bool ZorDCFWUpPageSelectProgram::init() {
     if (!ZorDCFWUpPage::init()) return false;
@@ -38,14 +28,14 @@ bool ZorDCFWUpPageSelectProgram::init() {
     return true;
 }
 
-void ZorDCFWUpPageSelectProgram::setIconImageView(const std::shared_ptr<ui::View>& v) { iconImageView_ = as<ui::ImageView>(v); }
-void ZorDCFWUpPageSelectProgram::setMessageField(const std::shared_ptr<ui::View>& v) { messageField_ = as<ui::TextField>(v); }
-void ZorDCFWUpPageSelectProgram::setCloseButton(const std::shared_ptr<ui::View>& v) { closeButton_ = as<ui::Button>(v); }
-void ZorDCFWUpPageSelectProgram::setAddLanguageButton(const std::shared_ptr<ui::View>& v) { addLanguageButton_ = as<ui::Button>(v); }
-void ZorDCFWUpPageSelectProgram::setUpdateButton(const std::shared_ptr<ui::View>& v) { updateButton_ = as<XKButton>(v); }
-void ZorDCFWUpPageSelectProgram::setTableView(const std::shared_ptr<ui::View>& v) { tableView_ = as<ui::TableView>(v); }
-void ZorDCFWUpPageSelectProgram::setDetailButton(const std::shared_ptr<ui::View>& v) { detailButton_ = as<ui::Button>(v); }
-void ZorDCFWUpPageSelectProgram::setListTitleField(const std::shared_ptr<ui::View>& v) { listTitleField_ = as<ui::TextField>(v); }
+void ZorDCFWUpPageSelectProgram::setIconImageView(const std::shared_ptr<ui::View>& v) { iconImageView_ = viewAs<ui::ImageView>(v); }
+void ZorDCFWUpPageSelectProgram::setMessageField(const std::shared_ptr<ui::View>& v) { messageField_ = viewAs<ui::TextField>(v); }
+void ZorDCFWUpPageSelectProgram::setCloseButton(const std::shared_ptr<ui::View>& v) { closeButton_ = viewAs<ui::Button>(v); }
+void ZorDCFWUpPageSelectProgram::setAddLanguageButton(const std::shared_ptr<ui::View>& v) { addLanguageButton_ = viewAs<ui::Button>(v); }
+void ZorDCFWUpPageSelectProgram::setUpdateButton(const std::shared_ptr<ui::View>& v) { updateButton_ = viewAs<XKButton>(v); }
+void ZorDCFWUpPageSelectProgram::setTableView(const std::shared_ptr<ui::View>& v) { tableView_ = viewAs<ui::TableView>(v); }
+void ZorDCFWUpPageSelectProgram::setDetailButton(const std::shared_ptr<ui::View>& v) { detailButton_ = viewAs<ui::Button>(v); }
+void ZorDCFWUpPageSelectProgram::setListTitleField(const std::shared_ptr<ui::View>& v) { listTitleField_ = viewAs<ui::TextField>(v); }
 
 void ZorDCFWUpPageSelectProgram::awakeFromNib() {
     buttonsArray_.clear();

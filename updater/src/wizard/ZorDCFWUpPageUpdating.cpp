@@ -12,13 +12,11 @@
 #include "ui/Button.h"
 #include "ui/InterfaceLoader.h"
 #include "ui/Window.h"
+#include "WizardText.h"
+
+using zordcfw::localized;
 
 namespace {
-
-std::string localized(const char* key) {
-    auto l = XKLocalize::getLocalizeObject();
-    return l ? l->getLocalizedString(key) : std::string();
-}
 
 // The camera library's general failure: a transfer that failed without saying why.
 constexpr std::int32_t kGeneralFailure = 0x42000;
