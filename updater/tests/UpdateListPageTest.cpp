@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "WizardFixture.h"
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
 #include "XKUtilitiesDialog/XKUtilitiesDialog.h"
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
@@ -37,13 +38,7 @@ protected:
     void SetUp() override {
         XKViewRegisterClasses();
         XKCustomControlRegisterClasses();
-        auto table = core::Bundle::mainBundle()->pathForResource("localizeStrings", "zlc");
-        ASSERT_TRUE(table);
-        XKLocalize::setEnvironmentLookup([](const char* name) -> std::optional<std::string> {
-            if (std::string(name) == "LANG") return std::string("en_US.UTF-8");
-            return std::nullopt;
-        });
-        XKLocalize::localizeObject(*table);
+        ASSERT_NO_FATAL_FAILURE(wizardtest::useEnglishStringTable());
         wizard_ = core::make<ZorDCFWMainWindowController>();
         ASSERT_TRUE(wizard_);
         page_ = core::make<Page>();

@@ -79,13 +79,7 @@ protected:
         XKViewRegisterClasses();
         XKCustomControlRegisterClasses();
         XKProgress2DialogRegisterClasses();
-        auto table = core::Bundle::mainBundle()->pathForResource("localizeStrings", "zlc");
-        ASSERT_TRUE(table);
-        XKLocalize::setEnvironmentLookup([](const char* name) -> std::optional<std::string> {
-            if (std::string(name) == "LANG") return std::string("en_US.UTF-8");
-            return std::nullopt;
-        });
-        XKLocalize::localizeObject(*table);
+        ASSERT_NO_FATAL_FAILURE(wizardtest::useEnglishStringTable());
         previousPresenter_ = ZorDCFWAlert::setPresenter([this](const ZorDCFWAlertRequest& r) {
             alerts_.push_back(r);
             return false;

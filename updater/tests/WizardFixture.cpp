@@ -29,6 +29,16 @@ std::uint32_t slot(const char* code) {
 
 }  // namespace
 
+void useEnglishStringTable() {
+    auto table = core::Bundle::mainBundle()->pathForResource("localizeStrings", "zlc");
+    ASSERT_TRUE(table);
+    XKLocalize::setEnvironmentLookup([](const char* name) -> std::optional<std::string> {
+        if (std::string(name) == "LANG") return std::string("en_US.UTF-8");
+        return std::nullopt;
+    });
+    XKLocalize::localizeObject(*table);
+}
+
 camsim::CameraConfig wizardCamera() {
     camsim::CameraConfig c = camtest::supportedCamera();
     c.deviceProductIds = {kBodyId, kLensId, kFlashId};
@@ -90,13 +100,7 @@ void WizardFixture::SetUp() {
     XKCustomControlRegisterClasses();
     XKUtilitiesDialogRegisterClasses();
     XKProgress2DialogRegisterClasses();
-    auto table = core::Bundle::mainBundle()->pathForResource("localizeStrings", "zlc");
-    ASSERT_TRUE(table);
-    XKLocalize::setEnvironmentLookup([](const char* name) -> std::optional<std::string> {
-        if (std::string(name) == "LANG") return std::string("en_US.UTF-8");
-        return std::nullopt;
-    });
-    XKLocalize::localizeObject(*table);
+    ASSERT_NO_FATAL_FAILURE(useEnglishStringTable());
     alerts_ = std::make_unique<AlertQueue>();
     net::LinkStatus::setCurrent(std::make_shared<LinkUp>());
 

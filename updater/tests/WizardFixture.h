@@ -32,6 +32,9 @@ inline const std::string kFlashId = "ZORF0789_SIMFLSH_00000101_0044";
 
 camsim::CameraConfig wizardCamera();
 
+// The application's string table, read as an English-speaking user gets it.
+void useEnglishStringTable();
+
 // Answers alerts in order from a queue (an empty queue answers Cancel) and records each one.
 class AlertQueue {
 public:
