@@ -81,14 +81,26 @@ void addButtonImages(std::vector<PaintedImage>& out, const ManifestStatement& s,
     }
 }
 
-// A round single-image button with a glyph: the help mark or a back or forward chevron.
-Picture drawGlyphButton(const std::string& kind, int size, int mouse) {
+// A round single-image button with a glyph: the help mark, a back, forward, up or down chevron,
+// play, halt, repeat (a circling arrow) or mute (a crossed-out speaker). A lit button (the on face
+// of a toggle) has a blue-tinted face and a blue glyph.
+Picture drawGlyphButton(const std::string& kind, int size, int mouse, bool lit) {
     return render(size, size, [&](cairo_t* cr) {
         const double c = size / 2.0, r = size / 2.0 - 1.0;
-        const RGB top[4] = {hex(0xFFFFFF), hex(0xFFFFFF), hex(0xDDE3EA), hex(0xF8F9FB)};
-        const RGB bottom[4] = {hex(0xEFF2F6), hex(0xF5F8FC), hex(0xE9EDF2), hex(0xF3F5F8)};
-        const RGB border[4] = {hex(0xC3CBD6), hex(0x93A4BA), hex(0x97A5B7), hex(0xE0E4EA)};
-        const RGB ink[4] = {hex(0x4B5563), hex(0x2F6FE0), hex(0x1F52B3), hex(0xC3C9D1)};
+        RGB top[4] = {hex(0xFFFFFF), hex(0xFFFFFF), hex(0xDDE3EA), hex(0xF8F9FB)};
+        RGB bottom[4] = {hex(0xEFF2F6), hex(0xF5F8FC), hex(0xE9EDF2), hex(0xF3F5F8)};
+        RGB border[4] = {hex(0xC3CBD6), hex(0x93A4BA), hex(0x97A5B7), hex(0xE0E4EA)};
+        RGB ink[4] = {hex(0x4B5563), hex(0x2F6FE0), hex(0x1F52B3), hex(0xC3C9D1)};
+        if (lit) {
+            const RGB litTop[4] = {hex(0xF0F6FF), hex(0xF5F9FF), hex(0xCFDDF5), hex(0xF3F6FB)};
+            const RGB litBottom[4] = {hex(0xD9E8FF), hex(0xE3EEFF), hex(0xDCE6F7), hex(0xE9EEF6)};
+            const RGB litBorder[4] = {hex(0x5B8DEF), hex(0x3877E8), hex(0x245CC4), hex(0xC9D6EC)};
+            const RGB litInk[4] = {hex(0x2F6FE0), hex(0x1F52B3), hex(0x1A4699), hex(0xA9BEE3)};
+            std::copy(std::begin(litTop), std::end(litTop), top);
+            std::copy(std::begin(litBottom), std::end(litBottom), bottom);
+            std::copy(std::begin(litBorder), std::end(litBorder), border);
+            std::copy(std::begin(litInk), std::end(litInk), ink);
+        }
         cairo_arc(cr, c, c, r, 0, 2 * M_PI);
         fillVertical(cr, c - r, c + r, top[mouse], bottom[mouse]);
         setColor(cr, border[mouse]);
@@ -114,6 +126,39 @@ Picture drawGlyphButton(const std::string& kind, int size, int mouse) {
         } else if (kind == "halt") {
             cairo_rectangle(cr, c - 3.5 * u, c - 3.5 * u, 7.0 * u, 7.0 * u);
             cairo_fill(cr);
+        } else if (kind == "repeat") {
+            // Most of a circle, an arrowhead at its open end pointing on round.
+            const double a = 4.2 * u, from = -M_PI * 0.35, to = M_PI * 1.35;
+            cairo_arc(cr, c, c, a, from, to);
+            cairo_stroke(cr);
+            const double ex = c + a * std::cos(to), ey = c + a * std::sin(to);
+            cairo_move_to(cr, ex + 2.6 * u, ey - 0.4 * u);
+            cairo_line_to(cr, ex - 0.2 * u, ey - 2.8 * u);
+            cairo_line_to(cr, ex - 1.0 * u, ey + 0.9 * u);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        } else if (kind == "mute") {
+            // A speaker on the left, a cross where its sound would be.
+            cairo_move_to(cr, c - 5.5 * u, c - 2.0 * u);
+            cairo_line_to(cr, c - 3.5 * u, c - 2.0 * u);
+            cairo_line_to(cr, c - 0.5 * u, c - 5.0 * u);
+            cairo_line_to(cr, c - 0.5 * u, c + 5.0 * u);
+            cairo_line_to(cr, c - 3.5 * u, c + 2.0 * u);
+            cairo_line_to(cr, c - 5.5 * u, c + 2.0 * u);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            cairo_set_line_width(cr, 1.5 * u);
+            cairo_move_to(cr, c + 1.8 * u, c - 2.2 * u);
+            cairo_line_to(cr, c + 6.0 * u, c + 2.2 * u);
+            cairo_move_to(cr, c + 6.0 * u, c - 2.2 * u);
+            cairo_line_to(cr, c + 1.8 * u, c + 2.2 * u);
+            cairo_stroke(cr);
+        } else if (kind == "up" || kind == "down") {
+            const double d = kind == "up" ? 1.0 : -1.0;
+            cairo_move_to(cr, c - 4.0 * u, c + 1.75 * u * d);
+            cairo_line_to(cr, c, c - 2.25 * u * d);
+            cairo_line_to(cr, c + 4.0 * u, c + 1.75 * u * d);
+            cairo_stroke(cr);
         } else {
             const double d = kind == "back" ? 1.0 : -1.0;
             cairo_move_to(cr, c + 1.75 * u * d, c - 4.0 * u);
@@ -172,9 +217,20 @@ bool paintGlyphButton(const ManifestStatement& s, const std::filesystem::path&, 
     const int size = intParam(s, "size", 22, 12, 64, error);
     if (size < 0) return false;
     const std::string kind = s.param("kind").value_or("");
-    if (kind != "help" && kind != "back" && kind != "forward" && kind != "play" && kind != "halt")
-        return fail(s, error, "unknown glyph");
-    for (int m = 0; m < 4; ++m) out.push_back({s.key + kMouse[m], drawGlyphButton(kind, size, m)});
+    static const char* const kinds[] = {"help", "back", "forward", "up", "down", "play", "halt", "repeat", "mute"};
+    if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds)) return fail(s, error, "unknown glyph");
+    if (s.flag("toggle")) {
+        // A toggle: the off face also under the bare key (cells that name the off state without
+        // a suffix), the on face lit.
+        for (int m = 0; m < 4; ++m) {
+            const Picture off = drawGlyphButton(kind, size, m, false);
+            out.push_back({s.key + "_OFF" + kMouse[m], off});
+            out.push_back({s.key + kMouse[m], off});
+            out.push_back({s.key + "_ON" + kMouse[m], drawGlyphButton(kind, size, m, true)});
+        }
+        return true;
+    }
+    for (int m = 0; m < 4; ++m) out.push_back({s.key + kMouse[m], drawGlyphButton(kind, size, m, s.flag("lit"))});
     return true;
 }
 

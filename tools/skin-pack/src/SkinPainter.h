@@ -19,7 +19,9 @@
 //   scroller KEY orientation=vertical|horizontal
 //       the slot, arrows and knob pieces of a scroller, named from KEY as the scroller looks
 //       them up (KEY_PSAME_UP_BTN_2_NORMAL, KEY_MAC_RAIL_HOVER, ...; LEFT/RIGHT when horizontal)
-//   glyph-button KEY kind=help|back|forward [size=22]  KEY + mouse state: a round button
+//   glyph-button KEY kind=help|back|forward|up|down|play|halt|repeat|mute [size=22] [lit|toggle]
+//       KEY + mouse state: a round button, with "lit" the blue-tinted on face; with "toggle"
+//       KEY + _OFF|_ON + mouse state (the on face lit) and KEY + mouse state (the off face)
 //   toolbar-icon KEY [label=TEXT] [size=48]            KEY + mouse state: a toolbar command's tile
 //                                                      with a label of at most 4 characters
 //   icon KEY kind=info|caution|update [size=48]        KEY

@@ -92,6 +92,7 @@ TEST(SkinPack, BuildRefusesBadStatements) {
         {"button K style=neon\n", "line 1: unknown button style"},
         {"button K height=2\n", "line 1: height must be 8 to 64"},
         {"toolbar-icon K label=TOOLONG\n", "line 1: label must be at most 4 characters"},
+        {"glyph-button K kind=sparkle\n", "line 1: unknown glyph"},
         {"png K file=/etc/passwd\n", "line 1: png file must be relative to the manifest"},
         {"png K file=missing.png\n", "line 1: cannot read PNG missing.png"},
         {"tile K\ntile K\n", "line 2: K defined twice"},
@@ -168,6 +169,28 @@ TEST(SkinPack, AMarkWithMouseStatesHasAPictureForEachAndPressedIsDarker) {
     const auto centre = normal->pixel(6, 6), pressedCentre = pushed->pixel(6, 6);
     EXPECT_LT(pressedCentre.b, centre.b);
     EXPECT_EQ(pressedCentre.a, centre.a);
+}
+
+TEST(SkinPack, AGlyphToggleHasOffFacesAlsoUnderTheBareKeyAndLitOnFaces) {
+    Scratch out;
+    std::string error;
+    auto m = parseSkinManifest("package test\nglyph-button ZOR_IDI_32_MUTE kind=mute size=32 toggle\n", out.path(), &error);
+    ASSERT_TRUE(m) << error;
+    ASSERT_TRUE(buildSkinPackage(*m, out.path(), &error)) << error;
+    auto skin = core::make<XKSkin>();
+    ASSERT_TRUE(skin->loadSkinWithContentsOfFile(out / "test.xks", std::nullopt));
+    for (const char* state : {"_NORMAL", "_HOVER", "_PUSHED", "_DISABLE"}) {
+        SCOPED_TRACE(state);
+        auto off = skin->imageForKey(std::string("ZOR_IDI_32_MUTE_OFF") + state);
+        auto on = skin->imageForKey(std::string("ZOR_IDI_32_MUTE_ON") + state);
+        ASSERT_TRUE(off && on);
+        EXPECT_EQ(skin->imageForKey(std::string("ZOR_IDI_32_MUTE") + state), off) << "the bare key is the off face";
+        EXPECT_NE(on, off);
+    }
+    // The on face's ground is tinted blue where the off face's is neutral.
+    const auto off = skin->imageForKey("ZOR_IDI_32_MUTE_OFF_NORMAL")->pixel(16, 27);
+    const auto on = skin->imageForKey("ZOR_IDI_32_MUTE_ON_NORMAL")->pixel(16, 27);
+    EXPECT_GT(int(on.b) - int(on.r), int(off.b) - int(off.r));
 }
 
 // Writes a data file by hand, for the cases the writer cannot produce.
