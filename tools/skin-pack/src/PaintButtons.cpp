@@ -128,13 +128,15 @@ Picture drawGlyphButton(const std::string& kind, int size, int mouse, bool lit) 
             cairo_fill(cr);
         } else if (kind == "repeat") {
             // Most of a circle, an arrowhead at its open end pointing on round.
-            const double a = 4.2 * u, from = -M_PI * 0.35, to = M_PI * 1.35;
+            const double a = 4.2 * u, from = -M_PI * 0.25, to = M_PI * 1.2;
             cairo_arc(cr, c, c, a, from, to);
             cairo_stroke(cr);
+            // The head: its tip ahead along the circle, its base across the line's end.
             const double ex = c + a * std::cos(to), ey = c + a * std::sin(to);
-            cairo_move_to(cr, ex + 2.6 * u, ey - 0.4 * u);
-            cairo_line_to(cr, ex - 0.2 * u, ey - 2.8 * u);
-            cairo_line_to(cr, ex - 1.0 * u, ey + 0.9 * u);
+            const double dx = -std::sin(to), dy = std::cos(to);
+            cairo_move_to(cr, ex + 3.0 * u * dx, ey + 3.0 * u * dy);
+            cairo_line_to(cr, ex + 2.4 * u * dy, ey - 2.4 * u * dx);
+            cairo_line_to(cr, ex - 2.4 * u * dy, ey + 2.4 * u * dx);
             cairo_close_path(cr);
             cairo_fill(cr);
         } else if (kind == "mute") {
