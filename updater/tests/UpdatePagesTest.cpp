@@ -224,6 +224,43 @@ TEST_F(UpdatePages, TheLanguagePageRefusesALanguageTheBodyHasAndPulsesAddForAnOf
     EXPECT_EQ((*wizard_->selectedAdditionalInfo())["language_code"], core::Value("DAN"));
 }
 
+TEST_F(UpdatePages, TheLanguagePromptStaysSelectedWhicheverTitlesTheOffersReplace) {
+    const std::string prompt = key("IDFS_SELECT_LANGUAGE");
+    struct Case {
+        std::vector<std::string> comments;
+        std::vector<std::string> titles;
+        std::string selected;
+    };
+    const std::vector<Case> cases = {
+        {{"Italian"}, {"", prompt, "Italian"}, prompt},
+        {{"", "Italian"}, {prompt, "", "Italian"}, prompt},  // replaces the blank item ahead of the prompt
+        {{"Italian", "Danish", "Italian"}, {"", prompt, "Danish", "Italian"}, prompt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.comments));
+        alerts_.clear();
+        wizard_->setSelectedAdditionalInfo(nullptr);
+        auto body = entry("ZORE0123_SIMBODY_00000100_0042", 1, "0100");
+        ZorDCFWOfferList offers;
+        for (const std::string& comment : c.comments)
+            offers.push_back(offer({{"language_code", core::Value("DAN")}, {"comment", core::Value(comment)}}));
+        body->setAdditionalInfoArray(offers);
+        wizard_->setFirmwareUpdateInfoArray({body});
+        wizard_->setSelectedUpdateInfoEntry(body);
+        auto page = core::make<ZorDCFWUpPageSelectLang>();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->pageWillOpen());
+        const auto& popup = page->languagePopupButton();
+        EXPECT_EQ(popup->popUpCell()->itemTitles(), c.titles);
+        ASSERT_TRUE(popup->selectedItem());
+        EXPECT_EQ(popup->selectedItem()->title(), c.selected);
+        EXPECT_TRUE(popup->selectedItem()->representedObject().isNull());
+        page->addLanguage(nullptr);
+        EXPECT_TRUE(alerts_.empty());
+        EXPECT_FALSE(wizard_->selectedAdditionalInfo());
+    }
+}
+
 TEST_F(UpdatePages, TheLanguagePageTakesItsInformationIconFromEachSkin) {
     testskin::TestSkin skin;
     skin.image("ZOR_IDC_DLG_INFO_ICON", 32, 32, {0, 0, 255, 255});
