@@ -27,6 +27,7 @@
 #include "localize/XKLocalize.h"
 #include "ui/ImageView.h"
 #include "ui/PopUpButton.h"
+#include "ui/ProgressIndicator.h"
 #include "ui/TextField.h"
 #include "ui/testkit/TestKit.h"
 #include "views/XKView.h"
@@ -354,6 +355,33 @@ private:
     FILE* pipe_ = nullptr;
     int port_ = 0;
 };
+
+TEST_F(DownloadJudgement, AFinishedFileLeavesItsShareOfTheRunOnDisplay) {
+    openWizard();
+    auto page = core::make<ZorDCFWUpPageUpdating>();
+    ASSERT_TRUE(page);
+    auto dialog = core::make<XKProgress2DlgController>();
+    ASSERT_TRUE(dialog);
+    auto session = dialog->showProgressSimple();
+    struct Case {
+        std::int64_t before, total;
+        std::string shown;
+    };
+    // 10 000 bytes arrive: alone, as the second half of a run, as its first fifth, and in a run
+    // whose offers name no sizes.
+    for (const Case& c : {Case{0, 10'000, "100%"}, Case{10'000, 20'000, "100%"}, Case{0, 50'000, "20%"},
+                          Case{0, 0, "0%"}}) {
+        SCOPED_TRACE(std::to_string(c.before) + " of " + std::to_string(c.total));
+        ZorDLProgressContext context;
+        context.setTotalBytes(c.total);
+        context.setTransferedBytes(c.before);
+        ASSERT_TRUE(page->downloadFileFromURL(server_->baseURL() + "/firmware/a.bin", session, *dialog, context, 10'000));
+        EXPECT_EQ(dialog->progressTField()->stringValue(), c.shown);
+        EXPECT_EQ(dialog->progressBar()->doubleValue(), std::stod(c.shown));
+    }
+    ui::Application::shared().endModalSession(session);
+    dialog->CloseProgress();
+}
 
 TEST_F(DownloadJudgement, AnHttpsAddressWhoseCertificateCannotBeVerifiedGivesNothing) {
     const std::string served = folder_ + "/a.bin";
