@@ -27,6 +27,7 @@
 #include "localize/XKLocalize.h"
 #include "ui/ImageView.h"
 #include "ui/PopUpButton.h"
+#include "ui/ProgressIndicator.h"
 #include "ui/TextField.h"
 #include "ui/testkit/TestKit.h"
 #include "views/XKView.h"
@@ -224,6 +225,43 @@ TEST_F(UpdatePages, TheLanguagePageRefusesALanguageTheBodyHasAndPulsesAddForAnOf
     EXPECT_EQ((*wizard_->selectedAdditionalInfo())["language_code"], core::Value("DAN"));
 }
 
+TEST_F(UpdatePages, TheLanguagePromptStaysSelectedWhicheverTitlesTheOffersReplace) {
+    const std::string prompt = key("IDFS_SELECT_LANGUAGE");
+    struct Case {
+        std::vector<std::string> comments;
+        std::vector<std::string> titles;
+        std::string selected;
+    };
+    const std::vector<Case> cases = {
+        {{"Italian"}, {"", prompt, "Italian"}, prompt},
+        {{"", "Italian"}, {prompt, "", "Italian"}, prompt},  // replaces the blank item ahead of the prompt
+        {{"Italian", "Danish", "Italian"}, {"", prompt, "Danish", "Italian"}, prompt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.comments));
+        alerts_.clear();
+        wizard_->setSelectedAdditionalInfo(nullptr);
+        auto body = entry("ZORE0123_SIMBODY_00000100_0042", 1, "0100");
+        ZorDCFWOfferList offers;
+        for (const std::string& comment : c.comments)
+            offers.push_back(offer({{"language_code", core::Value("DAN")}, {"comment", core::Value(comment)}}));
+        body->setAdditionalInfoArray(offers);
+        wizard_->setFirmwareUpdateInfoArray({body});
+        wizard_->setSelectedUpdateInfoEntry(body);
+        auto page = core::make<ZorDCFWUpPageSelectLang>();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(page->pageWillOpen());
+        const auto& popup = page->languagePopupButton();
+        EXPECT_EQ(popup->popUpCell()->itemTitles(), c.titles);
+        ASSERT_TRUE(popup->selectedItem());
+        EXPECT_EQ(popup->selectedItem()->title(), c.selected);
+        EXPECT_TRUE(popup->selectedItem()->representedObject().isNull());
+        page->addLanguage(nullptr);
+        EXPECT_TRUE(alerts_.empty());
+        EXPECT_FALSE(wizard_->selectedAdditionalInfo());
+    }
+}
+
 TEST_F(UpdatePages, TheLanguagePageTakesItsInformationIconFromEachSkin) {
     testskin::TestSkin skin;
     skin.image("ZOR_IDC_DLG_INFO_ICON", 32, 32, {0, 0, 255, 255});
@@ -317,6 +355,33 @@ private:
     FILE* pipe_ = nullptr;
     int port_ = 0;
 };
+
+TEST_F(DownloadJudgement, AFinishedFileLeavesItsShareOfTheRunOnDisplay) {
+    openWizard();
+    auto page = core::make<ZorDCFWUpPageUpdating>();
+    ASSERT_TRUE(page);
+    auto dialog = core::make<XKProgress2DlgController>();
+    ASSERT_TRUE(dialog);
+    auto session = dialog->showProgressSimple();
+    struct Case {
+        std::int64_t before, total;
+        std::string shown;
+    };
+    // 10 000 bytes arrive: alone, as the second half of a run, as its first fifth, and in a run
+    // whose offers name no sizes.
+    for (const Case& c : {Case{0, 10'000, "100%"}, Case{10'000, 20'000, "100%"}, Case{0, 50'000, "20%"},
+                          Case{0, 0, "0%"}}) {
+        SCOPED_TRACE(std::to_string(c.before) + " of " + std::to_string(c.total));
+        ZorDLProgressContext context;
+        context.setTotalBytes(c.total);
+        context.setTransferedBytes(c.before);
+        ASSERT_TRUE(page->downloadFileFromURL(server_->baseURL() + "/firmware/a.bin", session, *dialog, context, 10'000));
+        EXPECT_EQ(dialog->progressTField()->stringValue(), c.shown);
+        EXPECT_EQ(dialog->progressBar()->doubleValue(), std::stod(c.shown));
+    }
+    ui::Application::shared().endModalSession(session);
+    dialog->CloseProgress();
+}
 
 TEST_F(DownloadJudgement, AnHttpsAddressWhoseCertificateCannotBeVerifiedGivesNothing) {
     const std::string served = folder_ + "/a.bin";

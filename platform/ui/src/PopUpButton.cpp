@@ -53,7 +53,8 @@ void PopUpButtonCell::setMenu(const std::shared_ptr<Menu>& m) {
 }
 
 void PopUpButtonCell::addItemWithTitle(const std::string& title) {
-    if (int i = indexOfItemWithTitle(title); i >= 0) menu_->removeItemAtIndex(i);
+    // Through removeItemAtIndex, so that the selection stays on the item it was on.
+    if (int i = indexOfItemWithTitle(title); i >= 0) removeItemAtIndex(i);
     menu_->addItemWithTitle(title, core::Selector(), "");
     if (selected_ < 0) selected_ = 0;
     redraw();

@@ -118,7 +118,7 @@ std::optional<core::Data> ZorDCFWUpPageUpdating::downloadFileFromURL(const std::
     const std::shared_ptr<core::Clock> clock = downloadClock();
     core::TimePoint shown = clock->now();
     bool cancelled = false;
-    const XKNet::ModalSession turn = [&]() -> int {
+    const auto show = [&] {
         const std::int64_t received = context.transferedBytes() + net->responseByteRead();
         const std::int64_t total = context.totalBytes();
         const auto percent = total > 0 ? std::int32_t(received * 100 / total) : 0;
@@ -128,6 +128,9 @@ std::optional<core::Data> ZorDCFWUpPageUpdating::downloadFileFromURL(const std::
             dialog.setPastTimeFieldString(createPastTimeStringWithStartDate(context.startDate(), received, total));
             shown = clock->now();
         }
+    };
+    const XKNet::ModalSession turn = [&]() -> int {
+        show();
         const int answer = pump(session);
         if (answer != ui::kRunContinuesResponse) cancelled = true;
         return answer;
@@ -140,6 +143,9 @@ std::optional<core::Data> ZorDCFWUpPageUpdating::downloadFileFromURL(const std::
         dlStatus_ = kDLCancelled;
         return std::nullopt;
     }
+    // The turn that sees the transfer over still shows where it ended, so that the share of a
+    // finished file is on display before the next file or the next step.
+    show();
     const int status = net->responseCode();
     const bool whole = body && !body->empty() && status >= 200 && status <= 299 && !net->isResponseIncomplete() &&
                        !net->isResponseRefused() &&
