@@ -65,7 +65,7 @@ void PopUpButtonCell::addItemsWithTitles(const std::vector<std::string>& titles)
 }
 
 void PopUpButtonCell::insertItemWithTitle(const std::string& title, int index) {
-    if (int i = indexOfItemWithTitle(title); i >= 0) menu_->removeItemAtIndex(i);
+    if (int i = indexOfItemWithTitle(title); i >= 0) removeItemAtIndex(i);
     menu_->insertItem(std::make_shared<MenuItem>(title, core::Selector(), ""), index);
     if (selected_ < 0) selected_ = 0;
     else if (index <= selected_) ++selected_;

@@ -251,4 +251,34 @@ TEST(Menu, AContextMenuOpensAtTheClickAndSendsTheChosenAction) {
     EXPECT_EQ(target->hits, 1);
 }
 
+// Titles are unique in a pop-up: a title added again replaces the earlier item, and the
+// selection stays on the item it was on.
+TEST(PopUpButton, ATitleThatReplacesAnEarlierItemLeavesTheSelectionOnItsItem) {
+    struct Case {
+        const char* title;
+        int insertAt;  // -1: added at the end
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"A", -1, {"B", "C", "A"}},
+        {"B", 0, {"B", "A", "C"}},
+        {"A", 3, {"B", "C", "A"}},
+        {"D", 0, {"D", "A", "B", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " at " + std::to_string(c.insertAt));
+        auto popup = core::make<PopUpButton>(gfx::Rect{0, 0, 150, 24});
+        popup->addItemsWithTitles({"A", "B", "C"});
+        popup->selectItemAtIndex(2);
+        auto cell = popup->cellAs<PopUpButtonCell>();
+        ASSERT_TRUE(cell);
+        if (c.insertAt < 0) cell->addItemWithTitle(c.title);
+        else cell->insertItemWithTitle(c.title, c.insertAt);
+        std::vector<std::string> titles;
+        for (const auto& item : popup->itemArray()) titles.push_back(item->title());
+        EXPECT_EQ(titles, c.items);
+        EXPECT_EQ(popup->titleOfSelectedItem(), "C");
+    }
+}
+
 }  // namespace
