@@ -51,7 +51,7 @@ public:
     virtual core::Selector action() const;
     virtual void setAction(core::Selector a);
     long tag() const override { return tag_; }
-    void setTag(long t) { tag_ = t; }
+    virtual void setTag(long t) { tag_ = t; }
     virtual bool isEnabled() const;
     virtual void setEnabled(bool b);
     bool isContinuous() const;

@@ -126,7 +126,7 @@ public:
 
     bool initWithFrame(const gfx::Rect& frame) override;
     bool initWithCoder(ui::Coder& coder) override;
-    void setTag(long t);
+    void setTag(long t) override;
     static std::string getSkinKeyByTagID(std::int32_t tag);
 
 private:
