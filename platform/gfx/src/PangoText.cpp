@@ -337,12 +337,21 @@ private:
         using is_transparent = void;
     };
 
-    // A licence can be pages long: the line shows its beginning.
+    // A licence can be pages long: the report shows its beginning, on one line.
     static std::string shortened(std::string_view text) {
         std::string valid = validText(text);
-        if (g_utf8_strlen(valid.data(), gssize(valid.size())) <= kShownCharacters) return valid;
-        const char* end = g_utf8_offset_to_pointer(valid.data(), kShownCharacters);
-        return valid.substr(0, std::size_t(end - valid.data())) + "...";
+        std::string tail;
+        if (g_utf8_strlen(valid.data(), gssize(valid.size())) > kShownCharacters) {
+            valid.resize(std::size_t(g_utf8_offset_to_pointer(valid.data(), kShownCharacters) - valid.data()));
+            tail = "...";
+        }
+        std::string shown;
+        for (char c : valid) {
+            if (c == '\n') shown += "\\n";
+            else if (c == '\r') shown += "\\r";
+            else shown.push_back(c);
+        }
+        return shown + tail;
     }
 
     std::mutex mutex_;

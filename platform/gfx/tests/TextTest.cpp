@@ -52,7 +52,7 @@ std::size_t countOf(const std::string& text, std::string_view part) {
 TEST(Text, ATextDrawnWithMissingGlyphsIsReportedOnceByItsOrigin) {
     const TextAttributes a{Font::systemFont(12)};
     const std::string keyed = "Boxes " + std::string(kNoGlyph);
-    const std::string unkeyed = "Loose " + std::string(kNoGlyph) + std::string(kNoGlyph);
+    const std::string unkeyed = "Loose\nlines " + std::string(kNoGlyph) + std::string(kNoGlyph);
     noteTextOrigin(keyed, "IDS_FIRST");
     noteTextOrigin(keyed, "IDS_BOXES");  // the latest origin holds
     auto canvas = Canvas::create({200, 40});
@@ -70,7 +70,7 @@ TEST(Text, ATextDrawnWithMissingGlyphsIsReportedOnceByItsOrigin) {
     EXPECT_EQ(countOf(err, "\n"), 2u) << err;
     EXPECT_EQ(countOf(err, "DejaVu Sans has no glyph for 1 character of the text of IDS_BOXES (\"Boxes "), 1u)
         << err;
-    EXPECT_EQ(countOf(err, "DejaVu Sans has no glyph for 2 characters of \"Loose "), 1u) << err;
+    EXPECT_EQ(countOf(err, "DejaVu Sans has no glyph for 2 characters of \"Loose\\nlines "), 1u) << err;
     EXPECT_EQ(countOf(err, "IDS_FIRST"), 0u) << err;
     EXPECT_EQ(countOf(err, "Measured"), 0u) << err;
 }
