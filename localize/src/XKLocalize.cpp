@@ -8,6 +8,7 @@
 
 #include "core/Bundle.h"
 #include "core/Format.h"
+#include "gfx/Text.h"
 #include "localize/XKLanguageChoice.h"
 
 std::shared_ptr<XKLocalize> gLocalizeObj;
@@ -182,6 +183,9 @@ std::string XKLocalize::getLocalizedString(std::optional<std::string_view> key) 
     }
     std::string text = result ? std::move(*result) : missing(shown);
     replaceAll(text, "\\n", "\n");
+    // By the time a text is drawn nothing else knows its key; a text drawn with missing glyphs is
+    // reported by it.
+    if (result) gfx::noteTextOrigin(text, *key);
     return text;
 }
 

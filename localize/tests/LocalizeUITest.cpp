@@ -1,4 +1,6 @@
 // The walk over the toolkit's own classes, through the adapter the localizer brings along.
+#include <algorithm>
+
 #include "LocalizeFixture.h"
 #include "ui/Box.h"
 #include "ui/Button.h"
@@ -91,6 +93,32 @@ TEST_F(LocalizeUI, TheUsersLanguageReachesTheWindow) {
     window->setTitle("IDS_WINDOW");
     japanese->localizeObjectsRelativeTo(std::static_pointer_cast<core::Object>(window));
     EXPECT_EQ(window->title(), "アップデーター");
+}
+
+TEST_F(LocalizeUI, ATextDrawnWithMissingGlyphsIsReportedByItsKey) {
+    // A character of the supplementary private use area, which no font has.
+    const std::string noGlyph = "\xF3\xB0\x80\x81";
+    auto boxes = XKLocalize::localizeObject(
+        write("boxes.zlc", table("KEY\tREM\tMEM\tENU", {"IDS_BOXES\t\t\tIn boxes " + noGlyph})));
+    ui::testkit::HeadlessSession session;
+    auto window = session.makeWindow({0, 0, 300, 100});
+    auto button = core::make<ui::Button>(gfx::Rect{10, 10, 200, 24});
+    button->setTitle("IDS_BOXES");
+    auto label = core::make<ui::TextField>(gfx::Rect{10, 40, 200, 20});
+    label->setStringValue("IDS_BOXES:");
+    window->contentView()->addSubview(button);
+    window->contentView()->addSubview(label);
+    boxes->localizeObjectsRelativeTo(std::static_pointer_cast<core::Object>(window));
+
+    ::testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame) {
+        window->contentView()->setNeedsDisplay(true);
+        window->display();
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("of the text of IDS_BOXES (\"In boxes "), std::string::npos) << err;
+    EXPECT_NE(err.find("of the text of IDS_BOXES: (\"In boxes "), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
 }
 
 // A tab view that draws its own tabs and keeps the labels itself, answering by selector.

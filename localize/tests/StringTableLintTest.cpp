@@ -9,6 +9,8 @@
 
 #include "StringTableLint.h"
 #include "core/Bundle.h"
+#include "gfx/Fonts.h"
+#include "gfx/Text.h"
 #include "localize/XKStringTable.h"
 
 namespace {
@@ -57,6 +59,25 @@ TEST(OurStringTable, ReadsAsEnglishInColumnThree) {
     const auto english = XKStringTable::readColumn(bytes, 3);
     EXPECT_EQ(english.at("IDFS_CANCEL"), "Cancel");
     EXPECT_EQ(english.at("IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S").find("%s") != std::string::npos, true);
+}
+
+TEST(OurStringTable, EveryLanguageHasGlyphsInTheFontsOfOurWindows) {
+    const auto table = readFile(ZORDC_STRING_TABLE);
+    const auto bytes = XKStringTable::bytesOf(table);
+    const std::string ids = XKStringTable::availableLanguageIDs(bytes);
+    ASSERT_NE(ids.find("JPN,"), std::string::npos) << ids;
+    std::string missing;
+    int column = 0;
+    for (std::size_t start = 0; start < ids.size(); start = ids.find(',', start) + 1, ++column) {
+        if (column < XKStringTable::kDefaultColumn) continue;  // key and remarks
+        const std::string id = ids.substr(start, ids.find(',', start) - start);
+        for (const auto& [key, text] : XKStringTable::readColumn(bytes, column))
+            for (const gfx::Font& font : {gfx::Font::systemFont(13), gfx::Font::named("Helvetica", 13)})
+                if (const std::size_t n = gfx::missingGlyphs(text, gfx::TextAttributes{font}))
+                    missing += id + " " + key + " in " + gfx::resolvedFamily(font) + ": " + std::to_string(n) +
+                               " missing in \"" + text + "\"\n";
+    }
+    EXPECT_EQ(missing, "");
 }
 
 TEST(OurStringTable, CopyWithLFLineEndsFails) {

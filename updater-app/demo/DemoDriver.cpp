@@ -3,9 +3,12 @@
 // clicks through the wizard with timed event scripts, page by page: the opening page's Next; on the
 // update list Add Language when a language is on offer (then the last offer of the language page
 // and Add), else the first row and Update; the licence's agreement; the updating page's Next; and
-// on the complete page it closes the window. Each page is written to the shots folder as it opens. The confirmation of the update is answered Yes;
-// any other alert ends the run with its text. The run succeeds only when the camera simulator's log
-// (--camera-log) says that the camera accepted the image for installation.
+// on the complete page it closes the window. Each page is written to the shots folder as it opens,
+// and so is every dialog the run meets: each step of a progress dialog (search, server,
+// network-check, download, transfer) as it last looked, and each alert as it opened. The alerts are
+// the family's real dialogs, clicked like the pages: Yes to the confirmation of the update; any
+// other alert is dismissed and ends the run with its text. The run succeeds only when the camera
+// simulator's log (--camera-log) says that the camera accepted the image for installation.
 
 #include <cairo.h>
 #include <unistd.h>
@@ -32,6 +35,8 @@
 #include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterLaunch.h"
+#include "XKProgress2Dialog/XKProgress2DlgController.h"
+#include "XKUtilitiesDialog/XKAlertDialogController.h"
 #include "controls/XKButton.h"
 #include "core/RunLoop.h"
 #include "core/Timer.h"
@@ -40,6 +45,7 @@
 #include "ui/Control.h"
 #include "ui/PopUpButton.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
 #include "ui/Window.h"
 #include "ui/testkit/TestKit.h"
 
@@ -54,10 +60,11 @@ struct Options {
 
 void usage(std::ostream& out) {
     out << "usage: zordc-demo-driver --shots DIR [--camera-log FILE] [--until PAGE] [--time-limit SECONDS]\n"
-           "  Runs the updater and clicks through a whole update, writing a PNG of every wizard page\n"
-           "  into DIR. Pages: opening, update-list, language, licence, updating, complete. Exits 0 when the\n"
-           "  simulator's log FILE reports the firmware installed (or, with --until, when PAGE opened);\n"
-           "  otherwise 1, with the alerts that were shown.\n";
+           "  Runs the updater and clicks through a whole update, writing a PNG of every wizard page and\n"
+           "  of every dialog and alert it meets into DIR, numbered in order. Pages: opening, update-list,\n"
+           "  language, licence, updating, complete. Exits 0 when the simulator's log FILE reports the\n"
+           "  firmware installed (or, with --until, when PAGE opened); otherwise 1, with the alerts that\n"
+           "  were shown.\n";
 }
 
 gfx::Point centreInWindow(const ui::View& view, const gfx::Rect& local) {
@@ -102,9 +109,13 @@ class Pilot {
 public:
     Pilot(Options options, std::shared_ptr<ZorDCFWUpdaterAppController> app)
         : options_(std::move(options)), app_(std::move(app)) {
-        confirmation_ = XKLocalize::getLocalizeObject()
-                            ? XKLocalize::getLocalizeObject()->getLocalizedString("IDFS_MSG_CONFIRM_UPDATE_CAMERA")
-                            : std::string();
+        if (auto l = XKLocalize::getLocalizeObject()) {
+            confirmation_ = l->getLocalizedString("IDFS_MSG_CONFIRM_UPDATE_CAMERA");
+            for (const auto& [key, step] : {std::pair{"IDFS_MSG_CONECTTING_TO_CAMERA", "search"},
+                                            {"IDFS_MSG_CONECTTING_TO_SERVER", "server"},
+                                            {"IDFS_MSG_FIRMUP_PRG_TRANSCAM", "network-check"}})
+                progressSteps_.emplace_back(l->getLocalizedString(key), step);
+        }
         ZorDCFWAlert::setPresenter([this](const ZorDCFWAlertRequest& r) { return answer(r); });
     }
     ~Pilot() { ZorDCFWAlert::setPresenter(nullptr); }
@@ -115,6 +126,10 @@ public:
         // progress session; the time limit is watched in every mode.
         tick_ = core::Timer::withCallback(std::chrono::milliseconds(50), true, [this](core::Timer&) { step(); });
         core::RunLoop::current().addTimer(tick_, core::RunLoopMode::Default);
+        // Dialogs are looked at from inside their modal loops and sessions, often enough to catch
+        // a short step.
+        dialogTick_ = core::Timer::withCallback(std::chrono::milliseconds(5), true, [this](core::Timer&) { lookAtDialog(); });
+        core::RunLoop::current().addTimer(dialogTick_, core::RunLoopMode::ModalPanel);
         watchdog_ = core::Timer::withCallback(std::chrono::milliseconds(250), true, [this](core::Timer&) {
             if (elapsed() > options_.timeLimit) {
                 fail("the update did not complete within the time limit");
@@ -130,6 +145,7 @@ public:
 
     int report() {
         if (tick_) tick_->invalidate();
+        if (dialogTick_) dialogTick_->invalidate();
         if (watchdog_) watchdog_->invalidate();
         for (const auto& line : alerts_) std::cerr << "zordc-demo-driver: alert: " << line << "\n";
         if (failure_) {
@@ -154,14 +170,96 @@ private:
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     }
 
+    // The alert is shown as the user gets it; lookAtDialog photographs it and presses its button.
     bool answer(const ZorDCFWAlertRequest& r) {
-        if (!confirmation_.empty() && r.message == confirmation_) {
-            std::cout << "alert answered Yes: " << r.message << "\n";
-            return true;
+        const bool confirmation = !confirmation_.empty() && r.message == confirmation_;
+        if (!confirmation) {
+            alerts_.push_back(r.message);
+            fail("the run was stopped by an alert");
         }
-        alerts_.push_back(r.message);
-        if (!failure_) failure_ = "the run was stopped by an alert";
-        return false;
+        confirming_ = confirmation;
+        const bool yes = ZorDCFWAlert::showDialog(r);
+        if (!confirmation) return false;
+        if (!yes) {
+            fail("the confirmation of the update was not answered Yes");
+            return false;
+        }
+        std::cout << "alert answered Yes: " << r.message << "\n";
+        return true;
+    }
+
+    void lookAtDialog() {
+        ui::Window* modal = ui::Application::shared().modalWindow();
+        const auto owner = modal ? modal->delegate() : nullptr;
+        if (auto alert = std::dynamic_pointer_cast<XKAlertDialogController>(owner)) return lookAtAlert(alert);
+        if (auto progress = std::dynamic_pointer_cast<XKProgress2DlgController>(owner)) return lookAtProgress(progress);
+    }
+
+    // Once per alert: its picture, then a click on Yes for the confirmation, else on the button
+    // that leaves it (the centre one where it has one: Cancel, No).
+    void lookAtAlert(const std::shared_ptr<XKAlertDialogController>& alert) {
+        if (alertShown_.lock() == alert) return;
+        alertShown_ = alert;
+        auto window = alert->window();
+        if (!window) return;
+        const std::string path = shotPath(confirming_ ? "confirmation" : "alert");
+        if (!writeScreenshot(*window, path)) fail("cannot write " + path);
+        else std::cout << "alert: " << path << "\n" << std::flush;
+        const auto& centre = alert->centerButton();
+        const auto& button = !confirming_ && centre && centre->window() ? centre : alert->rightButton();
+        if (!button || !button->window()) return fail("the alert has no button to press");
+        alertScript_ = std::make_unique<ui::testkit::EventScript>(window);
+        alertScript_->at(0.3).click(centreInWindow(*button, button->bounds()));
+        alertScript_->start();
+    }
+
+    // What a progress dialog shows: the download has the cancel button, and what follows it in
+    // the same dialog is the transfer; the other steps are told by their message.
+    std::string progressStep(const XKProgress2DlgController& dialog) {
+        const auto& cancel = dialog.cancelButton();
+        if (cancel && cancel->window() && !cancel->isHiddenOrHasHiddenAncestor()) {
+            downloadSeen_ = true;
+            return "download";
+        }
+        if (downloadSeen_) return "transfer";
+        const std::string message = dialog.message1TField() ? dialog.message1TField()->stringValue() : std::string();
+        for (const auto& [text, step] : progressSteps_)
+            if (message == text) return step;
+        return "progress";
+    }
+
+    // Each step of a dialog gets a picture of its own, written again while the step lasts, so
+    // that it shows the step as it last looked: at every look during its first second (the
+    // download of the demo's files is over in a fraction of one), then four times a second.
+    void lookAtProgress(const std::shared_ptr<XKProgress2DlgController>& dialog) {
+        const bool newDialog = progressShown_.lock() != dialog;
+        if (newDialog) {
+            progressShown_ = dialog;
+            downloadSeen_ = false;
+        }
+        const std::string step = progressStep(*dialog);
+        const auto now = std::chrono::steady_clock::now();
+        const bool newStep = newDialog || step != progressStep_;
+        if (!newStep && now - progressStarted_ > std::chrono::seconds(1) &&
+            now - progressWritten_ < std::chrono::milliseconds(250))
+            return;
+        if (newStep) {
+            progressStep_ = step;
+            progressPath_ = shotPath(step);
+            progressStarted_ = now;
+        }
+        auto window = dialog->window();
+        if (!window) return;
+        progressWritten_ = now;
+        if (!writeScreenshot(*window, progressPath_)) return fail("cannot write " + progressPath_);
+        if (newStep) std::cout << "dialog " << step << ": " << progressPath_ << "\n" << std::flush;
+    }
+
+    // The next numbered picture of the shots folder.
+    std::string shotPath(const std::string& what) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%02d-%s.png", ++shots_, what.c_str());
+        return (std::filesystem::path(options_.shots) / name).string();
     }
 
     void fail(const std::string& why) {
@@ -239,9 +337,7 @@ private:
         // The page is shown as the clicks find it (a chosen offer chosen).
         if (v->before) v->before();
         auto window = wizard->window();
-        char name[64];
-        std::snprintf(name, sizeof name, "%02d-%s.png", ++shots_, v->name.c_str());
-        const std::string path = (std::filesystem::path(options_.shots) / name).string();
+        const std::string path = shotPath(v->name);
         if (!writeScreenshot(*window, path)) return fail("cannot write " + path);
         std::cout << "page " << v->name << ": " << path << "\n" << std::flush;
         if (v->name == options_.until) {
@@ -277,8 +373,15 @@ private:
     Options options_;
     std::shared_ptr<ZorDCFWUpdaterAppController> app_;
     std::string confirmation_;
-    std::shared_ptr<core::Timer> tick_, watchdog_;
-    std::unique_ptr<ui::testkit::EventScript> script_;
+    std::shared_ptr<core::Timer> tick_, dialogTick_, watchdog_;
+    std::unique_ptr<ui::testkit::EventScript> script_, alertScript_;
+    std::vector<std::pair<std::string, std::string>> progressSteps_;  // first message -> step
+    bool confirming_ = false;  // the alert on display is the confirmation of the update
+    std::weak_ptr<XKAlertDialogController> alertShown_;
+    std::weak_ptr<XKProgress2DlgController> progressShown_;
+    std::string progressStep_, progressPath_;
+    std::chrono::steady_clock::time_point progressStarted_, progressWritten_;
+    bool downloadSeen_ = false;
     std::chrono::steady_clock::time_point started_;
     std::shared_ptr<ZorDCFWUpPage> lastPage_;
     int shots_ = 0;

@@ -117,6 +117,7 @@ protected:
     }
     void expectStartedOver() {
         EXPECT_TRUE(page<ZorDCFWUpPageOpening>());
+        EXPECT_EQ(wizard_->window()->title(), localized("IDFS_APPLICATION_NAME_RIDI_TOOL"));
         EXPECT_TRUE(wizard_->deviceInfoArray().empty());
         EXPECT_FALSE(wizard_->serverResponseDictionary());
         EXPECT_TRUE(wizard_->firmwareUpdateInfoArray().empty());

@@ -30,25 +30,41 @@ std::string matchedFamily(const std::string& family) {
     return out;
 }
 
-// The first family that is really installed, not merely substituted by another.
-std::string firstInstalled(std::initializer_list<const char*> families) {
+// The first family that is really installed, not merely substituted by another; empty when
+// none is.
+std::string installedOf(std::initializer_list<const char*> families) {
     for (const char* f : families) {
         if (::strcasecmp(matchedFamily(f).c_str(), f) == 0) return f;
     }
-    return "sans-serif";
+    return {};
+}
+
+std::string firstInstalled(std::initializer_list<const char*> families) {
+    std::string f = installedOf(families);
+    return f.empty() ? "sans-serif" : f;
+}
+
+// Our families have no Japanese glyphs. Left to itself, fontconfig falls back to whichever
+// font with Han characters it sorts first, often one with Chinese glyph forms; the Japanese
+// families are named after the family asked for, so pango takes the characters that family
+// lacks from them. The proportional IPA Gothic suits running text best.
+std::string withJapanese(const std::string& family) {
+    static const std::string japanese = installedOf({"IPAPGothic", "IPAGothic"});
+    return japanese.empty() ? family : family + "," + japanese;
 }
 
 }  // namespace
 
 std::string pangoFamily(const Font& font) {
-    static const std::string helvetica = firstInstalled({"Liberation Sans", "DejaVu Sans"});
-    static const std::string system = firstInstalled({"DejaVu Sans", "Liberation Sans"});
+    static const std::string helvetica = withJapanese(firstInstalled({"Liberation Sans", "DejaVu Sans"}));
+    static const std::string system = withJapanese(firstInstalled({"DejaVu Sans", "Liberation Sans"}));
     const std::string& f = font.family();
     if (f == "Helvetica") return helvetica;
     if (f == Font::kSystemFamily || f == Font::kUserFamily) return system;
-    return f;
+    return withJapanese(f);
 }
 
+// Fontconfig matches the first installed member of the family list.
 std::string resolvedFamily(const Font& font) { return matchedFamily(pangoFamily(font)); }
 
 }  // namespace gfx

@@ -2,12 +2,17 @@
 
 #include <pango/pangocairo.h>
 
+#include <errno.h>  // program_invocation_short_name
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "gfx/FontCacheScope.h"
@@ -290,6 +295,91 @@ std::shared_ptr<const TextMeasurer>& installed() {
     return m;
 }
 
+// What the missing-glyph report knows: the noted origins of texts and the texts already reported.
+// Both are bounded, so that texts made up at run time (numbers, times) cannot grow them forever;
+// past the bound a text is reported by itself, and nothing more once that many were reported.
+class GlyphReport {
+public:
+    static GlyphReport& shared() {
+        static GlyphReport report;
+        return report;
+    }
+
+    void note(std::string_view text, std::string_view origin) {
+        if (text.empty()) return;
+        std::lock_guard lock(mutex_);
+        if (auto it = origins_.find(text); it != origins_.end()) {
+            if (it->second != origin) it->second.assign(origin);
+            return;
+        }
+        if (origins_.size() < kMaxOrigins) origins_.emplace(std::string(text), std::string(origin));
+    }
+
+    // Reports the text unless it was reported before; `font` names the font that lacks glyphs.
+    void report(std::string_view text, std::size_t missing, const std::string& font) {
+        std::lock_guard lock(mutex_);
+        if (reported_.size() >= kMaxReported || !reported_.emplace(text).second) return;
+        const std::string quoted = "\"" + shortened(text) + "\"";
+        const auto origin = origins_.find(text);
+        const std::string line = std::string(program_invocation_short_name) + ": " + font + " has no glyph for " +
+                                 std::to_string(missing) + (missing == 1 ? " character" : " characters") + " of " +
+                                 (origin != origins_.end() ? "the text of " + origin->second + " (" + quoted + ")" : quoted) +
+                                 "; they show as empty boxes\n";
+        std::fputs(line.c_str(), stderr);
+    }
+
+private:
+    static constexpr std::size_t kMaxOrigins = 8192;
+    static constexpr std::size_t kMaxReported = 256;
+    static constexpr long kShownCharacters = 60;
+
+    struct Hash : std::hash<std::string_view> {
+        using is_transparent = void;
+    };
+
+    // A licence can be pages long: the report shows its beginning, on one line.
+    static std::string shortened(std::string_view text) {
+        std::string valid = validText(text);
+        std::string tail;
+        if (g_utf8_strlen(valid.data(), gssize(valid.size())) > kShownCharacters) {
+            valid.resize(std::size_t(g_utf8_offset_to_pointer(valid.data(), kShownCharacters) - valid.data()));
+            tail = "...";
+        }
+        std::string shown;
+        for (char c : valid) {
+            if (c == '\n') shown += "\\n";
+            else if (c == '\r') shown += "\\r";
+            else shown.push_back(c);
+        }
+        return shown + tail;
+    }
+
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> origins_;
+    std::unordered_set<std::string, Hash, std::equal_to<>> reported_;
+};
+
+// The family of the font in which pango sets the first missing glyph: for a character that no
+// font has, the first of the families asked for.
+std::string fontOfMissingGlyph(PangoLayout* layout) {
+    std::string family;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+        if (!run) continue;
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+            if (!(run->glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG)) continue;
+            if (PangoFontDescription* d = run->item->analysis.font ? pango_font_describe(run->item->analysis.font) : nullptr) {
+                if (const char* f = pango_font_description_get_family(d)) family = f;
+                pango_font_description_free(d);
+            }
+            break;
+        }
+    } while (family.empty() && pango_layout_iter_next_run(it));
+    pango_layout_iter_free(it);
+    return family.empty() ? "the font" : family;
+}
+
 }  // namespace
 
 namespace detail {
@@ -306,9 +396,22 @@ void showText(cairo_t* cr, std::string_view text, const TextAttributes& attribut
     }
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, laid.layout);
+    // Pango counts once per layout and keeps the count, so a kept text costs nothing here.
+    if (const int missing = pango_layout_get_unknown_glyphs_count(laid.layout); missing > 0)
+        GlyphReport::shared().report(text, std::size_t(missing), fontOfMissingGlyph(laid.layout));
 }
 
 }  // namespace detail
+
+std::size_t missingGlyphs(std::string_view text, const TextAttributes& attributes) {
+    if (text.empty()) return 0;
+    FontCacheScope fonts;
+    LayoutCache& cache = LayoutCache::forThisThread();
+    return std::size_t(pango_layout_get_unknown_glyphs_count(
+        cache.find(cache.measuringContext(), text, attributes, -1).layout));
+}
+
+void noteTextOrigin(std::string_view text, std::string_view origin) { GlyphReport::shared().note(text, origin); }
 
 const TextMeasurer& pangoTextMeasurer() {
     static const PangoTextMeasurer measurer;

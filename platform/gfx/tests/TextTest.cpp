@@ -16,7 +16,74 @@ TEST(Text, FontsOfTheDesignMapToInstalledFamilies) {
     EXPECT_EQ(resolvedFamily(Font::named("Helvetica", 11)), "Liberation Sans");
     EXPECT_EQ(resolvedFamily(Font::systemFont(11)), "DejaVu Sans");
     EXPECT_EQ(resolvedFamily(Font::userFont(12)), "DejaVu Sans");
-    EXPECT_EQ(pangoFamily(Font::named("DejaVu Serif", 9)), "DejaVu Serif");
+    EXPECT_TRUE(pangoFamily(Font::named("DejaVu Serif", 9)).starts_with("DejaVu Serif"));
+    EXPECT_EQ(resolvedFamily(Font::named("DejaVu Serif", 9)), "DejaVu Serif");
+}
+
+// A character of the supplementary private use area, which no font has.
+constexpr std::string_view kNoGlyph = "\xF3\xB0\x80\x80";
+
+TEST(Text, JapaneseTextHasGlyphsInEveryFamilyWeAskFor) {
+    for (const Font& font : {Font::named("Helvetica", 12), Font::systemFont(12), Font::userFont(12),
+                             Font::named("DejaVu Serif", 12), Font::named("Helvetica", 12).withBold(true)}) {
+        const TextAttributes a{font};
+        EXPECT_EQ(missingGlyphs("ファームウェアを更新しています。「次へ」", a), 0u) << pangoFamily(font);
+        EXPECT_EQ(missingGlyphs("Kameragehäuse, Mettre à jour", a), 0u) << pangoFamily(font);
+        EXPECT_EQ(missingGlyphs(std::string("a") + std::string(kNoGlyph) + "b" + std::string(kNoGlyph), a), 2u)
+            << pangoFamily(font);
+    }
+    EXPECT_EQ(missingGlyphs("", TextAttributes{}), 0u);
+}
+
+// Everything written to standard error while fn runs.
+template <typename Fn>
+std::string standardErrorOf(Fn fn) {
+    ::testing::internal::CaptureStderr();
+    fn();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+std::size_t countOf(const std::string& text, std::string_view part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(Text, ATextDrawnWithMissingGlyphsIsReportedOnceByItsOrigin) {
+    const TextAttributes a{Font::systemFont(12)};
+    const std::string keyed = "Boxes " + std::string(kNoGlyph);
+    const std::string unkeyed = "Loose\nlines " + std::string(kNoGlyph) + std::string(kNoGlyph);
+    noteTextOrigin(keyed, "IDS_FIRST");
+    noteTextOrigin(keyed, "IDS_BOXES");  // the latest origin holds
+    auto canvas = Canvas::create({200, 40});
+    const std::string err = standardErrorOf([&] {
+        for (int frame = 0; frame < 3; ++frame) {
+            // Laid out afresh as well as kept: neither makes a second report.
+            if (frame == 1) discardTextLayouts();
+            canvas->context().drawString(keyed, {0, 0}, a);
+            canvas->context().drawStringInRect(unkeyed, {0, 0, 200, 40}, a);
+            canvas->context().drawString("Update", {0, 20}, a);
+        }
+        // Measuring draws nothing and reports nothing.
+        (void)pangoTextMeasurer().measure("Measured " + std::string(kNoGlyph), a);
+    });
+    EXPECT_EQ(countOf(err, "\n"), 2u) << err;
+    EXPECT_EQ(countOf(err, "DejaVu Sans has no glyph for 1 character of the text of IDS_BOXES (\"Boxes "), 1u)
+        << err;
+    EXPECT_EQ(countOf(err, "DejaVu Sans has no glyph for 2 characters of \"Loose\\nlines "), 1u) << err;
+    EXPECT_EQ(countOf(err, "IDS_FIRST"), 0u) << err;
+    EXPECT_EQ(countOf(err, "Measured"), 0u) << err;
+}
+
+TEST(Text, TheReportOfALongTextShowsItsBeginning) {
+    std::string licence = std::string(kNoGlyph);
+    for (int i = 0; i < 200; ++i) licence += " Licence";
+    auto canvas = Canvas::create({100, 20});
+    const std::string err = standardErrorOf(
+        [&] { canvas->context().drawString(licence, {0, 0}, TextAttributes{Font::named("Helvetica", 10)}); });
+    EXPECT_NE(err.find("Liberation Sans has no glyph for 1 character of \""), std::string::npos) << err;
+    EXPECT_NE(err.find(" Licence Li...\"; they show as empty boxes"), std::string::npos) << err;
+    EXPECT_LT(err.size(), 200u) << err;
 }
 
 TEST(Text, PangoMeasuresGrowWithTextAndSize) {

@@ -29,6 +29,9 @@ public:
     using Presenter = std::function<bool(const ZorDCFWAlertRequest&)>;
 
     static bool show(const ZorDCFWAlertRequest& request);
+    // The family's alert dialog for the request, shown modally whatever presenter is installed (a
+    // presenter that wants the dialog seen, and answers it itself, calls this).
+    static bool showDialog(const ZorDCFWAlertRequest& request);
     // A one-button alert with `message` (and a window title when given).
     static void message(const std::string& message, const std::string& title = {});
     // The yes-or-no confirmation: true when Yes was chosen.

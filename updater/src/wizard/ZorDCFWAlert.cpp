@@ -6,9 +6,7 @@
 
 using zordcfw::localized;
 
-namespace {
-
-bool showDialog(const ZorDCFWAlertRequest& request) {
+bool ZorDCFWAlert::showDialog(const ZorDCFWAlertRequest& request) {
     auto dialog = XKUtilitiesDialog::loadDialogType(XKUtilitiesDialog::kAlertDialogType);
     if (!dialog) return false;
     if (!request.title.empty()) dialog->setWindowTitle(request.title);
@@ -21,8 +19,6 @@ bool showDialog(const ZorDCFWAlertRequest& request) {
     if (!request.centerTitle.empty()) dialog->setCancelButtonTitle(request.centerTitle);
     return dialog->doAlertWithCancel(request.message) == 1;
 }
-
-}  // namespace
 
 core::InjectionSlot<ZorDCFWAlert::Presenter>& ZorDCFWAlert::slot() {
     static core::InjectionSlot<Presenter> s;

@@ -7,6 +7,8 @@
 #include "localize/XKLocalize.h"
 #include "ui/InterfaceLoader.h"
 #include "ui/View.h"
+#include "ui/Window.h"
+#include "WizardText.h"
 
 bool ZorDCFWUpPageOpening::init() {
     if (!ZorDCFWUpPage::init()) return false;
@@ -28,6 +30,9 @@ void ZorDCFWUpPageOpening::awakeFromNib() {
 
 void ZorDCFWUpPageOpening::pageDidOpen() {
     if (auto w = ZorDCFWMainWindowController::latestWindowController()) w->clear();
+    // The wizard comes back here from other pages (after a failed transfer, say), whose titles
+    // must not stay.
+    if (ui::Window* w = pageView_->window()) w->setTitle(zordcfw::localized("IDFS_APPLICATION_NAME_RIDI_TOOL"));
     if (nextButton_) nextButton_->startAnimation(shared_from_this());
 }
 

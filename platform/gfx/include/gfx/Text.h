@@ -99,6 +99,16 @@ std::shared_ptr<const TextMeasurer> setTextMeasurer(std::shared_ptr<const TextMe
 // The pango measurer itself, whatever is installed.
 const TextMeasurer& pangoTextMeasurer();
 
+// How many characters of the text no installed font can show (pango draws each as a box
+// holding its code); the fonts' fallback to other families is taken into account.
+std::size_t missingGlyphs(std::string_view text, const TextAttributes& attributes);
+
+// The first time a text with missing glyphs is drawn, one line on standard error names the
+// font that lacks them and where the text came from: the origin last noted for that exact text
+// (the string-table key it was translated from), else the text itself. Texts are noted as they
+// are made, not when drawn, because by then nothing else knows their key. Thread-safe.
+void noteTextOrigin(std::string_view text, std::string_view origin);
+
 // Pango's measuring and drawing keep each thread's laid-out texts in a bounded cache (a few
 // hundred layouts; long texts are not kept). How many this thread keeps, and dropping them all.
 std::size_t keptTextLayouts();
