@@ -154,8 +154,9 @@ function(zordc_bench name)
 endfunction()
 
 # zordc_fuzz(NAME SOURCES ... LIBS ... [CORPUS folder])
-# A libFuzzer program, built only with ZORDC_FUZZ into build/fuzz/. scripts/fuzz runs every one of
-# them, starting from a copy of its seed corpus when one is given.
+# A libFuzzer program, built only with ZORDC_FUZZ into build/fuzz/ (beside NAME.target, and
+# NAME.corpus naming its seeds). scripts/fuzz runs every one of them, starting from a copy of its
+# seed corpus when one is given.
 function(zordc_fuzz name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT ZORDC_FUZZ)
@@ -173,6 +174,9 @@ function(zordc_fuzz name)
     get_filename_component(corpus ${ARG_CORPUS} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus "${corpus}\n")
   endif()
+  # The target's name, known from the configure on: scripts/fuzz checks a name it is given against
+  # these before it builds anything.
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.target "")
   add_dependencies(fuzzers ${name})
 endfunction()
 
