@@ -175,9 +175,6 @@ std::optional<dev::ScsiStatus> failureKind(const std::string& kind) {
 std::optional<int> parseArguments(int argc, char** argv, Settings& settings) {
     camsim::CameraConfig& config = settings.config;
     camsim::FaultPlan& faults = settings.faults;
-    // A camera left to the defaults accepts an update; the library's default camera answers busy
-    // to its first status poll, which its tests of that answer rely on.
-    config.firmwareStatus = {{0x2001, 1}, {0x2001, 2}};
     auto refuse = [](const char* option, const char* value) {
         std::cerr << "zordc-camera-sim: bad value for --" << option << ": " << value << '\n' << kSeeHelp;
         return 2;
