@@ -126,7 +126,7 @@ void usage(std::ostream& out) {
            "                              sent, the last one repeating: 1 checking, 2 accepted (the\n"
            "                              updater then orders the install), others rejected (the updater\n"
            "                              shows the value as the error code); RESP:S also sets the\n"
-           "                              response code. Default 1,2. e.g. --status-script 0x2019:1,0\n"
+           "                              response code. Default 1,2. e.g. --status-script 0x2019:1\n"
            "                              keeps the camera busy: the update fails with code 0x00042019\n"
            "\n"
            "Faults:\n"
