@@ -3,6 +3,13 @@
 # The name under which the helpers and resources are staged: libexec/<app>/, share/<app>/.
 set(ZORDC_APP_DIR "zordc-fwupdater" CACHE STRING "Folder name of the application under libexec/ and share/")
 
+# Install components. Everything of the product (the application, its helpers, their libraries and
+# resources, the desktop entry, the icon, the udev rule and the modules-load entry) is the
+# component "fwupdater", which a plain `cmake --install` writes. The developer tools (simulator,
+# local update server, skin packer, gallery, samples) are the component "tools", written only when
+# asked for by name (`cmake --install build --component tools`); they use the product's libraries.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME fwupdater)
+
 set(ZORDC_STAGE ${CMAKE_BINARY_DIR}/stage)
 set(ZORDC_STAGE_BIN ${ZORDC_STAGE}/bin)
 set(ZORDC_STAGE_LIB ${ZORDC_STAGE}/${CMAKE_INSTALL_LIBDIR})
@@ -74,12 +81,14 @@ function(zordc_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# zordc_program(NAME [HELPER] SOURCES ... LIBS ... [LABEL label])
-# A program: staged in bin/, or in libexec/<app>/ when HELPER is given. Every program answers
-# --help with its usage on standard output and status 0; a CTest check under LABEL (the folder's
-# name unless given) holds it to that.
+# zordc_program(NAME [HELPER | TOOL] SOURCES ... LIBS ... [LABEL label])
+# A program: staged in bin/, or in libexec/<app>/ when HELPER is given. A TOOL is a developer's
+# program: it installs with the component "tools" only, and under a name of the project's
+# (zordc-NAME when NAME does not begin with it) in the stage as well. Every program answers --help
+# with its usage on standard output and status 0; a CTest check under LABEL (the folder's name
+# unless given) holds it to that.
 function(zordc_program name)
-  cmake_parse_arguments(ARG "HELPER" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "HELPER;TOOL" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(ZORDC_TESTS)
     if(NOT ARG_LABEL)
       get_filename_component(ARG_LABEL ${CMAKE_CURRENT_SOURCE_DIR} NAME)
@@ -97,6 +106,11 @@ function(zordc_program name)
       RUNTIME_OUTPUT_DIRECTORY ${ZORDC_STAGE_LIBEXEC}
       INSTALL_RPATH "$ORIGIN/${ZORDC_HELPER_TO_LIB}")
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/${ZORDC_APP_DIR})
+  elseif(ARG_TOOL)
+    if(NOT name MATCHES "^zordc-")
+      set_target_properties(${name} PROPERTIES OUTPUT_NAME zordc-${name})
+    endif()
+    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools EXCLUDE_FROM_ALL)
   else()
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -154,8 +168,9 @@ function(zordc_bench name)
 endfunction()
 
 # zordc_fuzz(NAME SOURCES ... LIBS ... [CORPUS folder])
-# A libFuzzer program, built only with ZORDC_FUZZ into build/fuzz/. scripts/fuzz runs every one of
-# them, starting from a copy of its seed corpus when one is given.
+# A libFuzzer program, built only with ZORDC_FUZZ into build/fuzz/ (beside NAME.target, and
+# NAME.corpus naming its seeds). scripts/fuzz runs every one of them, starting from a copy of its
+# seed corpus when one is given.
 function(zordc_fuzz name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT ZORDC_FUZZ)
@@ -173,6 +188,9 @@ function(zordc_fuzz name)
     get_filename_component(corpus ${ARG_CORPUS} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus "${corpus}\n")
   endif()
+  # The target's name, known from the configure on: scripts/fuzz checks a name it is given against
+  # these before it builds anything.
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.target "")
   add_dependencies(fuzzers ${name})
 endfunction()
 

@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     // Downloads go straight to the local server and their files into a folder of this run.
     net::setProxyPreferenceReader([] { return net::ProxyPreferences{}; });
     // The private folder lives in memory, as the session folder of a desktop login does.
-    auto folder = std::filesystem::path("/dev/shm") / ("bench-download-" + std::to_string(::getpid()));
+    auto folder = std::filesystem::path("/dev/shm") / ("download-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);

@@ -240,8 +240,10 @@ TEST_F(Operations, WholeUpdateInstallsAndTheCameraRestarts) {
     ASSERT_EQ(TransFirmware(inst_, 0, 0x3000, image.data(), 6000, nullptr, nullptr), 0u);
     ASSERT_EQ(FirmwareCheck(inst_, 0), 0u);
     std::uint32_t status = 0;
-    EXPECT_EQ(GetFirmwareStatus(inst_, 0, &status), 0x42019u);  // busy checking
     EXPECT_EQ(GetFirmwareStatus(inst_, 0, &status), 0u);
+    EXPECT_EQ(status, 1u);  // checking
+    EXPECT_EQ(GetFirmwareStatus(inst_, 0, &status), 0u);
+    EXPECT_EQ(status, 2u);  // accepted
     ASSERT_EQ(UpdateInitiate(inst_, 0), 0u);
     EXPECT_TRUE(sim->installed());
     std::uint32_t count = 9;

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: dialog-sample [--png DIR] [--skin FILE] [--variant NAME] [--quit-after SECONDS]\n"
+    "usage: zordc-dialog-sample [--png DIR] [--skin FILE] [--variant NAME] [--quit-after SECONDS]\n"
     "  --png DIR      draw every variant into DIR/<variant>.png instead of showing one\n"
     "  --variant NAME the variant to show in a real window (alert-cancel unless told); variants:\n";
 
@@ -108,7 +108,7 @@ void snapshotAndStop(const std::string& png) {
     auto& app = ui::Application::shared();
     if (ui::Window* w = app.modalWindow()) {
         w->display();
-        if (!w->writePNG(png)) std::cerr << "dialog-sample: cannot write " << png << "\n";
+        if (!w->writePNG(png)) std::cerr << "zordc-dialog-sample: cannot write " << png << "\n";
         else std::cout << png << "\n";
     }
     app.stopModalWithCode(1);
@@ -118,7 +118,7 @@ int writeAll(const std::string& dir) {
     for (const auto& [name, variant] : alertVariants()) {
         auto d = XKUtilitiesDialog::loadDialogType(XKUtilitiesDialog::kAlertDialogType);
         if (!d) {
-            std::cerr << "dialog-sample: the alert dialog does not load\n";
+            std::cerr << "zordc-dialog-sample: the alert dialog does not load\n";
             return 1;
         }
         auto t = later(0.05, [png = dir + "/" + name + ".png"] { snapshotAndStop(png); });
@@ -129,7 +129,7 @@ int writeAll(const std::string& dir) {
     for (const auto& [name, variant] : progressVariants()) {
         auto d = core::make<XKProgress2DlgController>();
         if (!d) {
-            std::cerr << "dialog-sample: the progress dialog does not load\n";
+            std::cerr << "zordc-dialog-sample: the progress dialog does not load\n";
             return 1;
         }
         auto& app = ui::Application::shared();
@@ -137,7 +137,7 @@ int writeAll(const std::string& dir) {
         for (int i = 0; i < 5; ++i) app.runModalSession(session);
         d->window()->display();
         const std::string png = dir + "/" + name + ".png";
-        if (!d->window()->writePNG(png)) std::cerr << "dialog-sample: cannot write " << png << "\n";
+        if (!d->window()->writePNG(png)) std::cerr << "zordc-dialog-sample: cannot write " << png << "\n";
         else std::cout << png << "\n";
         app.endModalSession(session);
         d->CloseProgress();
@@ -149,7 +149,8 @@ int writeAll(const std::string& dir) {
 
 int main(int argc, char** argv) {
     std::string pngDir;
-    std::string skinFile = ZORDC_DEFAULT_SKIN;
+    // The application's skin, where the stage or the install put it beside the program.
+    std::string skinFile = core::Bundle::mainBundle()->resourcePath() + "/ridi.xks";
     std::string variant = "alert-cancel";
     double quitAfter = 0;
     for (int i = 1; i < argc; ++i) {
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
 
     auto skin = core::make<XKSkin>();
     if (!skin || !skin->loadSkinWithContentsOfFile(skinFile, std::nullopt)) {
-        std::cerr << "dialog-sample: cannot load the skin " << skinFile << "\n";
+        std::cerr << "zordc-dialog-sample: cannot load the skin " << skinFile << "\n";
         return 1;
     }
     if (auto table = core::Bundle::mainBundle()->pathForResource("localizeStrings", "zlc"))
@@ -199,6 +200,6 @@ int main(int argc, char** argv) {
         d->CloseProgress();
         return 0;
     }
-    std::cerr << "dialog-sample: no variant named " << variant << "\n";
+    std::cerr << "zordc-dialog-sample: no variant named " << variant << "\n";
     return 2;
 }

@@ -1,5 +1,5 @@
-// ui-sample: one window with each of the plain controls, on SDL2 when a display is there.
-//   ui-sample [--quit-after SECONDS] [--png FILE]
+// zordc-ui-sample: one window with each of the plain controls, on SDL2 when a display is there.
+//   zordc-ui-sample [--quit-after SECONDS] [--png FILE]
 // --png renders the window headlessly into FILE and exits.
 
 #include <chrono>
@@ -68,7 +68,7 @@ std::shared_ptr<ui::TextField> label(const std::string& text, gfx::Rect r) {
     return l;
 }
 
-constexpr const char* kUsage = "usage: ui-sample [--quit-after SECONDS] [--png FILE]\n";
+constexpr const char* kUsage = "usage: zordc-ui-sample [--quit-after SECONDS] [--png FILE]\n";
 
 void addSettings(ui::View& content) {
     auto language = core::make<ui::PopUpButton>(gfx::Rect{350, 332, 150, 26});

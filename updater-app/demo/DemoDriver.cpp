@@ -35,6 +35,7 @@
 #include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterLaunch.h"
+#include "ZorDCFWUpdaterApp/ZorDCFWUpdaterTestServers.h"
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
 #include "XKUtilitiesDialog/XKAlertDialogController.h"
 #include "controls/XKButton.h"
@@ -60,11 +61,12 @@ struct Options {
 
 void usage(std::ostream& out) {
     out << "usage: zordc-demo-driver --shots DIR [--camera-log FILE] [--until PAGE] [--time-limit SECONDS]\n"
+           "       [--test-server URL]...\n"
            "  Runs the updater and clicks through a whole update, writing a PNG of every wizard page and\n"
            "  of every dialog and alert it meets into DIR, numbered in order. Pages: opening, update-list,\n"
            "  language, licence, updating, complete. Exits 0 when the simulator's log FILE reports the\n"
            "  firmware installed (or, with --until, when PAGE opened); otherwise 1, with the alerts that\n"
-           "  were shown.\n";
+           "  were shown. --test-server as for zordc-fwupdater.\n";
 }
 
 gfx::Point centreInWindow(const ui::View& view, const gfx::Rect& local) {
@@ -396,6 +398,7 @@ private:
 
 int main(int argc, char** argv) {
     Options options;
+    std::vector<std::string> servers;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -410,6 +413,13 @@ int main(int argc, char** argv) {
             options.until = argv[++i];
         } else if (a == "--time-limit" && hasValue) {
             options.timeLimit = std::strtod(argv[++i], nullptr);
+        } else if (a == "--test-server" && hasValue) {
+            auto address = ZorDCFWUpdaterTestServerAddress(argv[++i]);
+            if (!address) {
+                usage(std::cerr);
+                return 2;
+            }
+            servers.push_back(std::move(*address));
         } else {
             usage(std::cerr);
             return 2;
@@ -430,6 +440,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    ZorDCFWUpdaterUseTestServers(servers);
     auto app = ZorDCFWUpdaterLaunch();
     if (!app) return 1;
     Pilot pilot(options, app);

@@ -8,7 +8,10 @@
 #include "camsim/Options.h"
 #include "dev/SimSocket.h"
 
+#include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,26 +96,66 @@ private:
 };
 
 void usage(std::ostream& out) {
-    out << "usage: zordc-camera-sim --socket PATH [--log FILE] [--product-id N] [--model TEXT]\n"
-           "       [--without-firm-data-info] [--fail-command K:check|noconnect|timeout]\n"
-           "       [--unplug-after-chunk K] [--unplug-after-operation K] [--latency-us N]\n"
-           "       [--searches-while-detached N] [--firmware-update-mode N]\n"
-           "       [--versions ID,ID,...] [--languages TYPE:CODE,CODE,...] [--status-script S,S,...]\n"
+    out << "usage: zordc-camera-sim --socket PATH [OPTION]...\n"
+           "  A camera body with lens and flash on the Unix socket PATH; the updater lists it like a real\n"
+           "  camera when PATH is in ZORDC_CAMERA_SIM (paths separated by ':'). Left to its defaults it\n"
+           "  accepts an update: it checks the data for one status poll, then takes it and installs.\n"
+           "  --socket PATH               the socket to serve on (required)\n"
+           "  --log FILE                  appends the log (commands, operations, image bytes received,\n"
+           "                              \"installed\") to FILE instead of standard output\n"
            "\n"
+           "The camera:\n"
+           "  --product-id N              the USB product id it attaches with (default: the build's first\n"
+           "                              supported camera); e.g. --product-id 0x1234, a camera the\n"
+           "                              updater does not support\n"
+           "  --model TEXT                the model name in its device information; e.g. --model ZD-200\n"
            "  --versions ID,ID,...        product identifiers of body, lens and flash, in the order\n"
            "                              the versions dataset lists them (character 3: E, L or F;\n"
-           "                              21-24 the firmware version); \"\" lists no devices\n"
-           "  --languages TYPE:CODE,...   the menu-language list of TYPE (e.g. 1 installed, 0x8000\n"
-           "                              optional, 0x8001 optional codes each followed by its\n"
-           "                              version: fra,v12); codes of up to 4 ASCII characters;\n"
-           "                              repeat for each type; TYPE: alone is an empty list; the\n"
-           "                              types not given keep their built-in lists\n"
-           "  --status-script S,S,...     answers of successive firmware-status polls, the last one\n"
-           "                              repeating (e.g. 1,1,1,2); RESP:S also sets the response\n"
-           "                              code (0x2019:1 is busy)\n";
+           "                              21-24 the firmware version); \"\" lists no devices; e.g.\n"
+           "                              --versions ZORE0100_SIMBODY_00000100_1234\n"
+           "  --languages TYPE:CODE,...   the menu-language list of TYPE (1 installed, 0x8000 optional,\n"
+           "                              0x8001 optional codes each followed by its version); codes of\n"
+           "                              up to 4 ASCII characters; repeat for each type; TYPE: alone is\n"
+           "                              an empty list; the types not given keep their built-in lists;\n"
+           "                              e.g. --languages 0x8001:fra,v12\n"
+           "  --firmware-update-mode N    the camera's firmware-update mode: with 1 the updater also reads\n"
+           "                              its optional languages (list 0x8000), with 2 those of the list\n"
+           "                              0x8001 (codes with versions), with 0 (default) neither; e.g.\n"
+           "                              --firmware-update-mode 2\n"
+           "  --status-script S,S,...     answers of successive firmware-status polls after the data was\n"
+           "                              sent, the last one repeating: 1 checking, 2 accepted (the\n"
+           "                              updater then orders the install), others rejected (the updater\n"
+           "                              shows the value as the error code); RESP:S also sets the\n"
+           "                              response code. Default 1,2. e.g. --status-script 0x2019:1\n"
+           "                              keeps the camera busy: the update fails with code 0x00042019\n"
+           "\n"
+           "Faults:\n"
+           "  --fail-command K[:KIND]     command block K (1-based, counting every one received) fails:\n"
+           "                              KIND check (a check condition, the default), noconnect (the\n"
+           "                              device is gone) or timeout; e.g. --fail-command 40:timeout\n"
+           "  --unplug-after-chunk K      the camera is unplugged for good once firmware chunk K (1-based,\n"
+           "                              4096 bytes each) arrived; e.g. --unplug-after-chunk 100\n"
+           "  --unplug-after-operation K  the camera is unplugged for good after the response of its\n"
+           "                              operation K (1-based); e.g. --unplug-after-operation 5\n"
+           "  --searches-while-detached N after a switch of its USB mode, N device searches miss the\n"
+           "                              camera before it attaches again (default 1); e.g. 20\n"
+           "  --without-firm-data-info    the camera lacks the firmware-information operation (0x9125):\n"
+           "                              the firmware is announced as a plain object instead\n"
+           "  --latency-us N              every command takes N microseconds in the camera (default 0);\n"
+           "                              e.g. --latency-us 250, the benchmarks' camera\n";
 }
 
-unsigned long number(const char* s) { return std::strtoul(s, nullptr, 0); }
+constexpr const char* kSeeHelp = "zordc-camera-sim --help lists the options\n";
+
+// A whole number in decimal or 0x hexadecimal, at most `max`; nothing for any other text.
+std::optional<unsigned long long> number(const std::string& text, unsigned long long max) {
+    if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ') return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || value > max) return std::nullopt;
+    return value;
+}
 
 struct Settings {
     camsim::CameraConfig config;
@@ -120,10 +163,11 @@ struct Settings {
     std::string socketPath, logPath;
 };
 
-dev::ScsiStatus failureKind(const std::string& kind) {
-    return kind == "noconnect" ? dev::ScsiStatus::NoConnect
-           : kind == "timeout" ? dev::ScsiStatus::Timeout
-                               : dev::ScsiStatus::CheckCondition;
+std::optional<dev::ScsiStatus> failureKind(const std::string& kind) {
+    if (kind == "check") return dev::ScsiStatus::CheckCondition;
+    if (kind == "noconnect") return dev::ScsiStatus::NoConnect;
+    if (kind == "timeout") return dev::ScsiStatus::Timeout;
+    return std::nullopt;
 }
 
 // Fills the settings from the command line; answers the exit status when the program should end
@@ -132,8 +176,7 @@ std::optional<int> parseArguments(int argc, char** argv, Settings& settings) {
     camsim::CameraConfig& config = settings.config;
     camsim::FaultPlan& faults = settings.faults;
     auto refuse = [](const char* option, const char* value) {
-        std::cerr << "zordc-camera-sim: bad value for --" << option << ": " << value << '\n';
-        usage(std::cerr);
+        std::cerr << "zordc-camera-sim: bad value for --" << option << ": " << value << '\n' << kSeeHelp;
         return 2;
     };
     static const option options[] = {
@@ -150,21 +193,49 @@ std::optional<int> parseArguments(int argc, char** argv, Settings& settings) {
         switch (c) {
         case 's': settings.socketPath = optarg; break;
         case 'l': settings.logPath = optarg; break;
-        case 'p': config.productId = std::uint16_t(number(optarg)); break;
+        case 'p': {
+            auto n = number(optarg, 0xFFFF);
+            if (!n) return refuse("product-id", optarg);
+            config.productId = std::uint16_t(*n);
+            break;
+        }
         case 'm': config.model = optarg; break;
         case 'w': config.operations = camsim::CameraConfig::defaultOperations(false); break;
         case 'f': {
-            std::string spec = optarg;
-            auto colon = spec.find(':');
-            faults.failCommand[number(spec.substr(0, colon).c_str())] =
-                failureKind(colon == std::string::npos ? "check" : spec.substr(colon + 1));
+            const std::string spec = optarg;
+            const auto colon = spec.find(':');
+            auto k = number(spec.substr(0, colon), UINT64_MAX);
+            auto kind = failureKind(colon == std::string::npos ? "check" : spec.substr(colon + 1));
+            if (!k || *k == 0 || !kind) return refuse("fail-command", optarg);
+            faults.failCommand[*k] = *kind;
             break;
         }
-        case 'c': faults.unplugAfterChunk = number(optarg); break;
-        case 'o': faults.unplugAfterOperation = number(optarg); break;
-        case 't': config.commandLatency = std::chrono::microseconds(number(optarg)); break;
-        case 'd': config.searchesWhileDetached = int(number(optarg)); break;
-        case 'u': config.firmwareUpdateMode = std::uint32_t(number(optarg)); break;
+        case 'c':
+        case 'o': {
+            auto k = number(optarg, UINT64_MAX);
+            if (!k || *k == 0) return refuse(c == 'c' ? "unplug-after-chunk" : "unplug-after-operation", optarg);
+            (c == 'c' ? faults.unplugAfterChunk : faults.unplugAfterOperation) = *k;
+            break;
+        }
+        case 't': {
+            // Up to a second per command: more is a typing error, not a slow camera.
+            auto n = number(optarg, 1'000'000);
+            if (!n) return refuse("latency-us", optarg);
+            config.commandLatency = std::chrono::microseconds(*n);
+            break;
+        }
+        case 'd': {
+            auto n = number(optarg, INT_MAX);
+            if (!n) return refuse("searches-while-detached", optarg);
+            config.searchesWhileDetached = int(*n);
+            break;
+        }
+        case 'u': {
+            auto n = number(optarg, UINT32_MAX);
+            if (!n) return refuse("firmware-update-mode", optarg);
+            config.firmwareUpdateMode = std::uint32_t(*n);
+            break;
+        }
         case 'v': {
             auto ids = camsim::parseProductIds(optarg);
             if (!ids) return refuse("versions", optarg);
@@ -184,16 +255,15 @@ std::optional<int> parseArguments(int argc, char** argv, Settings& settings) {
             break;
         }
         case 'h': usage(std::cout); return 0;
-        default: usage(std::cerr); return 2;
+        default: std::cerr << kSeeHelp; return 2;
         }
     }
     if (optind < argc) {
-        std::cerr << "zordc-camera-sim: unexpected argument: " << argv[optind] << '\n';
-        usage(std::cerr);
+        std::cerr << "zordc-camera-sim: unexpected argument: " << argv[optind] << '\n' << kSeeHelp;
         return 2;
     }
     if (settings.socketPath.empty()) {
-        usage(std::cerr);
+        std::cerr << "zordc-camera-sim: --socket PATH is required\n" << kSeeHelp;
         return 2;
     }
     return std::nullopt;

@@ -88,6 +88,29 @@ std::vector<std::uint8_t> slots(const std::vector<std::uint32_t>& codes) {
     return b;
 }
 
+// The operations are asked through the camera's still-image mode, which takes them one by one.
+void openPtpSession(dev::SocketSimulatedDevice& camera) {
+    ASSERT_TRUE(camera.probeAttached());
+    std::uint8_t cdb[12] = {0xDF, 0, 0, 0, 0, 0, std::uint8_t(camsim::CameraConfig{}.ptpMode), 0, 0, 0, 0, 0};
+    dev::ScsiCommand switchToPtp;
+    switchToPtp.cdb = cdb;
+    ASSERT_TRUE(camera.execute(switchToPtp).good());
+    EXPECT_FALSE(camera.probeAttached());
+    ASSERT_TRUE(camera.probeAttached());
+    ASSERT_EQ(camera.ptpTransaction({0x1002, 0, {1}, {}}).value().response, 0x2001);
+}
+
+std::vector<std::pair<std::uint16_t, std::uint32_t>> statusPolls(dev::SocketSimulatedDevice& camera,
+                                                                 std::uint32_t firstTransaction, int count) {
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> answers;
+    for (int i = 0; i < count; ++i) {
+        auto answer = camera.ptpTransaction({0x9122, firstTransaction + std::uint32_t(i), {}, {}});
+        if (!answer || answer->params.size() != 1) return answers;
+        answers.emplace_back(answer->response, answer->params[0]);
+    }
+    return answers;
+}
+
 TEST(SimProgram, ScriptedVersionsLanguagesAndStatusReachTheCamera) {
     const std::string path = socketPath("scripted");
     const std::vector<std::string> ids = {"ZORE0321_DEMOBODY_00000203_77", "ZORL0654_DEMOLENS_00000105_78"};
@@ -97,14 +120,7 @@ TEST(SimProgram, ScriptedVersionsLanguagesAndStatusReachTheCamera) {
     ASSERT_EQ(program.firstLine(), "listening " + path + "\n");
 
     dev::SocketSimulatedDevice camera(path);
-    ASSERT_TRUE(camera.probeAttached());
-    std::uint8_t cdb[12] = {0xDF, 0, 0, 0, 0, 0, std::uint8_t(camsim::CameraConfig{}.ptpMode), 0, 0, 0, 0, 0};
-    dev::ScsiCommand switchToPtp;
-    switchToPtp.cdb = cdb;
-    ASSERT_TRUE(camera.execute(switchToPtp).good());
-    EXPECT_FALSE(camera.probeAttached());
-    ASSERT_TRUE(camera.probeAttached());
-    ASSERT_EQ(camera.ptpTransaction({0x1002, 0, {1}, {}}).value().response, 0x2001);
+    ASSERT_NO_FATAL_FAILURE(openPtpSession(camera));
 
     EXPECT_EQ(camera.ptpTransaction({0x9120, 1, {}, {}}).value().dataIn, camsim::buildVersions(ids));
     const auto fra = *camsim::languageSlot("fra"), deu = *camsim::languageSlot("deu");
@@ -117,13 +133,21 @@ TEST(SimProgram, ScriptedVersionsLanguagesAndStatusReachTheCamera) {
 
     const std::vector<std::pair<std::uint16_t, std::uint32_t>> expected = {
         {0x2001, 1}, {0x2001, 1}, {0x2019, 1}, {0x2001, 2}, {0x2001, 2}};  // the last one repeats
-    std::uint32_t tid = 5;
-    for (const auto& [response, status] : expected) {
-        auto answer = camera.ptpTransaction({0x9122, tid++, {}, {}});
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->response, response);
-        EXPECT_EQ(answer->params, std::vector<std::uint32_t>{status});
-    }
+    EXPECT_EQ(statusPolls(camera, 5, 5), expected);
+    ::unlink(path.c_str());
+}
+
+// Left to its defaults the camera checks the data for one poll and then accepts it (status 2,
+// answered OK), so the updater goes on to order the install.
+TEST(SimProgram, TheDefaultCameraAcceptsAnUpdate) {
+    const std::string path = socketPath("default");
+    SimProgram program({"--socket", path});
+    ASSERT_TRUE(program.started());
+    ASSERT_EQ(program.firstLine(), "listening " + path + "\n");
+    dev::SocketSimulatedDevice camera(path);
+    ASSERT_NO_FATAL_FAILURE(openPtpSession(camera));
+    const std::vector<std::pair<std::uint16_t, std::uint32_t>> expected = {{0x2001, 1}, {0x2001, 2}, {0x2001, 2}};
+    EXPECT_EQ(statusPolls(camera, 1, 3), expected);
     ::unlink(path.c_str());
 }
 
@@ -131,7 +155,9 @@ TEST(SimProgram, MalformedScriptingValuesStopTheProgram) {
     const std::string path = socketPath("refused");
     const std::vector<std::vector<std::string>> cases = {
         {"--versions", "ZORE,,ZORF"}, {"--languages", "eng"}, {"--languages", "1:toolong"},
-        {"--status-script", ""},      {"--status-script", "1,two"}};
+        {"--status-script", ""},      {"--status-script", "1,two"},  {"--latency-us", "fast"},
+        {"--latency-us", "-5"},       {"--fail-command", "3:sometimes"}, {"--fail-command", "0"},
+        {"--product-id", "0x10000"},  {"--unplug-after-chunk", "1k"}, {"--firmware-update-mode", ""}};
     for (const auto& options : cases) {
         std::vector<std::string> args = {"--socket", path};
         args.insert(args.end(), options.begin(), options.end());

@@ -308,9 +308,9 @@ std::string description(const Grid& g) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    constexpr const char* usage = "usage: gallery-catalogue [OUT.png] [SKIN.xks]\n";
+    constexpr const char* usage = "usage: zordc-gallery-catalogue [OUT.png] [SKIN.xks]\n";
     // start holds the skin for the whole drawing.
-    GalleryStart start = startGallery(argc, argv, "gallery-catalogue", usage, "gallery-catalogue.png");
+    GalleryStart start = startGallery(argc, argv, "zordc-gallery-catalogue", usage, "gallery-catalogue.png");
     if (start.exitCode) return *start.exitCode;
     const std::string& out = start.out;
 
@@ -321,7 +321,7 @@ int main(int argc, char** argv) {
     const std::string xml = description(grid);
     auto loaded = ui::InterfaceLoader::loadString(xml, nullptr);
     if (!loaded.ok) {
-        std::cerr << "gallery-catalogue: " << loaded.error << "\n";
+        std::cerr << "zordc-gallery-catalogue: " << loaded.error << "\n";
         return 1;
     }
 
@@ -349,7 +349,7 @@ int main(int argc, char** argv) {
         core::NotificationCenter::defaultCenter().post(bold, nullptr, core::Dictionary{{xkcatalogue::kCalendarTextNumberKey, core::Value(12)}});
     window->display();
     if (!window->writePNG(out)) {
-        std::cerr << "gallery-catalogue: cannot write " << out << "\n";
+        std::cerr << "zordc-gallery-catalogue: cannot write " << out << "\n";
         return 1;
     }
     std::cout << out << "\n";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "XKSkinFramework/XKSkin.h"
+#include "core/Bundle.h"
 #include "core/Object.h"
 #include "ui/Application.h"
 
@@ -32,7 +33,8 @@ inline GalleryStart startGallery(int argc, char** argv, const char* program, con
         return start;
     }
     start.out = argc > 1 ? argv[1] : defaultOut;
-    const std::string skinFile = argc > 2 ? argv[2] : ZORDC_DEFAULT_SKIN;
+    // The application's skin, where the stage or the install put it beside the program.
+    const std::string skinFile = argc > 2 ? argv[2] : core::Bundle::mainBundle()->resourcePath() + "/ridi.xks";
     start.skin = core::make<XKSkin>();
     if (!start.skin || !start.skin->loadSkinWithContentsOfFile(skinFile, std::nullopt)) {
         std::cerr << program << ": cannot load the skin " << skinFile << "\n";

@@ -30,9 +30,9 @@ std::shared_ptr<XKButton> button(const std::string& key, int type, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-    constexpr const char* usage = "usage: gallery [OUT.png] [SKIN.xks]   (also writes OUT-views.png)\n";
+    constexpr const char* usage = "usage: zordc-gallery [OUT.png] [SKIN.xks]   (also writes OUT-views.png)\n";
     // start holds the skin for the whole drawing.
-    GalleryStart start = startGallery(argc, argv, "gallery", usage, "gallery.png");
+    GalleryStart start = startGallery(argc, argv, "zordc-gallery", usage, "gallery.png");
     if (start.exitCode) return *start.exitCode;
     const std::string& out = start.out;
     auto window = core::make<ui::Window>(gfx::Rect{0, 0, 720, 260}, unsigned(ui::style::Titled));
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
 
     window->display();
     if (!window->writePNG(out)) {
-        std::cerr << "gallery: cannot write " << out << "\n";
+        std::cerr << "zordc-gallery: cannot write " << out << "\n";
         return 1;
     }
     std::cout << out << "\n";
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     if (!page.window) return 1;
     page.window->display();
     if (!page.window->writePNG(viewsOut)) {
-        std::cerr << "gallery: cannot write " << viewsOut << "\n";
+        std::cerr << "zordc-gallery: cannot write " << viewsOut << "\n";
         return 1;
     }
     std::cout << viewsOut << "\n";

@@ -1,10 +1,11 @@
-// skin-pack: builds a skin package from a text manifest, checks one, or lists its contents.
-//   skin-pack MANIFEST OUTDIR             build OUTDIR/NAME.xks and OUTDIR/XKSkinRegister.dict
-//   skin-pack --verify FILE.xks [--required LIST]
-//   skin-pack --dump FILE.xks
-//   skin-pack --preview FILE.xks OUT.png [SCALE]   a page of the skin's controls, for looking at it
-//   skin-pack --hint-image OUT.tiff      a colour-space hint image carrying the sRGB profile
-//   skin-pack --pictures MANIFEST OUTDIR  each image of the manifest as OUTDIR/<identifier>, a TIFF
+// zordc-skin-pack: builds a skin package from a text manifest, checks one, or lists its contents.
+//   zordc-skin-pack MANIFEST OUTDIR        build OUTDIR/NAME.xks and OUTDIR/XKSkinRegister.dict
+//   zordc-skin-pack --verify FILE.xks [--required LIST]
+//   zordc-skin-pack --dump FILE.xks
+//   zordc-skin-pack --preview FILE.xks OUT.png [SCALE]   a page of the skin's controls, to look at
+//   zordc-skin-pack --hint-image OUT.tiff  a colour-space hint image carrying the sRGB profile
+//   zordc-skin-pack --pictures MANIFEST OUTDIR   each image of the manifest as OUTDIR/<identifier>,
+//                                          a TIFF
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -20,12 +21,12 @@
 namespace {
 
 int usage(std::ostream& out = std::cerr) {
-    out << "usage: skin-pack MANIFEST OUTDIR\n"
-                 "       skin-pack --verify FILE.xks [--required LIST]\n"
-                 "       skin-pack --dump FILE.xks\n"
-                 "       skin-pack --preview FILE.xks OUT.png [SCALE]\n"
-                 "       skin-pack --hint-image OUT.tiff\n"
-                 "       skin-pack --pictures MANIFEST OUTDIR\n";
+    out << "usage: zordc-skin-pack MANIFEST OUTDIR\n"
+                 "       zordc-skin-pack --verify FILE.xks [--required LIST]\n"
+                 "       zordc-skin-pack --dump FILE.xks\n"
+                 "       zordc-skin-pack --preview FILE.xks OUT.png [SCALE]\n"
+                 "       zordc-skin-pack --hint-image OUT.tiff\n"
+                 "       zordc-skin-pack --pictures MANIFEST OUTDIR\n";
     return 2;
 }
 
@@ -53,7 +54,7 @@ int run(const std::vector<std::string>& args) {
         if (args.size() == 4 && args[2] == "--required") {
             std::string error;
             if (!readRequiredContent(args[3], required, &error)) {
-                std::cerr << "skin-pack: " << error << "\n";
+                std::cerr << "zordc-skin-pack: " << error << "\n";
                 return 1;
             }
             haveRequired = true;
@@ -62,7 +63,7 @@ int run(const std::vector<std::string>& args) {
         }
         std::vector<std::string> problems;
         if (!verifySkinPackage(args[1], haveRequired ? &required : nullptr, problems)) {
-            for (const auto& p : problems) std::cerr << "skin-pack: " << p << "\n";
+            for (const auto& p : problems) std::cerr << "zordc-skin-pack: " << p << "\n";
             return 1;
         }
         return 0;
@@ -70,7 +71,7 @@ int run(const std::vector<std::string>& args) {
     if (args.size() == 2 && args[0] == "--dump") {
         std::string error;
         if (!dumpSkinPackage(args[1], std::cout, &error)) {
-            std::cerr << "skin-pack: " << error << "\n";
+            std::cerr << "zordc-skin-pack: " << error << "\n";
             return 1;
         }
         return 0;
@@ -79,7 +80,7 @@ int run(const std::vector<std::string>& args) {
         std::string error;
         const int scale = args.size() == 4 ? std::atoi(args[3].c_str()) : 1;
         if (!renderSkinPreview(args[1], args[2], scale, &error)) {
-            std::cerr << "skin-pack: " << error << "\n";
+            std::cerr << "zordc-skin-pack: " << error << "\n";
             return 1;
         }
         return 0;
@@ -87,7 +88,7 @@ int run(const std::vector<std::string>& args) {
     if (args.size() == 2 && args[0] == "--hint-image") {
         std::string error;
         if (!writeHintImage(args[1], &error)) {
-            std::cerr << "skin-pack: " << error << "\n";
+            std::cerr << "zordc-skin-pack: " << error << "\n";
             return 1;
         }
         return 0;
@@ -96,7 +97,7 @@ int run(const std::vector<std::string>& args) {
         std::string error;
         auto manifest = readSkinManifest(args[1], &error);
         if (!manifest || !writePictureFiles(*manifest, args[2], &error)) {
-            std::cerr << "skin-pack: " << args[1] << ": " << error << "\n";
+            std::cerr << "zordc-skin-pack: " << args[1] << ": " << error << "\n";
             return 1;
         }
         return 0;
@@ -105,7 +106,7 @@ int run(const std::vector<std::string>& args) {
     std::string error;
     auto manifest = readSkinManifest(args[0], &error);
     if (!manifest || !buildSkinPackage(*manifest, args[1], &error)) {
-        std::cerr << "skin-pack: " << args[0] << ": " << error << "\n";
+        std::cerr << "zordc-skin-pack: " << args[0] << ": " << error << "\n";
         return 1;
     }
     return 0;

@@ -25,23 +25,26 @@ constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;
 struct ScenarioName {
     Scenario scenario;
     const char* name;
+    const char* description;
 };
 constexpr ScenarioName kScenarioNames[] = {
-    {Scenario::NewFirmware, "new-firmware"},
-    {Scenario::UpToDate, "up-to-date"},
-    {Scenario::LanguageOnOffer, "language"},
-    {Scenario::LanguageAndFirmware, "language-and-firmware"},
-    {Scenario::ErrorAnswer, "error"},
-    {Scenario::ErrorThenGood, "error-then-good"},
-    {Scenario::PostStalls, "post-stalls"},
-    {Scenario::AllStall, "all-stall"},
-    {Scenario::CheckPageDown, "check-page-down"},
-    {Scenario::SlowDownload, "slow-download"},
-    {Scenario::NotFound, "not-found"},
-    {Scenario::Truncated, "truncated"},
-    {Scenario::Redirect, "redirect"},
-    {Scenario::ServerErrorFirstPost, "server-error-first-post"},
-    {Scenario::Oversized, "oversized"},
+    {Scenario::NewFirmware, "new-firmware", "newer firmware for the body and the lens, with a licence (the default)"},
+    {Scenario::UpToDate, "up-to-date", "the versions the devices have: the updater says no update is needed"},
+    {Scenario::LanguageOnOffer, "language", "no newer firmware; a menu language for the body"},
+    {Scenario::LanguageAndFirmware, "language-and-firmware", "newer firmware and a menu language (the demo's)"},
+    {Scenario::ErrorAnswer, "error", "every exchange answers the error code E100"},
+    {Scenario::ErrorThenGood, "error-then-good", "the first exchange answers E100, later ones as new-firmware"},
+    {Scenario::PostStalls, "post-stalls", "the exchange never answers: each attempt runs into its time-out"},
+    {Scenario::AllStall, "all-stall", "nothing answers, the update-check page neither"},
+    {Scenario::CheckPageDown, "check-page-down",
+     "the update-check page closes the connection unanswered: no usable network"},
+    {Scenario::SlowDownload, "slow-download", "files come in 4 KiB pieces 20 ms apart"},
+    {Scenario::NotFound, "not-found", "firmware and language files answer 404"},
+    {Scenario::Truncated, "truncated", "files announce their whole length and send half of it"},
+    {Scenario::Redirect, "redirect", "files answer with a redirect to their real place"},
+    {Scenario::ServerErrorFirstPost, "server-error-first-post",
+     "the first exchange answers HTTP 500, later ones as new-firmware"},
+    {Scenario::Oversized, "oversized", "files are 4 KiB longer than the answer's file_size says"},
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -130,6 +133,12 @@ std::vector<std::string_view> scenarioNames() {
     std::vector<std::string_view> names;
     for (const auto& s : kScenarioNames) names.push_back(s.name);
     return names;
+}
+
+std::string_view scenarioDescription(Scenario scenario) {
+    for (const auto& s : kScenarioNames)
+        if (s.scenario == scenario) return s.description;
+    return "";
 }
 
 std::string_view scenarioName(Scenario scenario) {

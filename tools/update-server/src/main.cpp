@@ -14,13 +14,17 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fputs("usage: zordc-update-server [--scenario NAME] [--file-size BYTES] [--time-limit SECONDS]\n"
-               "  serves on 127.0.0.1, prints \"port N\" and stops after the time limit (600 s)\n"
-               "  GET /control/scenario?name=NAME switches the scenario, GET /control/log lists requests\n"
-               "  scenarios:",
+               "  A local update server: serves on 127.0.0.1, prints \"port N\" and stops after the time\n"
+               "  limit (default 600 s). Files are 1 MiB unless --file-size says otherwise.\n"
+               "  GET /control/scenario?name=NAME switches the scenario, GET /control/log lists requests.\n"
+               "  e.g. zordc-update-server --scenario up-to-date --time-limit 3600, then\n"
+               "       zordc-fwupdater --test-server http://127.0.0.1:N\n"
+               "scenarios:\n",
                out);
-    for (std::string_view name : update_server::scenarioNames())
-        std::fprintf(out, " %.*s", int(name.size()), name.data());
-    std::fputs("\n", out);
+    for (std::string_view name : update_server::scenarioNames()) {
+        const std::string_view what = update_server::scenarioDescription(*update_server::scenarioFromName(name));
+        std::fprintf(out, "  %-24.*s %.*s\n", int(name.size()), name.data(), int(what.size()), what.data());
+    }
 }
 
 template <typename T>
@@ -62,7 +66,8 @@ std::optional<int> parseArguments(int argc, char** argv, update_server::Options&
             if ((ok = bool(n))) options.timeLimit = std::chrono::seconds(*n);
         }
         if (!ok) {
-            std::fprintf(stderr, "zordc-update-server: bad value for %s: %s\n", key.c_str(), value.c_str());
+            std::fprintf(stderr, "zordc-update-server: bad value for %s: %s\n%s", key.c_str(), value.c_str(),
+                         key == "--scenario" ? "zordc-update-server --help lists the scenarios\n" : "");
             return 2;
         }
     }

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <set>
+
 #include "update-server/UpdateServer.h"
 #include "net/XmlDocument.h"
 
@@ -222,4 +224,17 @@ TEST(UpdateServer, StopsByItselfAfterItsTimeLimit) {
     EXPECT_EQ(r.code, CURLE_GOT_NOTHING);
     server.waitUntilStopped();
     EXPECT_NE(fetch(server.baseURL() + "/status/200").code, CURLE_OK);
+}
+
+// The program's usage gives every scenario a line of what it serves: a scenario added without one
+// would be listed blank.
+TEST(UpdateServer, EveryScenarioIsNamedAndDescribed) {
+    const auto names = update_server::scenarioNames();
+    EXPECT_EQ(names.size(), std::set<std::string_view>(names.begin(), names.end()).size());
+    for (std::string_view name : names) {
+        auto scenario = update_server::scenarioFromName(name);
+        ASSERT_TRUE(scenario) << name;
+        EXPECT_EQ(scenarioName(*scenario), name);
+        EXPECT_FALSE(scenarioDescription(*scenario).empty()) << name;
+    }
 }

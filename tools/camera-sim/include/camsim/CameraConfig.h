@@ -55,8 +55,9 @@ struct CameraConfig {
     std::vector<std::uint32_t> storageIds{0x00010001};
     std::vector<std::uint8_t> deviceStatus{4, 0, 0, 0, 1, 0, 2, 0};
     std::uint32_t firmwareUpdateMode = 0;
-    // Answers of successive GetFirmwareStatus polls; the last one repeats.
-    std::vector<StatusStep> firmwareStatus{{0x2019, 1}, {0x2001, 0}};
+    // Answers of successive GetFirmwareStatus polls; the last one repeats. The camera checks the
+    // data for one poll (1), then accepts it (2).
+    std::vector<StatusStep> firmwareStatus{{0x2001, 1}, {0x2001, 2}};
 
     // Mode switch: the value that makes the camera come back in updater mode, the one that makes it
     // come back as a still-image (PTP) device, and how many searches miss it while it re-attaches.

@@ -43,6 +43,8 @@ enum class Scenario {
 
 std::optional<Scenario> scenarioFromName(std::string_view name);
 std::string_view scenarioName(Scenario scenario);
+// What the scenario serves, in a line of its own for the program's usage.
+std::string_view scenarioDescription(Scenario scenario);
 std::vector<std::string_view> scenarioNames();  // the name of every scenario
 
 struct LoggedRequest {
