@@ -82,6 +82,21 @@ TEST_F(AppShell, LaunchLocalizesTheMenuAndOpensTheWizard) {
     EXPECT_TRUE(app_->mainWindowController()->logoImage());
 }
 
+TEST_F(AppShell, TheWindowMenuMinimizesTheWizard) {
+    ui::InterfaceLoadResult r = ui::InterfaceLoader::loadNamed("MainMenu", app_);
+    ASSERT_TRUE(r.ok) << r.error;
+    app_->applicationWillFinishLaunching();
+    app_->applicationDidFinishLaunching();
+    auto window = app_->mainWindowController()->window();
+    ASSERT_TRUE(window);
+    window->makeKeyAndOrderFront();
+    auto minimize = r.object<ui::MenuItem>("minimize");
+    ASSERT_TRUE(minimize && minimize->menu());
+    EXPECT_FALSE(minimize->target()) << "sent to the first responder";
+    ASSERT_TRUE(minimize->menu()->performActionForItemAtIndex(minimize->menu()->indexOfItem(minimize.get())));
+    EXPECT_TRUE(window->isMiniaturized());
+}
+
 TEST_F(AppShell, OnlyTheWizardWindowEndsTheApplicationAndItsControllerOutlivesTheClose) {
     app_->applicationDidFinishLaunching();
     auto wizard = app_->mainWindowController();

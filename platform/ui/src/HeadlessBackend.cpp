@@ -24,11 +24,17 @@ public:
     ~HeadlessWindow() override {
         if (capturing_) --*captures_;
     }
+    // There is no window manager: the window takes the state it is asked for.
+    void minimize() override { state_ = WindowState::Minimized; }
+    void maximize() override { state_ = WindowState::Maximized; }
+    void restore() override { state_ = WindowState::Normal; }
+    WindowState state() const override { return state_; }
 
 private:
     std::shared_ptr<int> presents_;
     std::shared_ptr<int> captures_;
     bool capturing_ = false;
+    WindowState state_ = WindowState::Normal;
 };
 }  // namespace
 

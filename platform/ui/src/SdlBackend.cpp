@@ -76,6 +76,10 @@ public:
     void present(const std::uint8_t* pixels, int width, int height, int stride) override;
     void setMouseCapture(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
     void setCursor(CursorKind kind) override;
+    void minimize() override { if (window_ && registry_->alive) SDL_MinimizeWindow(window_); }
+    void maximize() override { if (window_ && registry_->alive) SDL_MaximizeWindow(window_); }
+    void restore() override { if (window_ && registry_->alive) SDL_RestoreWindow(window_); }
+    WindowState state() const override;
     Uint32 id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
     int height() const { return height_; }
 
@@ -184,6 +188,14 @@ void SdlWindow::present(const std::uint8_t* pixels, int width, int height, int s
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+}
+
+WindowState SdlWindow::state() const {
+    if (!window_ || !registry_->alive) return WindowState::Normal;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & SDL_WINDOW_MINIMIZED) return WindowState::Minimized;
+    if (flags & SDL_WINDOW_MAXIMIZED) return WindowState::Maximized;
+    return WindowState::Normal;
 }
 
 void SdlWindow::setCursor(CursorKind kind) {

@@ -13,6 +13,9 @@
 
 namespace ui {
 
+// What the window manager shows of a window.
+enum class WindowState { Normal, Minimized, Maximized };
+
 class BackendWindow {
 public:
     virtual ~BackendWindow() = default;
@@ -27,6 +30,12 @@ public:
     // While a tracking loop runs the window keeps the mouse, also outside its frame.
     virtual void setMouseCapture(bool on) { (void)on; }
     virtual void setCursor(CursorKind kind) { (void)kind; }
+    // Asks the window manager to minimize, maximize or restore the window; state() answers what
+    // it shows now (the user may have changed it meanwhile).
+    virtual void minimize() {}
+    virtual void maximize() {}
+    virtual void restore() {}
+    virtual WindowState state() const { return WindowState::Normal; }
 };
 
 class DisplayBackend {
