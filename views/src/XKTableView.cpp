@@ -170,6 +170,11 @@ void XKTextView::awakeFromNib() {
 
 void XKTextView::initVariables() { canPerformDrag_ = true; }
 
+bool XKTextView::resignFirstResponder() {
+    if (hasMarkedText()) unmarkText();
+    return XKSkinFollower::resignFirstResponder();
+}
+
 void XKTextView::handleSkinChanged(const core::Notification& n) {
     if (auto background = skinColor(n, 0x10000004)) setBackgroundColor(*background);
     if (auto text = skinColor(n, 0x1000000A)) {

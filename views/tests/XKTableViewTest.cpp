@@ -2,6 +2,7 @@
 
 #include "TestSkin.h"
 #include "ViewTestSupport.h"
+#include "ui/Backend.h"
 #include "ui/ClassRegistry.h"
 #include "ui/InterfaceLoader.h"
 #include "ui/testkit/TestKit.h"
@@ -208,4 +209,19 @@ TEST_F(TableTest, TextViewTakesItsColoursAndRefusesDragsWhenAsked) {
             EXPECT_EQ(c.view->performDragOperation(*c.info), c.answer == Op::Copy);
         }
     }
+}
+
+TEST_F(TableTest, LeavingTheTextViewCommitsTheComposition) {
+    auto window = session.makeWindow({0, 0, 200, 100});
+    auto text = core::make<XKTextView>(gfx::Rect{0, 0, 200, 100});
+    auto other = core::make<XKTextView>(gfx::Rect{0, 0, 200, 100});
+    window->contentView()->addSubview(text);
+    window->contentView()->addSubview(other);
+    text->setString("ab");
+    window->makeFirstResponder(text);
+    text->setMarkedText("\xe3\x81\xab", 3);
+    ASSERT_TRUE(window->makeFirstResponder(other));
+    EXPECT_EQ(text->string(), "ab\xe3\x81\xab") << "committed before the view gave up the keyboard";
+    EXPECT_FALSE(text->hasMarkedText());
+    EXPECT_EQ(dynamic_cast<ui::HeadlessBackend&>(session.app().backend()).compositionClearCount(), 1);
 }

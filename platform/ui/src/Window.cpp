@@ -223,6 +223,16 @@ void Window::orderOut() {
     for (auto& c : children_) c->orderOut();
 }
 
+// --- input methods -------------------------------------------------------------------------------
+
+void Window::setTextInputRect(const gfx::Rect& baseRect) {
+    if (backendWindow_) backendWindow_->setTextInputRect(baseRect);
+}
+
+void Window::discardTextComposition() {
+    if (backendWindow_) backendWindow_->clearComposition();
+}
+
 // --- minimizing and zooming ----------------------------------------------------------------------
 
 void Window::miniaturize(const std::shared_ptr<core::Object>&) {

@@ -102,6 +102,9 @@ public:
     virtual void addNotifications() { prepareObserverForNotice(); }
     void handleSkinChanged(const core::Notification& n) override;
 
+    // Commits what an input method is composing before giving up the keyboard.
+    bool resignFirstResponder() override;
+
     void setCanPerformDrag(bool allowed) { canPerformDrag_ = allowed; }
     bool canPerformDrag() const { return canPerformDrag_; }
     // Refused while dragging is not allowed; otherwise the text view takes text and files.

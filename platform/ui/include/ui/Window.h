@@ -172,6 +172,12 @@ public:
     std::shared_ptr<core::Object> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<core::Object>& d) { delegate_ = d; }
 
+    // Input methods: the text view that has the keyboard tells where its caret is (base
+    // coordinates), so that the candidate window stands beside it, and drops a composition it
+    // takes over or abandons.
+    void setTextInputRect(const gfx::Rect& baseRect);
+    void discardTextComposition();
+
     // The field editor shared by the text fields of this window.
     std::shared_ptr<TextView> fieldEditor(bool create);
 
