@@ -13,6 +13,13 @@ using namespace ui;
 
 namespace {
 
+// The SDL id of the window with this title; 0 when there is none.
+Uint32 sdlWindowTitled(const char* title) {
+    for (Uint32 i = 1; i < 64; ++i)
+        if (SDL_Window* sw = SDL_GetWindowFromID(i); sw && std::strcmp(SDL_GetWindowTitle(sw), title) == 0) return i;
+    return 0;
+}
+
 // One real SDL window on the offscreen driver: native input arrives as ui::Events in base
 // coordinates (y up), with the click count and the wheel delta.
 TEST(SdlBackend, NativeInputArrivesAsEventsWithTheYFlip) {
@@ -27,9 +34,7 @@ TEST(SdlBackend, NativeInputArrivesAsEventsWithTheYFlip) {
         auto w = session.makeWindow({100, 100, 200, 100});
         w->setTitle("smoke");
         w->display();  // uploads the backing store into the streaming texture
-        Uint32 id = 0;
-        for (Uint32 i = 1; i < 64 && !id; ++i)
-            if (SDL_Window* sw = SDL_GetWindowFromID(i); sw && std::strcmp(SDL_GetWindowTitle(sw), "smoke") == 0) id = i;
+        const Uint32 id = sdlWindowTitled("smoke");
         ASSERT_NE(id, 0u);
 
         SDL_Event press{};
@@ -83,9 +88,7 @@ TEST(SdlBackend, CompositionsArriveWithTheirCaretInBytes) {
     {
         auto w = session.makeWindow({100, 100, 200, 100});
         w->setTitle("compose");
-        Uint32 id = 0;
-        for (Uint32 i = 1; i < 64 && !id; ++i)
-            if (SDL_Window* sw = SDL_GetWindowFromID(i); sw && std::strcmp(SDL_GetWindowTitle(sw), "compose") == 0) id = i;
+        const Uint32 id = sdlWindowTitled("compose");
         ASSERT_NE(id, 0u);
 
         SDL_Event edit{};
