@@ -177,7 +177,7 @@ void XKButtonCell::handleSkinChanged(const core::Notification& n) {
 const std::optional<gfx::Color>& XKButtonCell::sharedHiliteColor() { return hilite(); }
 const std::optional<gfx::Color>& XKButtonCell::sharedDisabledHiliteColor() { return disabledHilite(); }
 
-gfx::Color XKButtonCell::highlightColorWithFrame(const gfx::Rect& frame, ui::View& view) const {
+std::optional<gfx::Color> XKButtonCell::highlightColorWithFrame(const gfx::Rect& frame, ui::View& view) const {
     const bool alternate = highlightColorNameWithFrame(frame, view).rfind("alternate", 0) == 0;
     const auto& c = alternate ? hilite() : disabledHilite();
     return c ? *c : ui::ButtonCell::highlightColorWithFrame(frame, view);

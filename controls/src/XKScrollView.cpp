@@ -26,6 +26,7 @@ bool XKScrollView::initWithFrame(const gfx::Rect& frame) {
     autoEraseScrollers_ = false;
     setHasHorizontalScroller(true);
     setHasVerticalScroller(true);
+    setDrawsBackground(false);
     return true;
 }
 

@@ -82,9 +82,9 @@ void XKScroller::handleSkinChanged(const core::Notification& n) {
     setNeedsDisplay(true);
 }
 
-int XKScroller::arrowsArrangement() const {
+ui::ScrollArrowPosition XKScroller::arrowsPosition() const {
     const gfx::Rect slot = rectForPart(Part::KnobSlot);
-    return slot.x() < 10.0 && slot.y() < 10.0 ? 1 : 0;
+    return slot.x() < 10.0 && slot.y() < 10.0 ? kArrowsTogether : kArrowsApart;
 }
 
 gfx::Rect XKScroller::rectForPartWithJaguar(Part part) const {
@@ -225,7 +225,7 @@ void XKScroller::viewDidMoveToWindow() {
 
 void XKScroller::composeSlotAndArrows(gfx::GraphicsContext& ctx) const {
     const std::string A = arrangementPrefix();
-    const bool together = arrowsArrangement() == 1;
+    const bool together = arrowsPosition() == kArrowsTogether;
     const double H = bounds().height();
     gfx::Rect slot = rectForPart(Part::KnobSlot), inc = rectForPart(Part::IncrementLine), dec = rectForPart(Part::DecrementLine);
     if (isFlipped()) {

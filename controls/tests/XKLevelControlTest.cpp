@@ -76,6 +76,20 @@ TEST(XKLevelControl, GradationBarAndKnobGeometry) {
     EXPECT_EQ(draws[2].kind, gfx::DrawCall::Kind::StrokePath);
 }
 
+TEST(XKLevelControl, TheApplicationShipsAGradationFromBlackToWhite) {
+    // The staged resources, as the application finds them.
+    auto c = core::make<XKLevelControl>(gfx::Rect{0, 0, 216, 30});
+    const auto& bar = c->gradationBarImage();
+    ASSERT_TRUE(bar) << "HistogramBar.tiff is among the application's resources";
+    EXPECT_EQ(bar->pixelWidth(), 256) << "one column a level";
+    EXPECT_GT(bar->pixelHeight(), 0);
+    EXPECT_LE(bar->pixel(0, 0).r, 1);
+    EXPECT_GE(bar->pixel(255, 0).r, 254);
+    EXPECT_NEAR(bar->pixel(128, bar->pixelHeight() - 1).g, 128, 2) << "grey in the middle, on every row";
+    c->setLevelBarStyle(2);
+    EXPECT_EQ(c->levelBarRect().height(), bar->pixelHeight()) << "so style 2 has a bar to draw";
+}
+
 TEST(XKLevelControl, MissingGradationLeavesNoBar) {
     ResourceRoot root(false);
     auto c = core::make<XKLevelControl>(gfx::Rect{0, 0, 216, 30});

@@ -36,6 +36,23 @@ TEST(XKScrollView, CreatesTwoSkinnedScrollersAcrossItsFrame) {
     EXPECT_EQ(v->xkHorizontalScroller()->skinKey(), "ZOR_IDC_HSCRL");
 }
 
+TEST(XKScrollView, DrawsNoBackgroundOfItsOwn) {
+    ui::testkit::HeadlessSession session;
+    auto window = session.makeWindow({0, 0, 200, 100});
+    window->setBackgroundColor(gfx::Color::calibratedRGB(1, 0, 0));
+    auto v = scrollView({0, 0, 200, 100});
+    v->setHasHorizontalScroller(false);
+    v->setHasVerticalScroller(false);
+    window->contentView()->addSubview(v);
+    EXPECT_FALSE(v->drawsBackground());
+    EXPECT_FALSE(v->contentView()->isOpaque());
+    window->display();
+    EXPECT_EQ(window->pixelAt(100, 50), 0xFFFF0000u) << "the window shows through where no document is";
+
+    auto platform = core::make<ui::ScrollView>(gfx::Rect{0, 0, 200, 100});
+    EXPECT_TRUE(platform->drawsBackground()) << "the platform's scroll view paints its clip view";
+}
+
 TEST(XKScrollView, AutoEraseCentresADocumentThatFits) {
     struct Case {
         const char* name;

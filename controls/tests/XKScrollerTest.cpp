@@ -143,15 +143,17 @@ TEST_F(ScrollerTest, ArrangementComesFromTheSlotPosition) {
         gfx::Rect slot;
         int expected;
     } cases[] = {{{9.5, 0, 15, 100}, 1}, {{10, 0, 15, 100}, 0}, {{0, 9.9, 15, 100}, 1}, {{0, 10, 15, 100}, 0}};
+    s->setArrowsPosition(ui::ScrollArrowPosition::Apart);
+    const ui::Scroller& asPlatform = *s;
     for (const auto& c : cases) {
         s->rects[Part::KnobSlot] = c.slot;
-        EXPECT_EQ(s->arrowsArrangement(), c.expected) << c.slot.x() << "," << c.slot.y();
+        EXPECT_EQ(int(asPlatform.arrowsPosition()), c.expected) << c.slot.x() << "," << c.slot.y();
     }
     auto platform = core::make<XKScroller>(gfx::Rect{0, 0, 15, 200});
     platform->setArrowsPosition(ui::ScrollArrowPosition::Apart);
-    EXPECT_EQ(platform->arrowsArrangement(), 0);
+    EXPECT_EQ(platform->arrowsPosition(), XKScroller::kArrowsApart);
     platform->setArrowsPosition(ui::ScrollArrowPosition::MaxEnd);
-    EXPECT_EQ(platform->arrowsArrangement(), 1);
+    EXPECT_EQ(platform->arrowsPosition(), XKScroller::kArrowsTogether);
 }
 
 TEST_F(ScrollerTest, OlderGeometryPutsBothArrowsAtTheFarEnd) {
@@ -342,9 +344,25 @@ TEST_F(ScrollerTest, SetupCopiesAnotherScrollersState) {
     other->setEnabled(false);
     auto s = core::make<XKScroller>(gfx::Rect{0, 0, 15, 200});
     s->setupWithScroller(*other);
-    EXPECT_EQ(s->arrowsPosition(), ui::ScrollArrowPosition::MaxEnd);
-    EXPECT_EQ(s->arrowsArrangement(), 1);
+    EXPECT_EQ(s->ui::Scroller::arrowsPosition(), ui::ScrollArrowPosition::MaxEnd);
+    EXPECT_EQ(s->arrowsPosition(), XKScroller::kArrowsTogether);
     EXPECT_EQ(s->knobProportion(), 0.4);
     EXPECT_EQ(s->value(), 0.75);
     EXPECT_FALSE(s->isEnabled());
+}
+
+TEST_F(ScrollerTest, SetupFromASkinnedScrollerTakesItsComputedArrangement) {
+    // Stored apart, yet its slot starts at the origin: it answers "together" (1).
+    auto skinned = core::make<FixedGeometry>(gfx::Rect{0, 0, 15, 200});
+    skinned->setArrowsPosition(ui::ScrollArrowPosition::Apart);
+    skinned->rects[Part::KnobSlot] = {0, 0, 15, 170};
+    auto s = core::make<XKScroller>(gfx::Rect{0, 0, 15, 200});
+    s->setupWithScroller(*skinned);
+    EXPECT_EQ(int(s->ui::Scroller::arrowsPosition()), 1) << "the answer is stored as the number it is";
+
+    // And the other way: stored together, the slot away from the origin answers "apart" (0).
+    skinned->setArrowsPosition(ui::ScrollArrowPosition::MinEnd);
+    skinned->rects[Part::KnobSlot] = {0, 15, 15, 170};
+    s->setupWithScroller(*skinned);
+    EXPECT_EQ(int(s->ui::Scroller::arrowsPosition()), 0);
 }

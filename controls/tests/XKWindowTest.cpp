@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/XKWindow.h"
+#include "ui/Application.h"
 #include "ui/InterfaceLoader.h"
 #include "ui/testkit/TestKit.h"
 
@@ -48,6 +49,18 @@ public:
 };
 
 }  // namespace
+
+TEST_F(XKWindowTest, MinimizesAndZoomsWithoutAFrame) {
+    // The first responder's chain ends at the window: the menu's action reaches it so.
+    ASSERT_TRUE(ui::Application::shared().sendAction(core::sel("performMiniaturize:"), nullptr, nullptr));
+    EXPECT_TRUE(window->isMiniaturized());
+    window->deminiaturize(nullptr);
+    window->performZoom(nullptr);
+    EXPECT_TRUE(window->isZoomed());
+    window->performZoom(nullptr);
+    EXPECT_FALSE(window->isZoomed());
+    EXPECT_FALSE(window->isMiniaturized());
+}
 
 TEST_F(XKWindowTest, AlwaysBorderlessWhiteOpaqueWithShadowAndCanBecomeKey) {
     EXPECT_EQ(window->styleMask(), ui::style::Borderless);

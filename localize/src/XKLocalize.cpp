@@ -90,6 +90,7 @@ std::shared_ptr<XKLocalize> XKLocalize::getLocalizeObject() { return gLocalizeOb
 
 void XKLocalize::setLocalizeCSVFile(std::optional<std::string> path) {
     localizeDictionary_.reset();
+    tableLocalization_.reset();
     std::error_code ec;
     if (!path || !std::filesystem::exists(*path, ec)) return;
 
@@ -99,7 +100,9 @@ void XKLocalize::setLocalizeCSVFile(std::optional<std::string> path) {
     const auto bytes = readTable(*path);
     if (!bytes) return;
     const auto data = XKStringTable::bytesOf(*bytes);
-    const auto languageID = getCurrentLanguageID(XKStringTable::availableLanguageIDs(data));
+    const auto available = XKStringTable::availableLanguageIDs(data);
+    tableLocalization_ = preferredLocalizationsFor(available).front();
+    const auto languageID = getCurrentLanguageID(available);
     const int column = XKStringTable::columnOfLanguage(data, languageID);
     *localizeDictionary_ = XKStringTable::readColumn(data, column);
 }
@@ -230,7 +233,10 @@ std::vector<std::string> XKLocalize::preferredLocalizationsFor(std::string_view 
     return XKLanguageChoice::preferredLocalizations(languages, declared, development);
 }
 
-std::string XKLocalize::preferredLocalization() { return preferredLocalizationsFor({}).front(); }
+std::string XKLocalize::preferredLocalization() {
+    if (gLocalizeObj && gLocalizeObj->tableLocalization_) return *gLocalizeObj->tableLocalization_;
+    return preferredLocalizationsFor({}).front();
+}
 
 void XKLocalize::setEnvironmentLookup(core::EnvironmentLookup lookup) {
     environment() = lookup ? std::move(lookup) : core::EnvironmentLookup(core::processEnvironment);

@@ -95,6 +95,35 @@ TEST_F(LanguageOfTheUser, EnvironmentPicksTheColumn) {
     }
 }
 
+TEST_F(LanguageOfTheUser, EveryoneWhoAsksGetsTheLanguageTheInterfaceSpeaks) {
+    struct Case {
+        std::map<std::string, std::string> environment;
+        const char* text;
+        const char* localization;
+    };
+    const Case cases[] = {
+        // The table has no German column: the interface speaks French, and so must the rest.
+        {{{"LANGUAGE", "de:fr"}, {"LANG", "de_DE.UTF-8"}}, "fr", "French"},
+        {{{"LANG", "zh_CN.UTF-8"}}, "en", "English"},
+        {{{"LANG", "ja_JP.UTF-8"}}, "ja", "Japanese"},
+        {{{"LANG", "pt_BR.UTF-8"}}, "ptb", "pt"},
+    };
+    for (const auto& c : cases) {
+        setEnvironment(c.environment);
+        gLocalizeObj.reset();
+        const std::string before = XKLocalize::preferredLocalization();
+        auto localizer = XKLocalize::localizeObject(write("t.zlc", table(kRow, {kHello})));
+        ASSERT_TRUE(localizer);
+        const auto where = c.environment.begin()->second;
+        EXPECT_EQ(localizer->getLocalizedString("IDS_HELLO"), c.text) << where;
+        EXPECT_EQ(localizer->tableLocalization(), c.localization) << where;
+        EXPECT_EQ(XKLocalize::preferredLocalization(), c.localization) << where << " (before the table: " << before << ")";
+    }
+    XKLocalize::localizeObject(std::nullopt);
+    setEnvironment({{"LANGUAGE", "de:fr"}, {"LANG", "de_DE.UTF-8"}});
+    EXPECT_EQ(XKLocalize::preferredLocalization(), "German") << "without a table, the user's first language";
+}
+
 TEST_F(LanguageOfTheUser, OnlyDeclaredLocalizationsAreChosen) {
     write("res/Info.plist",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"

@@ -9,6 +9,7 @@
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAboutBoxController.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
 #include "TestSkin.h"
+#include "XKSkinFramework/XKSkin.h"
 #include "controls/XKButton.h"
 #include "core/Bundle.h"
 #include "core/Format.h"
@@ -80,6 +81,32 @@ TEST_F(AppShell, LaunchLocalizesTheMenuAndOpensTheWizard) {
     EXPECT_TRUE(app_->mainWindowController()->currentPage());
     // The skin reached the wizard: its logo is on the opening page.
     EXPECT_TRUE(app_->mainWindowController()->logoImage());
+}
+
+TEST_F(AppShell, TheSkinLoadsWithTheHintImageThatShipsWithTheUpdater) {
+    app_->applicationWillFinishLaunching();
+    ASSERT_TRUE(app_->skin());
+    const auto& profile = app_->skin()->hintProfileData();
+    ASSERT_TRUE(profile) << "DedadiVeru01.tiff among the updater framework's resources";
+    ASSERT_GT(profile->size(), 128u);
+    EXPECT_EQ(std::string(profile->begin() + 16, profile->begin() + 20), "RGB ") << "an RGB profile";
+    EXPECT_EQ(std::string(profile->begin() + 36, profile->begin() + 40), "acsp");
+    EXPECT_EQ(app_->skin()->imageForKey("ZOR_IDC_ZORVANE_LOGO")->iccProfile(), profile) << "the skin's images carry it";
+}
+
+TEST_F(AppShell, TheWindowMenuMinimizesTheWizard) {
+    ui::InterfaceLoadResult r = ui::InterfaceLoader::loadNamed("MainMenu", app_);
+    ASSERT_TRUE(r.ok) << r.error;
+    app_->applicationWillFinishLaunching();
+    app_->applicationDidFinishLaunching();
+    auto window = app_->mainWindowController()->window();
+    ASSERT_TRUE(window);
+    window->makeKeyAndOrderFront();
+    auto minimize = r.object<ui::MenuItem>("minimize");
+    ASSERT_TRUE(minimize && minimize->menu());
+    EXPECT_FALSE(minimize->target()) << "sent to the first responder";
+    ASSERT_TRUE(minimize->menu()->performActionForItemAtIndex(minimize->menu()->indexOfItem(minimize.get())));
+    EXPECT_TRUE(window->isMiniaturized());
 }
 
 TEST_F(AppShell, OnlyTheWizardWindowEndsTheApplicationAndItsControllerOutlivesTheClose) {

@@ -1,9 +1,15 @@
 // The fields of the firmware request that describe the application and the computer, and the
 // server list, from a request environment of the test's own.
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "localize/XKLocalize.h"
 
 namespace {
 
@@ -80,6 +86,27 @@ TEST_F(RequestFields, LanguageTableAndPortugueseOfBrazil) {
     }
     EXPECT_EQ(W::languageNameWithCode(0), "ENU");
     EXPECT_EQ(W::languageNameWithCode(14), "ENU");
+}
+
+TEST_F(RequestFields, TheRequestAsksInTheLanguageTheInterfaceSpeaks) {
+    // A string table without a German column, for a user who reads German first, French next.
+    std::string folder = (std::filesystem::temp_directory_path() / "request-language-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/t.zlc";
+    std::ofstream(path, std::ios::binary) << "title\r\nKEY\tREM\tMEM\tENU\tFRA\r\nIDS_HELLO\t\t\ten\tfr\r\n";
+    XKLocalize::setEnvironmentLookup([](const char* name) -> std::optional<std::string> {
+        if (std::string(name) == "LANGUAGE") return std::string("de:fr");
+        if (std::string(name) == "LANG") return std::string("de_DE.UTF-8");
+        return std::nullopt;
+    });
+    auto localizer = XKLocalize::localizeObject(path);
+    env_.firstPreferredLocalization = ZorDCFWRequestEnvironment::system().firstPreferredLocalization;
+    W::setRequestEnvironment(env_);
+    EXPECT_EQ(localizer->getLocalizedString("IDS_HELLO"), "fr");
+    EXPECT_EQ(W::languageNameWithCode(W::currentLanguage()), "FRA");
+    XKLocalize::localizeObject(std::nullopt);
+    XKLocalize::setEnvironmentLookup(nullptr);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(RequestFields, CountryComesFromTheRegionOfTheLocale) {

@@ -24,6 +24,8 @@
 #include "controls/XKButton.h"
 #include "core/Bundle.h"
 #include "core/Format.h"
+#include "core/Timer.h"
+#include "core/RunLoop.h"
 #include "localize/XKLocalize.h"
 #include "ui/ImageView.h"
 #include "ui/PopUpButton.h"
@@ -104,6 +106,31 @@ protected:
     std::vector<ZorDCFWAlertRequest> alerts_;
     std::shared_ptr<ZorDCFWMainWindowController> wizard_;
 };
+
+TEST_F(UpdatePages, TheProgressCallbackPumpsTheSessionItIsGivenOnceByName) {
+    auto page = core::make<ZorDCFWUpPageUpdating>();
+    ASSERT_TRUE(page);
+    const auto selector = core::sel("progressActionWithCurrentValue:maxValue:session:progressController:userInfo:");
+    ASSERT_TRUE(page->respondsToSelector(selector));
+
+    auto& app = ui::Application::shared();
+    auto window = session_.makeWindow({0, 0, 100, 100});
+    auto modal = app.beginModalSession(window);
+    int turns = 0;
+    auto timer = core::Timer::withCallback(core::Duration::zero(), true, [&](core::Timer&) { ++turns; });
+    core::RunLoop::current().addTimer(timer, core::RunLoopMode::ModalPanel);
+    const core::Dictionary arguments{{"currentValue", core::Value(10)},
+                                     {"maxValue", core::Value(100)},
+                                     {"session", core::Value(modal)},
+                                     {"progressController", core::Value()},
+                                     {"userInfo", core::Value("ignored")}};
+    page->perform(selector, core::Value(arguments));
+    EXPECT_EQ(turns, 1) << "one turn of the dialog's session";
+    page->perform(selector, core::Value(core::Dictionary{{"currentValue", core::Value(1)}}));
+    EXPECT_EQ(turns, 1) << "without a session there is nothing to pump";
+    timer->invalidate();
+    app.endModalSession(modal);
+}
 
 TEST_F(UpdatePages, TheTimeLineGivesTheElapsedTimeAndOnceARateIsKnownWhatRemains) {
     struct Case {

@@ -28,6 +28,11 @@ bool XKButtonParentView::initWithFrame(const gfx::Rect& frame) {
     return true;
 }
 
+void XKButtonParentView::setFrameSize(gfx::Size size) {
+    layOut(size.width);
+    XKView::setFrame({frame().origin, size});
+}
+
 void XKButtonParentView::setFrame(const gfx::Rect& frame) {
     if (frame.size != this->frame().size) layOut(frame.size.width);
     XKView::setFrame(frame);

@@ -16,18 +16,15 @@ ui::RegisterClass<PVDiaryTextView> registerDiary("PVDiaryTextView");
 
 // Selection fill
 
-std::optional<gfx::Color> XKSelectionFill::highlightColor(ui::TableView& table, int row) {
-    (void)row;
-    const auto& columns = table.tableColumns();
-    if (columns.empty() || !columns.front()->dataCell()) return std::nullopt;
-    const bool key = table.window() && table.window()->isKeyWindow();
-    return key ? gfx::Color::calibratedRGB(0.22, 0.46, 0.84) : gfx::Color::calibratedRGB(0.8, 0.8, 0.8);
+std::optional<gfx::Color> XKSelectionFill::highlightColor(ui::TableView& table, int row, const gfx::Rect& rowRect) {
+    auto cell = table.preparedCellAtColumn(0, row);
+    return cell ? cell->highlightColorWithFrame(rowRect, table) : std::nullopt;
 }
 
 void XKSelectionFill::draw(ui::TableView& table, gfx::GraphicsContext& ctx, int row, const gfx::Rect& rowRect,
                            double inset) {
     if (row == -1 || table.tableColumns().empty()) return;
-    const auto color = highlightColor(table, row);
+    const auto color = highlightColor(table, row, rowRect);
     if (!color) return;
     const gfx::Rect r = rowRect.inset(inset, inset);
     ctx.setFillColor(*color);
@@ -169,6 +166,11 @@ void XKTextView::awakeFromNib() {
 }
 
 void XKTextView::initVariables() { canPerformDrag_ = true; }
+
+bool XKTextView::resignFirstResponder() {
+    if (hasMarkedText()) unmarkText();
+    return XKSkinFollower::resignFirstResponder();
+}
 
 void XKTextView::handleSkinChanged(const core::Notification& n) {
     if (auto background = skinColor(n, 0x10000004)) setBackgroundColor(*background);

@@ -7,6 +7,7 @@
 #include "ui/Application.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Event.h"
+#include "ui/ImageObject.h"
 #include "ui/MouseTracking.h"
 #include "ui/Window.h"
 #include "views/XKToolbarPlaceholderMenuWindow.h"
@@ -143,6 +144,7 @@ std::vector<core::Dictionary> XKToolbarPlaceholderView::getToolbarItemInfo(const
         record.set("tag", item->itemTag());
         record.set("kind", item->kind());
         if (!item->getTBItemDescription().empty()) record.set("desc", item->getTBItemDescription());
+        if (auto icon = item->iconImage()) record.set("icon", ui::ImageObject::value(std::move(icon)));
         out.push_back(std::move(record));
     }
     return out;

@@ -40,6 +40,25 @@ TEST(XKButtonParentView, LaysTheButtonsOutInOneRowOfEqualWidthsSortedByX) {
     EXPECT_EQ(b->frame(), (gfx::Rect{10, 5, 39, 21}));
 }
 
+TEST(XKButtonParentView, TheSameSizeAgainLaysOutAgainAndAMoveDoesNot) {
+    auto parent = core::make<XKButtonParentView>(gfx::Rect{0, 0, 100, 30});
+    auto a = core::make<XKView>(gfx::Rect{0, 0, 10, 20});
+    auto b = core::make<XKView>(gfx::Rect{40, 0, 10, 20});
+    parent->addSubview(a);
+    parent->setFrameSize({100, 30});
+    EXPECT_EQ(a->frame(), (gfx::Rect{2, 0, 98, 20})) << "laid out although the size did not change";
+
+    parent->addSubview(b);
+    parent->setLeftRightSpace(4);
+    parent->setFrameOrigin({7, 7});
+    EXPECT_EQ(b->frame().x(), 40) << "moving is no request for a size";
+    parent->setFrameSize({100, 30});
+    // (100 - 4 - 1) / 2 = 47.5 each, from x 4.
+    EXPECT_EQ(a->frame(), (gfx::Rect{4, 0, 47.5, 20}));
+    EXPECT_EQ(b->frame(), (gfx::Rect{52.5, 0, 47.5, 20}));
+    EXPECT_EQ(parent->frame(), (gfx::Rect{7, 7, 100, 30}));
+}
+
 TEST(XKQSGPageButtonView, ButtonsStandRightAlignedAndAClickOnAnotherOnePostsItsNumber) {
     ui::testkit::HeadlessSession session;
     testskin::TestSkin skin;

@@ -2,6 +2,7 @@
 
 #include "TestSkin.h"
 #include "ViewTestSupport.h"
+#include "ui/Backend.h"
 #include "ui/ClassRegistry.h"
 #include "ui/InterfaceLoader.h"
 #include "ui/testkit/TestKit.h"
@@ -208,4 +209,64 @@ TEST_F(TableTest, TextViewTakesItsColoursAndRefusesDragsWhenAsked) {
             EXPECT_EQ(c.view->performDragOperation(*c.info), c.answer == Op::Copy);
         }
     }
+}
+
+TEST_F(TableTest, LeavingTheTextViewCommitsTheComposition) {
+    auto window = session.makeWindow({0, 0, 200, 100});
+    auto text = core::make<XKTextView>(gfx::Rect{0, 0, 200, 100});
+    auto other = core::make<XKTextView>(gfx::Rect{0, 0, 200, 100});
+    window->contentView()->addSubview(text);
+    window->contentView()->addSubview(other);
+    text->setString("ab");
+    window->makeFirstResponder(text);
+    text->setMarkedText("\xe3\x81\xab", 3);
+    ASSERT_TRUE(window->makeFirstResponder(other));
+    EXPECT_EQ(text->string(), "ab\xe3\x81\xab") << "committed before the view gave up the keyboard";
+    EXPECT_FALSE(text->hasMarkedText());
+    EXPECT_EQ(dynamic_cast<ui::HeadlessBackend&>(session.app().backend()).compositionClearCount(), 1);
+}
+
+TEST_F(TableTest, TheSelectionColourIsTheFirstColumnsCellsAnswer) {
+    // A cell with an opinion of its own, or with none to paint.
+    struct Tinted : ui::TextFieldCell {
+        std::optional<gfx::Color> colour;
+        std::vector<std::string> askedFor;
+        std::optional<gfx::Color> highlightColorWithFrame(const gfx::Rect& frame, ui::View&) const override {
+            const_cast<Tinted*>(this)->askedFor.push_back(stringValue() + " " + std::to_string(int(frame.y())));
+            return colour;
+        }
+    };
+    auto rows = core::make<Rows>();
+    auto table = core::make<XKTableView>(gfx::Rect{0, 0, 200, 200});
+    auto first = core::make<ui::TableColumn>("a");
+    auto tinted = std::make_shared<Tinted>();
+    tinted->colour = gfx::Color::calibratedRGB(0, 1, 0);
+    first->setDataCell(tinted);
+    table->addTableColumn(first);
+    table->addTableColumn(core::make<ui::TableColumn>("b"));
+    table->setDataSource(rows);
+    table->awakeFromNib();
+    table->selectRow(3, false);
+    const gfx::Rect fill = table->rectOfRow(3).inset(1, 1);
+    // The colours of the copy fills over the selected row.
+    auto selectionColours = [&] {
+        gfx::RecordingContext ctx;
+        table->drawRect(ctx, table->bounds());
+        std::vector<gfx::Color> out;
+        for (const auto& c : viewtest::callsOf(ctx, DrawCall::Kind::FillRect))
+            if (c.op == gfx::CompositeOp::Copy && c.rect == fill) out.push_back(c.color);
+        return out;
+    };
+
+    EXPECT_EQ(selectionColours(), (std::vector<gfx::Color>{*tinted->colour}));
+    ASSERT_FALSE(tinted->askedFor.empty());
+    EXPECT_EQ(tinted->askedFor.front(), "row 3 " + std::to_string(int(table->rectOfRow(3).y())))
+        << "asked when prepared for the row, with the row's whole rectangle";
+
+    tinted->colour.reset();
+    EXPECT_TRUE(selectionColours().empty()) << "no colour, nothing painted";
+
+    first->setDataCell(std::make_shared<ui::TextFieldCell>());
+    EXPECT_EQ(selectionColours(), (std::vector<gfx::Color>{ui::Cell::defaultHighlightColor(*table)}))
+        << "a cell without an opinion: the platform's selection colour";
 }

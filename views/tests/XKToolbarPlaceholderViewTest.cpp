@@ -2,6 +2,7 @@
 
 #include "TestSkin.h"
 #include "gfx/RecordingContext.h"
+#include "ui/ImageObject.h"
 #include "ui/testkit/TestKit.h"
 #include "views/XKToolbarPlaceholderView.h"
 
@@ -12,8 +13,12 @@ class FixedItem : public XKToolbarButtonItemView {
 public:
     using XKToolbarButtonItemView::XKToolbarButtonItemView;
     void adjustFrame() override { setFrameSize({width, 40}); }
+    gfx::ImagePtr iconImage() const override { return icon; }
     double width = 0;
+    gfx::ImagePtr icon;
 };
+
+gfx::ImagePtr image(int width) { return gfx::Image::fromBitmap(*gfx::Bitmap::createRGBA(width, 4)); }
 
 class ToolbarPlaceholder : public ::testing::Test {
 protected:
@@ -108,6 +113,33 @@ TEST_F(ToolbarPlaceholder, RecordsRestoreTheToolbarWithSeparatorsDuplicated) {
 
     toolbar_->setCurrentToolbarInfo(std::nullopt);
     EXPECT_EQ(toolbar_->currentItems().size(), 4u);
+}
+
+TEST_F(ToolbarPlaceholder, RecordsCarryTheIconsAndRestoreByTagAlone) {
+    auto first = add(1, 0, 20);
+    first->icon = image(4);
+    add(2, 30, 20);
+    toolbar_->initToolbarView();
+    auto records = toolbar_->getAllToolbarItemInfo();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(ui::ImageObject::imageOf(records[0]["icon"]), first->icon);
+    EXPECT_FALSE(records[1].contains("icon")) << "an item without an icon has no entry";
+
+    // Handed back in another order with a foreign icon: the tags choose, the icons are not read.
+    std::swap(records[0], records[1]);
+    records[1].set("icon", ui::ImageObject::value(image(9)));
+    toolbar_->setFrameSize({400, 58});
+    toolbar_->setCurrentToolbarInfo(records);
+    const auto restored = toolbar_->getCurrentToolbarItemInfo();
+    ASSERT_EQ(restored.size(), 2u);
+    EXPECT_EQ(restored[0]["tag"].toInteger(), 2);
+    EXPECT_EQ(restored[1]["tag"].toInteger(), 1);
+    EXPECT_EQ(ui::ImageObject::imageOf(restored[1]["icon"]), first->icon) << "the item's own icon again";
+
+    first->icon = image(6);
+    EXPECT_EQ(ui::ImageObject::imageOf(toolbar_->getCurrentToolbarItemInfo()[1]["icon"]), first->icon)
+        << "each record takes the icon the item has when it is made";
+    EXPECT_EQ(ui::ImageObject::imageOf(restored[1]["icon"])->pixelWidth(), 4) << "an earlier record keeps its own";
 }
 
 TEST_F(ToolbarPlaceholder, HeightFollowsLabelModeAndButtonSize) {

@@ -64,7 +64,7 @@ public:
     bool isMouseOnMe() const { return mouseInside(); }
 
     // The skin's highlight colour while the platform would use its "alternate" colour, else grey.
-    gfx::Color highlightColorWithFrame(const gfx::Rect& frame, ui::View& view) const override;
+    std::optional<gfx::Color> highlightColorWithFrame(const gfx::Rect& frame, ui::View& view) const override;
     void drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view) override;
 
     // The mouse-state suffix the drawing uses now: "_DISABLE", "_PUSHED", "_HOVER" or "_NORMAL".

@@ -25,9 +25,13 @@ public:
     void handleSkinChanged(const core::Notification& n) override;
 
     bool isHorizontal() const { return horizontal_; }
-    // 1 when both arrows sit together at one end, 0 when they sit apart; taken from where the
-    // platform puts the knob slot, never from the stored arrow setting.
-    int arrowsArrangement() const;
+    // The arrangement in this scroller's own numbering, which is not the platform's: 1 when both
+    // arrows sit together at one end, 0 when they sit apart. Taken from where the platform puts
+    // the knob slot, never from the stored setting; the drawing, setupWithScroller and every
+    // caller read this answer.
+    static constexpr ui::ScrollArrowPosition kArrowsApart{0};
+    static constexpr ui::ScrollArrowPosition kArrowsTogether{1};
+    ui::ScrollArrowPosition arrowsPosition() const override;
     // The part geometry of systems that put a 14-point decrement and a 16-point increment arrow
     // together at the far end. The current system uses the platform's rectForPart; this stays for
     // the tracking rectangles of that geometry.
@@ -40,7 +44,8 @@ public:
     // Re-installs every part's tracking rectangle. The view's own resizing is left as it is.
     void resizeWithOldSuperviewSize();
     using ui::Scroller::resizeWithOldSuperviewSize;
-    // Takes over another scroller's arrangement, value, proportion and enabled state.
+    // Takes over another scroller's arrangement (its arrowsPosition() answer, stored as it is),
+    // value, proportion and enabled state.
     void setupWithScroller(const ui::Scroller& other);
 
     // The tag of a part's tracking rectangle, -1 when none is installed.
@@ -70,7 +75,7 @@ private:
     int& tagOf(ui::ScrollerPart part);
     void installAll(std::initializer_list<ui::ScrollerPart> order);
     gfx::ImagePtr image(const std::string& shortKey) const { return xkskin::entry(skins_, shortKey); }
-    std::string arrangementPrefix() const { return arrowsArrangement() == 0 ? "_SEPARATED" : "_GETHERED"; }
+    std::string arrangementPrefix() const { return arrowsPosition() == kArrowsTogether ? "_GETHERED" : "_SEPARATED"; }
 
     double scrollerWidth_ = 0;
     bool horizontal_ = false;

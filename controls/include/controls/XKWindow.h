@@ -24,6 +24,9 @@ public:
     // Asks the delegate (with sender) when it answers windowShouldClose:, else the window itself,
     // and closes on yes; answers whether it closed.
     bool performClose(const std::shared_ptr<core::Object>& sender);
+    // Minimize and zoom although the window has no frame to offer them.
+    void performMiniaturize(const std::shared_ptr<core::Object>& sender) override { miniaturize(sender); }
+    void performZoom(const std::shared_ptr<core::Object>& sender) override { zoom(sender); }
 
     void mouseDown(ui::Event& e) override;
     void mouseDragged(ui::Event& e) override;

@@ -115,8 +115,13 @@ public:
     void setNGCount(std::uint32_t count) { NGCount_ = count; }
 
     // The first of the application's preferred localizations ("Japanese"): the user's languages
-    // (core/Locale.h) as localization names, kept to those the main bundle declares.
+    // (core/Locale.h) as localization names, kept to those the main bundle declares and, once
+    // the shared localizer has read a table, to those the table has a column for. So it names
+    // the language the interface speaks, and everything that asks (the update request's
+    // language, the calendar's first weekday) says the same.
     static std::string preferredLocalization();
+    // The localization this localizer chose for its table; nothing before it read one.
+    const std::optional<std::string>& tableLocalization() const { return tableLocalization_; }
     // Where the user's languages are read from; tests set their own environment. Null restores
     // the process environment.
     static void setEnvironmentLookup(core::EnvironmentLookup lookup);
@@ -129,6 +134,7 @@ private:
     static std::vector<std::string> preferredLocalizationsFor(std::string_view availableIDs);
 
     std::unique_ptr<XKStringTable::Column> localizeDictionary_;
+    std::optional<std::string> tableLocalization_;
     std::uint32_t NGCount_ = 0;
 };
 

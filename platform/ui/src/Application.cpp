@@ -134,8 +134,8 @@ void Application::sendEvent(const EventPtr& e) {
     EventPtr previous = current_;
     current_ = e;
     std::shared_ptr<Window> w;
-    if (e->isKey() || e->type() == EventType::FlagsChanged) {
-        modifierFlags_ = e->modifierFlags();
+    if (e->isKeyboardInput()) {
+        if (e->type() != EventType::TextComposition) modifierFlags_ = e->modifierFlags();
         w = key_ ? key_->sharedAs<Window>() : windowWithNumber(e->windowNumber());
     } else {
         w = windowWithNumber(e->windowNumber());
@@ -144,8 +144,7 @@ void Application::sendEvent(const EventPtr& e) {
         modifierFlags_ = e->modifierFlags();
         if (w) mouseLocation_ = w->convertBaseToScreen(e->locationInWindow());
     }
-    bool input = e->isMouse() || e->isKey() || e->type() == EventType::FlagsChanged ||
-                 e->type() == EventType::MouseExited;
+    bool input = e->isMouse() || e->isKeyboardInput() || e->type() == EventType::MouseExited;
     if (w && (!input || windowAcceptsInput(w.get()))) w->sendEvent(*e);
     current_ = previous ? previous : e;
 }

@@ -60,7 +60,7 @@ std::string ButtonCell::highlightColorNameWithFrame(const gfx::Rect&, View& view
                                                           : "secondarySelectedControlColor";
 }
 
-gfx::Color ButtonCell::highlightColorWithFrame(const gfx::Rect& frame, View& view) const {
+std::optional<gfx::Color> ButtonCell::highlightColorWithFrame(const gfx::Rect& frame, View& view) const {
     return highlightColorNameWithFrame(frame, view).rfind("alternate", 0) == 0
                ? gfx::Color::calibratedRGB(0.22, 0.46, 0.84)
                : gfx::Color::calibratedRGB(0.83, 0.83, 0.83);

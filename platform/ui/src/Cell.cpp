@@ -300,4 +300,13 @@ void Cell::encodeWithCoder(Coder& c) const {
     if (!keyEquivalent_.empty()) c.encodeString("keyEquivalent", keyEquivalent_);
 }
 
+std::optional<gfx::Color> Cell::highlightColorWithFrame(const gfx::Rect&, View& controlView) const {
+    return defaultHighlightColor(controlView);
+}
+
+gfx::Color Cell::defaultHighlightColor(const View& view) {
+    auto w = view.window();
+    return w && w->isKeyWindow() ? gfx::Color::calibratedRGB(0.22, 0.46, 0.84) : gfx::Color::calibratedRGB(0.8, 0.8, 0.8);
+}
+
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/Event.h"
 
+#include <algorithm>
+
 #include "ui/Application.h"
 #include "ui/Window.h"
 
@@ -39,6 +41,16 @@ std::shared_ptr<Event> Event::enterExit(EventType type, gfx::Point location, int
     e->timestamp_ = timestamp;
     e->trackingNumber_ = trackingNumber;
     e->userData_ = std::move(userData);
+    return e;
+}
+
+std::shared_ptr<Event> Event::composition(std::string text, std::size_t caret, double timestamp, int windowNumber) {
+    auto e = std::make_shared<Event>();
+    e->type_ = EventType::TextComposition;
+    e->data1_ = std::int64_t(std::min(caret, text.size()));
+    e->characters_ = std::move(text);
+    e->timestamp_ = timestamp;
+    e->windowNumber_ = windowNumber;
     return e;
 }
 

@@ -9,8 +9,9 @@ namespace ui {
 namespace {
 class HeadlessWindow : public BackendWindow {
 public:
-    HeadlessWindow(std::shared_ptr<int> presents, std::shared_ptr<int> captures)
-        : presents_(std::move(presents)), captures_(std::move(captures)) {}
+    HeadlessWindow(std::shared_ptr<int> presents, std::shared_ptr<int> captures,
+                   std::shared_ptr<HeadlessBackend::TextInputRecord> textInput)
+        : presents_(std::move(presents)), captures_(std::move(captures)), textInput_(std::move(textInput)) {}
     void setFrame(const gfx::Rect&) override {}
     void setTitle(const std::string&) override {}
     void show() override {}
@@ -24,16 +25,25 @@ public:
     ~HeadlessWindow() override {
         if (capturing_) --*captures_;
     }
+    // There is no window manager: the window takes the state it is asked for.
+    void minimize() override { state_ = WindowState::Minimized; }
+    void maximize() override { state_ = WindowState::Maximized; }
+    void restore() override { state_ = WindowState::Normal; }
+    WindowState state() const override { return state_; }
+    void setTextInputRect(const gfx::Rect& baseRect) override { textInput_->rect = baseRect; }
+    void clearComposition() override { ++textInput_->clears; }
 
 private:
     std::shared_ptr<int> presents_;
     std::shared_ptr<int> captures_;
+    std::shared_ptr<HeadlessBackend::TextInputRecord> textInput_;
     bool capturing_ = false;
+    WindowState state_ = WindowState::Normal;
 };
 }  // namespace
 
 std::unique_ptr<BackendWindow> HeadlessBackend::createWindow(Window&) {
-    return std::make_unique<HeadlessWindow>(presents_, captures_);
+    return std::make_unique<HeadlessWindow>(presents_, captures_, textInput_);
 }
 
 std::unique_ptr<DisplayBackend> makeDefaultBackend() {

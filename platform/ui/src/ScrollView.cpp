@@ -27,6 +27,7 @@ bool ScrollView::initWithCoder(Coder& c) {
     if (c.has("hasHorizontalScroller")) setHasHorizontalScroller(c.boolean("hasHorizontalScroller"));
     if (c.has("autohidesScrollers")) setAutohidesScrollers(c.boolean("autohidesScrollers"));
     if (c.has("borderType")) setBorderType(int(c.integer("borderType")));
+    if (c.has("drawsBackground")) setDrawsBackground(c.boolean("drawsBackground"));
     return true;
 }
 

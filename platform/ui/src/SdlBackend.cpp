@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "core/RunLoop.h"
@@ -48,6 +49,18 @@ char32_t characterForKey(SDL_Keycode k) {
     }
 }
 
+// SDL counts a composition's caret in code points; our texts count bytes.
+std::size_t byteOffsetOfCodePoint(const char* text, Sint32 codePoints) {
+    const std::size_t size = std::strlen(text);
+    if (codePoints < 0) return size;
+    std::size_t at = 0;
+    for (Sint32 n = 0; n < codePoints && at < size; ++n) {
+        ++at;
+        while (at < size && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    }
+    return at;
+}
+
 class SdlBackend;
 class SdlWindow;
 
@@ -76,6 +89,12 @@ public:
     void present(const std::uint8_t* pixels, int width, int height, int stride) override;
     void setMouseCapture(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
     void setCursor(CursorKind kind) override;
+    void minimize() override { if (window_ && registry_->alive) SDL_MinimizeWindow(window_); }
+    void maximize() override { if (window_ && registry_->alive) SDL_MaximizeWindow(window_); }
+    void restore() override { if (window_ && registry_->alive) SDL_RestoreWindow(window_); }
+    WindowState state() const override;
+    void setTextInputRect(const gfx::Rect& baseRect) override;
+    void clearComposition() override { if (registry_->alive) SDL_ClearComposition(); }
     Uint32 id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
     int height() const { return height_; }
 
@@ -186,6 +205,21 @@ void SdlWindow::present(const std::uint8_t* pixels, int width, int height, int s
     SDL_RenderPresent(renderer_);
 }
 
+WindowState SdlWindow::state() const {
+    if (!window_ || !registry_->alive) return WindowState::Normal;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & SDL_WINDOW_MINIMIZED) return WindowState::Minimized;
+    if (flags & SDL_WINDOW_MAXIMIZED) return WindowState::Maximized;
+    return WindowState::Normal;
+}
+
+void SdlWindow::setTextInputRect(const gfx::Rect& r) {
+    if (!window_ || !registry_->alive) return;
+    SDL_Rect sdl{int(std::lround(r.x())), int(std::lround(height_ - r.maxY())), std::max(1, int(std::lround(r.width()))),
+                 std::max(1, int(std::lround(r.height())))};
+    SDL_SetTextInputRect(&sdl);
+}
+
 void SdlWindow::setCursor(CursorKind kind) {
     SDL_SystemCursor c = SDL_SYSTEM_CURSOR_ARROW;
     switch (kind) {
@@ -252,6 +286,18 @@ void SdlBackend::pumpEvents(Application& app) {
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
             postMouse(app, EventType::ScrollWheel, e.wheel.windowID, x, y, 0, dx, dy);
+            break;
+        }
+        case SDL_TEXTEDITING:
+        case SDL_TEXTEDITING_EXT: {
+            const bool ext = e.type == SDL_TEXTEDITING_EXT;
+            const char* text = ext ? e.editExt.text : e.edit.text;
+            const Uint32 windowID = ext ? e.editExt.windowID : e.edit.windowID;
+            auto it = windows_.find(windowID);
+            if (text)
+                app.postEvent(Event::composition(text, byteOffsetOfCodePoint(text, ext ? e.editExt.start : e.edit.start),
+                                                 app.currentTime(), it == windows_.end() ? 0 : it->second.number));
+            if (ext) SDL_free(e.editExt.text);
             break;
         }
         case SDL_TEXTINPUT: {
@@ -329,6 +375,8 @@ void SdlBackend::pumpEvents(Application& app) {
 
 std::unique_ptr<DisplayBackend> makeSdlBackend() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Compositions longer than an event's fixed buffer arrive whole instead of cut short.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     return std::make_unique<SdlBackend>();
 }

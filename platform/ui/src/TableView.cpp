@@ -275,9 +275,16 @@ void TableView::prepareCell(Cell& cell, TableColumn* column, int row) {
     if (auto td = std::dynamic_pointer_cast<TableDelegate>(d)) td->willDisplayCell(*this, cell, column, row);
 }
 
+std::shared_ptr<Cell> TableView::preparedCellAtColumn(int column, int row) {
+    if (column < 0 || column >= int(columns_.size())) return nullptr;
+    const auto& c = columns_[std::size_t(column)];
+    auto cell = c->dataCell();
+    if (cell) prepareCell(*cell, c.get(), row);
+    return cell;
+}
+
 void TableView::drawSelectionOfRow(gfx::GraphicsContext& ctx, int, const gfx::Rect& rowRect) {
-    ctx.setFillColor(window() && window()->isKeyWindow() ? gfx::Color::calibratedRGB(0.22, 0.46, 0.84)
-                                                         : gfx::Color::calibratedRGB(0.8, 0.8, 0.8));
+    ctx.setFillColor(Cell::defaultHighlightColor(*this));
     ctx.fillRect(rowRect);
 }
 

@@ -67,6 +67,8 @@ gfx::TextAttributes TextView::attributes() const {
 }
 
 void TextView::setString(const std::string& s) {
+    markedText_.clear();
+    markedCaret_ = 0;
     text_ = sanitize(s, fieldEditor_);
     caret_ = anchor_ = text_.size();
     scrollX_ = 0;
@@ -169,6 +171,51 @@ void TextView::cut() {
 
 void TextView::paste() { insertText(Clipboard::general().string()); }
 
+void TextView::setMarkedText(const std::string& raw, std::size_t caret) {
+    if (!editable_) return;
+    std::string s = sanitize(raw, fieldEditor_);
+    if (s.empty() && markedText_.empty()) return;
+    // A caret past the text (or into a character the sanitizing replaced) goes to a boundary.
+    markedCaret_ = clampToBoundary(s, std::min(caret, s.size()));
+    markedText_ = std::move(s);
+    setNeedsDisplay(true);
+    if (!markedText_.empty()) updateTextInputRect();
+}
+
+void TextView::unmarkText() {
+    if (markedText_.empty()) return;
+    std::string committed = std::move(markedText_);
+    markedText_.clear();
+    markedCaret_ = 0;
+    insertText(committed);
+    if (auto w = window()) w->discardTextComposition();
+}
+
+void TextView::abandonComposition() {
+    if (markedText_.empty()) return;
+    markedText_.clear();
+    markedCaret_ = 0;
+    setNeedsDisplay(true);
+    if (auto w = window()) w->discardTextComposition();
+}
+
+std::string TextView::shownText() const {
+    if (markedText_.empty()) return text_;
+    std::string shown = text_;
+    shown.replace(selectionStart(), selectionLength(), markedText_);
+    return shown;
+}
+
+std::size_t TextView::shownCaret() const { return markedText_.empty() ? caret_ : selectionStart() + markedCaret_; }
+
+void TextView::updateTextInputRect() {
+    auto w = window();
+    if (!w) return;
+    const double lineHeight = gfx::textMeasurer().measure(" ", attributes()).height;
+    const gfx::Point p = pointForOffset(shownText(), shownCaret());
+    w->setTextInputRect(convertRectToView({p.x, p.y, 1, lineHeight}, nullptr));
+}
+
 void TextView::commitEditing() {
     if (auto client = std::dynamic_pointer_cast<TextEditingClient>(edited_.lock())) client->takeEditedText(*this);
 }
@@ -176,6 +223,7 @@ void TextView::commitEditing() {
 bool TextView::becomeFirstResponder() {
     focused_ = true;
     setNeedsDisplay(true);
+    updateTextInputRect();
     return true;
 }
 
@@ -186,6 +234,7 @@ bool TextView::editorShouldEnd() {
 
 bool TextView::resignFirstResponder() {
     if (fieldEditor_) {
+        unmarkText();
         if (!editorShouldEnd()) return false;
         auto self = sharedAs<TextView>();
         focused_ = false;
@@ -199,6 +248,7 @@ bool TextView::resignFirstResponder() {
         }
         return true;
     }
+    abandonComposition();
     focused_ = false;
     setNeedsDisplay(true);
     return true;
@@ -257,7 +307,12 @@ void TextView::keyDown(Event& e) {
     case key::DownArrow: moveToEnd(shift); return;
     default: break;
     }
-    if (c >= 0x20 && !(c >= 0xF700 && c <= 0xF8FF) && c != 0x7f) insertText(e.characters());
+    if (c >= 0x20 && !(c >= 0xF700 && c <= 0xF8FF) && c != 0x7f) {
+        // Text that arrives while a composition is shown is the input method's commit of it.
+        markedText_.clear();
+        markedCaret_ = 0;
+        insertText(e.characters());
+    }
 }
 
 std::size_t TextView::offsetAt(gfx::Point p) const {
@@ -290,20 +345,21 @@ std::size_t TextView::offsetAt(gfx::Point p) const {
     return best;
 }
 
-gfx::Point TextView::caretPoint() const {
+gfx::Point TextView::pointForOffset(std::string_view text, std::size_t offset) const {
     auto attrs = attributes();
     const auto& m = gfx::textMeasurer();
-    std::size_t lineStart = text_.rfind('\n', caret_ == 0 ? 0 : caret_ - 1);
+    offset = std::min(offset, text.size());
+    std::size_t lineStart = text.rfind('\n', offset == 0 ? 0 : offset - 1);
     int line = 0;
-    if (fieldEditor_ || lineStart == std::string::npos || caret_ == 0) {
+    if (fieldEditor_ || lineStart == std::string::npos || offset == 0) {
         lineStart = 0;
     } else {
-        line = int(std::count(text_.begin(), text_.begin() + std::ptrdiff_t(caret_), '\n'));
+        line = int(std::count(text.begin(), text.begin() + std::ptrdiff_t(offset), '\n'));
         lineStart = lineStart + 1;
-        if (text_[caret_ - 1] != '\n' && lineStart > caret_) lineStart = 0;
+        if (text[offset - 1] != '\n' && lineStart > offset) lineStart = 0;
     }
     double lineHeight = m.measure(" ", attrs).height;
-    double x = m.measure(std::string_view(text_).substr(lineStart, caret_ - lineStart), attrs).width;
+    double x = m.measure(text.substr(lineStart, offset - lineStart), attrs).width;
     return {2 + x - scrollX_, 2 + line * lineHeight};
 }
 
@@ -335,26 +391,36 @@ void TextView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {
     auto attrs = attributes();
     const auto& m = gfx::textMeasurer();
     double lineHeight = m.measure(" ", attrs).height;
+    const bool composing = hasMarkedText();
+    const std::string shown = shownText();
+    const std::size_t caret = shownCaret();
     if (fieldEditor_) {
         // Keep the caret in sight by scrolling the single line sideways.
-        double cx = m.measure(std::string_view(text_).substr(0, caret_), attrs).width;
+        double cx = m.measure(std::string_view(shown).substr(0, caret), attrs).width;
         double visible = bounds().width() - 4;
         if (cx - scrollX_ > visible) scrollX_ = cx - visible;
         if (cx < scrollX_) scrollX_ = cx;
     }
     bool showFocus = focused_ && window() && window()->isKeyWindow();
-    if (selectionLength() > 0 && fieldEditor_) {
+    if (selectionLength() > 0 && fieldEditor_ && !composing) {
         double x0 = m.measure(std::string_view(text_).substr(0, selectionStart()), attrs).width;
         double x1 = m.measure(std::string_view(text_).substr(0, selectionStart() + selectionLength()), attrs).width;
         ctx.setFillColor(showFocus ? gfx::Color::calibratedRGB(0.7, 0.82, 1.0) : gfx::Color::calibratedRGB(0.85, 0.85, 0.85));
         ctx.fillRect({2 + x0 - scrollX_, 2, x1 - x0, lineHeight}, gfx::CompositeOp::SourceOver);
     }
-    if (!text_.empty()) {
-        if (fieldEditor_) ctx.drawString(text_, {2 - scrollX_, 2}, attrs);
-        else ctx.drawStringInRect(text_, {2, 2, bounds().width() - 4, bounds().height() - 4}, attrs);
+    if (!shown.empty()) {
+        if (fieldEditor_) ctx.drawString(shown, {2 - scrollX_, 2}, attrs);
+        else ctx.drawStringInRect(shown, {2, 2, bounds().width() - 4, bounds().height() - 4}, attrs);
     }
-    if (showFocus && editable_ && selectionLength() == 0) {
-        gfx::Point p = caretPoint();
+    if (composing) {
+        // The composition is underlined along the bottom of its line.
+        const gfx::Point from = pointForOffset(shown, selectionStart());
+        const gfx::Point to = pointForOffset(shown, selectionStart() + markedText_.size());
+        ctx.setFillColor(textColor_);
+        if (to.y == from.y) ctx.fillRect({from.x, from.y + lineHeight - 1, to.x - from.x, 1});
+    }
+    if (showFocus && editable_ && (selectionLength() == 0 || composing)) {
+        gfx::Point p = pointForOffset(shown, caret);
         ctx.setFillColor(caretColor_);
         ctx.fillRect({std::floor(p.x), p.y, 1, lineHeight});
     }

@@ -223,6 +223,54 @@ void Window::orderOut() {
     for (auto& c : children_) c->orderOut();
 }
 
+// --- input methods -------------------------------------------------------------------------------
+
+void Window::setTextInputRect(const gfx::Rect& baseRect) {
+    if (backendWindow_) backendWindow_->setTextInputRect(baseRect);
+}
+
+void Window::discardTextComposition() {
+    if (backendWindow_) backendWindow_->clearComposition();
+}
+
+// --- minimizing and zooming ----------------------------------------------------------------------
+
+void Window::miniaturize(const std::shared_ptr<core::Object>&) {
+    if (backendWindow_) backendWindow_->minimize();
+}
+
+void Window::deminiaturize(const std::shared_ptr<core::Object>&) {
+    if (backendWindow_ && isMiniaturized()) backendWindow_->restore();
+}
+
+void Window::zoom(const std::shared_ptr<core::Object>&) {
+    if (!backendWindow_) return;
+    if (isZoomed()) backendWindow_->restore();
+    else backendWindow_->maximize();
+}
+
+bool Window::isMiniaturized() const { return backendWindow_ && backendWindow_->state() == WindowState::Minimized; }
+bool Window::isZoomed() const { return backendWindow_ && backendWindow_->state() == WindowState::Maximized; }
+
+void Window::performMiniaturize(const std::shared_ptr<core::Object>& sender) {
+    if (styleMask_ & style::Titled) miniaturize(sender);
+}
+
+void Window::performZoom(const std::shared_ptr<core::Object>& sender) {
+    if ((styleMask_ & style::Titled) && (styleMask_ & style::Resizable)) zoom(sender);
+}
+
+const core::SelectorTable& Window::selectorTable() const {
+    static const core::SelectorTable table(Responder::selectorTable(), {
+        {core::sel("miniaturize:"), core::method<&Window::miniaturize>()},
+        {core::sel("deminiaturize:"), core::method<&Window::deminiaturize>()},
+        {core::sel("zoom:"), core::method<&Window::zoom>()},
+        {core::sel("performMiniaturize:"), core::method<&Window::performMiniaturize>()},
+        {core::sel("performZoom:"), core::method<&Window::performZoom>()},
+    });
+    return table;
+}
+
 void Window::makeKeyAndOrderFront() {
     orderFront();
     makeKeyWindow();

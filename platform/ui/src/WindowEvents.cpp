@@ -107,6 +107,11 @@ void Window::sendEvent(Event& e) {
     case EventType::FlagsChanged:
         firstResponder()->flagsChanged(e);
         return;
+    case EventType::TextComposition:
+        // Only text takes part in a composition; whatever else has the keyboard ignores it.
+        if (auto text = std::dynamic_pointer_cast<TextView>(firstResponder()))
+            text->setMarkedText(e.characters(), std::size_t(e.data1()));
+        return;
     default:
         return;
     }

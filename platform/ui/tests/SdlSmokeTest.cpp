@@ -13,6 +13,13 @@ using namespace ui;
 
 namespace {
 
+// The SDL id of the window with this title; 0 when there is none.
+Uint32 sdlWindowTitled(const char* title) {
+    for (Uint32 i = 1; i < 64; ++i)
+        if (SDL_Window* sw = SDL_GetWindowFromID(i); sw && std::strcmp(SDL_GetWindowTitle(sw), title) == 0) return i;
+    return 0;
+}
+
 // One real SDL window on the offscreen driver: native input arrives as ui::Events in base
 // coordinates (y up), with the click count and the wheel delta.
 TEST(SdlBackend, NativeInputArrivesAsEventsWithTheYFlip) {
@@ -27,9 +34,7 @@ TEST(SdlBackend, NativeInputArrivesAsEventsWithTheYFlip) {
         auto w = session.makeWindow({100, 100, 200, 100});
         w->setTitle("smoke");
         w->display();  // uploads the backing store into the streaming texture
-        Uint32 id = 0;
-        for (Uint32 i = 1; i < 64 && !id; ++i)
-            if (SDL_Window* sw = SDL_GetWindowFromID(i); sw && std::strcmp(SDL_GetWindowTitle(sw), "smoke") == 0) id = i;
+        const Uint32 id = sdlWindowTitled("smoke");
         ASSERT_NE(id, 0u);
 
         SDL_Event press{};
@@ -66,6 +71,51 @@ TEST(SdlBackend, NativeInputArrivesAsEventsWithTheYFlip) {
         // Focus loss is what ends a tracking loop.
         auto lost = app.nextEventMatching(maskFor(EventType::ToolkitDefined), now, core::RunLoopMode::Default, true);
         EXPECT_TRUE(lost);
+        w->orderOut();
+    }
+    core::drainOutermostPool();
+}
+
+// An input method's composition arrives as a composition event with its caret as a byte offset;
+// a long one (the extended event) arrives whole.
+TEST(SdlBackend, CompositionsArriveWithTheirCaretInBytes) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    testkit::HeadlessSession session;
+    auto backend = makeSdlBackend();
+    if (!backend) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
+    auto& app = session.app();
+    app.setBackend(std::move(backend));
+    {
+        auto w = session.makeWindow({100, 100, 200, 100});
+        w->setTitle("compose");
+        const Uint32 id = sdlWindowTitled("compose");
+        ASSERT_NE(id, 0u);
+
+        SDL_Event edit{};
+        edit.type = SDL_TEXTEDITING;
+        edit.edit.windowID = id;
+        std::strcpy(edit.edit.text, "a\xe3\x81\xab\xe3\x81\xbb");  // "aにほ"
+        edit.edit.start = 2;
+        ASSERT_EQ(SDL_PushEvent(&edit), 1);
+        const std::string longText(40, 'x');
+        SDL_Event ext{};
+        ext.type = SDL_TEXTEDITING_EXT;
+        ext.editExt.windowID = id;
+        ext.editExt.text = SDL_strdup(longText.c_str());
+        ext.editExt.start = -1;
+        ASSERT_EQ(SDL_PushEvent(&ext), 1);
+
+        app.backend().pumpEvents(app);
+        auto now = core::TimePoint::min();
+        auto first = app.nextEventMatching(mask::TextComposition, now, core::RunLoopMode::Default, true);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->windowNumber(), w->windowNumber());
+        EXPECT_EQ(first->characters(), "a\xe3\x81\xab\xe3\x81\xbb");
+        EXPECT_EQ(first->data1(), 4) << "after the second character: one byte, then three";
+        auto second = app.nextEventMatching(mask::TextComposition, now, core::RunLoopMode::Default, true);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->characters(), longText);
+        EXPECT_EQ(second->data1(), 40) << "no caret given: at the end";
         w->orderOut();
     }
     core::drainOutermostPool();

@@ -166,3 +166,37 @@ TEST(Window, AMovableWindowFollowsADragOnItsBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Window, MinimizingAndZoomingAskTheWindowManagerAndOnlyFramedWindowsOfferThem) {
+    testkit::HeadlessSession session;
+    auto framed = session.makeWindow({0, 0, 100, 100}, style::Titled | style::Resizable);
+    EXPECT_FALSE(framed->isMiniaturized());
+    framed->performMiniaturize(nullptr);
+    EXPECT_TRUE(framed->isMiniaturized());
+    framed->deminiaturize(nullptr);
+    EXPECT_FALSE(framed->isMiniaturized());
+    framed->performZoom(nullptr);
+    EXPECT_TRUE(framed->isZoomed());
+    framed->zoom(nullptr);
+    EXPECT_FALSE(framed->isZoomed()) << "zooming a zoomed window restores it";
+    framed->perform(core::sel("performMiniaturize:"));
+    EXPECT_TRUE(framed->isMiniaturized()) << "answered by name, as a menu sends it";
+
+    auto fixed = session.makeWindow({0, 0, 100, 100}, style::Titled);
+    fixed->performZoom(nullptr);
+    EXPECT_FALSE(fixed->isZoomed()) << "a window that cannot be resized cannot zoom";
+
+    auto bare = session.makeWindow({0, 0, 100, 100}, style::Borderless);
+    bare->performMiniaturize(nullptr);
+    EXPECT_FALSE(bare->isMiniaturized()) << "no frame, no minimize button";
+    bare->miniaturize(nullptr);
+    EXPECT_TRUE(bare->isMiniaturized()) << "asked directly, any window goes";
+
+    auto unshown = core::make<Window>(gfx::Rect{0, 0, 100, 100}, style::Titled);
+    unshown->performMiniaturize(nullptr);
+    EXPECT_FALSE(unshown->isMiniaturized()) << "nothing to minimize before the window is shown";
+}
+
+}  // namespace

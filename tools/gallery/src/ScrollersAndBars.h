@@ -61,8 +61,9 @@ inline void addScrollersAndBars(ui::View& content, double x) {
     seek->setPositionOfRightRatio(75);
     seek->setPositionOfLeftRatio(20);
 
+    // The gradation bar: the application's own HistogramBar.tiff.
     auto levels = core::make<XKLevelControl>(gfx::Rect{x + 80, 30, 176, 24});
-    levels->setLevelBarStyle(1);
+    levels->setLevelBarStyle(2);
     levels->createKnobWithCount(3);
     levels->setValue(0.15, 0);
     levels->setValue(0.85, 1);

@@ -33,9 +33,9 @@
 //   frame KEY [size=4] [style=line|panel|box|thumb] [suffix=S] [center]
 //       KEY + _LEFT_TOP _RIGHT_TOP _LEFT_BOTTOM _RIGHT_BOTTOM _LEFT _RIGHT _CENTER_TOP
 //       _CENTER_BOTTOM (+ _CENTER with "center") + S: corners, edges and inside of a frame
-//   solid KEY width=W height=H color=C [to=C] [edge=C]
-//       KEY: a flat piece (from `color` at the top to `to` at the bottom when given), its edge
-//       pixels in `edge`
+//   solid KEY width=W height=H color=C [to=C] [across] [edge=C]
+//       KEY: a flat piece (from `color` at the top to `to` at the bottom when given; with
+//       "across", from the left edge to the right one), its edge pixels in `edge`
 //   mark KEY shape=SHAPE width=W height=H color=C [label=TEXT] [part=N] [states]
 //       KEY (or, with "states", KEY_NORMAL and a greyed KEY_DISABLE): a small picture. Shapes:
 //       disc ring sector(part 1..4 quarters) up down left right rounded sheet bar lamp grid

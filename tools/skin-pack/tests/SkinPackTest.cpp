@@ -295,7 +295,8 @@ TEST(SkinPack, PicturesAreWrittenAsTiffFilesNamedByTheirIdentifiers) {
     Scratch dir;
     std::string error;
     auto m = parseSkinManifest("mark chevron.tif shape=chevron width=7 height=5 color=#FFFFFF\n"
-                               "solid band.tif width=3 height=8 color=#000000 to=#FFFFFF\n",
+                               "solid band.tif width=3 height=8 color=#000000 to=#FFFFFF\n"
+                               "solid ramp.tif width=8 height=2 color=#000000 to=#FFFFFF across\n",
                                dir.path(), &error);
     ASSERT_TRUE(m) << error;
     ASSERT_TRUE(writePictureFiles(*m, dir / "out", &error)) << error;
@@ -307,6 +308,11 @@ TEST(SkinPack, PicturesAreWrittenAsTiffFilesNamedByTheirIdentifiers) {
     ASSERT_TRUE(band);
     EXPECT_LT(band->pixel(1, 0).r, 40) << "dark at the top";
     EXPECT_GT(band->pixel(1, 7).r, 215) << "light at the bottom";
+    auto ramp = gfx::Image::fromFile(dir / "out" / "ramp.tif");
+    ASSERT_TRUE(ramp);
+    EXPECT_LT(ramp->pixel(0, 1).r, 40) << "dark at the left";
+    EXPECT_GT(ramp->pixel(7, 1).r, 215) << "light at the right";
+    EXPECT_EQ(ramp->pixel(3, 0).r, ramp->pixel(3, 1).r) << "the same down each column";
 
     const struct {
         const char* text;
@@ -317,6 +323,7 @@ TEST(SkinPack, PicturesAreWrittenAsTiffFilesNamedByTheirIdentifiers) {
         {"tile a.tif\ntile a.tif\n", "line 2: a.tif defined twice"},
         {"color 0x10000001 #000000\n", "line 1: pictures take no colours or constants"},
         {"tile a.tif\nalias b.tif a.tif\n", "line 2: pictures take no aliases"},
+        {"solid a.tif color=#000000 across\n", "line 1: across needs to=#RRGGBB"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.text);

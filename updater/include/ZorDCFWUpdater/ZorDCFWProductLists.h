@@ -1,9 +1,10 @@
 #pragma once
-// The five lists of USB product identifiers the camera detection works with, from the build's
-// camera settings (development placeholders unless a release sets them).
+// The five lists of USB product identifiers the camera detection works with, from the updater's
+// own build settings (development placeholders unless a release sets them), apart from the
+// driver's list of the models it serves.
 //
-//   supported helper list   the models the updater updates as the helper sees them: every
-//                           supported id of the driver plus the updater-mode id
+//   supported helper list   the models the updater updates as the helper sees them: 10 ids the
+//                           driver serves, then the updater-mode id (11)
 //   other helper list       other models of the maker as the helper sees them
 //   supported PTP list      the updated models as they show up in PTP mode
 //   other PTP list          other models of the maker in PTP mode

@@ -68,6 +68,15 @@ public:
     // ---- transfer
     bool transferUpdaterToDevice(ZorDCErrorOut error, const ui::ModalSessionPtr& session);
 
+    // A progress callback: pumps the session once (nothing without one). Its values, controller
+    // and user information are not read. By name it is
+    // "progressActionWithCurrentValue:maxValue:session:progressController:userInfo:", with a
+    // dictionary of "currentValue", "maxValue", "session", "progressController" and "userInfo".
+    void progressActionWithCurrentValue(std::uint32_t currentValue, std::uint32_t maxValue,
+                                        const ui::ModalSessionPtr& session,
+                                        const std::shared_ptr<core::Object>& progressController,
+                                        const core::Value& userInfo);
+
     // The clock of the elapsed and remaining times (the process clock unless a test sets one).
     // Answers the clock it replaced.
     static std::shared_ptr<core::Clock> setDownloadClock(std::shared_ptr<core::Clock> clock);

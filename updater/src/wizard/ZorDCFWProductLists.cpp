@@ -17,7 +17,7 @@ std::vector<std::uint32_t> ZorDCFWProductLists::ptpScan() const {
 const ZorDCFWProductLists& ZorDCFWProductLists::build() {
     static const ZorDCFWProductLists lists = [] {
         ZorDCFWProductLists l;
-        l.supportedHelper.assign(zorcam::kProductIds.begin(), zorcam::kProductIds.end());
+        l.supportedHelper = {ZORDC_UPDATER_SUPPORTED_PRODUCT_IDS};
         l.supportedHelper.push_back(zorcam::kUpdaterProductId);
         l.otherHelper = {ZORDC_UPDATER_OTHER_PRODUCT_IDS};
         l.supportedPTP = {ZORDC_UPDATER_PTP_PRODUCT_IDS};

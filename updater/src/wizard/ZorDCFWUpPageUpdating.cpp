@@ -123,6 +123,12 @@ bool ZorDCFWUpPageUpdating::transferUpdaterToDevice(ZorDCErrorOut error, const u
     return handler->transferFWData(fwData_, langData_, device, pump, error);
 }
 
+void ZorDCFWUpPageUpdating::progressActionWithCurrentValue(std::uint32_t, std::uint32_t,
+                                                           const ui::ModalSessionPtr& session,
+                                                           const std::shared_ptr<core::Object>&, const core::Value&) {
+    if (session) ui::Application::shared().runModalSession(session, false);
+}
+
 const core::SelectorTable& ZorDCFWUpPageUpdating::selectorTable() const {
     using P = ZorDCFWUpPageUpdating;
     static const core::SelectorTable table(ZorDCFWUpPage::selectorTable(), {
@@ -130,6 +136,15 @@ const core::SelectorTable& ZorDCFWUpPageUpdating::selectorTable() const {
         {core::sel("setNextPageButton:"), core::method<&P::setNextPageButton>()},
         {core::sel("nextPage:"), core::method<&P::nextPage>()},
         {core::sel("awakeFromNib"), core::method<&P::awakeFromNib>()},
+        {core::sel("progressActionWithCurrentValue:maxValue:session:progressController:userInfo:"),
+         [](core::Object& self, const core::Value& arguments) -> core::Value {
+             static_cast<P&>(self).progressActionWithCurrentValue(
+                 std::uint32_t(arguments["currentValue"].toInteger().value_or(0)),
+                 std::uint32_t(arguments["maxValue"].toInteger().value_or(0)),
+                 std::dynamic_pointer_cast<ui::ModalSession>(arguments["session"].object()),
+                 arguments["progressController"].object(), arguments["userInfo"]);
+             return {};
+         }},
     });
     return table;
 }

@@ -15,7 +15,9 @@ public:
     using XKView::XKView;
 
     bool initWithFrame(const gfx::Rect& frame) override;
-    // A change of size lays the subviews out for the new width before it is applied.
+    // Every request for a size, the same size included, lays the subviews out for that width
+    // before it is applied; so does a frame of another size (a superview's resizing).
+    void setFrameSize(gfx::Size size) override;
     void setFrame(const gfx::Rect& frame) override;
 
     // Take effect at the next change of size.

@@ -16,9 +16,9 @@
 
 // The selection fill both views use in place of the platform's highlighting.
 struct XKSelectionFill {
-    // The colour of the first column's data cell for a selected row; none when there is no such
-    // cell.
-    static std::optional<gfx::Color> highlightColor(ui::TableView& table, int row);
+    // What the first column's data cell, prepared for the row, answers as its highlight colour
+    // for the row's rectangle; none when there is no such cell.
+    static std::optional<gfx::Color> highlightColor(ui::TableView& table, int row, const gfx::Rect& rowRect);
     static void draw(ui::TableView& table, gfx::GraphicsContext& ctx, int row, const gfx::Rect& rowRect, double inset);
 };
 
@@ -101,6 +101,9 @@ public:
     virtual void initVariables();
     virtual void addNotifications() { prepareObserverForNotice(); }
     void handleSkinChanged(const core::Notification& n) override;
+
+    // Commits what an input method is composing before giving up the keyboard.
+    bool resignFirstResponder() override;
 
     void setCanPerformDrag(bool allowed) { canPerformDrag_ = allowed; }
     bool canPerformDrag() const { return canPerformDrag_; }

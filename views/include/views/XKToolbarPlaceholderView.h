@@ -4,7 +4,8 @@
 // current items out left to right 3 points apart, shows those that fit before the chevron strip
 // at its right end and hides the others (state 2), drawing the chevron while any is hidden.
 // Clients customise or restore a toolbar through item records (dictionaries keyed "tag", "kind",
-// "desc"); only "tag" is read back.
+// "desc" and "icon", the item's icon as a ui::ImageObject); only "tag" is read back, so records
+// that went through storage without their icons restore the same toolbar.
 //
 // A click on the chevron strip (released within 2 points of the press) opens the chevron menu: the
 // hidden buttons side by side, with their labels, in a translucent window hanging below the strip,

@@ -32,7 +32,8 @@ extern const char* const kApplicationWillTerminateNotification;
 
 class DisplayBackend;
 
-class ModalSession {
+// An object, so that a session can travel in a core::Value (a progress callback sent by name).
+class ModalSession : public core::Object {
 public:
     explicit ModalSession(std::shared_ptr<Window> w) : window(std::move(w)) {}
     std::shared_ptr<Window> window;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gfx/Geometry.h"
@@ -12,6 +13,9 @@
 #include "ui/View.h"
 
 namespace ui {
+
+// What the window manager shows of a window.
+enum class WindowState { Normal, Minimized, Maximized };
 
 class BackendWindow {
 public:
@@ -27,6 +31,16 @@ public:
     // While a tracking loop runs the window keeps the mouse, also outside its frame.
     virtual void setMouseCapture(bool on) { (void)on; }
     virtual void setCursor(CursorKind kind) { (void)kind; }
+    // Asks the window manager to minimize, maximize or restore the window; state() answers what
+    // it shows now (the user may have changed it meanwhile).
+    virtual void minimize() {}
+    virtual void maximize() {}
+    virtual void restore() {}
+    virtual WindowState state() const { return WindowState::Normal; }
+    // Input methods: their candidate window goes beside baseRect (base coordinates, where the
+    // text that has the keyboard puts its caret); clearComposition drops what they are composing.
+    virtual void setTextInputRect(const gfx::Rect& baseRect) { (void)baseRect; }
+    virtual void clearComposition() {}
 };
 
 class DisplayBackend {
@@ -54,11 +68,22 @@ public:
     int presentCount() const { return *presents_; }
     // How many of its windows hold the mouse capture now (for tests of tracking loops).
     int captureCount() const { return *captures_; }
+    // What its windows told the input method (for tests of text input): the last rectangle for
+    // the candidate window, in that window's base coordinates, and how often a composition was
+    // dropped.
+    const std::optional<gfx::Rect>& textInputRect() const { return textInput_->rect; }
+    int compositionClearCount() const { return textInput_->clears; }
+
+    struct TextInputRecord {
+        std::optional<gfx::Rect> rect;
+        int clears = 0;
+    };
 
 private:
     gfx::Rect screen_;
     std::shared_ptr<int> presents_ = std::make_shared<int>(0);
     std::shared_ptr<int> captures_ = std::make_shared<int>(0);
+    std::shared_ptr<TextInputRecord> textInput_ = std::make_shared<TextInputRecord>();
 };
 
 // SDL2: one SDL window per Window. Answers null when SDL's video cannot start.

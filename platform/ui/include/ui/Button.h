@@ -42,7 +42,7 @@ public:
     // The name of the colour the platform highlights a pressed button with; "alternate..." while
     // the button's window is key.
     std::string highlightColorNameWithFrame(const gfx::Rect& frame, View& view) const;
-    virtual gfx::Color highlightColorWithFrame(const gfx::Rect& frame, View& view) const;
+    std::optional<gfx::Color> highlightColorWithFrame(const gfx::Rect& frame, View& view) const override;
 
     void drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, View& view) override;
     void drawInteriorWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, View& view) override;

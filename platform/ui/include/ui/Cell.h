@@ -9,6 +9,7 @@
 // when the window loses the focus.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Object.h"
@@ -132,6 +133,12 @@ public:
     virtual gfx::Size cellSize() const;
     gfx::TextAttributes titleAttributes() const;
     virtual gfx::Color textColor() const;
+    // The colour to paint behind this cell when its row of controlView is selected, frame being
+    // that row: the platform's selection colour unless a subclass answers another, or none to
+    // have nothing painted.
+    virtual std::optional<gfx::Color> highlightColorWithFrame(const gfx::Rect& frame, View& controlView) const;
+    // The platform's selection colour: stronger while the view's window is the key window.
+    static gfx::Color defaultHighlightColor(const View& view);
 
     // Tracking.
     virtual bool trackMouse(Event& e, const gfx::Rect& frame, View& view, bool untilMouseUp);

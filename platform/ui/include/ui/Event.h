@@ -34,6 +34,10 @@ enum class EventType : int {
     OtherMouseDown = 25,
     OtherMouseUp = 26,
     OtherMouseDragged = 27,
+    // Our own kind, past the toolkit's numbers: the text an input method is composing, which is
+    // not yet part of any string (the characters, with the composition's caret as data1, a byte
+    // offset into them). An empty text ends the composition.
+    TextComposition = 40,
 };
 
 using EventMask = std::uint64_t;
@@ -56,6 +60,7 @@ constexpr EventMask FlagsChanged = maskFor(EventType::FlagsChanged);
 constexpr EventMask ApplicationDefined = maskFor(EventType::ApplicationDefined);
 constexpr EventMask Periodic = maskFor(EventType::Periodic);
 constexpr EventMask ScrollWheel = maskFor(EventType::ScrollWheel);
+constexpr EventMask TextComposition = maskFor(EventType::TextComposition);
 constexpr EventMask Any = ~EventMask(0);
 constexpr EventMask MouseButtons = LeftMouseDown | LeftMouseUp | RightMouseDown | RightMouseUp |
                                    LeftMouseDragged | RightMouseDragged;
@@ -110,6 +115,9 @@ public:
                                            double timestamp, int windowNumber, bool isRepeat = false);
     static std::shared_ptr<Event> enterExit(EventType type, gfx::Point location, int windowNumber,
                                             double timestamp, int trackingNumber, core::Value userData);
+    // The input method's composition in progress; caret is a byte offset into text.
+    static std::shared_ptr<Event> composition(std::string text, std::size_t caret, double timestamp,
+                                              int windowNumber);
     static std::shared_ptr<Event> other(EventType type, double timestamp, int windowNumber = 0,
                                         int subtype = 0, std::int64_t data1 = 0, std::int64_t data2 = 0);
 
@@ -117,6 +125,10 @@ public:
     EventMask maskBit() const { return maskFor(type_); }
     bool isMouse() const;
     bool isKey() const { return type_ == EventType::KeyDown || type_ == EventType::KeyUp; }
+    // Goes to the key window, as keys do: keys, modifier changes and compositions.
+    bool isKeyboardInput() const {
+        return isKey() || type_ == EventType::FlagsChanged || type_ == EventType::TextComposition;
+    }
 
     gfx::Point locationInWindow() const { return location_; }
     unsigned modifierFlags() const { return flags_; }

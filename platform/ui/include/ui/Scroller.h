@@ -27,7 +27,8 @@ public:
     virtual void setKnobProportion(double p);
     double value() const { return value_; }
     virtual void setValue(double v);
-    ScrollArrowPosition arrowsPosition() const { return arrows_; }
+    // The stored arrangement, which the part geometry follows; a subclass may answer its own.
+    virtual ScrollArrowPosition arrowsPosition() const { return arrows_; }
     void setArrowsPosition(ScrollArrowPosition p) { arrows_ = p; setNeedsDisplay(true); }
     // The part under a point and the rectangle of each part, in this view's coordinates.
     virtual gfx::Rect rectForPart(ScrollerPart part) const;

@@ -136,6 +136,9 @@ public:
     gfx::Rect frameOfCellAtColumn(int column, int row) const;
     // Where the data cell of a column draws in a row (an outline indents its outline column).
     virtual gfx::Rect cellFrameForDrawing(int column, int row) const { return frameOfCellAtColumn(column, row); }
+    // The data cell of a column, prepared for a row as it is before it draws there; none when
+    // the column has no data cell.
+    std::shared_ptr<Cell> preparedCellAtColumn(int column, int row);
     int rowAtPoint(gfx::Point p) const;
     int columnAtPoint(gfx::Point p) const;
     void tile();

@@ -73,6 +73,17 @@ public:
     void cut();
     void paste();
 
+    // Input methods. The marked text is what an input method is composing: shown in place of the
+    // selection, underlined, with a caret of its own (a byte offset into it), and no part of
+    // string() until it is committed. setMarkedText replaces it; an empty text ends the
+    // composition without committing. unmarkText commits it in place of the selection and drops
+    // the input method's composition. Text typed meanwhile is the input method's own commit and
+    // takes the marked text's place. A view that is not editable takes no marked text.
+    void setMarkedText(const std::string& text, std::size_t caret);
+    void unmarkText();
+    bool hasMarkedText() const { return !markedText_.empty(); }
+    const std::string& markedText() const { return markedText_; }
+
     // The view being edited when this is a field editor.
     std::shared_ptr<View> editedView() const { return edited_.lock(); }
     void setEditedView(const std::shared_ptr<View>& v) { edited_ = v; }
@@ -81,7 +92,10 @@ public:
 
     bool isFlipped() const override { return true; }
     bool acceptsFirstResponder() const override { return selectable_; }
+    // Tells the input method where the caret is.
     bool becomeFirstResponder() override;
+    // A field editor commits marked text along with the rest of its string; a plain text view
+    // abandons it (a subclass that would keep it commits it first).
     bool resignFirstResponder() override;
     void keyDown(Event& e) override;
     void mouseDown(Event& e) override;
@@ -94,12 +108,20 @@ public:
 
 private:
     std::size_t offsetAt(gfx::Point p) const;
-    gfx::Point caretPoint() const;
+    // What is shown: the text with the marked text in place of the selection, and the caret in it.
+    std::string shownText() const;
+    std::size_t shownCaret() const;
+    // Where an offset of the shown text lies: the top of its line, at the left of the character.
+    gfx::Point pointForOffset(std::string_view shown, std::size_t offset) const;
+    void updateTextInputRect();
+    void abandonComposition();
     void changed();
     bool editorShouldEnd();
 
     std::string text_;
     std::size_t caret_ = 0, anchor_ = 0;
+    std::string markedText_;
+    std::size_t markedCaret_ = 0;
     bool editable_ = true;
     bool selectable_ = true;
     bool fieldEditor_ = false;

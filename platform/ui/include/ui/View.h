@@ -57,7 +57,9 @@ public:
     gfx::Rect bounds() const { return {boundsOrigin_, frame_.size}; }
     virtual void setFrame(const gfx::Rect& frame);
     void setFrameOrigin(gfx::Point origin) { setFrame({origin, frame_.size}); }
-    void setFrameSize(gfx::Size size) { setFrame({frame_.origin, size}); }
+    // Goes through setFrame; a view that acts on every request for a size, the same size
+    // included, also overrides this.
+    virtual void setFrameSize(gfx::Size size) { setFrame({frame_.origin, size}); }
     virtual void setBoundsOrigin(gfx::Point origin);
     virtual bool isFlipped() const { return false; }
     virtual bool isOpaque() const { return false; }

@@ -139,6 +139,19 @@ public:
     // usable; the application only forgets it (and a modal session on it must still be ended).
     virtual void close();
 
+    // Minimizing and zooming are the window manager's: these ask it, and the answers say what it
+    // shows. Zooming maximizes a window that is not maximized and restores one that is.
+    void miniaturize(const std::shared_ptr<core::Object>& sender);
+    void deminiaturize(const std::shared_ptr<core::Object>& sender);
+    void zoom(const std::shared_ptr<core::Object>& sender);
+    bool isMiniaturized() const;
+    bool isZoomed() const;
+    // As the frame's buttons would: only a window the window manager frames (a titled one) can be
+    // minimized this way, and only a resizable one of those zoomed; others do nothing.
+    virtual void performMiniaturize(const std::shared_ptr<core::Object>& sender);
+    virtual void performZoom(const std::shared_ptr<core::Object>& sender);
+    const core::SelectorTable& selectorTable() const override;
+
     // Child windows stay above their parent and move with it.
     void addChildWindow(const std::shared_ptr<Window>& child);
     void removeChildWindow(Window* child);
@@ -158,6 +171,12 @@ public:
 
     std::shared_ptr<core::Object> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<core::Object>& d) { delegate_ = d; }
+
+    // Input methods: the text view that has the keyboard tells where its caret is (base
+    // coordinates), so that the candidate window stands beside it, and drops a composition it
+    // takes over or abandons.
+    void setTextInputRect(const gfx::Rect& baseRect);
+    void discardTextComposition();
 
     // The field editor shared by the text fields of this window.
     std::shared_ptr<TextView> fieldEditor(bool create);
