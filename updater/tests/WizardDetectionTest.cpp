@@ -1,0 +1,237 @@
+// The camera detection as a user meets it behind the opening page's Next: the cameras the two
+// handlers find decide which alert shows, whether Retry is offered and whether the list opens.
+// The helper side is the real helper in front of the simulated camera; the image-capture side is a
+// still-image service of the test's own.
+
+#include <atomic>
+#include <mutex>
+
+#include "PtpContainer.h"
+#include "WizardFixture.h"
+#include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorDCFWUpdater/ZorDCComPTPHandler.h"
+#include "ZorDCFWUpdater/ZorDCFWProductLists.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
+
+namespace wizardtest {
+namespace {
+
+// A camera in PTP mode that answers every operation with OK and keeps the codes it was sent.
+class PtpCamera final : public ZorDCStillImageDevice {
+public:
+    explicit PtpCamera(std::uint16_t productId) : productId_(productId) {}
+    std::optional<std::uint16_t> vendorId() const override { return zorcam::kVendorId; }
+    std::optional<std::uint16_t> productId() const override { return productId_; }
+    std::unique_ptr<ZorDCPtpTransport> open() override {
+        return std::make_unique<Transport>(*this);
+    }
+    std::vector<std::uint16_t> operations() const {
+        std::lock_guard lock(mutex_);
+        return operations_;
+    }
+
+private:
+    class Transport final : public ZorDCPtpTransport {
+    public:
+        explicit Transport(PtpCamera& camera) : camera_(camera) {}
+        int bulkOut(const core::Data& bytes) override {
+            auto c = zordc::ptp::unpack(bytes);
+            if (!c)
+                return -1;
+            {
+                std::lock_guard lock(camera_.mutex_);
+                camera_.operations_.push_back(c->code);
+            }
+            pending_ = zordc::ptp::pack(
+                {zordc::ptp::kResponse, zordc::ptp::kResponseOK, c->transactionId, {}, {}});
+            return 0;
+        }
+        int bulkIn(core::Data& bytes) override {
+            bytes = pending_;
+            return 0;
+        }
+
+    private:
+        PtpCamera& camera_;
+        core::Data pending_;
+    };
+    std::uint16_t productId_;
+    mutable std::mutex mutex_;
+    std::vector<std::uint16_t> operations_;
+};
+
+// The image-capture side: the cameras plugged in (none to begin with), or a status that fails
+// every listing.
+class StillImageBus final : public ZorDCStillImageService {
+public:
+    std::int32_t deviceList(std::vector<std::shared_ptr<ZorDCStillImageDevice>>& devices) override {
+        std::lock_guard lock(mutex_);
+        if (failure_)
+            return failure_;
+        devices.assign(cameras_.begin(), cameras_.end());
+        return 0;
+    }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> usbDevices() override {
+        std::lock_guard lock(mutex_);
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> ids{{0x1d6b, 0x0002}};
+        for (const auto& c : cameras_)
+            ids.emplace_back(*c->vendorId(), *c->productId());
+        return ids;
+    }
+    std::shared_ptr<PtpCamera> plug(std::uint16_t productId) {
+        auto camera = std::make_shared<PtpCamera>(productId);
+        std::lock_guard lock(mutex_);
+        cameras_.push_back(camera);
+        return camera;
+    }
+    void unplugAll() {
+        std::lock_guard lock(mutex_);
+        cameras_.clear();
+    }
+    void failWith(std::int32_t status) {
+        std::lock_guard lock(mutex_);
+        failure_ = status;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<PtpCamera>> cameras_;
+    std::int32_t failure_ = 0;
+};
+
+class WizardDetection : public WizardFixture {
+protected:
+    void SetUp() override {
+        WizardFixture::SetUp();
+        previousService_ = ZorDCFWMainWindowController::setStillImageService(bus_);
+    }
+    void TearDown() override {
+        WizardFixture::TearDown();
+        ZorDCFWMainWindowController::setStillImageService(previousService_);
+        if (previousLaunch_)
+            ZorDCFWMainWindowController::setQivLaunchOptions(*previousLaunch_);
+    }
+    // The helper cannot be started: its program is not where the updater looks for it.
+    void withoutHelper() {
+        ZorDCComQivLaunchOptions options;
+        options.machine = "x86_64";
+        options.helperFolder = folder_ + "/no-helpers-here";
+        previousLaunch_ = ZorDCFWMainWindowController::setQivLaunchOptions(options);
+    }
+    // The queue puts back the presenter it found, so the old one goes before the new one comes.
+    void newAlertQueue() {
+        alerts_.reset();
+        alerts_ = std::make_unique<AlertQueue>();
+    }
+    bool onOpeningPage() const {
+        return std::dynamic_pointer_cast<ZorDCFWUpPageOpening>(wizard_->currentPage()) != nullptr;
+    }
+    bool onListPage() const {
+        return std::dynamic_pointer_cast<ZorDCFWUpPageSelectProgram>(wizard_->currentPage()) !=
+               nullptr;
+    }
+    static std::uint16_t id(std::uint32_t v) { return std::uint16_t(v); }
+
+    std::shared_ptr<StillImageBus> bus_ = std::make_shared<StillImageBus>();
+    std::shared_ptr<ZorDCStillImageService> previousService_;
+    std::optional<ZorDCComQivLaunchOptions> previousLaunch_;
+};
+
+TEST_F(WizardDetection, AnotherModelOfTheMakerIsRefusedWithoutRetry) {
+    for (const char* side : {"helper", "image capture"}) {
+        SCOPED_TRACE(side);
+        newAlertQueue();
+        bus_->unplugAll();
+        camsim::CameraConfig other = wizardCamera();
+        other.productId = id(ZorDCFWProductLists::build().otherHelper.front());
+        if (std::string(side) == "helper")
+            attach(other);
+        else {
+            device_->set(nullptr);
+            bus_->plug(id(ZorDCFWProductLists::build().otherPTP.front()));
+        }
+        alerts_->push({true, {}});  // a Retry, were one offered, would only come round again
+        openWizard();
+        clickNext();
+        ASSERT_EQ(alerts_->shown().size(), 1u) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_EQ(alerts_->shown()[0].message, localized("IDFS_ERR_DIFFERENT_CAMERA"));
+        EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::Message);
+        EXPECT_TRUE(onOpeningPage());
+        EXPECT_TRUE(wizard_->deviceInfoArray().empty());
+        EXPECT_TRUE(exchanges().empty());
+    }
+}
+
+// One supported camera through the helper and one in PTP mode: the user is asked to leave one.
+TEST_F(WizardDetection, TwoSupportedCamerasAskToRetryAndRetryReadsTheOneLeft) {
+    for (bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "Retry" : "Cancel");
+        newAlertQueue();
+        bus_->unplugAll();
+        attach(wizardCamera());
+        auto ptp = bus_->plug(id(ZorDCFWProductLists::build().supportedPTP.front()));
+        alerts_->push({retry, [this] { bus_->unplugAll(); }});
+        openWizard();
+        clickNext();
+        ASSERT_GE(alerts_->shown().size(), 1u);
+        EXPECT_EQ(alerts_->shown()[0].message, localized("IDFS_ERR_FIRMUP_PLURAL_CAM"));
+        EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+        EXPECT_TRUE(ptp->operations().empty())
+            << "neither camera is switched or read while both are there";
+        if (retry) {
+            EXPECT_EQ(alerts_->shown().size(), 1u) << ::testing::PrintToString(alerts_->texts());
+            EXPECT_TRUE(onListPage());
+            EXPECT_EQ(wizard_->deviceInfoArray().size(), 3u);
+        } else {
+            EXPECT_EQ(alerts_->shown().size(), 1u);
+            EXPECT_TRUE(onOpeningPage());
+            EXPECT_TRUE(wizard_->deviceInfoArray().empty());
+        }
+    }
+}
+
+// The image-capture side fails to list its devices: the wizard's error alert with that status,
+// and no retry.
+TEST_F(WizardDetection, AScanThatFailsShowsTheErrorWithItsCode) {
+    bus_->failWith(0x4201D);
+    alerts_->push({true, {}});
+    openWizard();
+    clickNext();
+    ASSERT_EQ(alerts_->shown().size(), 1u) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(alerts_->shown()[0].message,
+              "Communication with the camera failed (code 0x0004201D).\nCheck the connection and "
+              "start again.");
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::Message);
+    EXPECT_TRUE(onOpeningPage());
+    EXPECT_TRUE(wizard_->deviceInfoArray().empty());
+}
+
+// A helper that cannot be started finds no camera and reports no error: the camera plugged in as a
+// disk is not seen, one in PTP mode still is.
+TEST_F(WizardDetection, WithoutAHelperOnlyTheImageCaptureSideFindsACamera) {
+    withoutHelper();
+    attach(wizardCamera());
+    openWizard();
+    clickNext();
+    ASSERT_EQ(alerts_->shown().size(), 1u) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(alerts_->shown()[0].message, localized("IDFS_ERR_DETECT_CAMERA"));
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+    EXPECT_TRUE(onOpeningPage());
+
+    auto ptp = bus_->plug(id(ZorDCFWProductLists::build().supportedPTP.front()));
+    newAlertQueue();
+    openWizard();
+    clickNext();
+    for (const auto& shown : alerts_->shown())
+        EXPECT_NE(shown.message, localized("IDFS_ERR_DETECT_CAMERA"));
+    const auto operations = ptp->operations();
+    EXPECT_NE(std::find(operations.begin(), operations.end(),
+                        ZorDCComPTPHandler::kPTPChangeConnectionOperation),
+              operations.end())
+        << "the camera found in PTP mode is told to switch";
+    EXPECT_FALSE(onListPage()) << "without a helper the switched camera cannot be read";
+}
+
+}  // namespace
+}  // namespace wizardtest
