@@ -107,9 +107,10 @@ TEST_F(LayoutPopUpTest, ADivideImageNeedsFiveItemsAValidIndexAndAnImage) {
 class SortMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const auto& o : XKSortPopMenuController::kOrders) {
-            whole.image(std::string(o.imageKey), 12, 12, {0, 0, 255, 255});
-            if (o.tag != 1004 && o.tag != 1005) lacking.image(std::string(o.imageKey), 12, 12, {0, 255, 0, 255});
+        // The menu's pictures as the rows file names them.
+        for (const auto& item : cataloguetest::rowsOf("XKSortPopMenuController")->parts) {
+            whole.image(item.skin, 12, 12, {0, 0, 255, 255});
+            if (item.tag != "1004" && item.tag != "1005") lacking.image(item.skin, 12, 12, {0, 255, 0, 255});
         }
         whole.load();
     }
