@@ -3,10 +3,9 @@
 // The helper side is the real helper in front of the simulated camera; the image-capture side is a
 // still-image service of the test's own.
 
-#include <atomic>
-#include <mutex>
+#include <algorithm>
 
-#include "PtpContainer.h"
+#include "ScriptedStillImage.h"
 #include "WizardFixture.h"
 #include "ZorCamSCSIDriver/ZorCameraIds.h"
 #include "ZorDCFWUpdater/ZorDCComPTPHandler.h"
@@ -17,88 +16,8 @@
 namespace wizardtest {
 namespace {
 
-// A camera in PTP mode that answers every operation with OK and keeps the codes it was sent.
-class PtpCamera final : public ZorDCStillImageDevice {
-public:
-    explicit PtpCamera(std::uint16_t productId) : productId_(productId) {}
-    std::optional<std::uint16_t> vendorId() const override { return zorcam::kVendorId; }
-    std::optional<std::uint16_t> productId() const override { return productId_; }
-    std::unique_ptr<ZorDCPtpTransport> open() override {
-        return std::make_unique<Transport>(*this);
-    }
-    std::vector<std::uint16_t> operations() const {
-        std::lock_guard lock(mutex_);
-        return operations_;
-    }
-
-private:
-    class Transport final : public ZorDCPtpTransport {
-    public:
-        explicit Transport(PtpCamera& camera) : camera_(camera) {}
-        int bulkOut(const core::Data& bytes) override {
-            auto c = zordc::ptp::unpack(bytes);
-            if (!c)
-                return -1;
-            {
-                std::lock_guard lock(camera_.mutex_);
-                camera_.operations_.push_back(c->code);
-            }
-            pending_ = zordc::ptp::pack(
-                {zordc::ptp::kResponse, zordc::ptp::kResponseOK, c->transactionId, {}, {}});
-            return 0;
-        }
-        int bulkIn(core::Data& bytes) override {
-            bytes = pending_;
-            return 0;
-        }
-
-    private:
-        PtpCamera& camera_;
-        core::Data pending_;
-    };
-    std::uint16_t productId_;
-    mutable std::mutex mutex_;
-    std::vector<std::uint16_t> operations_;
-};
-
-// The image-capture side: the cameras plugged in (none to begin with), or a status that fails
-// every listing.
-class StillImageBus final : public ZorDCStillImageService {
-public:
-    std::int32_t deviceList(std::vector<std::shared_ptr<ZorDCStillImageDevice>>& devices) override {
-        std::lock_guard lock(mutex_);
-        if (failure_)
-            return failure_;
-        devices.assign(cameras_.begin(), cameras_.end());
-        return 0;
-    }
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> usbDevices() override {
-        std::lock_guard lock(mutex_);
-        std::vector<std::pair<std::uint16_t, std::uint16_t>> ids{{0x1d6b, 0x0002}};
-        for (const auto& c : cameras_)
-            ids.emplace_back(*c->vendorId(), *c->productId());
-        return ids;
-    }
-    std::shared_ptr<PtpCamera> plug(std::uint16_t productId) {
-        auto camera = std::make_shared<PtpCamera>(productId);
-        std::lock_guard lock(mutex_);
-        cameras_.push_back(camera);
-        return camera;
-    }
-    void unplugAll() {
-        std::lock_guard lock(mutex_);
-        cameras_.clear();
-    }
-    void failWith(std::int32_t status) {
-        std::lock_guard lock(mutex_);
-        failure_ = status;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::shared_ptr<PtpCamera>> cameras_;
-    std::int32_t failure_ = 0;
-};
+using stillimagetest::ScriptedCamera;
+using stillimagetest::ScriptedService;
 
 class WizardDetection : public WizardFixture {
 protected:
@@ -133,7 +52,19 @@ protected:
     }
     static std::uint16_t id(std::uint32_t v) { return std::uint16_t(v); }
 
-    std::shared_ptr<StillImageBus> bus_ = std::make_shared<StillImageBus>();
+    // The cameras plugged in on the image-capture side (none to begin with).
+    std::shared_ptr<ScriptedCamera> plug(std::uint16_t productId) {
+        auto camera = std::make_shared<ScriptedCamera>(zorcam::kVendorId, productId);
+        bus_->devices.push_back(camera);
+        bus_->tree.emplace_back(zorcam::kVendorId, productId);
+        return camera;
+    }
+    void unplugAll() {
+        bus_->devices.clear();
+        bus_->tree.clear();
+    }
+
+    std::shared_ptr<ScriptedService> bus_ = std::make_shared<ScriptedService>();
     std::shared_ptr<ZorDCStillImageService> previousService_;
     std::optional<ZorDCComQivLaunchOptions> previousLaunch_;
 };
@@ -142,14 +73,14 @@ TEST_F(WizardDetection, AnotherModelOfTheMakerIsRefusedWithoutRetry) {
     for (const char* side : {"helper", "image capture"}) {
         SCOPED_TRACE(side);
         newAlertQueue();
-        bus_->unplugAll();
+        unplugAll();
         camsim::CameraConfig other = wizardCamera();
         other.productId = id(ZorDCFWProductLists::build().otherHelper.front());
         if (std::string(side) == "helper")
             attach(other);
         else {
             device_->set(nullptr);
-            bus_->plug(id(ZorDCFWProductLists::build().otherPTP.front()));
+            plug(id(ZorDCFWProductLists::build().otherPTP.front()));
         }
         alerts_->push({true, {}});  // a Retry, were one offered, would only come round again
         openWizard();
@@ -168,16 +99,16 @@ TEST_F(WizardDetection, TwoSupportedCamerasAskToRetryAndRetryReadsTheOneLeft) {
     for (bool retry : {false, true}) {
         SCOPED_TRACE(retry ? "Retry" : "Cancel");
         newAlertQueue();
-        bus_->unplugAll();
+        unplugAll();
         attach(wizardCamera());
-        auto ptp = bus_->plug(id(ZorDCFWProductLists::build().supportedPTP.front()));
-        alerts_->push({retry, [this] { bus_->unplugAll(); }});
+        auto ptp = plug(id(ZorDCFWProductLists::build().supportedPTP.front()));
+        alerts_->push({retry, [this] { unplugAll(); }});
         openWizard();
         clickNext();
         ASSERT_GE(alerts_->shown().size(), 1u);
         EXPECT_EQ(alerts_->shown()[0].message, localized("IDFS_ERR_FIRMUP_PLURAL_CAM"));
         EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::RetryCancel);
-        EXPECT_TRUE(ptp->operations().empty())
+        EXPECT_TRUE(ptp->commands.empty())
             << "neither camera is switched or read while both are there";
         if (retry) {
             EXPECT_EQ(alerts_->shown().size(), 1u) << ::testing::PrintToString(alerts_->texts());
@@ -194,7 +125,7 @@ TEST_F(WizardDetection, TwoSupportedCamerasAskToRetryAndRetryReadsTheOneLeft) {
 // The image-capture side fails to list its devices: the wizard's error alert with that status,
 // and no retry.
 TEST_F(WizardDetection, AScanThatFailsShowsTheErrorWithItsCode) {
-    bus_->failWith(0x4201D);
+    bus_->status = 0x4201D;
     alerts_->push({true, {}});
     openWizard();
     clickNext();
@@ -219,17 +150,15 @@ TEST_F(WizardDetection, WithoutAHelperOnlyTheImageCaptureSideFindsACamera) {
     EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::RetryCancel);
     EXPECT_TRUE(onOpeningPage());
 
-    auto ptp = bus_->plug(id(ZorDCFWProductLists::build().supportedPTP.front()));
+    auto ptp = plug(id(ZorDCFWProductLists::build().supportedPTP.front()));
     newAlertQueue();
     openWizard();
     clickNext();
     for (const auto& shown : alerts_->shown())
         EXPECT_NE(shown.message, localized("IDFS_ERR_DETECT_CAMERA"));
-    const auto operations = ptp->operations();
-    EXPECT_NE(std::find(operations.begin(), operations.end(),
-                        ZorDCComPTPHandler::kPTPChangeConnectionOperation),
-              operations.end())
-        << "the camera found in PTP mode is told to switch";
+    EXPECT_TRUE(std::any_of(ptp->commands.begin(), ptp->commands.end(), [](const auto& c) {
+        return c.code == ZorDCComPTPHandler::kPTPChangeConnectionOperation;
+    })) << "the camera found in PTP mode is told to switch";
     EXPECT_FALSE(onListPage()) << "without a helper the switched camera cannot be read";
 }
 
