@@ -17,6 +17,7 @@
 #include "core/Object.h"
 #include "core/PropertyList.h"
 #include "core/TempFiles.h"
+#include "gfx/Image.h"
 
 namespace skintest {
 
@@ -56,6 +57,15 @@ inline void writeKeyMap(const fs::path& path, const std::map<std::string, std::i
 }
 
 inline void writeData(const fs::path& path, const XKUIDataWriter& w) { ASSERT_TRUE(w.writeToFile(path)); }
+
+// The pixel at (x, y) of the image the skin holds for key; none when it holds none, so that a
+// comparison with it fails instead of the test program.
+template <class Skin>
+std::optional<gfx::Pixel> pixelOf(const Skin& skin, const std::string& key, int x, int y) {
+    const gfx::ImagePtr image = skin.imageForKey(key);
+    if (!image) return std::nullopt;
+    return image->pixel(x, y);
+}
 
 // Takes part in the registration the way skinned objects do: observes XKSkinChangeSkin, announces
 // itself with its selector name, and records every skin-change message it is sent.

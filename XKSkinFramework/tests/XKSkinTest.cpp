@@ -114,13 +114,13 @@ TEST_F(SkinPackage, FurtherFilesOverrideImagesAndTheMainFileOverridesConstants) 
     }
 
     auto skin = loaded();
-    EXPECT_EQ((gfx::Pixel{9, 9, 9, 255}), skin->imageForKey("ZOR_IDC_B")->pixel(0, 0));
+    EXPECT_EQ((gfx::Pixel{9, 9, 9, 255}), pixelOf(*skin, "ZOR_IDC_B", 0, 0));
     EXPECT_TRUE(skin->imageForKey("ZOR_IDC_EXTRA"));
     EXPECT_EQ(0x00FF8040u, skin->numberWithInfoID(0x10000001));
     EXPECT_EQ(5u, skin->numberWithInfoID(0x20000001));
     EXPECT_FALSE(skin->numberWithInfoID(0x20000002));
     EXPECT_EQ(7u, skin->numberWithInfoID(0x20000003));
-    EXPECT_EQ((gfx::Pixel{0x30, 0x20, 0x10, 0xFF}), skin->imageForKey("ZOR_IDC_A")->pixel(0, 0));
+    EXPECT_EQ((gfx::Pixel{0x30, 0x20, 0x10, 0xFF}), pixelOf(*skin, "ZOR_IDC_A", 0, 0));
 
     // Reloading a package without those files drops their constants and images.
     TestFolder other;
@@ -177,28 +177,29 @@ TEST(XKSkinTaste, IndexCountAndWhichItemsAreAdjusted) {
     EXPECT_EQ(100, skin->getSkinTasteIndex());
     EXPECT_EQ(nullptr, skin->getCurrentSkinTasteDictionary());  // index 100 of 100 tastes: none
     ASSERT_TRUE(skin->loadSkinWithContentsOfFile(folder / "ridi.xks", std::nullopt));
-    EXPECT_EQ((gfx::Pixel{255, 0, 0, 255}), skin->imageForKey("T1")->pixel(0, 0));
+    EXPECT_EQ((gfx::Pixel{255, 0, 0, 255}), pixelOf(*skin, "T1", 0, 0));
 
     skin->setSkinTasteIndex(3);
     ASSERT_TRUE(skin->getCurrentSkinTasteDictionary());
-    EXPECT_EQ((gfx::Pixel{255, 0, 0, 255}), skin->imageForKey("T1")->pixel(0, 0));  // only the next load
+    EXPECT_EQ((gfx::Pixel{255, 0, 0, 255}), pixelOf(*skin, "T1", 0, 0));  // only the next load
     ASSERT_TRUE(skin->loadSkinWithContentsOfFile(folder / "ridi.xks", std::nullopt));
-    EXPECT_EQ((gfx::Pixel{255, 0, 0, 255}), skin->imageForKey("T0")->pixel(0, 0));
-    EXPECT_EQ((gfx::Pixel{0, 255, 0, 255}), skin->imageForKey("T1")->pixel(0, 0));
-    EXPECT_EQ((gfx::Pixel{128, 128, 128, 255}), skin->imageForKey("T2")->pixel(0, 0));  // no layerSetType2 entry
-    EXPECT_EQ((gfx::Pixel{255, 0, 0, 255}), skin->imageForKey("T7")->pixel(0, 0));
+    EXPECT_EQ((gfx::Pixel{255, 0, 0, 255}), pixelOf(*skin, "T0", 0, 0));
+    EXPECT_EQ((gfx::Pixel{0, 255, 0, 255}), pixelOf(*skin, "T1", 0, 0));
+    EXPECT_EQ((gfx::Pixel{128, 128, 128, 255}), pixelOf(*skin, "T2", 0, 0));  // no layerSetType2 entry
+    EXPECT_EQ((gfx::Pixel{255, 0, 0, 255}), pixelOf(*skin, "T7", 0, 0));
 
     // With "luminosity" the colour balance follows the HSV step: lifting blue on a grey pixel
     // with brightness kept lowers red and green and raises blue.
     skin->setSkinTasteInfoDictionary(tasteList(4, core::Dictionary{
         {"layerSetType2", core::Value(core::Dictionary{{"luminosity", true}, {"blue", 100}})}}));
     ASSERT_TRUE(skin->loadSkinWithContentsOfFile(folder / "ridi.xks", std::nullopt));
-    const gfx::Pixel balanced = skin->imageForKey("T2")->pixel(0, 0);
-    EXPECT_LT(balanced.r, 127);
-    EXPECT_LT(balanced.g, 127);
-    EXPECT_GT(balanced.b, 127);
-    EXPECT_EQ(255, balanced.a);
-    EXPECT_EQ((gfx::Pixel{255, 0, 0, 255}), skin->imageForKey("T1")->pixel(0, 0));
+    const std::optional<gfx::Pixel> balanced = pixelOf(*skin, "T2", 0, 0);
+    ASSERT_TRUE(balanced);
+    EXPECT_LT(balanced->r, 127);
+    EXPECT_LT(balanced->g, 127);
+    EXPECT_GT(balanced->b, 127);
+    EXPECT_EQ(255, balanced->a);
+    EXPECT_EQ((gfx::Pixel{255, 0, 0, 255}), pixelOf(*skin, "T1", 0, 0));
 
     // Values of the wrong type count as absent: a hue given as text turns nothing, an entry that
     // is no dictionary adjusts nothing.
@@ -206,8 +207,8 @@ TEST(XKSkinTaste, IndexCountAndWhichItemsAreAdjusted) {
         {"layerSetType1", core::Value(core::Dictionary{{"hlsHue", "120"}, {"light", -100}})},
         {"layerSetType2", core::Value("hlsHue")}}));
     ASSERT_TRUE(skin->loadSkinWithContentsOfFile(folder / "ridi.xks", std::nullopt));
-    EXPECT_EQ((gfx::Pixel{0, 0, 0, 255}), skin->imageForKey("T1")->pixel(0, 0));  // only the value step
-    EXPECT_EQ((gfx::Pixel{128, 128, 128, 255}), skin->imageForKey("T2")->pixel(0, 0));
+    EXPECT_EQ((gfx::Pixel{0, 0, 0, 255}), pixelOf(*skin, "T1", 0, 0));  // only the value step
+    EXPECT_EQ((gfx::Pixel{128, 128, 128, 255}), pixelOf(*skin, "T2", 0, 0));
 
     skin->setSkinTasteIndex(-1);
     EXPECT_EQ(nullptr, skin->getCurrentSkinTasteDictionary());
@@ -253,6 +254,7 @@ TEST_F(SkinPackage, ColourMatchingToTheDisplayAndTheHintProfileOnImages) {
         out.write(reinterpret_cast<const char*>(tiff->data()), std::streamsize(tiff->size()));
     }
     ASSERT_TRUE(skin->loadSkinWithContentsOfFile(folder / "ridi.xks", folder / "hint.tiff"));
+    ASSERT_TRUE(skin->imageForKey("ZOR_IDC_A"));
     EXPECT_EQ(display, skin->imageForKey("ZOR_IDC_A")->iccProfile());
 
     // No display profile: no transform, colours unmatched.
@@ -393,19 +395,20 @@ TEST(XKSkinPackageWriter, WritesAPackageTheSkinLoads) {
     auto skin = core::make<XKSkin>();
     ASSERT_TRUE(skin->loadSkinWithContentsOfFile(folder / "ridi.xks", std::nullopt));
     EXPECT_EQ(skin->imageForKey("ZOR_IDC_PUSH_BTN_LEFT_NORMAL"), skin->imageForKey("ZOR_IDC_PUSH_BTN_RIGHT_NORMAL"));
-    EXPECT_EQ((gfx::Pixel{0, 0, 255, 255}), skin->imageForKey("ZOR_IDC_PUSH_BTN_CENTER_NORMAL")->pixel(0, 0));
-    EXPECT_EQ((gfx::Pixel{0, 255, 0, 255}), skin->imageForKey("ZOR_IDC_ALIAS")->pixel(0, 5));
+    EXPECT_EQ((gfx::Pixel{0, 0, 255, 255}), pixelOf(*skin, "ZOR_IDC_PUSH_BTN_CENTER_NORMAL", 0, 0));
+    EXPECT_EQ((gfx::Pixel{0, 255, 0, 255}), pixelOf(*skin, "ZOR_IDC_ALIAS", 0, 5));
     EXPECT_EQ(12u, skin->numberWithInfoID(0x20000000));
     EXPECT_TRUE(skin->colorWithInfoID(0x10000006));
 
     // Images round-trip through the writer.
     XKSkinPackageWriter again;
+    ASSERT_TRUE(skin->imageForKey("ZOR_IDC_ALIAS"));
     ASSERT_TRUE(again.addImage("K", *skin->imageForKey("ZOR_IDC_ALIAS")));
     TestFolder second;
     ASSERT_TRUE(again.write(second.path(), "copy"));
     auto reloaded = core::make<XKSkin>();
     ASSERT_TRUE(reloaded->loadSkinWithContentsOfFile(second / "copy.xks", std::nullopt));
-    EXPECT_EQ((gfx::Pixel{0, 255, 0, 255}), reloaded->imageForKey("K")->pixel(0, 19));
+    EXPECT_EQ((gfx::Pixel{0, 255, 0, 255}), pixelOf(*reloaded, "K", 0, 19));
 }
 
 }  // namespace
@@ -423,7 +426,7 @@ TEST(XKSkinItems, LaterItemOfAnIdWinsUnlessItHasNoImage) {
     writeKeyMap(folder / "XKSkinRegister.dict", {{"K", 1}});
     auto skin = core::make<XKSkin>();
     ASSERT_TRUE(skin->loadSkinWithContentsOfFile(folder / "ridi.xks", std::nullopt));
-    EXPECT_EQ((gfx::Pixel{2, 2, 2, 255}), skin->imageForKey("K")->pixel(0, 0));
+    EXPECT_EQ((gfx::Pixel{2, 2, 2, 255}), pixelOf(*skin, "K", 0, 0));
     EXPECT_EQ(1u, skin->skinInfo()->size());
 }
 

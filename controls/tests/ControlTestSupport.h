@@ -36,7 +36,10 @@ public:
     void add(const std::string& id, Piece size) {
         if (colours_.count(id)) return;
         const std::uint32_t n = next_++;
-        const gfx::Pixel p{std::uint8_t(n & 0xFF), std::uint8_t((n >> 8) & 0xFF), 200, 255};
+        // Red and green count the pictures, blue from 200 up their sixty-five-thousands, so that
+        // every picture of the largest skin keeps a colour of its own.
+        EXPECT_LT(n >> 16, 55u) << "more pictures than colours to tell them apart";
+        const gfx::Pixel p{std::uint8_t(n & 0xFF), std::uint8_t((n >> 8) & 0xFF), std::uint8_t(200 + (n >> 16)), 255};
         skin.image(id, size.width, size.height, p);
         colours_[id] = p;
         names_[key(p)] = id;

@@ -212,6 +212,7 @@ TEST_F(PopUpTest, ToolbarDrawing) {
         if (!c.arrow.empty()) expected.push_back(c.arrow);
         EXPECT_EQ(drawn, expected) << c.key << " " << c.width;
         if (!c.arrow.empty()) {
+            ASSERT_GE(ctx.draws().size(), 2u) << c.key << " " << c.width;
             EXPECT_EQ(ctx.draws()[1].point, (gfx::Point{c.width - 5, 2.0})) << "arrow at the right, 2 up";
         }
     }

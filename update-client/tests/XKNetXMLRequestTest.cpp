@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "DemandFixture.h"
 #include "NetFixture.h"
@@ -63,34 +64,71 @@ TEST_F(NetTest, PartialAnswerIsRefusedEvenWhenItParses) {
     EXPECT_TRUE(XKNetXMLCodec::createDictionaryFromXMLBytes(std::string(body->begin(), body->end())).isDictionary());
 }
 
+// Every entry point of the multi-attempt exchange: four attempts with the idle time-outs 5, 10,
+// 15 and 30 seconds unless the caller gives a table of its own, the addresses in turn.
 TEST_F(NetTest, AttemptsTakeTheAddressesInTurn) {
     update_server::Options options;
     auto second = std::make_unique<update_server::Server>(options);
     ASSERT_TRUE(second->start());
     server_->setScenario(Scenario::ErrorAnswer);
     second->setScenario(Scenario::ErrorAnswer);
-
-    auto request = XKNetXMLRequest::create();
-    std::vector<std::pair<int, std::string>> attempts;  // time-out and server of each attempt
-    std::size_t firstSeen = 0, secondSeen = 0;
-    auto counter = core::make<TerminateCounter>();
-    counter->onPost = [&](const core::Notification&) {
-        std::size_t a = server_->requestLog().size(), b = second->requestLog().size();
-        attempts.emplace_back(request->timeout(), a > firstSeen ? "first" : b > secondSeen ? "second" : "none");
-        firstSeen = a;
-        secondSeen = b;
-    };
-    counter->observe(request);
+    const std::vector<std::string> addresses{url(exchangePath()), second->baseURL() + exchangePath()};
+    using Attempts = std::vector<std::pair<int, std::string>>;  // time-out and server of each attempt
+    const Attempts byDefault{{5, "first"}, {10, "second"}, {15, "first"}, {30, "second"}};
     const int timeouts[] = {3, 4, 6, 8};
-    Value answer = request->SendRequestSyncURLArrayRequestDictionaryWithProgressTimeoutArrayTimeoutArrayCount(
-        {url(exchangePath()), second->baseURL() + exchangePath()}, fixedDemand(), false, timeouts, 4);
-    EXPECT_EQ(attempts, (std::vector<std::pair<int, std::string>>{
-                            {3, "first"}, {4, "second"}, {6, "first"}, {8, "second"}}));
-    EXPECT_EQ(C::errorCode(answer), Value("E100"));  // the last attempt's answer
-    EXPECT_EQ(request->timeout(), 8);
+    int invoked = 0;
+    struct Case {
+        const char* entry;
+        std::function<Value(XKNetXMLRequest&)> send;
+        Attempts expected;
+    };
+    const Case cases[] = {
+        {"addresses and dictionary",
+         [&](XKNetXMLRequest& r) { return r.SendRequestSyncURLArrayRequestDictionary(addresses, fixedDemand()); },
+         byDefault},
+        {"without progress",
+         [&](XKNetXMLRequest& r) {
+             return r.SendRequestSyncURLArrayRequestDictionaryWithProgress(addresses, fixedDemand(), false);
+         },
+         byDefault},
+        {"with an invocation",
+         [&](XKNetXMLRequest& r) {
+             return r.SendRequestSyncURLArrayRequestDictionaryWithProgressInvocation(addresses, fixedDemand(), false,
+                                                                                   [&] { ++invoked; });
+         },
+         byDefault},
+        {"with the caller's time-outs",
+         [&](XKNetXMLRequest& r) {
+             return r.SendRequestSyncURLArrayRequestDictionaryWithProgressTimeoutArrayTimeoutArrayCount(
+                 addresses, fixedDemand(), false, timeouts, 4);
+         },
+         {{3, "first"}, {4, "second"}, {6, "first"}, {8, "second"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        server_->clearLog();
+        second->clearLog();
+        auto request = XKNetXMLRequest::create();
+        Attempts attempts;
+        std::size_t firstSeen = 0, secondSeen = 0;
+        auto counter = core::make<TerminateCounter>();
+        counter->onPost = [&](const core::Notification&) {
+            std::size_t a = server_->requestLog().size(), b = second->requestLog().size();
+            attempts.emplace_back(request->timeout(), a > firstSeen ? "first" : b > secondSeen ? "second" : "none");
+            firstSeen = a;
+            secondSeen = b;
+        };
+        counter->observe(request);
+        Value answer = c.send(*request);
+        EXPECT_EQ(attempts, c.expected);
+        EXPECT_EQ(C::errorCode(answer), Value("E100"));  // the last attempt's answer
+        EXPECT_EQ(request->timeout(), c.expected.back().first);
+    }
+    EXPECT_GT(invoked, 0) << "the invocation runs while an attempt waits";
 
     // No entries, no attempt.
     server_->clearLog();
+    auto request = XKNetXMLRequest::create();
     EXPECT_TRUE(request->SendRequestSyncURLArrayRequestDictionaryWithProgressTimeoutArrayTimeoutArrayCount(
                            {url(exchangePath())}, fixedDemand(), false, timeouts, 0)
                     .isNull());
@@ -101,10 +139,11 @@ TEST_F(NetTest, AttemptsStopAtTheFirstGoodAnswer) {
     struct Case {
         Scenario scenario;
         std::size_t posts;
+        int lastTimeout;
     } cases[] = {
-        {Scenario::NewFirmware, 1},
-        {Scenario::ErrorThenGood, 2},
-        {Scenario::ServerErrorFirstPost, 2},
+        {Scenario::NewFirmware, 1, 5},
+        {Scenario::ErrorThenGood, 2, 10},
+        {Scenario::ServerErrorFirstPost, 2, 10},
     };
     for (const auto& c : cases) {
         server_->setScenario(c.scenario);
@@ -117,7 +156,7 @@ TEST_F(NetTest, AttemptsStopAtTheFirstGoodAnswer) {
         EXPECT_FALSE(C::isErrorResponse(answer)) << scenarioName(c.scenario);
         EXPECT_EQ(server_->requestLog().size(), c.posts) << scenarioName(c.scenario);
         EXPECT_GT(invoked, 0);
-        EXPECT_EQ(request->timeout(), XKNetXMLRequest::kAttemptTimeouts[c.posts - 1]);
+        EXPECT_EQ(request->timeout(), c.lastTimeout);
     }
 }
 

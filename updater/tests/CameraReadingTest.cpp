@@ -77,17 +77,27 @@ TEST_F(CameraReading, BodyLanguageListsFollowTheUpdateMode) {
         std::uint32_t mode;
         Codes installed, optional, defaults;
         std::optional<Codes> versions;
+        // The camera's optional lists, when the case needs other ones than the fixture's.
+        std::map<std::uint32_t, std::vector<std::string>> lists{};
     };
     const std::vector<Case> cases = {
         {0, {"eng", "jpn", "fra", "deu"}, {}, {"eng", "jpn", "fra", "deu"}, std::nullopt},
         {1, {"eng", "jpn", "fra", "deu"}, {"fra"}, {"eng", "jpn", "deu"}, std::nullopt},
+        // Every optional code of mode 1 is a code: each one leaves the default list.
+        {1, {"eng", "jpn", "fra", "deu"}, {"fra", "jpn", "deu"}, {"eng"}, std::nullopt,
+         {{0x8000, {"fra", "jpn", "deu"}}}},
         {2, {"eng", "jpn", "fra", "deu"}, {"fra", "deu"}, {"eng", "jpn"}, Codes{"v12", "v7"}},
+        // In mode 2 every second entry is a version: one that reads like an installed code
+        // removes nothing.
+        {2, {"eng", "jpn", "fra", "deu"}, {"fra", "deu"}, {"eng", "jpn"}, Codes{"jpn", "eng"},
+         {{0x8001, {"fra", "jpn", "deu", "eng"}}}},
         {5, {"eng", "jpn", "fra", "deu"}, {}, {"eng", "jpn", "fra", "deu"}, std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", optional " << ::testing::PrintToString(c.optional));
         SetUp();
         helper->camera.firmUpMode = c.mode;
+        for (const auto& [wire, list] : c.lists) helper->camera.languages[wire] = list;
         std::optional<ZorDCError> error;
         auto records = handler->deviceInfoWithCameraNo(3, {}, &error);
         ASSERT_FALSE(error);

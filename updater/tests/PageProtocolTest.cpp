@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "WizardFixture.h"
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
 #include "controls/XKButton.h"
 #include "core/ReleasePool.h"
+#include "localize/XKLocalize.h"
 #include "TestSkin.h"
 #include "ui/ImageView.h"
 #include "ui/testkit/TestKit.h"
@@ -184,6 +186,42 @@ TEST_F(PageProtocol, TheWizardOpensWithTheOpeningPageWhichClearsAndPulses) {
     EXPECT_TRUE(opening->nextButton()->isAnimating());
     EXPECT_TRUE(wizard->goToPage(nullptr));
     EXPECT_FALSE(opening->nextButton()->isAnimating());
+}
+
+// The texts the user reads, whole: the server's code in decimal, the camera's as eight hex digits,
+// any other domain the plain camera text; the retry flag always ends NO.
+TEST(WizardErrors, EachDomainShowsItsTextWithItsCode) {
+    ASSERT_NO_FATAL_FAILURE(wizardtest::useEnglishStringTable());
+    std::vector<ZorDCFWAlertRequest> shown;
+    ZorDCFWAlert::Presenter previous = ZorDCFWAlert::setPresenter([&](const ZorDCFWAlertRequest& r) {
+        shown.push_back(r);
+        return true;
+    });
+    const std::string check = "\nCheck the connection and start again.";
+    const struct {
+        ZorDCError error;
+        std::string text;
+    } cases[] = {
+        {{ZorDCComServerErrorDomain, -1}, "The update server reported an error (code -1)."},
+        {{ZorDCComServerErrorDomain, 2147483647}, "The update server reported an error (code 2147483647)."},
+        {{ZorDCComHandlerErrorDomain, 0x4201E}, "Communication with the camera failed (code 0x0004201E)." + check},
+        {{ZorDCComHandlerErrorDomain, -1}, "Communication with the camera failed (code 0xFFFFFFFF)." + check},
+        {{ZorDCComHandlerErrorDomain, 0}, "Communication with the camera failed (code 0x00000000)." + check},
+        {{"XKNetErrorDomain", 5}, "Communication with the camera failed." + check},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error.domain + " " + std::to_string(c.error.code));
+        shown.clear();
+        bool retry = true;
+        ZorDCFWMainWindowController::showError(c.error, &retry);
+        EXPECT_FALSE(retry);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, ZorDCFWAlertRequest::Kind::Message);
+        EXPECT_EQ(shown[0].message, c.text);
+    }
+    ZorDCFWAlert::setPresenter(std::move(previous));
+    XKLocalize::localizeObject(std::nullopt);
+    XKLocalize::setEnvironmentLookup(nullptr);
 }
 
 TEST(WizardErrors, TextsByDomain) {

@@ -5,6 +5,7 @@
 
 #include "FakeHelper.h"
 #include "PtpContainer.h"
+#include "ScriptedStillImage.h"
 #include "ZorCamSCSIDriver/ZorCameraIds.h"
 #include "ZorDCFWUpdater/ZorDCComPTPHandler.h"
 #include "core/Clock.h"
@@ -13,61 +14,8 @@ namespace {
 
 using zordc::ptp::Container;
 
-// A camera behind a transport that answers each command with a scripted response code.
-class ScriptedCamera final : public ZorDCStillImageDevice {
-public:
-    ScriptedCamera(std::optional<std::uint16_t> vendor, std::optional<std::uint16_t> product)
-        : vendor_(vendor), product_(product) {}
-    std::optional<std::uint16_t> vendorId() const override { return vendor_; }
-    std::optional<std::uint16_t> productId() const override { return product_; }
-    std::unique_ptr<ZorDCPtpTransport> open() override {
-        if (!openable) return nullptr;
-        return std::make_unique<Transport>(*this);
-    }
-
-    bool openable = true;
-    std::map<std::uint16_t, std::uint16_t> responses;  // default OK
-    int failOutAt = 0;                                 // 1-based bulk-out that fails
-    std::vector<Container> commands;
-
-private:
-    class Transport final : public ZorDCPtpTransport {
-    public:
-        explicit Transport(ScriptedCamera& c) : c_(c) {}
-        int bulkOut(const core::Data& bytes) override {
-            if (++outs_ == c_.failOutAt) return -7;
-            auto command = zordc::ptp::unpack(bytes);
-            if (!command) return -1;
-            c_.commands.push_back(*command);
-            auto r = c_.responses.find(command->code);
-            std::uint16_t code = r == c_.responses.end() ? zordc::ptp::kResponseOK : r->second;
-            pending_ = zordc::ptp::pack({zordc::ptp::kResponse, code, command->transactionId, {}, {}});
-            return 0;
-        }
-        int bulkIn(core::Data& bytes) override {
-            bytes = pending_;
-            return 0;
-        }
-
-    private:
-        ScriptedCamera& c_;
-        int outs_ = 0;
-        core::Data pending_;
-    };
-    std::optional<std::uint16_t> vendor_, product_;
-};
-
-class ScriptedService final : public ZorDCStillImageService {
-public:
-    std::int32_t status = 0;
-    std::vector<std::shared_ptr<ZorDCStillImageDevice>> devices;
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> tree;
-    std::int32_t deviceList(std::vector<std::shared_ptr<ZorDCStillImageDevice>>& out) override {
-        out = devices;
-        return status;
-    }
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> usbDevices() override { return tree; }
-};
+using stillimagetest::ScriptedCamera;
+using stillimagetest::ScriptedService;
 
 const std::uint16_t kVendor = zorcam::kVendorId;
 const std::uint16_t kPid = zorcam::kProductIds[0];

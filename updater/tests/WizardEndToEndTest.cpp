@@ -1,7 +1,9 @@
 // The wizard from the opening page to the update list, against the real helper, the simulated
 // camera and the local update server, driven by clicks; alerts come from the answer queue.
 
+#include <atomic>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "WizardFixture.h"
@@ -166,6 +168,45 @@ TEST_F(WizardFixture, NetworkCheckNeedsALinkAndTheCheckPage) {
     EXPECT_FALSE(wizard_->isNetworkConnectedWithModalSession(session));
     EXPECT_TRUE(server_->requestLog().empty());  // no link: nothing is fetched
     app.endModalSession(session);
+}
+
+// The check asks for the update-check page once, with one minute for the whole fetch, and
+// answers what the fetch answers.
+TEST_F(WizardFixture, NetworkCheckGivesTheFetchOneMinute) {
+    wizard_ = core::make<ZorDCFWMainWindowController>();
+    std::mutex mutex;
+    std::vector<ZorDCFWNetworkCheckFetch> fetches;
+    std::atomic<bool> succeed{true};
+    auto previous = ZorDCFWMainWindowController::setNetworkCheckFetcher([&](const ZorDCFWNetworkCheckFetch& f) {
+        std::lock_guard lock(mutex);
+        fetches.push_back(f);
+        return succeed.load();
+    });
+    EXPECT_TRUE(wizard_->isNetworkConnectedWithModalSession(nullptr));
+    succeed = false;
+    EXPECT_FALSE(wizard_->isNetworkConnectedWithModalSession(nullptr));
+    ZorDCFWMainWindowController::setNetworkCheckFetcher(std::move(previous));
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(fetches.size(), 2u);
+    for (const auto& f : fetches) {
+        EXPECT_EQ(f.address, server_->baseURL() + "/soft/pv20/check/index.html");
+        EXPECT_EQ(f.timeoutSeconds, 60);
+        EXPECT_EQ(f.proxy, net::currentProxy());
+    }
+}
+
+// The transfer itself: a page that answers, even with an error status, counts; one that stalls
+// fails once the fetch's time-out has run out, however much of it came.
+TEST_F(WizardFixture, TheCheckFetchEndsAtItsTimeOut) {
+    using Fetch = ZorDCFWNetworkCheckFetch;
+    EXPECT_TRUE(ZorDCFWMainWindowController::fetchUpdateCheckPage(Fetch{server_->baseURL() + "/soft/pv20/check/index.html", 5, {}}));
+    EXPECT_TRUE(ZorDCFWMainWindowController::fetchUpdateCheckPage(Fetch{server_->baseURL() + "/no-such-page", 5, {}}));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ZorDCFWMainWindowController::fetchUpdateCheckPage(
+        Fetch{server_->baseURL() + "/stall-after-header?length=4000&sent=10", 1, {}}));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::seconds(10)) << "the fetch's own time-out ends it, not the server";
 }
 
 TEST_F(WizardFixture, TwoLensesAskToRetryAndLeaveNoDevices) {

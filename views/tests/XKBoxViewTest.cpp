@@ -36,6 +36,12 @@ protected:
             if (c.rect.y() == 96) out.push_back(c.rect);
         return out;
     }
+    // Part i of the top edge; none when fewer were drawn.
+    std::optional<gfx::Rect> topPart(std::size_t i) {
+        const std::vector<gfx::Rect> parts = topParts();
+        if (i >= parts.size()) return std::nullopt;
+        return parts[i];
+    }
 
     ui::testkit::HeadlessSession session;
     testskin::TestSkin skin;
@@ -53,13 +59,13 @@ TEST_F(BoxTest, TitleLeavesAGapOfItsTextPlusFivePoints) {
 
     // A new text changes the gap at the next drawing, without a word to the box.
     title->setStringValue("01234");
-    EXPECT_EQ(topParts()[1], (gfx::Rect{50, 96, 146, 4}));
+    EXPECT_EQ(topPart(1), (gfx::Rect{50, 96, 146, 4}));
 }
 
 TEST_F(BoxTest, WithoutATitleTheTopEdgeIsUnbrokenAndAGoneFieldCountsAsNone) {
     // The right part then runs from -fx: under the top-left corner and on to the top-right one.
-    EXPECT_EQ(topParts()[1], (gfx::Rect{-20, 96, 216, 4}));
-    EXPECT_TRUE(topParts()[0].isEmpty());
+    EXPECT_EQ(topPart(1), (gfx::Rect{-20, 96, 216, 4}));
+    EXPECT_TRUE(topPart(0) && topPart(0)->isEmpty());
 
     box->setTitleField(title);
     superview->setNeedsDisplay(true);
@@ -67,7 +73,7 @@ TEST_F(BoxTest, WithoutATitleTheTopEdgeIsUnbrokenAndAGoneFieldCountsAsNone) {
     title.reset();
     core::drainOutermostPool();
     EXPECT_FALSE(box->getTitleField()) << "the link is weak";
-    EXPECT_EQ(topParts()[1], (gfx::Rect{-20, 96, 216, 4}));
+    EXPECT_EQ(topPart(1), (gfx::Rect{-20, 96, 216, 4}));
 }
 
 TEST_F(BoxTest, BottomEdgeStartsAtTheLeftEdgeWidthAndRunsTheWholeWidth) {

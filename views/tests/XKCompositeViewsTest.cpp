@@ -160,15 +160,24 @@ TEST(XKSmallViews, LampBannerAndSoundImages) {
         auto calls = viewtest::painted(ctx);
         return calls.empty() ? std::optional<DrawCall>() : calls.back();
     };
-    EXPECT_EQ(first(*lamp)->image->size().width, 7);
+    auto width = [&](XKView& v) -> std::optional<double> {
+        const auto call = first(v);
+        if (!call || !call->image) return std::nullopt;
+        return call->image->size().width;
+    };
+    EXPECT_EQ(width(*lamp), 7);
     lamp->setRecState(true);
-    EXPECT_EQ(first(*lamp)->image->size().width, 6);
+    EXPECT_EQ(width(*lamp), 6);
 
     auto banner = core::make<XKBannerView>(gfx::Rect{0, 0, 50, 40});
-    EXPECT_EQ(first(*banner)->rect, (gfx::Rect{0, 0, 3, 40})) << "its own width, the full height";
+    const auto bannerCall = first(*banner);
+    ASSERT_TRUE(bannerCall);
+    EXPECT_EQ(bannerCall->rect, (gfx::Rect{0, 0, 3, 40})) << "its own width, the full height";
 
     auto graph = core::make<XKSoundVolumeGraphView>(gfx::Rect{0, 0, 50, 40});
-    EXPECT_EQ(first(*graph)->point, (gfx::Point{0, 0}));
+    const auto graphCall = first(*graph);
+    ASSERT_TRUE(graphCall);
+    EXPECT_EQ(graphCall->point, (gfx::Point{0, 0}));
     auto panel = core::make<XKSoundPanelView>(gfx::Rect{0, 0, 50, 40});
     EXPECT_FALSE(first(*panel)) << "no image, nothing drawn";
 }

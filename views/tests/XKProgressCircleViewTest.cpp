@@ -108,7 +108,9 @@ TEST_F(CircleTest, IndeterminateHeadIsFollowedByNineFadingDots) {
     // The head runs 24, then 1, 2, ...: two ticks leave it at 2.
     view->animationTimerProc();
     EXPECT_EQ(view->headIndex(), 25) << "between these ticks the head is off the ring";
-    EXPECT_EQ(dotsOf(*view).front(), (Dot{0, 1}));
+    const auto between = dotsOf(*view);
+    ASSERT_FALSE(between.empty());
+    EXPECT_EQ(between.front(), (Dot{0, 1}));
     view->animationTimerProc();
     EXPECT_EQ(view->headIndex(), 2);
     EXPECT_EQ(dotsOf(*view), (std::vector<Dot>{{2, 1}, {1, 2}, {24, 3}, {23, 4}, {22, 5}, {21, 6}, {20, 7}, {19, 8},

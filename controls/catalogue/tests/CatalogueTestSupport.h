@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CatalogueRows.h"
 #include "ControlTestSupport.h"
 #include "XKSkinFramework/XKSkinInfo.h"
 #include "controls/catalogue/XKCheckBoxes.h"
@@ -52,47 +53,46 @@ inline std::vector<Family> families() {
             {"button matrices and the favourite cell", all(xkcatalogue::kMatrixRows)}};
 }
 
+// The skin every catalogue test shares, drawn from the identifiers of the rows file (not from
+// the code's tables, so that a key the code spells otherwise finds no pictures).
 inline testskin::IdentifierSkin& sharedSkin() {
     static const std::unique_ptr<testskin::IdentifierSkin> skin = [] {
         auto made = std::make_unique<testskin::IdentifierSkin>();
         testskin::IdentifierSkin& s = *made;
-        for (const auto& f : families())
-            for (const auto& r : f.rows)
-                for (std::string_view k : {r.skinKey, r.iconKey, r.skinKeys[0], r.skinKeys[1], r.iconKeys[0], r.iconKeys[1]})
-                    if (!k.empty()) s.addFamily(std::string(k));
-        // Knobs, level pieces and stepper halves of the slider and stepper keys.
-        for (const auto& r : xkcatalogue::kSliderRows)
-            if (!r.skinKey.empty()) {
-                const std::string k(r.skinKey);
-                for (const char* piece : {"_BTN", "_BASE", "_1", "_COMMON_BTN", "_UP_BTN", "_DOWN_BTN"}) s.addFamily(k + piece);
-            }
-        // The cells of the matrices.
-        for (std::span<const xkcatalogue::Row> cells : {std::span<const xkcatalogue::Row>(xkcatalogue::kCalendarModeCells),
-                                                        std::span<const xkcatalogue::Row>(xkcatalogue::kViewToolCells),
-                                                        std::span<const xkcatalogue::Row>(xkcatalogue::kAlignmentCells),
-                                                        std::span<const xkcatalogue::Row>(xkcatalogue::kZOrderCells),
-                                                        std::span<const xkcatalogue::Row>(xkcatalogue::kCommentTitleCells)})
-            for (const auto& r : cells)
-                for (std::string_view k : {r.skinKey, r.iconKey})
-                    if (!k.empty()) s.addFamily(std::string(k));
-        for (const char* k : {"ZOR_IDC_TEXT_BOX", "ZOR_IDC_PROGRESS_FRAME", "ZOR_IDC_PROGRESS_GRAY_BAR", "ZOR_IDC_PROGRESS_BLUE_BAR",
-                              "ZOR_IDC_PROGRESS_SEARCHIN_BAR", "ZOR_IDC_HSCRL", "ZOR_IDC_VSCRL", "ZOR_IDI_32_SORT_MARKING_1", "ZOR_IDI_32_SORT_MARKING_NONE",
-                              "ZOR_IDI_32_SORT_MARKING_ALL", "ZOR_IDI_32_ZOOM_OUT_OFF", "ZOR_IDI_32_MUTE", "ZOR_IDI_32_DELETE_1"})
-            s.addFamily(k);
+        for (const std::string& k : namedIdentifiers()) s.addFamily(k);
+        for (const auto& c : catalogueRows()) {
+            const Resolved r = resolved(c.line.name);
+            if (!r.skin.starts_with("ZOR_")) continue;
+            // Knobs, level pieces and stepper halves of the slider and stepper keys.
+            if (r.derivesFrom("XKSlider") || r.derivesFrom("XKEditSlider") || r.derivesFrom("XKMovieSlider") ||
+                r.derivesFrom("XKStepper"))
+                for (const char* piece : {"_BTN", "_BASE", "_1", "_COMMON_BTN", "_UP_BTN", "_DOWN_BTN"}) s.addFamily(r.skin + piece);
+            // The red bar of a bar indicator.
+            if (r.derivesFrom("XKProgressIndicator")) s.addFamily(r.skin + "_RED");
+        }
+        std::uint8_t shade = 0x20;
+        for (std::uint32_t id : namedColours()) {
+            s.skin.color(id, shade, std::uint8_t(shade + 0x10), std::uint8_t(shade + 0x20));
+            shade = std::uint8_t(shade + 0x30);
+        }
+        for (const char* k : {"ZOR_IDC_TEXT_BOX", "ZOR_IDC_PROGRESS_FRAME", "ZOR_IDI_32_SORT_MARKING_1"}) s.addFamily(k);
         return made;
     }();
     return *skin;
 }
 
 // Writing and reading the package is most of what a test costs, so a program does it once, and
-// again only when identifiers were added since the last load (whoever made it). Every live skin
-// object answers an announcement, so what a test makes takes its images from the loaded skin
-// without a new load; a test that needs a skin change loads it itself.
+// again only when identifiers were added since the last load. Every live skin object answers an
+// announcement, so what a test makes takes its images from the loaded skin without a new load; a
+// test that needs a skin change loads it itself. (The loaded table is no measure of what was
+// written: the skin adds the platform's aliases of the rotation keys to it.)
 inline void loadSharedSkin() {
+    static std::size_t written = 0;
     testskin::IdentifierSkin& s = sharedSkin();
-    const auto& loaded = s.skin.skin();
-    if (loaded && loaded->skinInfo() && loaded->skinInfo()->size() == s.skin.writer().keyMap().size()) return;
+    const std::size_t identifiers = s.skin.writer().keyMap().size();
+    if (s.skin.skin() && s.skin.skin()->skinInfo() && written == identifiers) return;
     s.skin.load();
+    written = identifiers;
 }
 
 class CatalogueTest : public ::testing::Test {

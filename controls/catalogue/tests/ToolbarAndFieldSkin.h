@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "CatalogueRows.h"
 #include "ControlTestSupport.h"
 #include "controls/catalogue/XKSkinStatusBarTextFields.h"
 #include "controls/catalogue/XKToolbarButtons.h"
@@ -21,11 +22,15 @@ protected:
         auto states = [&](const std::string& key) {
             for (const char* m : {"_NORMAL", "_HOVER", "_PUSHED", "_DISABLE"}) s.add(key + m, {10, 20});
         };
-        for (const auto& r : xkcatalogue::kToolbarButtonRows)
-            for (std::string_view k : {r.skinKey, r.skinKeys[0], r.skinKeys[1]})
-                if (!k.empty()) states(std::string(k));
+        // The toolbar keys as the rows file gives them.
+        for (const auto& c : catalogueRows()) {
+            if (!c.line.name.starts_with("XKSkinTButton")) continue;
+            const Resolved r = resolved(c.line.name);
+            if (r.skin.starts_with("ZOR_")) states(r.skin);
+            for (const auto& k : splitOn(r.value("keys"), ",")) states(k);
+        }
         states("ZOR_IDI_30_PRINT");
-        s.addFamily(xkcatalogue::kStatusBarSkinKey);
+        s.addFamily(resolved("XKSkinStatusBarStaticTextField").skin);
         s.add("ZOR_IDC_LINK_SOUND_BAR", {3, 10});
         s.add("ZOR_IDC_LINK_SOUND_BAR_RED", {3, 10});
         s.skin.color(0x10000006, 0x20, 0x30, 0x40);

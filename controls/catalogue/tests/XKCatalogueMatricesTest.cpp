@@ -60,16 +60,14 @@ TEST_F(CatalogueTest, ReadWithAllTheirCellsTheMatricesKeyEachCellInTheirOrder) {
     }
 }
 
+// The first cell's key and icon as the rows file gives them (its cells all carry tag 0 here: in
+// the matrix found by tag the first of them is the cell of tag 0).
 TEST_F(CatalogueTest, EveryMatrixIsMadeByFrameAndByDescriptionWithItsFirstCellKeyed) {
-    const std::pair<const char*, const xkcatalogue::Row*> cases[] = {
-        {"XKCalendarModeMatrix", &xkcatalogue::kCalendarModeCells[0]},
-        {"XKViewToolMatrix", &xkcatalogue::kViewToolCells[0]},
-        {"XKSkinAlignmentButtonMatrix", &xkcatalogue::kAlignmentCells[0]},
-        {"XKSkinZOrderButtonMatrix", &xkcatalogue::kZOrderCells[0]},
-        // Its cells all carry tag 0 here: the first of them is the cell of tag 0.
-        {"XKSkinCommentTitleLinupAlignmentButtonMatrix", &xkcatalogue::kCommentTitleCells[0]},
-    };
-    for (const auto& [name, first] : cases) {
+    for (const char* name : {"XKCalendarModeMatrix", "XKViewToolMatrix", "XKSkinAlignmentButtonMatrix",
+                             "XKSkinZOrderButtonMatrix", "XKSkinCommentTitleLinupAlignmentButtonMatrix"}) {
+        const cataloguetest::ClassRows* rows = cataloguetest::rowsOf(name);
+        ASSERT_TRUE(rows && !rows->parts.empty()) << name;
+        const cataloguetest::RowLine& first = rows->parts.front();
         auto made = std::dynamic_pointer_cast<XKMatrix>(ui::ClassRegistry::shared().create(name));
         ASSERT_TRUE(made && made->initWithFrame({0, 0, 40, 40})) << name;
         auto read = cataloguetest::fromDescription<XKMatrix>(name, "frame=\"0 0 40 40\" rows=\"2\" columns=\"1\"");
@@ -77,8 +75,8 @@ TEST_F(CatalogueTest, EveryMatrixIsMadeByFrameAndByDescriptionWithItsFirstCellKe
         for (auto* m : {made.get(), read.get()}) {
             auto cell = cellOf(*m, 0);
             ASSERT_TRUE(cell) << name;
-            EXPECT_EQ(cell->skinKey().value_or(""), first->skinKey) << name;
-            EXPECT_EQ(cell->iconKey().value_or(""), first->iconKey) << name;
+            EXPECT_EQ(cell->skinKey().value_or(""), first.skin) << name;
+            EXPECT_EQ(cell->iconKey().value_or("-"), first.icon) << name;
             EXPECT_TRUE(cell->skins() && !cell->skins()->empty()) << name << ": the cell was announced";
         }
     }

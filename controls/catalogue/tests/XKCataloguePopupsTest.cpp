@@ -58,12 +58,9 @@ TEST_F(CatalogueTest, TheHistogramButtonIsAToolbarLookWithoutArrowThatFollowsThe
     EXPECT_NE(xkskin::entry(cell->skins(), "_NORMAL"), before) << "made in code, its cell still hears the next skin";
 }
 
+// The division icons are the shared skin's single pictures, 10 x 20.
 class LayoutPopUpTest : public CatalogueTest {
 protected:
-    void SetUp() override {
-        for (std::string_view k : xkcatalogue::kVLBDivisionIcons) ids().add(std::string(k), {20, 16});
-        CatalogueTest::SetUp();
-    }
     static std::string fiveItems() {
         std::string s = "<menu>";
         for (int i = 0; i < 5; ++i) s += "<item title=\"" + std::to_string(i) + "\"/>";
@@ -80,12 +77,12 @@ TEST_F(LayoutPopUpTest, ReadFromADescriptionItHasTheLayoutSizeAndItsIconsOnceAwa
     for (int i = 0; i < 5; ++i) {
         auto image = p->itemAtIndex(i)->image();
         ASSERT_TRUE(image) << i;
-        EXPECT_EQ(image->size(), (gfx::Size{20, 18})) << "two empty points above the icon";
+        EXPECT_EQ(image->size(), (gfx::Size{10, 22})) << "two empty points above the icon";
     }
     auto image = p->itemAtIndex(0)->image();
     EXPECT_EQ(image->pixel(5, 0).a, 0) << "the top rows stay empty";
     EXPECT_EQ(image->pixel(5, 1).a, 0);
-    EXPECT_GT(image->pixel(5, 17).a, 0) << "the icon sits at the bottom";
+    EXPECT_GT(image->pixel(5, 21).a, 0) << "the icon sits at the bottom";
 }
 
 TEST_F(LayoutPopUpTest, ADivideImageNeedsFiveItemsAValidIndexAndAnImage) {
@@ -110,9 +107,10 @@ TEST_F(LayoutPopUpTest, ADivideImageNeedsFiveItemsAValidIndexAndAnImage) {
 class SortMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const auto& o : XKSortPopMenuController::kOrders) {
-            whole.image(std::string(o.imageKey), 12, 12, {0, 0, 255, 255});
-            if (o.tag != 1004 && o.tag != 1005) lacking.image(std::string(o.imageKey), 12, 12, {0, 255, 0, 255});
+        // The menu's pictures as the rows file names them.
+        for (const auto& item : cataloguetest::rowsOf("XKSortPopMenuController")->parts) {
+            whole.image(item.skin, 12, 12, {0, 0, 255, 255});
+            if (item.tag != "1004" && item.tag != "1005") lacking.image(item.skin, 12, 12, {0, 255, 0, 255});
         }
         whole.load();
     }

@@ -1,5 +1,5 @@
-// Every class of the catalogue tables is registered under its row's name, can be made in code and
-// from an interface description, and then carries its row's keys and shows the row's images.
+// Every class of the catalogue tables is registered under its row's name, and the settings of a
+// few rows reach the cell. (What every class shows is held to the rows file by its own test.)
 #include <set>
 
 #include "CatalogueTestSupport.h"
@@ -44,99 +44,6 @@ TEST(CatalogueRegistry, EveryFamilyHoldsItsClassesUnderTheirOwnNames) {
     for (const char* odd : {"XKSkinGoFowardButton", "XKSkinHistgramPopButton", "XKSkinCropCoodinateOrigin", "XKSkinMovFowardToEndButton",
                             "XKSkinSelctionActionButton", "XKSkinCommentTitleLinupAlignmentButtonMatrix"})
         EXPECT_TRUE(registry.hasClass(odd));
-}
-
-// The keys a class shows once made: its own row's, or for a subclass row without a key its
-// parent's (the row its base column names).
-struct Expected {
-    std::string skinKey, iconKey;
-};
-
-Expected expectedKeys(const xkcatalogue::Row& row) {
-    std::map<std::string_view, xkcatalogue::Row> byName;
-    for (const auto& f : families())
-        for (const auto& r : f.rows) byName[r.name] = r;
-    Expected e;
-    for (const xkcatalogue::Row* r = &row; r;) {
-        if (e.skinKey.empty()) e.skinKey = std::string(!r->skinKey.empty() ? r->skinKey : r->skinKeys[0]);
-        if (e.iconKey.empty()) e.iconKey = std::string(!r->iconKey.empty() ? r->iconKey : r->iconKeys[0]);
-        auto it = byName.find(r->base);
-        r = it == byName.end() ? nullptr : &it->second;
-    }
-    return e;
-}
-
-// Classes keyed in their initializers (not from the title or in awakeFromNib, not a lone cell
-// that only a description keys).
-bool keyedAtCreation(const xkcatalogue::Row& r) {
-    if (r.flags & (xkcatalogue::Awake | xkcatalogue::DescriptionOnly | xkcatalogue::NoAnnounce)) return false;
-    if (expectedKeys(r).skinKey.empty()) return false;
-    return r.mark == xkcatalogue::kUnset && r.name.find("ColorMark") == std::string_view::npos;
-}
-
-std::optional<std::string> skinKeyOf(const core::Object& o) {
-    if (auto* f = dynamic_cast<const XKTextField*>(&o)) return f->xkCell() ? f->xkCell()->skinKey() : std::nullopt;
-    if (auto* v = dynamic_cast<const XKSkinImageView*>(&o)) return v->skinKey();
-    if (auto* b = dynamic_cast<const XKButton*>(&o)) return b->skinKey();
-    if (auto* m = dynamic_cast<const XKMovieSlider*>(&o)) return m->skinKey();
-    if (auto* s = dynamic_cast<const XKSlider*>(&o)) return s->skinKey();
-    if (auto* s = dynamic_cast<const XKStepper*>(&o)) return s->xkCell() ? s->xkCell()->skinKey() : std::nullopt;
-    if (auto* p = dynamic_cast<const XKPopUpButton*>(&o)) return p->skinKey();
-    if (auto* c = dynamic_cast<const XKButtonCell*>(&o)) return c->skinKey();
-    return std::nullopt;
-}
-std::optional<std::string> iconKeyOf(const core::Object& o) {
-    if (auto* b = dynamic_cast<const XKButton*>(&o)) return b->iconKey();
-    if (auto* c = dynamic_cast<const XKButtonCell*>(&o)) return c->iconKey();
-    return std::nullopt;
-}
-bool showsImages(const core::Object& o) {
-    const std::optional<XKSkinTable>* t = nullptr;
-    if (auto* v = dynamic_cast<const XKSkinImageView*>(&o)) return v->image() != nullptr;
-    if (auto* f = dynamic_cast<const XKTextField*>(&o)) t = f->xkCell() ? &f->xkCell()->skins() : nullptr;
-    if (auto* b = dynamic_cast<const XKButton*>(&o)) t = b->xkCell() ? &b->xkCell()->skins() : nullptr;
-    if (auto* p = dynamic_cast<const XKPopUpButton*>(&o)) t = p->xkCell() ? &p->xkCell()->skins() : nullptr;
-    if (auto* c = dynamic_cast<const XKButtonCell*>(&o)) t = &c->skins();
-    // The movie slider's cell names pictures for the seek-bar key only: for its other keys the
-    // skin's answer is an empty table.
-    if (auto* m = dynamic_cast<const XKMovieSlider*>(&o)) return m->movieCell() && m->movieCell()->skins().has_value();
-    if (auto* s = dynamic_cast<const XKSlider*>(&o)) t = s->xkCell() ? &s->xkCell()->skins() : nullptr;
-    if (auto* s = dynamic_cast<const XKStepper*>(&o)) t = s->xkCell() ? &s->xkCell()->skins() : nullptr;
-    return t && *t && !(*t)->empty();
-}
-
-void expectRowKeys(const core::Object& o, const xkcatalogue::Row& r, const char* how) {
-    const Expected e = expectedKeys(r);
-    EXPECT_EQ(skinKeyOf(o).value_or(""), e.skinKey) << r.name << " " << how;
-    EXPECT_EQ(iconKeyOf(o).value_or(""), e.iconKey) << r.name << " " << how;
-    EXPECT_TRUE(showsImages(o)) << r.name << " " << how << ": the skin answered the announcement";
-}
-
-TEST_F(CatalogueTest, EveryClassMadeInCodeCarriesItsRowAndShowsItsImages) {
-    for (const auto& f : families())
-        for (const auto& r : f.rows) {
-            if (!keyedAtCreation(r)) continue;
-            auto object = ui::ClassRegistry::shared().create(std::string(r.name));
-            ASSERT_TRUE(object) << r.name;
-            if (auto view = std::dynamic_pointer_cast<ui::View>(object))
-                ASSERT_TRUE(view->initWithFrame({0, 0, 80, 24})) << r.name;
-            else
-                ASSERT_TRUE(object->init()) << r.name;
-            expectRowKeys(*object, r, "made in code");
-        }
-}
-
-TEST_F(CatalogueTest, EveryClassReadFromADescriptionShowsItsRowWhateverKeyWasArchived) {
-    for (const auto& f : families())
-        for (const auto& r : f.rows) {
-            if (!keyedAtCreation(r) && !(r.flags & xkcatalogue::DescriptionOnly)) continue;
-            // Read from an archive the favourite cell keeps the archived key (its own test).
-            if (r.name == XKFavoriteButtonCell::className) continue;
-            auto object = cataloguetest::fromDescription(std::string(r.name), "frame=\"0 0 80 24\"",
-                                                         "<extra>ZOR_IDC_ARCHIVED_KEY</extra>");
-            ASSERT_TRUE(object) << r.name;
-            expectRowKeys(*object, r, "read from a description");
-        }
 }
 
 TEST_F(CatalogueTest, SettingsOfARowReachTheCell) {

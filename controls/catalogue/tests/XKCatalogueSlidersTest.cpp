@@ -89,7 +89,7 @@ TEST_F(CatalogueTest, AnIndicatorReadIndeterminateShowsTheSearchingBar) {
 class ScrollViewTest : public CatalogueTest {
 protected:
     void SetUp() override {
-        ids().add(XKSkinScrollView::kCornerKey, {15, 15});
+        ids().add("ZOR_IDC_MAC_SQUARE_BETWEEN_HSCRL_VSCRL", {15, 15});
         CatalogueTest::SetUp();
     }
 };
@@ -101,7 +101,7 @@ TEST_F(ScrollViewTest, ReadFromADescriptionItLosesItsBorderAndTakesTheCorner) {
     EXPECT_EQ(v->borderType(), 0);
     EXPECT_EQ(v->skinKeyForHorizontal(), "ZOR_IDC_HSCRL");
     EXPECT_EQ(v->skinKeyForVertical(), "ZOR_IDC_VSCRL");
-    EXPECT_EQ(ids().identifierOf(v->cornerImage()), XKSkinScrollView::kCornerKey);
+    EXPECT_EQ(ids().identifierOf(v->cornerImage()), "ZOR_IDC_MAC_SQUARE_BETWEEN_HSCRL_VSCRL");
     auto made = core::make<XKSkinScrollView>(gfx::Rect{0, 0, 215, 165});
     EXPECT_FALSE(made->cornerImage()) << "made in code it has no corner until its owner announces it";
 }

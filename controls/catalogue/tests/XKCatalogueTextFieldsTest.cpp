@@ -85,14 +85,14 @@ TEST_F(TextFieldTest, ACalendarLabelIsBoldOnlyWhileItsNumberIsNamed) {
     day13->setStringValue("13");
     month12->setStringValue("12");
     const std::string day = "xkCalendarDayTextToBoldNotification";
-    post(day, core::Dictionary{{xkcatalogue::kCalendarTextNumberKey, core::Value(12)}});
+    post(day, core::Dictionary{{"xkCalendarTextNumberKey", core::Value(12)}});
     EXPECT_TRUE(day12->font().isBold());
     EXPECT_FALSE(day13->font().isBold());
     EXPECT_FALSE(month12->font().isBold()) << "a day notification leaves the month labels alone";
-    post(day, core::Dictionary{{xkcatalogue::kCalendarTextNumberKey, core::Value("13")}});
+    post(day, core::Dictionary{{"xkCalendarTextNumberKey", core::Value("13")}});
     EXPECT_FALSE(day12->font().isBold());
     EXPECT_TRUE(day13->font().isBold()) << "a numeric text names a number as well";
-    post("xkCalendarMonthTextToBoldNotification", core::Dictionary{{xkcatalogue::kCalendarTextNumberKey, core::Value(12)}});
+    post("xkCalendarMonthTextToBoldNotification", core::Dictionary{{"xkCalendarTextNumberKey", core::Value(12)}});
     EXPECT_TRUE(month12->font().isBold());
     EXPECT_TRUE(day13->font().isBold()) << "a month notification leaves the day labels alone";
     // Without a number every day label that reads as 0 turns bold, the others plain.
@@ -136,7 +136,7 @@ TEST_F(TextFieldTest, StatusBarFieldsShowTheTextOfTheirOwnNotification) {
 TEST_F(TextFieldTest, AStatusBarFieldHasTheFrameAndOneColourEnabledOrNot) {
     auto f = cataloguetest::fromDescription<XKSkinStatusBarStaticTextField>("XKSkinCurrentPointStaticTextField");
     ASSERT_TRUE(f && f->xkCell());
-    EXPECT_EQ(f->skinKey(), xkcatalogue::kStatusBarSkinKey);
+    EXPECT_EQ(f->skinKey(), cataloguetest::resolved("XKSkinStatusBarStaticTextField").skin);
     EXPECT_TRUE(xkskin::entry(f->xkCell()->skins(), "_LEFT_NORMAL")) << "the cell took the frame";
     EXPECT_EQ(drawnColor(*f), skinColor(0x10000006));
     f->setEnabled(false);
@@ -156,7 +156,7 @@ TEST_F(TextFieldTest, OnlyADoubleClickOnTheProcessFieldIsPosted) {
     content->addSubview(process);
     std::vector<std::shared_ptr<core::Object>> senders;
     auto watcher = core::make<ui::View>(gfx::Rect{});
-    core::NotificationCenter::defaultCenter().addObserver(watcher, xkcatalogue::kProcessStatusBarDoubleClickedNotification,
+    core::NotificationCenter::defaultCenter().addObserver(watcher, "xkProcessStatusBarDoubleClickedNotification",
                                                           [&](const core::Notification& n) { senders.push_back(n.sender); });
     ui::testkit::EventScript(window)
         .at(0.1).mouseDown({30, 20}, 1).after(0.05).mouseUp({30, 20})
@@ -201,7 +201,7 @@ namespace {
 // A skin of its own, changed once: the frame's pictures go, the text colour changes.
 TEST(StatusBarField, MadeInCodeItKeepsItsFrameButItsColourFollowsTheSkin) {
     testskin::IdentifierSkin skin;
-    skin.addFamily(xkcatalogue::kStatusBarSkinKey);
+    skin.addFamily(cataloguetest::resolved("XKSkinStatusBarStaticTextField").skin);
     skin.skin.color(0x10000006, 10, 20, 30);
     skin.skin.load();
     auto made = core::make<XKSkinSumSizeStaticTextField>(gfx::Rect{0, 0, 120, 20});

@@ -21,9 +21,9 @@ namespace {
 using ToolbarTest = cataloguetest::ToolbarAndFieldTest;
 namespace fs = std::filesystem;
 
-// Every toolbar class, made in code and from a description, carries its row's key (the chosen
-// one of a multiple-skin row) and took its icon from the skin.
-TEST_F(ToolbarTest, EveryToolbarClassIsRegisteredAndShowsItsIconBothWays) {
+// The toolbar family: 106 classes under names of their own, of three bases. (Their keys, both
+// made in code and read from a description, are held to the rows file by its own test.)
+TEST_F(ToolbarTest, EveryToolbarClassIsRegisteredUnderItsName) {
     EXPECT_EQ(xkcatalogue::kToolbarButtonRows.size(), 106u);
     std::map<std::string_view, int> bases;
     std::set<std::string> names;
@@ -33,26 +33,9 @@ TEST_F(ToolbarTest, EveryToolbarClassIsRegisteredAndShowsItsIconBothWays) {
         ++bases[r.base];
         EXPECT_TRUE(names.insert(name).second) << name << " twice";
         EXPECT_TRUE(name.starts_with("XKSkinTButton")) << name;
-        const std::string key(!r.skinKey.empty() ? r.skinKey : r.skinKeys[std::size_t(r.skinNo)]);
-        auto made = std::dynamic_pointer_cast<ui::Control>(registry.create(name));
-        ASSERT_TRUE(made && made->initWithFrame({0, 0, 48, 48})) << name;
-        auto read = cataloguetest::fromDescription<ui::Control>(name, "frame=\"0 0 48 48\"", "<extra>ZOR_IDC_ARCHIVED_KEY</extra>");
-        ASSERT_TRUE(read) << name;
-        for (const auto& object : {made, read}) {
-            EXPECT_EQ(registry.nameOf(*object), name);
-            std::optional<std::string> shown;
-            const std::optional<XKSkinTable>* table = nullptr;
-            if (auto* b = dynamic_cast<XKButton*>(object.get())) {
-                shown = b->skinKey();
-                table = &b->xkCell()->skins();
-            } else if (auto* p = dynamic_cast<XKPopUpButton*>(object.get())) {
-                shown = p->skinKey();
-                table = &p->xkCell()->skins();
-            }
-            EXPECT_EQ(shown.value_or(""), key) << name;
-            ASSERT_TRUE(table) << name;
-            EXPECT_EQ(ids().identifierOf(xkskin::entry(*table, "_NORMAL")), key + "_NORMAL") << name;
-        }
+        auto made = registry.create(name);
+        ASSERT_TRUE(made) << name;
+        EXPECT_EQ(registry.nameOf(*made), name);
     }
     EXPECT_EQ(bases, (std::map<std::string_view, int>{{"XKButton", 94}, {"XKPopUpButton", 5}, {"XKSkinMultipleSkinButton", 7}}));
 }

@@ -140,6 +140,8 @@ TEST(SkinPack, BuiltPackageLoadsVerifiesAndSharesIdenticalPictures) {
     ASSERT_TRUE(skin->loadSkinWithContentsOfFile(out / "test.xks", std::nullopt));
     EXPECT_EQ(skin->imageForKey("ZOR_IDC_CHECK_BOX_OFF_NORMAL"), skin->imageForKey("ZOR_IDC_CHECK_BOX_NORMAL"));
     EXPECT_EQ(skin->imageForKey("ZOR_IDC_T1"), skin->imageForKey("ZOR_IDC_T2"));
+    for (const char* k : {"ZOR_IDC_CHECK_BOX_ON_NORMAL", "ZOR_IDC_PROGRESS_FRAME_LEFT", "ZOR_IDI_48_PRINT_DISABLE"})
+        ASSERT_TRUE(skin->imageForKey(k)) << k;
     EXPECT_EQ(16, skin->imageForKey("ZOR_IDC_CHECK_BOX_ON_NORMAL")->pixelWidth());
     EXPECT_EQ(12, skin->imageForKey("ZOR_IDC_PROGRESS_FRAME_LEFT")->pixelHeight());
     EXPECT_EQ(48, skin->imageForKey("ZOR_IDI_48_PRINT_DISABLE")->pixelWidth()) << "a toolbar icon per mouse state";
@@ -268,6 +270,7 @@ TEST(DefaultSkin, ProvidesEveryRequiredIdentifierAndColour) {
     // The three parts of a face share its height, as the controls stretch the centre between ends.
     for (const char* state : {"_NORMAL", "_HOVER", "_PUSHED", "_DISABLE"}) {
         const std::string k = "ZOR_IDC_EXECUTION_BTN";
+        for (const char* part : {"_CENTER", "_LEFT", "_RIGHT_ANIMATION"}) ASSERT_TRUE(skin->imageForKey(k + part + state)) << part << state;
         const int h = skin->imageForKey(k + "_CENTER" + state)->pixelHeight();
         EXPECT_EQ(h, skin->imageForKey(k + "_LEFT" + state)->pixelHeight());
         EXPECT_EQ(h, skin->imageForKey(k + "_RIGHT_ANIMATION" + state)->pixelHeight());
@@ -288,6 +291,7 @@ TEST(SkinPack, HintImageTagsSkinImagesWithItsProfile) {
     ASSERT_TRUE(skin->loadSkinWithContentsOfFile(dir / "p.xks", dir / "hint.tiff"));
     ASSERT_TRUE(skin->hintProfileData());
     EXPECT_GT(skin->hintProfileData()->size(), 128u);
+    ASSERT_TRUE(skin->imageForKey("ZOR_IDC_T"));
     EXPECT_EQ(skin->hintProfileData(), skin->imageForKey("ZOR_IDC_T")->iccProfile());
 }
 

@@ -28,6 +28,7 @@
 #include "core/InjectionSlot.h"
 #include "core/Locale.h"
 #include "gfx/Image.h"
+#include "net/ProxyPreferences.h"
 #include "ui/Application.h"
 #include "ui/WindowController.h"
 
@@ -46,6 +47,16 @@ struct ZorDCFWRequestEnvironment {
 
     static ZorDCFWRequestEnvironment system();
 };
+
+// The network check's fetch of the update-check page: the address, the time-out of the whole
+// fetch and the proxy to go through. A fetcher answers whether the transfer itself succeeded
+// (the status and the content do not count); it runs on the check's own thread.
+struct ZorDCFWNetworkCheckFetch {
+    std::string address;
+    long timeoutSeconds = 0;
+    std::optional<net::HttpProxy> proxy;
+};
+using ZorDCFWNetworkCheckFetcher = std::function<bool(const ZorDCFWNetworkCheckFetch&)>;
 
 class ZorDCFWMainWindowController : public XKSkinFollower<ui::WindowController> {
 public:
@@ -129,6 +140,10 @@ public:
     // The update-check page: on the host of the first "TestServer" address when there is one,
     // else on the build's update-check host.
     std::string updateCheckPageAddress() const;
+    // The fetch the check's thread makes; tests replace it. Answers the fetcher it replaced.
+    static ZorDCFWNetworkCheckFetcher setNetworkCheckFetcher(ZorDCFWNetworkCheckFetcher fetcher);
+    // The fetcher in place until a test replaces it: the transfer over the network.
+    static bool fetchUpdateCheckPage(const ZorDCFWNetworkCheckFetch& fetch);
 
     const core::SelectorTable& selectorTable() const override;
 

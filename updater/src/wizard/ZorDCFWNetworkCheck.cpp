@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "core/InjectionSlot.h"
 #include "net/NetworkInterfaces.h"
 #include "net/ProxyPreferences.h"
 
@@ -29,25 +30,42 @@ struct CheckResult {
 
 std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
+// Once per process, and before any thread of the check starts.
+void initialiseCurl() {
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+core::InjectionSlot<ZorDCFWNetworkCheckFetcher>& fetcher() {
+    static core::InjectionSlot<ZorDCFWNetworkCheckFetcher> slot;
+    return slot;
+}
+
+}  // namespace
+
+ZorDCFWNetworkCheckFetcher ZorDCFWMainWindowController::setNetworkCheckFetcher(ZorDCFWNetworkCheckFetcher f) {
+    return fetcher().set(std::move(f));
+}
+
 // A transfer failure (no route, no answer, time-out, refusal) is the only failure: the status and
 // the page's content are not looked at.
-bool fetch(const std::string& address, const std::optional<net::HttpProxy>& proxy) {
+bool ZorDCFWMainWindowController::fetchUpdateCheckPage(const ZorDCFWNetworkCheckFetch& fetch) {
+    initialiseCurl();
     CURL* curl = curl_easy_init();
     if (!curl) return false;
-    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, fetch.address.c_str());
     // Signals are the process's, not this thread's: a time-out must not raise one.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kFetchTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, fetch.timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-    const std::string proxyText = proxy ? proxy->host + ":" + std::to_string(proxy->port) : std::string();
+    const std::string proxyText =
+        fetch.proxy ? fetch.proxy->host + ":" + std::to_string(fetch.proxy->port) : std::string();
     curl_easy_setopt(curl, CURLOPT_PROXY, proxyText.c_str());
     const CURLcode result = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     return result == CURLE_OK;
 }
-
-}  // namespace
 
 std::string ZorDCFWMainWindowController::updateCheckPageAddress() const {
     const core::Dictionary info = requestEnvironment().infoDictionary();
@@ -69,12 +87,13 @@ bool ZorDCFWMainWindowController::isNetworkConnectedWithModalSession(const ui::M
     auto link = net::LinkStatus::current();
     if (!link || !link->hasActiveLink()) return false;
 
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
+    initialiseCurl();
     auto result = std::make_shared<CheckResult>();
-    std::thread([result, address = updateCheckPageAddress(), proxy = net::currentProxy()] {
-        const bool ok = fetch(address, proxy);
+    ZorDCFWNetworkCheckFetcher fetch = fetcher().get();
+    if (!fetch) fetch = fetchUpdateCheckPage;
+    std::thread([result, fetch = std::move(fetch),
+                 request = ZorDCFWNetworkCheckFetch{updateCheckPageAddress(), kFetchTimeoutSeconds, net::currentProxy()}] {
+        const bool ok = fetch(request);
         std::lock_guard lock(result->mutex);
         result->failed = !ok;
         result->done = true;
