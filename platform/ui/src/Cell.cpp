@@ -181,9 +181,10 @@ gfx::Size Cell::titleSizeForWidth(double width) const {
     const std::string text = stringValue();
     if (text.empty()) return {};
     const auto attrs = titleAttributes();
-    if (wraps()) return gfx::textMeasurer().measureInWidth(text, attrs, std::max(width, 0.0));
+    if (width <= 0) return gfx::textMeasurer().measure(text, attrs);
+    if (wraps()) return gfx::textMeasurer().measureInWidth(text, attrs, width);
     gfx::Size one = gfx::textMeasurer().measure(text, attrs);
-    if (lineBreak_ != gfx::LineBreakMode::Clip) one.width = std::min(one.width, std::max(width, 0.0));
+    if (lineBreak_ != gfx::LineBreakMode::Clip) one.width = std::min(one.width, width);
     return one;
 }
 

@@ -141,7 +141,8 @@ public:
     virtual gfx::Size cellSize() const;
     // The title as the cell lays it out in a title rectangle of the given width (its line-break
     // mode applied): the wrapped size, the one-line size, or for a shortening mode the one-line
-    // size no wider than the width. Empty for an image cell or an empty title.
+    // size no wider than the width. A width of 0 or less is none: each paragraph on one line.
+    // Empty for an image cell or an empty title.
     virtual gfx::Size titleSizeForWidth(double width) const;
     // The frame size the cell needs to show its whole title, given the frame it has: as wide as
     // bounds when its title wraps or shortens (then only as tall as the lines need), otherwise
