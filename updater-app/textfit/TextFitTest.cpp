@@ -1,8 +1,10 @@
 // Every window the updater shows, in every language of its string table, with the staged default
 // skin and the installed fonts: the wizard's pages (the update list in each of its types), every
 // alert and progress dialog of the update, and the About box. Each text is laid out by pango as
-// it is drawn and held against the frame it gets (TextFitCheck.h).
+// it is drawn and held against the frame it gets (TextFitCheck.h). With TEXTFIT_SHOTS=DIR every
+// window checked is also written to DIR as a PNG.
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -130,6 +132,13 @@ protected:
     WindowCheck check(const std::string& description, ui::Window& window) {
         session_->settle();
         window.display();
+        // TEXTFIT_SHOTS=DIR keeps a picture of every window checked, to look at.
+        if (const char* dir = std::getenv("TEXTFIT_SHOTS")) {
+            std::string name = GetParam() + "-" + description;
+            for (char& ch : name)
+                if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-') ch = '_';
+            window.writePNG(std::string(dir) + "/" + name + ".png");
+        }
         WindowCheck c(description, GetParam());
         c.check(window);
         return c;
