@@ -10,6 +10,7 @@
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
+#include "ui/TextFit.h"
 #include "ui/TextView.h"
 #include "views/XKLinkView.h"
 
@@ -180,6 +181,9 @@ bool XKAlertDialogController::layOut(const std::string& message) {
     }
     if (alertMessage_) alertMessage_->setStringValue(message);
     w->setContentSize({std::max(double(windowWidth_), 0.0), std::max(double(windowHeight_), 0.0)});
+    // The message and the titles set since the dialog loaded get room where they need it: the
+    // dialog grows downwards for a longer message, a button for a longer title.
+    if (auto content = w->contentView()) ui::fitTextsToFrames(*content);
     return true;
 }
 

@@ -355,6 +355,48 @@ TEST_F(AlertTest, ALongMessageWrapsAndEveryLineIsDrawn) {
     EXPECT_TRUE(drawn);
 }
 
+// The message field holds three lines; a longer message makes the dialog grow downwards, and
+// what lies below the message (separator, buttons) moves down with it, keeping its margins. A
+// button title wider than its button widens it towards the middle, its neighbour moving along.
+TEST_F(AlertTest, ALongerMessageOrTitleGrowsTheDialogWhereItNeedsRoom) {
+    struct Case {
+        const char* name;
+        std::string message, rightTitle;
+        double taller;
+        double rightWidth, centerX;
+    };
+    const std::vector<Case> cases = {
+        {"fits", "One line.\nTwo lines.\nThree lines.", "OK", 0, 100, 214},
+        // Six lines need 97.5 points of the 64 the field has.
+        {"six lines", "1\n2\n3\n4\n5\n6", "OK", 34, 100, 214},
+        // "Repeat the whole step" is 136.5 points and the button's margins of 4 (no skin here).
+        {"a wide title", "Short.", "Repeat the whole step", 0, 145, 169},
+    };
+    for (const Case& c : cases) {
+        auto d = dialog();
+        ASSERT_TRUE(d);
+        d->setOKButtonTitle(c.rightTitle);
+        gfx::Rect frame, separator, right, center, message;
+        run(*d, [&](ui::testkit::EventScript& script) {
+            script.probe([&] {
+                frame = d->window()->frame();
+                separator = d->separator()->frame();
+                right = d->rightButton()->frame();
+                center = d->centerButton()->frame();
+                message = d->alertMessage()->frame();
+            }).after(0.1).click(kRight);
+        }, [&](auto& dialog) { return dialog.doAlertWithCancel(c.message); });
+        EXPECT_EQ(frame.height(), 170 + c.taller) << c.name;
+        EXPECT_EQ(message.height(), 64 + c.taller) << c.name;
+        EXPECT_EQ(message.maxY(), 148 + c.taller) << c.name << ": the message keeps its top margin";
+        EXPECT_EQ(separator.y(), 50) << c.name;
+        EXPECT_EQ(right.y(), 12) << c.name;
+        EXPECT_EQ(right.maxX(), 420) << c.name;
+        EXPECT_EQ(right.width(), c.rightWidth) << c.name;
+        EXPECT_EQ(center.x(), c.centerX) << c.name;
+    }
+}
+
 TEST(ButtonHiding, HideAndShowToggleTransparencyAndEnabling) {
     ui::testkit::HeadlessSession session;
     auto b = core::make<ui::Button>(gfx::Rect{0, 0, 80, 24});

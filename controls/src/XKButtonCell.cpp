@@ -232,6 +232,46 @@ void XKButtonCell::drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& fra
     drawThreePart(ctx, frame, view, S);
 }
 
+bool XKButtonCell::showsPictureOnly() const {
+    const std::string K = skinKey_.value_or("");
+    return K == "ZOR_IDC_MAIN_MENU_ZORVANE_ICON" || isSingleImageKey(K) || K.find("ZOR_IDI_") != std::string::npos ||
+           buttonType_ == 6 || buttonType_ == 7;
+}
+
+gfx::Rect XKButtonCell::titleRectForBounds(const gfx::Rect& frame) const {
+    if (!skins_ || (!skinKey_ && !iconKey_)) return ui::ButtonCell::titleRectForBounds(frame);
+    const double x = frame.origin.x, y = frame.origin.y, W = frame.size.width, H = frame.size.height;
+    if (!isBordered() || buttonType_ == 10) {
+        gfx::ImagePtr image = xkskin::entry(skins_, checkBoxStateSuffix() + "_NORMAL");
+        const double left = (image ? image->size().width : 0) + 4.0;
+        return {x + left, y, std::max(0.0, W - left), H};
+    }
+    if (showsPictureOnly()) return {x, y, 0, 0};
+    gfx::ImagePtr icon = iconImage("_NORMAL");
+    const int p = int(imagePosition());
+    if (icon && p != 0) {
+        const gfx::Size is = icon->size();
+        if (p == 1) return {x, y, 0, 0};
+        if (p == 2 || p == 3) return {x + 10 + is.width + 5, y, std::max(0.0, W - 20 - is.width - 5), H};
+        return {x + 10, y, std::max(0.0, W - 20), std::max(0.0, H - is.height - 15)};
+    }
+    return {x + 10, y, std::max(0.0, W - 20), H};
+}
+
+gfx::ImagePtr XKButtonCell::iconImage(const std::string& T) const {
+    if (!iconKey_) return nullptr;
+    if (iconType_ == 4) return xkskin::entry(skins_, "icon");
+    if (iconType_ == 3) return xkskin::entry(skins_, isEnabled() ? "icon_ACTIVE" : "icon_INACTIVE");
+    return xkskin::entry(skins_, "icon" + T);
+}
+
+std::string XKButtonCell::checkBoxStateSuffix() const {
+    return state() == ui::CellState::On      ? "_ON"
+           : state() == ui::CellState::Mixed ? "_INDETERMINATE"
+           : skinIDRuleType_ == 1            ? ""
+                                             : "_OFF";
+}
+
 void XKButtonCell::drawThreePart(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view,
                                  const std::string& S) {
     const bool on = state() == ui::CellState::On;
@@ -287,15 +327,7 @@ void XKButtonCell::drawIconAndTitle(gfx::GraphicsContext& ctx, const gfx::Rect& 
     const gfx::Size ts = text.empty() ? gfx::Size{} : gfx::textMeasurer().measure(text, attrs);
     const double tw = ts.width, th = ts.height;
 
-    gfx::ImagePtr icon;
-    if (iconKey_) {
-        if (iconType_ == 4)
-            icon = xkskin::entry(skins_, "icon");
-        else if (iconType_ == 3)
-            icon = xkskin::entry(skins_, isEnabled() ? "icon_ACTIVE" : "icon_INACTIVE");
-        else
-            icon = xkskin::entry(skins_, "icon" + T);
-    }
+    gfx::ImagePtr icon = iconImage(T);
     const double iw = icon ? icon->size().width : 0, ih = icon ? icon->size().height : 0;
     gfx::Point iconAt{-1000, -1000}, titleAt{-1000, -1000};
     const int p = int(imagePosition());
@@ -333,11 +365,7 @@ void XKButtonCell::drawIconAndTitle(gfx::GraphicsContext& ctx, const gfx::Rect& 
 void XKButtonCell::drawCheckBox(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view,
                                 const std::string& S) {
     const bool flipped = view.isFlipped();
-    std::string stateSuffix = state() == ui::CellState::On      ? "_ON"
-                              : state() == ui::CellState::Mixed ? "_INDETERMINATE"
-                              : skinIDRuleType_ == 1            ? ""
-                                                                : "_OFF";
-    gfx::ImagePtr image = xkskin::entry(skins_, stateSuffix + S);
+    gfx::ImagePtr image = xkskin::entry(skins_, checkBoxStateSuffix() + S);
     if (!image) return;
     ctx.compositeToPoint(image, {frame.origin.x, XKCenteredY(frame, image->size().height, flipped)},
                          gfx::CompositeOp::SourceOver);

@@ -8,10 +8,6 @@
 
 namespace xkcontrols {
 
-// Where the last user-perceived character of a UTF-8 text starts: the last grapheme cluster as
-// pango segments it, the last code point where the text is no valid UTF-8. 0 for an empty text.
-std::size_t lastCharacterStart(const std::string& text);
-
 // text when it fits width; otherwise as many of its leading characters as fit in front of
 // "...", or an empty text when not even "..." alone fits; none for width 0.
 std::optional<std::string> cutString(const std::string& text, double width, const gfx::TextAttributes& attrs);

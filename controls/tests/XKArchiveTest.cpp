@@ -36,7 +36,8 @@ protected:
 };
 
 TEST_F(ArchiveTest, ButtonKeepsItsPlatformPartAndSkinKey) {
-    auto b = core::make<XKButton>(gfx::Rect{12.5, 30, 80, 24});
+    // Wide enough for its title: a title that does not fit would widen the copy as it loads.
+    auto b = core::make<XKButton>(gfx::Rect{12.5, 30, 130, 24});
     b->setSkinKey("ZOR_IDC_PUSH_BTN");
     b->setTitle("Start & <stop>");
     b->setEnabled(false);
@@ -62,7 +63,7 @@ TEST_F(ArchiveTest, ButtonKeepsItsPlatformPartAndSkinKey) {
 }
 
 TEST_F(ArchiveTest, ButtonWithoutKeyWritesNoExtraValue) {
-    auto b = core::make<XKButton>(gfx::Rect{0, 0, 40, 20});
+    auto b = core::make<XKButton>(gfx::Rect{0, 0, 80, 20});
     const std::string xml = ui::Coder::interfaceDescription(*b, "view", "it");
     EXPECT_EQ(xml.find("<extra"), std::string::npos) << xml;
     auto copy = roundTrip(*b);

@@ -8,6 +8,7 @@
 #include "ui/Button.h"
 #include "ui/ProgressIndicator.h"
 #include "ui/TextField.h"
+#include "ui/TextFit.h"
 
 namespace {
 constexpr const char* kComponentBundle = "XKProgress2Dialog";
@@ -79,30 +80,37 @@ void XKProgress2DlgController::setWindowTitle(const std::string& title) {
 
 void XKProgress2DlgController::setCancelButtonTitle(const std::string& title) {
     if (cancelButton_) cancelButton_->setTitle(title);
+    fitTexts();
 }
 
 void XKProgress2DlgController::setOptionButtonTitle(const std::string& title) {
     if (optionButton_) optionButton_->setTitle(title);
+    fitTexts();
 }
 
 void XKProgress2DlgController::setHelpButtonTitle(const std::string& title) {
     if (helpButton_) helpButton_->setTitle(title);
+    fitTexts();
 }
 
 void XKProgress2DlgController::setMessage1(const std::string& text) {
     if (message1TField_) message1TField_->setStringValue(text);
+    fitTexts();
 }
 
 void XKProgress2DlgController::setMessage2(const std::string& text) {
     if (message2TField_) message2TField_->setStringValue(text);
+    fitTexts();
 }
 
 void XKProgress2DlgController::setMessage3(const std::string& text) {
     if (progressTField_) progressTField_->setStringValue(text);
+    fitTexts();
 }
 
 void XKProgress2DlgController::setDisconnectCameraCheckBoxTitle(const std::string& title) {
     if (disconnectCameraCheckBox_) disconnectCameraCheckBox_->setTitle(title);
+    fitTexts();
 }
 
 void XKProgress2DlgController::setDisconnectCameraCheckBoxState(bool on) {
@@ -132,12 +140,20 @@ void XKProgress2DlgController::setDoubleValue(double value) {
 
 void XKProgress2DlgController::setPastTimeFieldString(const std::string& text) {
     if (pastTimeField_) pastTimeField_->setStringValue(text);
+    fitTexts();
 }
 
 void XKProgress2DlgController::setEnabledCancelButton(bool enabled) {
     if (!cancelButton_) return;
     cancelButton_->setEnabled(enabled);
     cancelButton_->display();
+}
+
+// A text set after loading gets room as the description's own texts did: the dialog grows
+// downwards where a message needs more lines, and nothing moves where it fits.
+void XKProgress2DlgController::fitTexts() {
+    auto w = isWindowLoaded() ? window() : nullptr;
+    if (auto content = w ? w->contentView() : nullptr) ui::fitTextsToFrames(*content);
 }
 
 bool XKProgress2DlgController::disconnectCamera() const {
@@ -242,14 +258,14 @@ void XKProgress2DlgController::setExpandMessage1(const std::string& line1, const
     const gfx::Rect field = message1TField_->frame();
     auto w = window();
     message1TField_->setStringValue(line1);
-    const double textWidth =
-        gfx::textMeasurer().measure(line1, gfx::TextAttributes(message1TField_->font())).width;
+    const double textWidth = message1TField_->cell()->titleSizeForWidth(0).width;
     if (w && textWidth + kMessagePadding > field.width()) {
         const gfx::Rect frame = w->frame();
         const double width = std::max(textWidth + kMessagePadding + frame.width() - field.width(), 0.0);
         w->setFrame({0, 0, width, frame.height()}, false);
     }
     message1TField_->setStringValue(both);
+    fitTexts();
 }
 
 void XKProgress2DlgController::expandMessage1(bool expand) {

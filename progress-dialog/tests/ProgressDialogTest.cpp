@@ -324,6 +324,39 @@ TEST_F(ProgressTest, TallFirstMessageStandsBesideTheBarAndNeverGetsANegativeWidt
     EXPECT_GE(now.width(), 0);
 }
 
+// Texts set while the dialog shows get the room their lines need: the two-line first message and
+// the two-line time line fit as the description lays them out; a first message that wraps onto a
+// third line makes the dialog grow downwards and moves the rows below it with it.
+TEST_F(ProgressTest, MessagesGetTheRoomTheirLinesNeedAndTheRowsBelowMoveDown) {
+    session = dialog->showProgressWithCancel();
+    auto w = dialog->window();
+    const gfx::Rect before = w->frame();
+    const auto frames = [&] {
+        return std::vector<gfx::Rect>{dialog->message1TField()->frame(), dialog->message2TField()->frame(),
+                                      dialog->progressBar()->frame(), dialog->progressTField()->frame(),
+                                      dialog->pastTimeField()->frame(), dialog->cancelButton()->superview()->frame()};
+    };
+    const std::vector<gfx::Rect> laidOut = frames();
+    dialog->setMessage1("Sending the firmware to the camera...\nDo not disconnect the camera or switch it off.");
+    dialog->setMessage3("42%");
+    dialog->setPastTimeFieldString("Elapsed time: 01:02:05\nAbout 85 min left");
+    EXPECT_EQ(w->frame(), before);
+    EXPECT_EQ(frames(), laidOut);
+    EXPECT_FALSE(dialog->pastTimeField()->frame().intersects(dialog->progressTField()->frame()))
+        << "the time line stands clear of the percentage";
+
+    // 61 characters a line at 396 points: the first line takes two.
+    dialog->setMessage1(std::string(100, 'x') + "\nDo not disconnect the camera or switch it off.");
+    const double grown = 49 - 36;
+    EXPECT_EQ(w->frame(), (gfx::Rect{before.x(), before.y() - grown, before.width(), before.height() + grown}));
+    std::vector<gfx::Rect> expected = laidOut;
+    expected[0] = {laidOut[0].x(), laidOut[0].y(), laidOut[0].width(), 49};
+    EXPECT_EQ(frames(), expected) << "the rows below keep their places above the bottom, and the gaps between them";
+    // The same texts again change nothing.
+    dialog->setMessage1(dialog->message1TField()->stringValue());
+    EXPECT_EQ(w->frame().height(), before.height() + grown);
+}
+
 TEST_F(ProgressTest, TheDescriptionIsTranslated) {
     auto localizer = XKLocalize::getLocalizeObject();
     EXPECT_EQ(dialog->cancelButton()->title(), localizer->getLocalizedString("IDFS_CANCEL"));

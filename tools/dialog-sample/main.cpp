@@ -13,6 +13,7 @@
 #include "XKUtilitiesDialog/XKUtilitiesDialog.h"
 #include "controls/XKButton.h"
 #include "core/Bundle.h"
+#include "core/Format.h"
 #include "core/ReleasePool.h"
 #include "core/RunLoop.h"
 #include "core/Timer.h"
@@ -84,13 +85,21 @@ const std::map<std::string, ProgressVariant>& progressVariants() {
              return d.showProgressSimple();
          }},
         {"progress-download", [](auto& d) {
-             d.setMessage1("Downloading the firmware");
-             d.setMessage2("Camera body 1.10");
-             d.setMessage3("18.2 of 48.0 MB");
-             d.setPastTimeFieldString("Elapsed time 0:42   About 1 min left");
-             d.setMaxValue(48.0);
-             d.setDoubleValue(18.2);
+             // As the update shows it: the two-line message, the share, and the two-line time line.
+             auto l = XKLocalize::getLocalizeObject();
+             d.setMessage1(l->getLocalizedString("IDFS_MSG_FIRMUP_PRG_TRANSCAM"));
+             d.setMessage3("38%");
+             d.setPastTimeFieldString(l->getLocalizedString("IDFS_ELAPSE_TIME") + ": 00:00:42\n" +
+                                      core::format(l->getLocalizedStringWithReplaceEscape("IDFS_REMAINING_TIME"),
+                                                   {core::Value("1" + l->getLocalizedString("IDFS_UNIT_MIN"))}));
+             d.setMaxValue(100.0);
+             d.setDoubleValue(38.0);
              return d.showProgressWithCancel();
+         }},
+        {"progress-transfer", [](auto& d) {
+             d.setMessage1(XKLocalize::getLocalizeObject()->getLocalizedString("IDFS_MSG_FIRMUP_PRG_TRANSCAM"));
+             d.setIndeterminate(true);
+             return d.showProgressSimple();
          }},
         {"progress-all", [](auto& d) {
              d.setMessage1("Sending the firmware to the camera");

@@ -10,7 +10,6 @@
 // other alert is dismissed and ends the run with its text. The run succeeds only when the camera
 // simulator's log (--camera-log) says that the camera accepted the image for installation.
 
-#include <cairo.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -74,37 +73,10 @@ gfx::Point centreInWindow(const ui::View& view, const gfx::Rect& local) {
     return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
 }
 
-cairo_surface_t* surfaceOf(const ui::Window& w) {
-    return cairo_image_surface_create_for_data(const_cast<unsigned char*>(w.pixels()), CAIRO_FORMAT_ARGB32,
-                                               w.pixelWidth(), w.pixelHeight(), w.stride());
-}
-
-// The window as it is on the screen: its backing store with the menu strip, a child window of its
-// own, drawn over the top.
+// The window as it is on the screen, its menu strip included.
 bool writeScreenshot(ui::Window& window, const std::string& path) {
     window.display();
-    if (!window.pixels()) return false;
-    cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, window.pixelWidth(), window.pixelHeight());
-    cairo_t* cr = cairo_create(shot);
-    cairo_surface_t* own = surfaceOf(window);
-    cairo_set_source_surface(cr, own, 0, 0);
-    cairo_paint(cr);
-    cairo_surface_destroy(own);
-    if (auto strip = ui::Application::shared().menuStripWindow(); strip && strip->isVisible()) {
-        strip->display();
-        if (strip->pixels()) {
-            const double scale = window.frame().width() > 0 ? window.pixelWidth() / window.frame().width() : 1;
-            cairo_surface_t* top = surfaceOf(*strip);
-            cairo_set_source_surface(cr, top, (strip->frame().x() - window.frame().x()) * scale,
-                                     (window.frame().maxY() - strip->frame().maxY()) * scale);
-            cairo_paint(cr);
-            cairo_surface_destroy(top);
-        }
-    }
-    cairo_destroy(cr);
-    const bool ok = cairo_surface_write_to_png(shot, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(shot);
-    return ok;
+    return window.writePNG(path);
 }
 
 class Pilot {

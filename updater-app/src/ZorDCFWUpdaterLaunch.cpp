@@ -26,10 +26,7 @@ std::shared_ptr<ZorDCFWUpdaterAppController> ZorDCFWUpdaterLaunch() {
     if (!menu.ok) std::cerr << "zordc-fwupdater: " << menu.error << "\n";
 
     delegate->applicationWillFinishLaunching();
-    if (delegate->mainMenu()) {
-        app.setMainMenu(delegate->mainMenu());
-        app.setShowsMenuStrip(true);
-    }
+    if (delegate->mainMenu()) app.setMainMenu(delegate->mainMenu());
     delegate->applicationDidFinishLaunching();
     return delegate;
 }

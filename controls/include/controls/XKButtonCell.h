@@ -66,6 +66,9 @@ public:
     // The skin's highlight colour while the platform would use its "alternate" colour, else grey.
     std::optional<gfx::Color> highlightColorWithFrame(const gfx::Rect& frame, ui::View& view) const override;
     void drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view) override;
+    // Where the skinned drawing puts the title: 10 points in from both edges of a plate (beside
+    // its icon), right of a check box's picture; nowhere for buttons that show a picture alone.
+    gfx::Rect titleRectForBounds(const gfx::Rect& frame) const override;
 
     // The mouse-state suffix the drawing uses now: "_DISABLE", "_PUSHED", "_HOVER" or "_NORMAL".
     std::string mouseStateSuffix(const ui::View* controlView) const;
@@ -77,6 +80,10 @@ public:
 private:
     void setInitialValues();
     std::string toggleSuffix() const;
+    // The check box's state part of its picture identifiers.
+    std::string checkBoxStateSuffix() const;
+    bool showsPictureOnly() const;
+    gfx::ImagePtr iconImage(const std::string& state) const;
     void loadSkinKeyImages(XKSkinTable& table, const XKSkinInfo* info) const;
     void loadIconImages(XKSkinTable& table, const XKSkinInfo* info) const;
     void drawThreePart(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);

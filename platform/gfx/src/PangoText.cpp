@@ -403,12 +403,25 @@ void showText(cairo_t* cr, std::string_view text, const TextAttributes& attribut
 
 }  // namespace detail
 
-std::size_t missingGlyphs(std::string_view text, const TextAttributes& attributes) {
-    if (text.empty()) return 0;
+TextLayoutFacts pangoLayoutFacts(std::string_view text, const TextAttributes& attributes, double width) {
+    TextLayoutFacts facts;
+    if (text.empty()) return facts;
     FontCacheScope fonts;
     LayoutCache& cache = LayoutCache::forThisThread();
-    return std::size_t(pango_layout_get_unknown_glyphs_count(
-        cache.find(cache.measuringContext(), text, attributes, -1).layout));
+    const LayoutCache::Laid laid = cache.find(cache.measuringContext(), text, attributes, width);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(laid.layout, &ink, &logical);
+    facts.logical = {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
+    facts.ink = {double(ink.x - logical.x) / PANGO_SCALE, double(ink.y - logical.y) / PANGO_SCALE,
+                 double(ink.width) / PANGO_SCALE, double(ink.height) / PANGO_SCALE};
+    facts.lines = pango_layout_get_line_count(laid.layout);
+    facts.ellipsized = pango_layout_is_ellipsized(laid.layout);
+    facts.unknownGlyphs = pango_layout_get_unknown_glyphs_count(laid.layout);
+    return facts;
+}
+
+std::size_t missingGlyphs(std::string_view text, const TextAttributes& attributes) {
+    return std::size_t(pangoLayoutFacts(text, attributes, -1).unknownGlyphs);
 }
 
 void noteTextOrigin(std::string_view text, std::string_view origin) { GlyphReport::shared().note(text, origin); }

@@ -338,3 +338,63 @@ TEST(Text, EachThreadKeepsItsOwnLayouts) {
 
 }  // namespace
 }  // namespace gfx
+
+namespace gfx {
+namespace {
+
+// Shortening counts whole characters: a letter with its combining accent stays together, and
+// the head is the longest that fits in front of the ellipsis.
+TEST(TextTruncation, KeepsTheLongestHeadOfWholeCharactersThatFits) {
+    auto previous = setTextMeasurer(std::make_shared<FixedTextMeasurer>());  // a character is 5 wide at 10
+    const TextAttributes a{Font::systemFont(10)};
+    struct Case {
+        const char* name;
+        std::string text;
+        double width;
+        std::string ellipsis, expected;
+    };
+    const std::string eAcute = "e\xCC\x81";  // e and a combining acute: one character, two code points
+    const std::vector<Case> cases = {
+        {"fits", "Camera", 30, "...", "Camera"},
+        {"shortened", "Camera body", 40, "...", "Camer..."},
+        {"exactly", "Camera body", 55, "...", "Camera body"},
+        {"the default ellipsis", "Camera body", 40, "\xE2\x80\xA6", "Camera \xE2\x80\xA6"},
+        {"only the ellipsis", "Camera body", 15, "...", "..."},
+        {"not even the ellipsis", "Camera body", 10, "...", ""},
+        {"a cluster stays whole", "Cam" + eAcute + eAcute + "ra", 40, "...", "Cam" + eAcute + "..."},
+        // Room for "Came..." but not for "Cam" with its accented e: the accent is never dropped.
+        {"never part of a cluster", "Cam" + eAcute + eAcute + "ra", 35, "...", "Cam..."},
+        {"no valid UTF-8", "Cam\xFF\xFEra body", 40, "...", "Cam\xFF\xFE..."},
+        {"empty", "", 10, "...", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(truncateTail(c.text, c.width, a, c.ellipsis), c.expected) << c.name;
+    EXPECT_EQ(lastCharacterStart("ab" + eAcute), 2u);
+    EXPECT_EQ(lastCharacterStart(""), 0u);
+    setTextMeasurer(previous);
+}
+
+// What pango reports of a laid-out text: lines, wrapping, shortening and characters without a glyph.
+TEST(TextLayoutFacts, CountLinesEllipsisAndMissingGlyphs) {
+    TextAttributes a{Font::systemFont(13)};
+    const TextLayoutFacts one = pangoLayoutFacts("Update", a, -1);
+    EXPECT_EQ(one.lines, 1);
+    EXPECT_FALSE(one.ellipsized);
+    EXPECT_EQ(one.unknownGlyphs, 0);
+    EXPECT_GT(one.ink.width(), 0);
+    EXPECT_LE(one.ink.maxX(), one.logical.width + 1);
+    EXPECT_EQ(pangoLayoutFacts("First\nSecond", a, -1).lines, 2);
+    a.lineBreak = LineBreakMode::WordWrap;
+    EXPECT_GE(pangoLayoutFacts("Update the firmware of the camera", a, 60).lines, 3);
+    a.lineBreak = LineBreakMode::TruncateTail;
+    const TextLayoutFacts cut = pangoLayoutFacts("Update the firmware of the camera", a, 60);
+    EXPECT_TRUE(cut.ellipsized);
+    EXPECT_LE(cut.logical.width, 60.5);
+    a.lineBreak = LineBreakMode::Clip;
+    // U+E000 is a private-use character that no font of ours has.
+    EXPECT_EQ(pangoLayoutFacts("a\xEE\x80\x80z\xEE\x80\x81", a, -1).unknownGlyphs, 2);
+    EXPECT_EQ(pangoLayoutFacts("", a, -1).lines, 0);
+}
+
+}  // namespace
+}  // namespace gfx

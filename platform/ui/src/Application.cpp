@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include "core/NotificationCenter.h"
 #include "core/ReleasePool.h"
 #include "ui/Backend.h"
-#include "gfx/GraphicsContext.h"
 #include "ui/Menu.h"
 #include "ui/Window.h"
 
@@ -220,10 +218,8 @@ void Application::addWindow(const std::shared_ptr<Window>& w) { windows_.push_ba
 void Application::removeWindow(Window* w) {
     std::erase_if(windows_, [&](const auto& p) { auto s = p.lock(); return !s || s.get() == w; });
     std::erase_if(order_, [&](const auto& p) { auto s = p.lock(); return !s || s.get() == w; });
-    bool wasKey = key_ == w;
-    if (wasKey) key_ = nullptr;
+    if (key_ == w) key_ = nullptr;
     if (main_ == w) main_ = nullptr;
-    if (wasKey) updateMenuStrip();
 }
 
 std::shared_ptr<Window> Application::windowWithNumber(int number) const {
@@ -271,7 +267,6 @@ void Application::orderWindowOut(Window* w) {
                 setKeyWindow(it->get());
                 break;
             }
-        if (!key_) updateMenuStrip();
     }
     if (main_ == w) main_ = nullptr;
 }
@@ -282,7 +277,6 @@ void Application::setKeyWindow(Window* w) {
     key_ = w;
     if (old) old->resignKeyWindow();
     if (w) w->becomeKeyWindow();
-    updateMenuStrip();
 }
 
 void Application::setMainWindow(Window* w) { main_ = w; }
@@ -369,98 +363,8 @@ bool Application::windowAcceptsInput(const Window* w) const {
 
 void Application::setMainMenu(const std::shared_ptr<Menu>& m) {
     mainMenu_ = m;
-    updateMenuStrip();
-}
-
-namespace {
-// The main menu's top-level titles in a row; a press opens that item's submenu below it.
-class MenuStripView : public View {
-public:
-    using View::View;
-    bool isFlipped() const override { return true; }
-    gfx::Rect titleRect(int i) const {
-        auto menu = Application::shared().mainMenu();
-        if (!menu) return {};
-        gfx::TextAttributes a;
-        a.font = menu->font();
-        double x = 6;
-        for (int k = 0; k < menu->numberOfItems(); ++k) {
-            double w = std::ceil(gfx::textMeasurer().measure(menu->itemAtIndex(k)->title(), a).width) + 16;
-            if (k == i) return {x, 0, w, bounds().height()};
-            x += w;
-        }
-        return {};
-    }
-    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) override {
-        ctx.setFillColor(gfx::Color::calibratedRGB(0.96, 0.96, 0.96));
-        ctx.fillRect(bounds());
-        ctx.setFillColor(gfx::Color::calibratedRGB(0.75, 0.75, 0.75));
-        ctx.fillRect({0, bounds().height() - 1, bounds().width(), 1});
-        auto menu = Application::shared().mainMenu();
-        if (!menu) return;
-        gfx::TextAttributes a;
-        a.font = menu->font();
-        for (int i = 0; i < menu->numberOfItems(); ++i) {
-            gfx::Rect r = titleRect(i);
-            if (i == open_) {
-                ctx.setFillColor(gfx::Color::calibratedRGB(0.22, 0.46, 0.84));
-                ctx.fillRect(r);
-                a.color = gfx::Color::white();
-            } else {
-                a.color = gfx::Color::black();
-            }
-            ctx.drawString(menu->itemAtIndex(i)->title(), {r.x() + 8, 3}, a);
-        }
-    }
-    void mouseDown(Event& e) override {
-        auto menu = Application::shared().mainMenu();
-        if (!menu) return;
-        auto self = sharedAs<View>();
-        gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
-        for (int i = 0; i < menu->numberOfItems(); ++i) {
-            gfx::Rect r = titleRect(i);
-            auto item = menu->itemAtIndex(i);
-            if (!r.containsPoint(p, true) || !item->submenu()) continue;
-            open_ = i;
-            display();
-            auto chosen = item->submenu()->popUpMenu(nullptr, {r.x(), r.maxY()}, *this, &e);
-            open_ = -1;
-            setNeedsDisplay(true);
-            if (chosen) {
-                auto sub = chosen->menu();
-                if (sub) sub->performActionForItemAtIndex(sub->indexOfItem(chosen.get()));
-            }
-            return;
-        }
-    }
-
-private:
-    int open_ = -1;
-};
-}  // namespace
-
-void Application::setShowsMenuStrip(bool b) {
-    showsStrip_ = b;
-    updateMenuStrip();
-}
-
-void Application::updateMenuStrip() {
-    Window* host = key_;
-    bool want = showsStrip_ && mainMenu_ && host && (host->styleMask() & style::Titled) && host != strip_.get();
-    if (strip_ && (!want || strip_->parentWindow() != host)) {
-        strip_->orderOut();
-        if (auto p = strip_->parentWindow()) p->removeChildWindow(strip_.get());
-        core::autorelease(std::shared_ptr<core::Object>(strip_));
-        strip_.reset();
-    }
-    if (!want || strip_) return;
-    gfx::Rect f = host->frame();
-    gfx::Rect r{f.x(), f.maxY() - kMenuStripHeight, f.width(), kMenuStripHeight};
-    strip_ = core::make<Window>(r, style::Borderless);
-    if (!strip_) return;
-    strip_->setContentView(core::make<MenuStripView>(gfx::Rect{0, 0, r.width(), r.height()}));
-    host->addChildWindow(strip_);
-    strip_->orderFront();
+    // Windows that show the menu as a strip make room for it, or give that room back.
+    for (auto& w : windows()) w->mainMenuDidChange();
 }
 
 bool Application::performMenuKeyEquivalent(Event& e) {

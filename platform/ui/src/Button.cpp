@@ -118,31 +118,38 @@ void ButtonCell::drawInteriorWithFrame(gfx::GraphicsContext& ctx, const gfx::Rec
             if (state() == CellState::On) ctx.fillRect(mark.inset(3, 3));
             else if (state() == CellState::Mixed) ctx.fillRect({mark.x() + 3, mark.midY() - 1, 8, 2});
         }
-        r = {mark.maxX() + 4, r.y(), std::max(0.0, r.maxX() - mark.maxX() - 4), r.height()};
-        if (text.empty()) return;
         auto attrs = titleAttributes();
         attrs.alignment = gfx::TextAlignment::Left;
-        gfx::Size ts = gfx::textMeasurer().measure(text, attrs);
-        ctx.drawStringInRect(text, {r.x(), r.y() + (r.height() - ts.height) / 2, r.width(), ts.height}, attrs);
+        drawTitleInRect(ctx, text, titleRectForBounds(frame), attrs);
         return;
     }
-    gfx::ImagePtr img = (state() == CellState::On && alternateImage_) ? alternateImage_ : image();
-    double textLeft = r.x() + 4;
+    gfx::ImagePtr img = shownImage();
     if (img && imagePosition() != ImagePosition::NoImage) {
         gfx::Size is = img->size();
         double ix = imagePosition() == ImagePosition::ImageLeft ? r.x() + 4 : r.x() + (r.width() - is.width) / 2;
         double iy = r.y() + (r.height() - is.height) / 2;
         ctx.compositeToPoint(img, {ix, view.isFlipped() ? iy + is.height : iy}, gfx::CompositeOp::SourceOver);
         if (imagePosition() == ImagePosition::ImageOnly) return;
-        if (imagePosition() == ImagePosition::ImageLeft) textLeft = ix + is.width + 4;
     }
-    if (text.empty()) return;
-    auto attrs = titleAttributes();
-    gfx::Size ts = gfx::textMeasurer().measure(text, attrs);
-    gfx::Rect tr{textLeft, r.y() + (r.height() - ts.height) / 2, std::max(0.0, r.maxX() - 4 - textLeft), ts.height};
-    gfx::GraphicsStateSaver saver(ctx);
-    ctx.clipToRect(frame);
-    ctx.drawStringInRect(text, tr, attrs);
+    drawTitleInRect(ctx, text, titleRectForBounds(frame), titleAttributes());
+}
+
+gfx::ImagePtr ButtonCell::shownImage() const {
+    return (state() == CellState::On && alternateImage_) ? alternateImage_ : image();
+}
+
+gfx::Rect ButtonCell::titleRectForBounds(const gfx::Rect& frame) const {
+    if (kind_ == ButtonType::Switch || kind_ == ButtonType::Radio) {
+        // Right of the 14-point mark, which stands 2 points in.
+        const double left = frame.x() + 2 + 14 + 4;
+        return {left, frame.y(), std::max(0.0, frame.maxX() - left), frame.height()};
+    }
+    double textLeft = frame.x() + 4;
+    if (gfx::ImagePtr img = shownImage(); img && imagePosition() != ImagePosition::NoImage) {
+        if (imagePosition() == ImagePosition::ImageOnly) return {frame.x(), frame.y(), 0, 0};
+        if (imagePosition() == ImagePosition::ImageLeft) textLeft = frame.x() + 4 + img->size().width + 4;
+    }
+    return {textLeft, frame.y(), std::max(0.0, frame.maxX() - 4 - textLeft), frame.height()};
 }
 
 bool ButtonCell::trackMouse(Event& e, const gfx::Rect& frame, View& view, bool untilMouseUp) {

@@ -15,11 +15,24 @@
 
 namespace ui {
 
+namespace {
+// The names a description gives the line-break modes, in the toolkit's numbering.
+constexpr const char* kLineBreakNames[] = {"wordWrap", "charWrap", "clip", "truncateHead", "truncateTail",
+                                           "truncateMiddle"};
+
+gfx::LineBreakMode lineBreakModeNamed(const std::string& name, gfx::LineBreakMode fallback) {
+    if (name == "wrap") return gfx::LineBreakMode::WordWrap;
+    for (int i = 0; i < 6; ++i)
+        if (name == kLineBreakNames[i] || name == std::to_string(i)) return gfx::LineBreakMode(i);
+    return fallback;
+}
+}  // namespace
+
 Cell::Cell(const Cell& o)
     : core::Object(), MouseTrackingTarget(), value_(o.value_), type_(o.type_), state_(o.state_),
       allowsMixed_(o.allowsMixed_), enabled_(o.enabled_), highlighted_(o.highlighted_),
       bordered_(o.bordered_), bezeled_(o.bezeled_), editable_(o.editable_),
-      selectable_(o.selectable_), scrollable_(o.scrollable_), wraps_(o.wraps_),
+      selectable_(o.selectable_), scrollable_(o.scrollable_), lineBreak_(o.lineBreak_),
       continuous_(o.continuous_), showsBorderOnlyInside_(o.showsBorderOnlyInside_),
       alignment_(o.alignment_), font_(o.font_), image_(o.image_),
       imagePosition_(o.imagePosition_), controlSize_(o.controlSize_), tag_(o.tag_),
@@ -48,6 +61,7 @@ bool Cell::initWithCoder(Coder& c) {
                           c.has("fontSize") ? c.real("fontSize") : font_.size()));
     if (c.has("keyEquivalent")) setKeyEquivalent(c.string("keyEquivalent"));
     if (c.has("image")) setImage(c.image("image"));
+    if (c.has("lineBreakMode")) setLineBreakMode(lineBreakModeNamed(c.string("lineBreakMode"), lineBreak_));
     return true;
 }
 
@@ -133,7 +147,7 @@ gfx::TextAttributes Cell::titleAttributes() const {
     a.font = font_;
     a.color = textColor();
     a.alignment = alignment_;
-    a.lineBreak = wraps_ ? gfx::LineBreakMode::WordWrap : gfx::LineBreakMode::Clip;
+    a.lineBreak = lineBreak_;
     return a;
 }
 
@@ -162,6 +176,57 @@ gfx::Size Cell::cellSize() const {
     return {std::ceil(s.width + pad), std::ceil(s.height + 4)};
 }
 
+gfx::Size Cell::titleSizeForWidth(double width) const {
+    if (type_ == CellType::Image) return {};
+    const std::string text = stringValue();
+    if (text.empty()) return {};
+    const auto attrs = titleAttributes();
+    if (width <= 0) return gfx::textMeasurer().measure(text, attrs);
+    if (wraps()) return gfx::textMeasurer().measureInWidth(text, attrs, width);
+    gfx::Size one = gfx::textMeasurer().measure(text, attrs);
+    if (lineBreak_ != gfx::LineBreakMode::Clip) one.width = std::min(one.width, width);
+    return one;
+}
+
+gfx::Size Cell::cellSizeForBounds(const gfx::Rect& bounds) const {
+    const gfx::Rect title = titleRectForBounds(bounds);
+    const gfx::Size text = titleSizeForWidth(title.width());
+    if (text.width <= 0 && text.height <= 0) return bounds.size;
+    // What the frame gives beyond the title rectangle stays around the text.
+    const double extraW = bounds.width() - title.width(), extraH = bounds.height() - title.height();
+    const double width = wraps() ? bounds.width() : std::ceil(text.width + extraW - 1e-6);
+    return {width, std::ceil(text.height + extraH - 1e-6)};
+}
+
+void Cell::drawTitleInRect(gfx::GraphicsContext& ctx, const std::string& text, const gfx::Rect& r,
+                           const gfx::TextAttributes& given) const {
+    if (text.empty() || r.isEmpty()) return;
+    gfx::TextAttributes attrs = given;
+    std::string shown = text;
+    if (attrs.lineBreak == gfx::LineBreakMode::TruncateTail) {
+        // Each line of the title is shortened on its own; what shows then fits and is drawn whole.
+        shown.clear();
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t end = text.find('\n', start);
+            const std::string_view line = std::string_view(text).substr(start, end == std::string::npos ? end : end - start);
+            shown += gfx::truncateTail(line, r.width(), attrs);
+            if (end == std::string::npos) break;
+            shown += '\n';
+            start = end + 1;
+        }
+        attrs.lineBreak = gfx::LineBreakMode::Clip;
+    }
+    // A wrapping title is as tall as its text laid out in the rectangle's width, wrapped lines
+    // included.
+    const bool wrapping = attrs.lineBreak == gfx::LineBreakMode::WordWrap || attrs.lineBreak == gfx::LineBreakMode::CharWrap;
+    const gfx::Size ts = wrapping ? gfx::textMeasurer().measureInWidth(shown, attrs, r.width())
+                                  : gfx::textMeasurer().measure(shown, attrs);
+    gfx::GraphicsStateSaver saver(ctx);
+    ctx.clipToRect(r);
+    ctx.drawStringInRect(shown, {r.x(), r.y() + (r.height() - ts.height) / 2, r.width(), ts.height}, attrs);
+}
+
 // The plain look: a grey frame when bordered, a sunken white field when bezeled.
 void Cell::drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, View& view) {
     if (frame.isEmpty()) return;
@@ -188,16 +253,7 @@ void Cell::drawInteriorWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& fra
         }
         return;
     }
-    std::string text = stringValue();
-    if (text.empty()) return;
-    auto attrs = titleAttributes();
-    // A wrapping cell is as tall as its text laid out in the cell's width, lines it wraps included.
-    gfx::Size ts = wraps_ ? gfx::textMeasurer().measureInWidth(text, attrs, r.width())
-                          : gfx::textMeasurer().measure(text, attrs);
-    gfx::GraphicsStateSaver saver(ctx);
-    ctx.clipToRect(r);
-    double y = view.isFlipped() ? r.y() + (r.height() - ts.height) / 2 : r.y() + (r.height() - ts.height) / 2;
-    ctx.drawStringInRect(text, {r.x(), y, r.width(), ts.height}, attrs);
+    drawTitleInRect(ctx, stringValue(), titleRectForBounds(frame), titleAttributes());
 }
 
 // --- tracking ------------------------------------------------------------------------------------
@@ -298,6 +354,7 @@ void Cell::encodeWithCoder(Coder& c) const {
     c.encodeString("fontName", font_.family());
     c.encodeReal("fontSize", font_.size());
     if (!keyEquivalent_.empty()) c.encodeString("keyEquivalent", keyEquivalent_);
+    if (lineBreak_ != gfx::LineBreakMode::Clip) c.encodeString("lineBreakMode", kLineBreakNames[int(lineBreak_)]);
 }
 
 std::optional<gfx::Color> Cell::highlightColorWithFrame(const gfx::Rect&, View& controlView) const {

@@ -16,6 +16,7 @@
 #include "ui/TabView.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
+#include "ui/TextFit.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -59,6 +60,14 @@ public:
             if (!applyAction(p)) return failed();
         for (auto& obj : made_) awake(obj);
         if (owner_) awake(owner_);
+        // The owner has translated the texts by now: hold them in their frames.
+        for (auto& obj : topLevel_) {
+            if (auto w = std::dynamic_pointer_cast<Window>(obj)) {
+                if (auto content = w->contentView()) fitTextsToFrames(*content);
+            } else if (auto v = std::dynamic_pointer_cast<View>(obj)) {
+                fitTextsToFrames(*v);
+            }
+        }
         for (auto& w : visibleWindows_) w->orderFront();
         result.ok = true;
         result.topLevelObjects = topLevel_;

@@ -37,6 +37,8 @@ TableColumn::TableColumn(std::string identifier)
       data_(std::make_shared<TextFieldCell>()) {
     data_->setEditable(false);
     data_->setBezeled(false);
+    // A value wider than its column ends in an ellipsis rather than in half a character.
+    data_->setLineBreakMode(gfx::LineBreakMode::TruncateTail);
     if (auto tf = std::dynamic_pointer_cast<TextFieldCell>(data_)) tf->setDrawsBackground(false);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include "MenuStripView.h"
 #include "WindowBacking.h"
 #include "core/NotificationCenter.h"
 #include "core/ReleasePool.h"
@@ -51,6 +52,7 @@ Window::Window(gfx::Rect contentRect, unsigned styleMask, BackingStore backing, 
 Window::~Window() {
     if (toolTipTimer_) toolTipTimer_->invalidate();
     if (contentView_) contentView_->setWindowRecursively(nullptr);
+    if (strip_) strip_->setWindowRecursively(nullptr);
     if (fieldEditor_) fieldEditor_->setWindowRecursively(nullptr);
     for (auto& c : children_) c->parent_ = nullptr;
     Application::shared().removeWindow(this);
@@ -88,6 +90,7 @@ bool Window::initWithCoder(Coder& c) {
     if (c.has("opaque")) setOpaque(c.boolean("opaque"));
     if (c.has("hasShadow")) setHasShadow(c.boolean("hasShadow"));
     if (c.has("movableByWindowBackground")) setMovableByWindowBackground(c.boolean("movableByWindowBackground"));
+    if (c.has("menuStrip")) setShowsMenuStrip(c.boolean("menuStrip"));
     if (c.has("backgroundColor")) {
         std::istringstream in(c.string("backgroundColor"));
         double cr = 0, cg = 0, cb = 0, ca = 1;
@@ -109,7 +112,7 @@ void Window::setContentView(const std::shared_ptr<View>& view) {
     contentView_ = view;
     if (!view) return;
     if (auto sup = view->superview()) view->removeFromSuperview();
-    view->frame_ = {0, 0, frame_.width(), frame_.height()};
+    view->frame_ = {{0, 0}, contentSize()};
     view->setNextResponder(sharedAs<Responder>());
     view->setWindowRecursively(this);
     setViewsNeedDisplay({0, 0, frame_.width(), frame_.height()});
@@ -122,12 +125,14 @@ void Window::setFrame(const gfx::Rect& f, bool display) {
     frame_ = f;
     if (old != f.size) {
         backingStore_.reset();
-        if (contentView_) {
+        const gfx::Size content = contentSize();
+        if (contentView_ && contentView_->frame().size != content) {
             gfx::Size oldContent = contentView_->frame().size;
-            contentView_->frame_ = {0, 0, f.width(), f.height()};
+            contentView_->frame_ = {{0, 0}, content};
             if (contentView_->autoresizesSubviews()) contentView_->resizeSubviewsWithOldSize(oldContent);
             contentView_->postFrameChanged();
         }
+        if (strip_) strip_->frame_ = {0, content.height, f.width(), f.height() - content.height};
         setViewsNeedDisplay({0, 0, f.width(), f.height()});
     }
     for (auto& c : children_) {
@@ -142,7 +147,47 @@ void Window::setFrameOrigin(gfx::Point origin) { setFrame({origin, frame_.size},
 
 void Window::setContentSize(gfx::Size size) {
     // Keep the top edge in place, as a window growing downwards on screen does.
-    setFrame({frame_.x(), frame_.maxY() - size.height, size.width, size.height});
+    const gfx::Rect f = frameRectForContentRect({0, 0, size.width, size.height});
+    setFrame({frame_.x(), frame_.maxY() - f.height(), f.width(), f.height()});
+}
+
+double Window::menuStripHeight() const { return strip_ ? MenuStripView::kHeight : 0; }
+
+gfx::Rect Window::contentRectForFrameRect(const gfx::Rect& r) const {
+    const double strip = std::min(menuStripHeight(), r.height());
+    return {r.x(), r.y(), r.width(), r.height() - strip};
+}
+
+gfx::Rect Window::frameRectForContentRect(const gfx::Rect& r) const {
+    return {r.x(), r.y(), r.width(), r.height() + menuStripHeight()};
+}
+
+void Window::setShowsMenuStrip(bool b) {
+    if (b == showsStrip_) return;
+    showsStrip_ = b;
+    layOutMenuStrip();
+}
+
+void Window::mainMenuDidChange() { layOutMenuStrip(); }
+
+void Window::layOutMenuStrip() {
+    const bool want = showsStrip_ && Application::shared().mainMenu();
+    if (want == (strip_ != nullptr)) {
+        if (strip_) strip_->setNeedsDisplay(true);
+        return;
+    }
+    // The content keeps its size and its place on the screen; the frame grows or shrinks above it.
+    const gfx::Rect content = contentRectForFrameRect(frame_);
+    if (want) {
+        strip_ = core::make<MenuStripView>(gfx::Rect{0, content.height(), frame_.width(), MenuStripView::kHeight});
+        if (!strip_) return;
+        strip_->setWindowRecursively(this);
+    } else {
+        strip_->setWindowRecursively(nullptr);
+        core::autorelease(std::shared_ptr<core::Object>(strip_));
+        strip_.reset();
+    }
+    setFrame(frameRectForContentRect(content));
 }
 
 void Window::center() {

@@ -50,6 +50,7 @@ void Window::displayIfNeeded() {
             ctx.fillRect(dirty, gfx::CompositeOp::Copy);
         }
         if (contentView_) contentView_->drawTree(ctx, dirty);
+        if (strip_) strip_->drawTree(ctx, dirty);
         if (!visibleToolTip_.empty()) {
             gfx::TextAttributes attrs;
             attrs.font = gfx::Font::systemFont(11);

@@ -16,6 +16,7 @@
 namespace ui {
 
 View* Window::hitTestContent(gfx::Point base) {
+    if (strip_ && base.y >= strip_->frame().minY()) return strip_->hitTest(base);
     if (!contentView_) return nullptr;
     return contentView_->hitTest(base);
 }

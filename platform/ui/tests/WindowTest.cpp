@@ -5,6 +5,7 @@
 #include "core/NotificationCenter.h"
 #include "core/ReleasePool.h"
 #include "ui/Button.h"
+#include "ui/InterfaceLoader.h"
 #include "ui/Menu.h"
 #include "ui/TextField.h"
 #include "ui/WindowController.h"
@@ -123,29 +124,106 @@ TEST(WindowController, LoadsItsDescriptionOnceOnFirstUse) {
     EXPECT_FALSE(w->isVisible());
 }
 
-TEST(MenuStrip, ShowsOnTheKeyWindowAndOpensSubmenus) {
+struct Counter : core::Object {
+    int count = 0;
+    void fired(const std::shared_ptr<core::Object>&) { ++count; }
+    const core::SelectorTable& selectorTable() const override {
+        static const core::SelectorTable table(core::Object::selectorTable(),
+                                               {{core::sel("fired:"), core::method<&Counter::fired>()}});
+        return table;
+    }
+};
+
+// A main menu with one submenu whose item counts its actions.
+struct MenuFixture {
+    std::shared_ptr<Menu> menu = std::make_shared<Menu>("Main");
+    std::shared_ptr<Menu> file = std::make_shared<Menu>("File");
+    std::shared_ptr<Counter> opened = std::make_shared<Counter>();
+    MenuFixture() {
+        file->addItemWithTitle("Open", core::sel("fired:"), "o")->setTarget(opened);
+        menu->addItemWithTitle("File", core::Selector(), "")->setSubmenu(file);
+    }
+};
+
+const char* const kMainWindowDescription = R"(<interface>
+  <window id="main" class="Window" contentRect="100 100 300 200" styleMask="3" title="Main" menuStrip="YES">
+    <view id="top" class="Button" frame="0 170 300 30" title="Top"/>
+  </window>
+</interface>)";
+
+TEST(MenuStrip, TheMainWindowShowsItAboveItsContentAndOtherWindowsShowNone) {
     testkit::HeadlessSession session;
     auto& app = session.app();
-    auto menu = std::make_shared<Menu>("Main");
-    auto file = std::make_shared<Menu>("File");
-    file->addItemWithTitle("Open", core::Selector(), "o");
-    menu->addItemWithTitle("File", core::Selector(), "")->setSubmenu(file);
-    app.setMainMenu(menu);
-    auto w = session.makeWindow({100, 100, 300, 200});
-    EXPECT_EQ(app.menuStripWindow(), nullptr);  // off unless the program asks for it
-    app.setShowsMenuStrip(true);
-    auto strip = app.menuStripWindow();
+    MenuFixture m;
+    app.setMainMenu(m.menu);
+    InterfaceLoadResult r = InterfaceLoader::loadString(kMainWindowDescription, nullptr);
+    ASSERT_TRUE(r.ok) << r.error;
+    auto w = r.object<Window>("main");
+    auto top = r.object<Button>("top");
+    ASSERT_TRUE(w && top);
+    w->makeKeyAndOrderFront();
+    // The content keeps the size the description gives; the frame grows by the strip above it.
+    EXPECT_EQ(w->contentSize(), (gfx::Size{300, 200}));
+    EXPECT_EQ(w->frame(), (gfx::Rect{100, 100, 300, 222}));
+    EXPECT_EQ(w->contentView()->frame(), (gfx::Rect{0, 0, 300, 200}));
+    auto strip = w->menuStripView();
     ASSERT_TRUE(strip);
-    EXPECT_EQ(strip->parentWindow(), w.get());
-    EXPECT_DOUBLE_EQ(strip->frame().maxY(), w->frame().maxY());
+    EXPECT_EQ(strip->frame(), (gfx::Rect{0, 200, 300, 22}));
+    w->display();
+    // Nothing covers the content's top row: the button's pixels are its own, the strip's above.
+    const std::uint32_t button = w->pixelAt(150, 195), stripPixel = w->pixelAt(150, 210);
+    EXPECT_NE(button, stripPixel);
+    EXPECT_TRUE(testkit::pixelIs(*w, 290, 210, testkit::argb(gfx::Color::calibratedRGB(0.96, 0.96, 0.96))));
+    auto clicks = std::make_shared<Counter>();
+    top->setTarget(clicks);
+    top->setAction(core::sel("fired:"));
+    testkit::EventScript(w).at(0.1).click({150, 199}).run(session);
+    EXPECT_EQ(clicks->count, 1) << "the top row of the content takes its clicks";
+
+    // A press on a title opens its submenu below the strip.
     bool opened = false;
-    testkit::EventScript script(strip);
-    script.mouseDown({10, 10}).after(0.1).probe([&] { opened = file->popUpWindow() != nullptr; })
-        .key("\x1b");
-    script.run(session);
+    testkit::EventScript(w).at(0.1).mouseDown({20, 211}).after(0.1).probe([&] { opened = m.file->popUpWindow() != nullptr; })
+        .key("\x1b").run(session);
     EXPECT_TRUE(opened);
-    w->orderOut();
-    EXPECT_EQ(app.menuStripWindow(), nullptr);
+
+    // A dialog over it has no strip and no window of its own over its content, and the menu's
+    // keys work from it as from the main window.
+    auto dialog = session.makeWindow({150, 150, 200, 100});
+    dialog->makeKeyAndOrderFront();
+    EXPECT_FALSE(dialog->menuStripView());
+    EXPECT_EQ(dialog->contentSize(), dialog->frame().size);
+    for (auto& other : app.orderedWindows()) EXPECT_NE(other->parentWindow(), dialog.get());
+    testkit::EventScript(dialog).at(0.1).key("o", modifier::Control).run(session);
+    EXPECT_EQ(m.opened->count, 1);
+}
+
+TEST(MenuStrip, FollowsTheMainMenuAndTheWindowsSizeAndKeepsTheContent) {
+    testkit::HeadlessSession session;
+    auto& app = session.app();
+    MenuFixture m;
+    auto w = session.makeWindow({100, 100, 300, 200});
+    w->setShowsMenuStrip(true);
+    EXPECT_FALSE(w->menuStripView()) << "no main menu, no strip";
+    EXPECT_EQ(w->frame(), (gfx::Rect{100, 100, 300, 200}));
+    app.setMainMenu(m.menu);
+    ASSERT_TRUE(w->menuStripView());
+    EXPECT_EQ(w->frame(), (gfx::Rect{100, 100, 300, 222}));
+    // Resizing keeps the strip along the whole top edge, above the content.
+    w->setContentSize({400, 250});
+    EXPECT_EQ(w->frame(), (gfx::Rect{100, 50, 400, 272}));
+    EXPECT_EQ(w->contentView()->frame(), (gfx::Rect{0, 0, 400, 250}));
+    EXPECT_EQ(w->menuStripView()->frame(), (gfx::Rect{0, 250, 400, 22}));
+    EXPECT_EQ(w->contentRectForFrameRect(w->frame()), (gfx::Rect{100, 50, 400, 250}));
+    EXPECT_EQ(w->frameRectForContentRect({0, 0, 10, 10}), (gfx::Rect{0, 0, 10, 32}));
+    // Without a menu, or switched off, the room goes back and the content stays.
+    app.setMainMenu(nullptr);
+    EXPECT_FALSE(w->menuStripView());
+    EXPECT_EQ(w->frame(), (gfx::Rect{100, 50, 400, 250}));
+    app.setMainMenu(m.menu);
+    w->setShowsMenuStrip(false);
+    EXPECT_FALSE(w->menuStripView());
+    EXPECT_EQ(w->contentView()->frame(), (gfx::Rect{0, 0, 400, 250}));
+    EXPECT_EQ(w->frame().size, (gfx::Size{400, 250}));
 }
 
 }  // namespace

@@ -121,6 +121,7 @@ public:
     const core::SelectorTable& selectorTable() const override;
 
 private:
+    void fitTexts();
     void takeOut(const std::shared_ptr<ui::View>& control, bool& flag);
     void putBack(const std::shared_ptr<ui::View>& control, bool& flag);
     void tellDelegate(const char* selector);

@@ -10,6 +10,7 @@
 #include "core/ReleasePool.h"
 #include "localize/XKLocalize.h"
 #include "ui/ImageView.h"
+#include "ui/TextFit.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 #include "WizardText.h"
@@ -97,6 +98,8 @@ bool ZorDCFWMainWindowController::goToPage(std::shared_ptr<ZorDCFWUpPage> page) 
         }
         auto view = page ? page->pageView() : nullptr;
         if (view && containerView_) {
+            // Its opening step may have set texts of its own (the update list's message).
+            ui::fitTextsToFrames(*view);
             containerView_->addSubview(view);
             view->setFrameOrigin({0, 0});
             currentPage_ = page;

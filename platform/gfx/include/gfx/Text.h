@@ -109,6 +109,29 @@ std::size_t missingGlyphs(std::string_view text, const TextAttributes& attribute
 // are made, not when drawn, because by then nothing else knows their key. Thread-safe.
 void noteTextOrigin(std::string_view text, std::string_view origin);
 
+// What pango makes of a text: its logical extents, its ink (the pixels glyphs cover, relative
+// to the top-left corner of the logical box), the number of lines, whether it was shortened with
+// an ellipsis, and how many characters no installed font has a glyph for. width < 0: no width.
+struct TextLayoutFacts {
+    Size logical;
+    Rect ink;
+    int lines = 0;
+    bool ellipsized = false;
+    int unknownGlyphs = 0;
+};
+TextLayoutFacts pangoLayoutFacts(std::string_view text, const TextAttributes& attributes, double width);
+
+// Where the last user-perceived character of a UTF-8 text starts: the last grapheme cluster as
+// pango segments it, the last code point where the text is no valid UTF-8. 0 for an empty text.
+std::size_t lastCharacterStart(std::string_view text);
+
+// The text shortened at its end to fit width, with the installed measurer: the text itself when
+// it fits; otherwise as many of its leading characters (whole clusters, never part of one) as fit
+// in front of the ellipsis; the empty text when not even the ellipsis fits. One line: a line feed
+// counts as a character of it.
+std::string truncateTail(std::string_view text, double width, const TextAttributes& attributes,
+                         std::string_view ellipsis = "\xE2\x80\xA6");  // U+2026
+
 // Pango's measuring and drawing keep each thread's laid-out texts in a bounded cache (a few
 // hundred layouts; long texts are not kept). How many this thread keeps, and dropping them all.
 std::size_t keptTextLayouts();

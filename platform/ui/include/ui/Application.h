@@ -113,14 +113,9 @@ public:
 
     std::shared_ptr<Menu> mainMenu() const { return mainMenu_; }
     void setMainMenu(const std::shared_ptr<Menu>& m);
-    // Keyboard accelerators of the main menu (there is no global menu bar on Linux).
+    // Keyboard accelerators of the main menu (there is no global menu bar on Linux; the window
+    // that is the application's main window shows the menu as a strip, see Window).
     bool performMenuKeyEquivalent(Event& e);
-    // The main menu as a strip along the top of the key window's content (a child window that
-    // covers the top kMenuStripHeight points; the shell leaves that room free). Off by default.
-    void setShowsMenuStrip(bool b);
-    bool showsMenuStrip() const { return showsStrip_; }
-    std::shared_ptr<Window> menuStripWindow() const { return strip_; }
-    static constexpr double kMenuStripHeight = 22;
 
     std::shared_ptr<core::Object> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<core::Object>& d) { delegate_ = d; }
@@ -145,10 +140,7 @@ private:
     int allocateWindowNumber() { return nextWindowNumber_++; }
 
     void pumpBackend(core::TimePoint until, core::RunLoopMode mode);
-    void updateMenuStrip();
-    bool showsStrip_ = false;
     std::uint64_t paintObserver_ = 0;
-    std::shared_ptr<Window> strip_;
 
     std::unique_ptr<DisplayBackend> backend_;
     std::deque<EventPtr> queue_;

@@ -47,6 +47,9 @@ public:
     void drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, View& view) override;
     void drawInteriorWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, View& view) override;
     gfx::Size cellSize() const override;
+    // Where the title goes: right of the mark of a check box or radio button, else inside the
+    // button's 4-point margins beside its image.
+    gfx::Rect titleRectForBounds(const gfx::Rect& frame) const override;
 
     bool trackMouse(Event& e, const gfx::Rect& frame, View& view, bool untilMouseUp) override;
     bool continueTracking(gfx::Point last, gfx::Point current, View& view) override;
@@ -57,6 +60,8 @@ public:
     bool changesStateOnClick() const;
 
 private:
+    gfx::ImagePtr shownImage() const;
+
     ButtonType kind_ = ButtonType::MomentaryPushIn;
     int bezelStyle_ = 1;
     std::string alternateTitle_;

@@ -89,8 +89,16 @@ public:
     void setSelectable(bool b) { selectable_ = b; }
     bool isScrollable() const { return scrollable_; }
     void setScrollable(bool b) { scrollable_ = b; }
-    bool wraps() const { return wraps_; }
-    void setWraps(bool b) { wraps_ = b; }
+    // How a title wider than the title rectangle shows: wrapped onto more lines, clipped at the
+    // rectangle's edge, or shortened with an ellipsis. Clip unless told.
+    gfx::LineBreakMode lineBreakMode() const { return lineBreak_; }
+    void setLineBreakMode(gfx::LineBreakMode m) { lineBreak_ = m; redraw(); }
+    bool wraps() const {
+        return lineBreak_ == gfx::LineBreakMode::WordWrap || lineBreak_ == gfx::LineBreakMode::CharWrap;
+    }
+    void setWraps(bool b) {
+        if (b != wraps()) setLineBreakMode(b ? gfx::LineBreakMode::WordWrap : gfx::LineBreakMode::Clip);
+    }
 
     gfx::TextAlignment alignment() const { return alignment_; }
     void setAlignment(gfx::TextAlignment a) { alignment_ = a; redraw(); }
@@ -131,6 +139,15 @@ public:
     virtual gfx::Rect titleRectForBounds(const gfx::Rect& r) const { return drawingRectForBounds(r); }
     virtual gfx::Rect imageRectForBounds(const gfx::Rect& r) const;
     virtual gfx::Size cellSize() const;
+    // The title as the cell lays it out in a title rectangle of the given width (its line-break
+    // mode applied): the wrapped size, the one-line size, or for a shortening mode the one-line
+    // size no wider than the width. A width of 0 or less is none: each paragraph on one line.
+    // Empty for an image cell or an empty title.
+    virtual gfx::Size titleSizeForWidth(double width) const;
+    // The frame size the cell needs to show its whole title, given the frame it has: as wide as
+    // bounds when its title wraps or shortens (then only as tall as the lines need), otherwise
+    // as wide as the title on one line. A cell without a title needs no more than bounds.
+    gfx::Size cellSizeForBounds(const gfx::Rect& bounds) const;
     gfx::TextAttributes titleAttributes() const;
     virtual gfx::Color textColor() const;
     // The colour to paint behind this cell when its row of controlView is selected, frame being
@@ -169,6 +186,9 @@ public:
 
 protected:
     void redraw() const;
+    // Draws text in rect as the line-break mode says, vertically centred, clipped to rect.
+    void drawTitleInRect(gfx::GraphicsContext& ctx, const std::string& text, const gfx::Rect& rect,
+                         const gfx::TextAttributes& attrs) const;
 
 private:
     core::Value value_;
@@ -182,7 +202,7 @@ private:
     bool editable_ = false;
     bool selectable_ = false;
     bool scrollable_ = false;
-    bool wraps_ = false;
+    gfx::LineBreakMode lineBreak_ = gfx::LineBreakMode::Clip;
     bool continuous_ = false;
     bool showsBorderOnlyInside_ = false;
     int hoverTrackingTag_ = 0;

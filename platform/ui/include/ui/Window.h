@@ -1,8 +1,9 @@
 #pragma once
 // ui::Window: a top-level surface with a content view. Frames are in screen coordinates, y up from
 // the bottom-left of the main screen; the window's own (base) coordinates are y up from the
-// bottom-left of its content. The window manager draws the frame of titled windows, so the frame
-// and the content rectangle coincide here.
+// bottom-left of its content. The window manager draws the frame of titled windows; the frame
+// and the content rectangle coincide, but for the menu strip that the application's main window
+// may show along its top, above the content (the content rectangle excludes it).
 //
 // Drawing: the window keeps a dirty rectangle; Application::updateWindows() repaints each marked
 // window once per run-loop turn into its ARGB32 backing store and hands that to the backend.
@@ -76,7 +77,7 @@ public:
     virtual bool initWithContentRect(const gfx::Rect& contentRect, unsigned styleMask,
                                      BackingStore backing, bool defer);
     // From a description: contentRect, styleMask, title, level, alpha, opaque, hasShadow,
-    // movableByWindowBackground, backgroundColor ("r g b a").
+    // movableByWindowBackground, backgroundColor ("r g b a"), menuStrip.
     bool initWithCoder(Coder& coder) override;
     void awakeFromNib() override {}
 
@@ -91,9 +92,24 @@ public:
     gfx::Rect frame() const { return frame_; }
     virtual void setFrame(const gfx::Rect& frame, bool display = true);
     void setFrameOrigin(gfx::Point origin);
+    // Keeps the top edge where it is.
     void setContentSize(gfx::Size size);
-    gfx::Rect contentRectForFrameRect(const gfx::Rect& r) const { return r; }
-    gfx::Rect frameRectForContentRect(const gfx::Rect& r) const { return r; }
+    gfx::Size contentSize() const { return contentRectForFrameRect(frame_).size; }
+    // The content is the frame less the menu strip at its top.
+    gfx::Rect contentRectForFrameRect(const gfx::Rect& r) const;
+    gfx::Rect frameRectForContentRect(const gfx::Rect& r) const;
+
+    // The application's main menu as a strip along the top of the window, above the content view:
+    // turning it on makes the frame taller by the strip and keeps the content as it is. It shows
+    // while the application has a main menu. Only the application's main window asks for it
+    // (a description with menuStrip="YES"); panels, alerts and other dialogs have none.
+    void setShowsMenuStrip(bool b);
+    bool showsMenuStrip() const { return showsStrip_; }
+    // The strip while it shows (its frame is in base coordinates), else null.
+    std::shared_ptr<View> menuStripView() const { return strip_; }
+    double menuStripHeight() const;
+    // The application tells its windows when its main menu changes.
+    void mainMenuDidChange();
     // Puts the window a little above the middle of the main screen.
     virtual void center();
     gfx::Point convertBaseToScreen(gfx::Point p) const;
@@ -246,6 +262,8 @@ private:
         CursorKind kind;
     };
     void ensureBacking();
+    // Adds or removes the strip as the flag and the application's menu say.
+    void layOutMenuStrip();
     void updateTracking(Event& e);
     void updateCursor(gfx::Point base);
     void updateToolTip(Event& e);
@@ -262,6 +280,8 @@ private:
     bool defer_ = false;
     gfx::Rect frame_;
     std::shared_ptr<View> contentView_;
+    bool showsStrip_ = false;
+    std::shared_ptr<View> strip_;
     std::string title_;
     gfx::Color background_;
     double alpha_ = 1.0;

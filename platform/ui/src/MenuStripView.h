@@ -1,0 +1,25 @@
+#pragma once
+// The application's main menu as a strip at the top of the window that shows it: the top-level
+// titles in a row; a press on one opens its submenu below it. The window places the strip above
+// its content view and sends it the presses that land there.
+
+#include "ui/View.h"
+
+namespace ui {
+
+class MenuStripView : public View {
+public:
+    using View::View;
+    static constexpr double kHeight = 22;
+
+    bool isFlipped() const override { return true; }
+    // Where the title of item i of the main menu stands; empty past the last item.
+    gfx::Rect titleRect(int i) const;
+    void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
+    void mouseDown(Event& e) override;
+
+private:
+    int open_ = -1;
+};
+
+}  // namespace ui
