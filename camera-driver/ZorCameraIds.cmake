@@ -45,3 +45,26 @@ target_compile_definitions(zordc-camera-ids INTERFACE
   ZORDC_CAMERA_UPDATER_PRODUCT_ID=${ZORDC_CAMERA_UPDATER_PRODUCT_ID}
   "ZORDC_CAMERA_PRODUCT_IDS=${_zordc_pid_initializer}")
 target_include_directories(zordc-camera-ids INTERFACE ${CMAKE_CURRENT_LIST_DIR}/ids/include)
+
+# zordc_camera_usb_ids(OUT_VAR): the supported cameras, every normal-mode product and the
+# updater-mode one, as "vvvv:pppp" pairs of four lower-case hexadecimal digits (as sysfs writes
+# them). The udev rule, the AppStream metadata and the package name the cameras from this one list.
+function(zordc_camera_usb_ids out_var)
+  set(ids "")
+  foreach(pid IN LISTS ZORDC_CAMERA_PRODUCT_IDS ZORDC_CAMERA_UPDATER_PRODUCT_ID)
+    set(pair "")
+    foreach(id IN ITEMS "${ZORDC_CAMERA_VENDOR_ID}" "${pid}")
+      string(REGEX REPLACE "^0[xX]" "" hex "${id}")
+      string(TOLOWER "${hex}" hex)
+      string(LENGTH "${hex}" length)
+      while(length LESS 4)
+        string(PREPEND hex "0")
+        math(EXPR length "${length} + 1")
+      endwhile()
+      list(APPEND pair ${hex})
+    endforeach()
+    list(JOIN pair ":" pair)
+    list(APPEND ids ${pair})
+  endforeach()
+  set(${out_var} ${ids} PARENT_SCOPE)
+endfunction()

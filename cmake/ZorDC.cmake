@@ -12,7 +12,12 @@ set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME fwupdater)
 
 set(ZORDC_STAGE ${CMAKE_BINARY_DIR}/stage)
 set(ZORDC_STAGE_BIN ${ZORDC_STAGE}/bin)
-set(ZORDC_STAGE_LIB ${ZORDC_STAGE}/${CMAKE_INSTALL_LIBDIR})
+# Our shared libraries serve the application alone and no other program links them: they live in a
+# folder of the application's own under the library folder (lib/<app>/, lib/<multiarch>/<app>/
+# under /usr), outside the dynamic linker's search path and cache, where other libraries of the
+# same name cannot meet them.
+set(ZORDC_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/${ZORDC_APP_DIR})
+set(ZORDC_STAGE_LIB ${ZORDC_STAGE}/${ZORDC_INSTALL_LIBDIR})
 set(ZORDC_STAGE_LIBEXEC ${ZORDC_STAGE}/libexec/${ZORDC_APP_DIR})
 set(ZORDC_STAGE_SHARE ${ZORDC_STAGE}/share/${ZORDC_APP_DIR})
 file(MAKE_DIRECTORY ${ZORDC_STAGE_BIN} ${ZORDC_STAGE_LIB} ${ZORDC_STAGE_LIBEXEC} ${ZORDC_STAGE_SHARE})
@@ -23,10 +28,10 @@ set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/archive)
 
 # Staged and installed programs find their libraries relative to themselves. The stage mirrors the
 # installed tree, so one relative RPATH serves both; it follows the library folder wherever the
-# prefix puts it (lib/<multiarch> under /usr on Debian).
+# prefix puts it.
 set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
-file(RELATIVE_PATH ZORDC_BIN_TO_LIB /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
-file(RELATIVE_PATH ZORDC_HELPER_TO_LIB /${CMAKE_INSTALL_LIBEXECDIR}/${ZORDC_APP_DIR} /${CMAKE_INSTALL_LIBDIR})
+file(RELATIVE_PATH ZORDC_BIN_TO_LIB /${CMAKE_INSTALL_BINDIR} /${ZORDC_INSTALL_LIBDIR})
+file(RELATIVE_PATH ZORDC_HELPER_TO_LIB /${CMAKE_INSTALL_LIBEXECDIR}/${ZORDC_APP_DIR} /${ZORDC_INSTALL_LIBDIR})
 set(CMAKE_INSTALL_RPATH "$ORIGIN/${ZORDC_BIN_TO_LIB}")
 
 option(ZORDC_WERROR "Treat warnings in our own code as errors (scripts/test turns it on)" OFF)
@@ -71,7 +76,7 @@ function(zordc_library name)
     add_library(${name} SHARED ${ARG_SOURCES})
     # Our libraries sit side by side and find each other there.
     set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
-    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(TARGETS ${name} LIBRARY DESTINATION ${ZORDC_INSTALL_LIBDIR})
   endif()
   target_compile_options(${name} PRIVATE ${ZORDC_WARNINGS})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
