@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "XKSkinFramework/XKSkin.h"
@@ -16,16 +18,46 @@
 
 namespace testskin {
 
+// Scratch folders still standing when the process ends. Many test programs keep one skin for the
+// whole process and never destroy it (its objects stay registered with the skin until exit);
+// their folders go here instead of piling up in the private folder run after run.
+class ScratchFolders {
+public:
+    static ScratchFolders& shared() {
+        static ScratchFolders folders;
+        return folders;
+    }
+    void add(const std::filesystem::path& p) {
+        std::lock_guard lock(mutex_);
+        folders_.insert(p);
+    }
+    void remove(const std::filesystem::path& p) {
+        std::lock_guard lock(mutex_);
+        folders_.erase(p);
+        core::removeTree(p.string());
+    }
+    ~ScratchFolders() {
+        for (const auto& p : folders_) core::removeTree(p.string());
+    }
+
+private:
+    std::mutex mutex_;
+    std::set<std::filesystem::path> folders_;
+};
+
 class TestSkin {
 public:
     TestSkin() {
         auto base = core::privateTempFolder();
         std::string tmpl = (base ? *base : std::filesystem::temp_directory_path().string()) + "/skinned-test-XXXXXX";
-        if (char* made = ::mkdtemp(tmpl.data())) folder_ = made;
+        if (char* made = ::mkdtemp(tmpl.data())) {
+            folder_ = made;
+            ScratchFolders::shared().add(folder_);
+        }
     }
     ~TestSkin() {
         skin_.reset();
-        if (!folder_.empty()) core::removeTree(folder_.string());
+        if (!folder_.empty()) ScratchFolders::shared().remove(folder_);
     }
     TestSkin(const TestSkin&) = delete;
     TestSkin& operator=(const TestSkin&) = delete;
