@@ -20,7 +20,8 @@ namespace vsk {
 
 using namespace std::chrono_literals;
 
-Child::Child(const std::string& program, std::vector<std::string> args, const std::vector<std::string>& extraEnv) {
+Child::Child(const std::string& program, std::vector<std::string> args, const std::vector<std::string>& extraEnv,
+             const std::string& errorLog) {
     std::vector<std::string> env(extraEnv);
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     args.insert(args.begin(), program);
@@ -29,7 +30,12 @@ Child::Child(const std::string& program, std::vector<std::string> args, const st
     argv.push_back(nullptr);
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errorLog.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
 }
 
 Child::~Child() {
@@ -42,6 +48,24 @@ Child::~Child() {
 int Child::wait() {
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int Child::wait(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    for (;;) {
+        const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) break;
+        if (r < 0 && errno != EINTR) return -1;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid_, SIGKILL);
+            wait();
+            return -2;
+        }
+        ::usleep(5000);
     }
     exited_ = true;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -75,15 +99,18 @@ Harness::~Harness() {
     }
 }
 
-std::unique_ptr<Child> Harness::launchHelper() const {
+std::unique_ptr<Child> Harness::launchHelper(const std::string& errorLog) const {
     return std::make_unique<Child>(
         std::string(ZORDC_STAGE_LIBEXEC) + "/Vsk64", std::vector<std::string>{},
-        std::vector<std::string>{"DBUS_SESSION_BUS_ADDRESS=" + bus_.address(), "ZORDC_CAMERA_SIM=" + socket_});
+        std::vector<std::string>{"DBUS_SESSION_BUS_ADDRESS=" + bus_.address(), "ZORDC_CAMERA_SIM=" + socket_},
+        errorLog);
 }
 
-bool Harness::startHelper() {
+bool Harness::startHelper() { return startHelper(std::string()); }
+
+bool Harness::startHelper(const std::string& errorLog) {
     if (!ready_) return false;
-    helper_ = launchHelper();
+    helper_ = launchHelper(errorLog);
     if (helper_->pid() <= 0) return false;
     if (!client_->waitFor([&] { return bool(client_->nameOwner(serviceName())); },
                           ipc::Connection::Clock::now() + 10s)) {

@@ -18,15 +18,19 @@
 namespace vsk {
 
 // A child process started with extra environment variables, killed if still running at the end.
+// Its standard error goes to errorLog when one is named.
 class Child {
 public:
-    Child(const std::string& program, std::vector<std::string> args, const std::vector<std::string>& extraEnv);
+    Child(const std::string& program, std::vector<std::string> args, const std::vector<std::string>& extraEnv,
+          const std::string& errorLog = {});
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     pid_t pid() const { return pid_; }
     // The exit status, or -1 when it ended by a signal.
     int wait();
+    // The same, or -2 (and the child killed) when it has not ended within limit.
+    int wait(std::chrono::milliseconds limit);
 
 private:
     pid_t pid_ = -1;
@@ -43,7 +47,9 @@ public:
     bool ready() const { return ready_; }
     // Starts the helper and waits until it owns its name; false when it never does.
     bool startHelper();
-    std::unique_ptr<Child> launchHelper() const;
+    std::unique_ptr<Child> launchHelper(const std::string& errorLog = {}) const;
+    // A helper started with startHelper whose standard error goes to errorLog.
+    bool startHelper(const std::string& errorLog);
     void stopHelper() { helper_.reset(); }
 
     // Sends a request by selector with the helper's token appended.
