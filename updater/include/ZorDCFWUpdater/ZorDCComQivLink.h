@@ -29,6 +29,9 @@ public:
                                                                      ipc::Arguments args) = 0;
     // Asks the helper to quit; the link answers nothing afterwards.
     virtual void quit() {}
+    // True once a request met a failure of the link itself, or the link knows its helper ended:
+    // no later request can reach the camera.
+    virtual bool isLost() const { return false; }
 };
 
 // Exported constants of the link: the helper's bundle identifier, the name it registers its root
@@ -68,6 +71,7 @@ public:
 
     ipc::Result<std::shared_ptr<VskClientResultImp>> request(const char* selector, ipc::Arguments args) override;
     void quit() override;
+    bool isLost() const override;
 
     pid_t helperPid() const { return helperPid_; }
     const std::string& helperPath() const { return helperPath_; }
@@ -87,6 +91,7 @@ private:
     std::string token_;
     std::string helperPath_;
     pid_t helperPid_ = -1;
+    bool lost_ = false;
     std::unique_ptr<ipc::Proxy> client_;
     std::unique_ptr<ipc::ExportedObject> progress_;
 };

@@ -199,24 +199,50 @@ ipc::Result<std::shared_ptr<VskClientResultImp>> ZorDCComQivBusLink::request(con
     if (!reply) {
         // The helper answering with an error of its own is an answer without a result object.
         if (!reply.error().isLinkFailure()) return std::shared_ptr<VskClientResultImp>();
+        // Gone, hung past the time-out, or cut off with the bus: whatever it still holds (the
+        // camera's session above all) is out of reach, and only a fresh helper can go on.
+        lost_ = true;
         return reply.error();
     }
     if (reply->empty() || !(*reply)[0].dictionary()) return std::shared_ptr<VskClientResultImp>();
     return VskClientResultImp::initWithCoder(*(*reply)[0].dictionary());
 }
 
+bool ZorDCComQivBusLink::isLost() const {
+    if (lost_ || !client_ || !connection_ || !connection_->isConnected()) return true;
+    // Ours is a child of this process: one that ended between requests is seen here before any
+    // request has to fail on it (WNOWAIT leaves it to be collected by quit()).
+    if (helperPid_ > 0) {
+        siginfo_t info{};
+        if (::waitid(P_PID, id_t(helperPid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == helperPid_)
+            return true;
+    }
+    return false;
+}
+
 void ZorDCComQivBusLink::quit() {
     client_.reset();
     if (!connection_) return;
-    XKUtilsTerminateWithBundleIdentifier(*connection_, options_.bundleIdentifier);
+    // Without the bus the helper's name cannot be looked up; ours is then told directly below.
+    if (connection_->isConnected()) XKUtilsTerminateWithBundleIdentifier(*connection_, options_.bundleIdentifier);
+    if (helperPid_ <= 0) return;
     // The name goes when the helper closes its connection, a moment before the process ends;
-    // collect our child so it does not stay behind as a zombie.
-    for (int i = 0; helperPid_ > 0 && i < 100; ++i) {
+    // collect our child so it does not stay behind as a zombie. One that lost its name without
+    // ending (a hung helper cut off from the bus) is ended here.
+    auto collected = [this] {
         pid_t r = ::waitpid(helperPid_, nullptr, WNOHANG);
-        if (r == helperPid_ || (r < 0 && errno != EINTR)) {
-            helperPid_ = -1;
-            break;
-        }
+        return r == helperPid_ || (r < 0 && errno != EINTR);
+    };
+    bool gone = collected();
+    if (!gone) ::kill(helperPid_, SIGTERM);
+    for (int i = 0; !gone && i < 100; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gone = collected();
     }
+    if (!gone) {
+        ::kill(helperPid_, SIGKILL);
+        while (::waitpid(helperPid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    helperPid_ = -1;
 }
