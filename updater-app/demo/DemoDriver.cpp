@@ -92,7 +92,14 @@ public:
         }
         ZorDCFWAlert::setPresenter([this](const ZorDCFWAlertRequest& r) { return answer(r); });
     }
-    ~Pilot() { ZorDCFWAlert::setPresenter(nullptr); }
+    // The timers call back into the pilot: they go with it.
+    ~Pilot() {
+        if (tick_) tick_->invalidate();
+        if (watchdog_) watchdog_->invalidate();
+        ZorDCFWAlert::setPresenter(nullptr);
+    }
+    Pilot(const Pilot&) = delete;
+    Pilot& operator=(const Pilot&) = delete;
 
     void start() {
         started_ = std::chrono::steady_clock::now();
@@ -244,6 +251,8 @@ private:
         if (finishing_) return;
         finishing_ = true;
         tick_->invalidate();
+        // Clicks still to come were meant for the page the run leaves.
+        script_.reset();
         // Closing the wizard's window ends the application as the user's close does.
         auto wizard = app_->mainWindowController();
         if (wizard && wizard->isWindowLoaded() && wizard->window()) wizard->window()->performClose();

@@ -129,6 +129,10 @@ EventScript& EventScript::probe(std::function<void()> fn) {
     return *this;
 }
 
+EventScript::~EventScript() {
+    for (auto& t : timers_) t->invalidate();
+}
+
 void EventScript::start() {
     remaining_ = std::make_shared<int>(int(steps_.size()));
     auto& loop = core::RunLoop::current();

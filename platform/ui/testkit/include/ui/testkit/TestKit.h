@@ -47,10 +47,14 @@ private:
 
 // Timed synthetic input. Steps are given at offsets (seconds from start()) and run from timers in
 // every run-loop mode, so they reach tracking loops and modal sessions too; probes run arbitrary
-// checks at their time. Locations are in the window's base coordinates.
+// checks at their time. Locations are in the window's base coordinates. Steps that have not run
+// when the script goes are cancelled with it.
 class EventScript {
 public:
     explicit EventScript(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+    ~EventScript();
+    EventScript(const EventScript&) = delete;
+    EventScript& operator=(const EventScript&) = delete;
 
     EventScript& at(double seconds) { time_ = seconds; return *this; }
     EventScript& after(double seconds) { time_ += seconds; return *this; }
