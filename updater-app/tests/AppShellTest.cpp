@@ -1,10 +1,16 @@
 // The application's delegate: menu titles, the wizard's window ending the application, the About
 // box, and termination that runs once and waits for a running modal session.
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
 #include "XKUtilitiesDialog/XKUtilitiesDialog.h"
+#include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAboutBoxController.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
@@ -156,6 +162,67 @@ TEST_F(AppShell, TerminationRunsOnceAndWaitsForTheModalSession) {
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(closes, 1);
     core::NotificationCenter::defaultCenter().removeObserver(counter.get());
+}
+
+// The application's resources with the string table replaced: every other resource a link to
+// the staged one.
+class BrokenStringTable {
+public:
+    explicit BrokenStringTable(const std::function<void(const std::filesystem::path&)>& make) {
+        char folder[] = "/tmp/zordc-strings-XXXXXX";
+        EXPECT_TRUE(::mkdtemp(folder));
+        root_ = folder;
+        const std::filesystem::path staged = core::Bundle::mainBundle()->resourcePath();
+        for (const auto& entry : std::filesystem::directory_iterator(staged))
+            if (entry.path().filename() != "localizeStrings.zlc")
+                std::filesystem::create_symlink(entry.path(), root_ / entry.path().filename());
+        table_ = root_ / "localizeStrings.zlc";
+        make(table_);
+        core::Bundle::setResourceRoot(root_.string());
+    }
+    ~BrokenStringTable() {
+        core::Bundle::setResourceRoot(std::nullopt);
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    const std::filesystem::path& table() const { return table_; }
+
+private:
+    std::filesystem::path root_, table_;
+};
+
+TEST_F(AppShell, AnUnreadableStringTableRefusesToStartWithoutTouchingTheCamera) {
+    using Make = std::function<void(const std::filesystem::path&)>;
+    const std::vector<std::pair<const char*, Make>> cases = {
+        {"garbage", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\xff\xfe junk", 17); }},
+        {"empty", [](const std::filesystem::path& p) { std::ofstream{p}; }},
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        SetUp();
+        BrokenStringTable broken(make);
+        std::vector<ZorDCFWAlertRequest> shown;
+        auto previous = ZorDCFWAlert::setPresenter([&](const ZorDCFWAlertRequest& r) {
+            shown.push_back(r);
+            return false;
+        });
+        app_->applicationWillFinishLaunching();
+        app_->applicationDidFinishLaunching();
+        ZorDCFWAlert::setPresenter(previous);
+
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, ZorDCFWAlertRequest::Kind::Message);
+        EXPECT_EQ(shown[0].message, App::unreadableStringTableMessage(broken.table().string()));
+        EXPECT_NE(shown[0].message.find(broken.table().string()), std::string::npos);
+        EXPECT_EQ(shown[0].rightTitle, "OK");
+        EXPECT_FALSE(app_->mainWindowController());
+        EXPECT_FALSE(ZorDCFWMainWindowController::latestWindowController());
+        EXPECT_FALSE(XKLocalize::getLocalizeObject());
+        EXPECT_TRUE(app_->isTerminating());
+        EXPECT_EQ(app_->exitStatus(), 1);
+        TearDown();
+    }
 }
 
 TEST_F(AppShell, AboutBoxEndsWithOneByOKOrCloseAndPlacesTheLogo) {
