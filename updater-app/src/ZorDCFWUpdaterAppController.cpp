@@ -159,6 +159,12 @@ void ZorDCFWUpdaterAppController::terminate(const std::shared_ptr<core::Object>&
     core::RunLoop::current().addTimer(terminationTimer_, core::RunLoopMode::Default);
 }
 
+void ZorDCFWUpdaterAppController::displayWasLost() {
+    // The wizard may be held by a termination already under way, so it is looked for wherever
+    // it still lives.
+    if (auto wizard = ZorDCFWMainWindowController::latestWindowController()) wizard->abandonCameraLink();
+}
+
 void ZorDCFWUpdaterAppController::finishTermination() {
     if (terminated_) return;
     terminated_ = true;

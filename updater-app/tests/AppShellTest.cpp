@@ -1,10 +1,19 @@
 // The application's delegate: menu titles, the wizard's window ending the application, the About
 // box, and termination that runs once and waits for a running modal session.
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -15,12 +24,16 @@
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAboutBoxController.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
 #include "TestSkin.h"
+#include "Vsk/VskProtocol.h"
+#include "Vsk/VskSettings.h"
 #include "XKSkinFramework/XKSkin.h"
 #include "controls/XKButton.h"
 #include "core/Bundle.h"
 #include "core/Format.h"
 #include "core/ReleasePool.h"
 #include "core/Timer.h"
+#include "ipc/Connection.h"
+#include "ipc/TestBus.h"
 #include "localize/XKLocalize.h"
 #include "ui/ImageView.h"
 #include "ui/InterfaceLoader.h"
@@ -223,6 +236,64 @@ TEST_F(AppShell, AnUnreadableStringTableRefusesToStartWithoutTouchingTheCamera) 
         EXPECT_EQ(app_->exitStatus(), 1);
         TearDown();
     }
+}
+
+// The program itself: the refusal on standard error, a non-zero status once its alert is gone (here
+// through SIGTERM, nobody being there to press OK), and no helper ever started.
+TEST_F(AppShell, TheProgramWithAnUnreadableStringTableSaysSoAndExitsWithoutAHelper) {
+    ipc::TestBus bus;
+    ASSERT_TRUE(bus);
+    auto observer = ipc::Connection::withAddress(bus.address());
+    ASSERT_TRUE(observer);
+    BrokenStringTable broken([](const std::filesystem::path& p) { std::ofstream{p}; });
+    const std::filesystem::path root = broken.table().parent_path();
+    core::Bundle::setResourceRoot(std::nullopt);
+    const std::string errPath = (root / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> env = {"DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "ZORDC_UI_BACKEND=headless",
+                                    "ZORDC_RESOURCE_ROOT=" + root.string(), "PATH=/usr/bin:/bin"};
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char program[] = ZORDC_UPDATER_PROGRAM;
+    char* argv[] = {program, nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    auto readErr = [&] {
+        std::ifstream err(errPath);
+        std::stringstream text;
+        text << err.rdbuf();
+        return text.str();
+    };
+    auto waitFor = [](const std::function<bool()>& done, std::chrono::seconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done();
+    };
+    int status = 0;
+    bool ended = false;
+    auto reaped = [&] { return ended || (ended = ::waitpid(pid, &status, WNOHANG) == pid); };
+    const bool said = waitFor([&] { return reaped() || readErr().find("cannot read the string table") != std::string::npos; },
+                              std::chrono::seconds(30));
+    if (!ended) ::kill(pid, SIGTERM);
+    if (!waitFor(reaped, std::chrono::seconds(10))) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the program did not end";
+    }
+    EXPECT_TRUE(said);
+    const std::string text = readErr();
+    EXPECT_NE(text.find("cannot read the string table " + broken.table().string()), std::string::npos) << text;
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_FALSE((*observer)->nameOwner(vsk::clientInterfaceName(kVskBundleIdentifier)));
 }
 
 TEST_F(AppShell, AboutBoxEndsWithOneByOKOrCloseAndPlacesTheLogo) {

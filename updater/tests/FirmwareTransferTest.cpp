@@ -5,6 +5,7 @@
 
 #include "FakeHelper.h"
 #include "core/Clock.h"
+#include "ui/Application.h"
 
 namespace {
 
@@ -193,6 +194,31 @@ TEST_F(FirmwareTransfer, ACameraThatNeverFinishesCheckingIsGivenUp) {
     EXPECT_GE(seconds, ZorDCComQivHandler::kFirmwareStatusTimeLimit);
     EXPECT_LE(seconds, ZorDCComQivHandler::kFirmwareStatusTimeLimit + 1);
     EXPECT_EQ(helper->count("updateInitiateWithCameraNo:token:"), 0u);
+}
+
+// The application asked to end (the session is going away) while the image travels: no further
+// step reaches the camera, least of all the one that starts the update, and the session stays
+// marked open so that the handler closes it on its way out.
+TEST_F(FirmwareTransfer, AnApplicationAskedToEndSendsNoFurtherStep) {
+    for (const char* during : {kTransfer, "firmwareStatusWithCameraNo:token:"}) {
+        SCOPED_TRACE(during);
+        SetUp();
+        ui::Application::resetForTesting();
+        helper->camera.statusScript = {1, 1, 2};
+        // A success (and, for a status, "still checking"), answered as the request to end comes.
+        helper->overrides[during].push_back([](const ipc::Arguments&) {
+            ui::Application::shared().requestTermination();
+            return FakeHelper::Answer(VskClientResultImp::resultWithCodeIntValue(0, 1));
+        });
+        EXPECT_FALSE(transfer(core::Data{1}, std::nullopt));
+        EXPECT_TRUE(error);
+        EXPECT_EQ(helper->sent.back().selector, during);
+        EXPECT_EQ(helper->count("updateInitiateWithCameraNo:token:"), 0u);
+        EXPECT_TRUE(handler->isSessionOpened());
+        handler.reset();
+        EXPECT_EQ(helper->sent.back().selector, "closeSessionWithCameraNo:closeMode:token:");
+        ui::Application::resetForTesting();
+    }
 }
 
 // Refusals before any request must not read as success to the updating page.

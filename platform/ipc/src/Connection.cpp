@@ -157,10 +157,11 @@ bool Connection::dispatchPending() {
     bool any = false;
     try {
         while (bus_->processPendingRequest()) any = true;
-    } catch (const sdbus::Error&) {
-        // sd-bus fails processing only once the connection is unusable (the bus hung up, or sent
-        // something it cannot read); it has closed the connection by then.
-        lost();
+    } catch (const sdbus::Error& e) {
+        // Asked from inside a callback of its own dispatch, sd-bus refuses to process again; the
+        // connection is as good as before. Any other failure of processing means it is unusable
+        // (the bus hung up, or sent something it cannot read), and sd-bus has closed it.
+        if (e.getName() != "System.Error.EBUSY") lost();
     }
     return any;
 }

@@ -121,4 +121,34 @@ TEST(SdlBackend, CompositionsArriveWithTheirCaretInBytes) {
     core::drainOutermostPool();
 }
 
+struct QuitCounter : core::Object {
+    int requests = 0;
+    void terminate(const std::shared_ptr<core::Object>&) { ++requests; }
+    const core::SelectorTable& selectorTable() const override {
+        static const core::SelectorTable table(core::Object::selectorTable(),
+                                               {{core::sel("terminate:"), core::method<&QuitCounter::terminate>()}});
+        return table;
+    }
+};
+
+// The window system's quit is a request to the application's delegate, which ends things in its
+// own order, not an end of the application behind its back.
+TEST(SdlBackend, TheWindowSystemsQuitGoesToTheDelegate) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    testkit::HeadlessSession session;
+    auto backend = makeSdlBackend();
+    if (!backend) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
+    auto& app = session.app();
+    app.setBackend(std::move(backend));
+    auto quitter = core::make<QuitCounter>();
+    app.setDelegate(quitter);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    app.backend().pumpEvents(app);
+    EXPECT_EQ(quitter->requests, 1);
+    EXPECT_TRUE(app.terminationRequested());
+    core::drainOutermostPool();
+}
+
 }  // namespace

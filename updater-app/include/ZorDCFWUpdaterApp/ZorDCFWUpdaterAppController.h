@@ -48,8 +48,12 @@ public:
 
     void orderFrontAboutBox(const std::shared_ptr<core::Object>& sender);
     void windowWillCloseNotification(const core::Notification& n);
-    // The menu's Quit and any other request to end.
+    // The menu's Quit and any other request to end: SIGTERM, SIGINT, SIGHUP and the window
+    // system's quit reach it through ui::Application::requestTermination.
     void terminate(const std::shared_ptr<core::Object>& sender);
+    // The display went away: no window can close any more, and the process ends right after.
+    // What must not be left behind is seen to: the camera session and the helper.
+    void displayWasLost();
     bool isTerminating() const { return terminating_; }
     // What the process ends with: 0, or 1 once the application refused to start.
     int exitStatus() const { return exitStatus_; }

@@ -72,6 +72,9 @@ public:
 
     // Quits the helper and drops the link; the handler answers every request as unlinked then.
     bool exitDSCLib();
+    // For a process that ends at once (its display is gone): closes an open camera session, giving
+    // the helper only a moment to answer, and ends the helper without the usual waits.
+    void abandon();
     // The link is gone or has failed (the helper ended or stopped answering, the bus went away):
     // nothing sent through this handler can reach the camera any more.
     bool hasLostLink() const { return !client_ || client_->isLost(); }

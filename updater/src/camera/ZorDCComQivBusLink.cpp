@@ -177,6 +177,11 @@ bool ZorDCComQivBusLink::vendProgress(std::function<std::int32_t(std::uint32_t, 
 
 ipc::Result<std::shared_ptr<VskClientResultImp>> ZorDCComQivBusLink::request(const char* selector,
                                                                              ipc::Arguments args) {
+    return request(selector, std::move(args), std::nullopt);
+}
+
+ipc::Result<std::shared_ptr<VskClientResultImp>> ZorDCComQivBusLink::request(
+    const char* selector, ipc::Arguments args, std::optional<std::chrono::milliseconds> timeout) {
     if (!client_) return ipc::Error{ipc::kErrorDisconnected, "no helper"};
     const vsk::Request* r = vsk::findRequest(selector);
     if (!r) return ipc::Error{ipc::kErrorInvalidArgs, std::string("unknown request ") + selector};
@@ -194,8 +199,13 @@ ipc::Result<std::shared_ptr<VskClientResultImp>> ZorDCComQivBusLink::request(con
     }
     args.push_back(core::Value(token_));
     const bool transfer = signature.find('h') != std::string::npos;
+    struct InFlight {
+        int& n;
+        explicit InFlight(int& count) : n(count) { ++n; }
+        ~InFlight() { --n; }
+    } inFlight(inFlight_);
     auto reply = client_->call(r->method, r->inSignature, args,
-                               transfer ? options_.transferTimeout : options_.requestTimeout);
+                               timeout ? *timeout : transfer ? options_.transferTimeout : options_.requestTimeout);
     if (!reply) {
         // The helper answering with an error of its own is an answer without a result object.
         if (!reply.error().isLinkFailure()) return std::shared_ptr<VskClientResultImp>();
@@ -225,18 +235,23 @@ void ZorDCComQivBusLink::quit() {
     if (!connection_) return;
     // Without the bus the helper's name cannot be looked up; ours is then told directly below.
     if (connection_->isConnected()) XKUtilsTerminateWithBundleIdentifier(*connection_, options_.bundleIdentifier);
-    if (helperPid_ <= 0) return;
     // The name goes when the helper closes its connection, a moment before the process ends;
     // collect our child so it does not stay behind as a zombie. One that lost its name without
     // ending (a hung helper cut off from the bus) is ended here.
+    endHelper(std::chrono::seconds(2));
+}
+
+void ZorDCComQivBusLink::endHelper(std::chrono::milliseconds patience) {
+    if (helperPid_ <= 0) return;
     auto collected = [this] {
         pid_t r = ::waitpid(helperPid_, nullptr, WNOHANG);
         return r == helperPid_ || (r < 0 && errno != EINTR);
     };
     bool gone = collected();
     if (!gone) ::kill(helperPid_, SIGTERM);
-    for (int i = 0; !gone && i < 100; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!gone && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         gone = collected();
     }
     if (!gone) {
@@ -245,4 +260,15 @@ void ZorDCComQivBusLink::quit() {
         }
     }
     helperPid_ = -1;
+}
+
+void ZorDCComQivBusLink::abandon(bool closeSession) {
+    // A helper in the middle of a request (the process is ending from inside its wait) answers
+    // nothing before it is done; the session is then left to the camera, which accepts a new one
+    // over it.
+    if (closeSession && client_ && !lost_ && inFlight_ == 0)
+        (void)request("closeSessionWithCameraNo:closeMode:token:", {core::Value(0), core::Value(0)},
+                      std::chrono::milliseconds(300));
+    client_.reset();
+    endHelper(std::chrono::milliseconds(300));
 }

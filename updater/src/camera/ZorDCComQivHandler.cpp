@@ -73,6 +73,12 @@ ZorDCComQivHandler::~ZorDCComQivHandler() {
     exitDSCLib();
 }
 
+void ZorDCComQivHandler::abandon() {
+    if (client_) client_->abandon(isSessionOpened_);
+    isSessionOpened_ = false;
+    client_.reset();
+}
+
 bool ZorDCComQivHandler::exitDSCLib() {
     if (client_) client_->quit();
     client_.reset();
@@ -167,8 +173,9 @@ bool ZorDCComQivHandler::changeToZRPTPConnectionWithCameraNo(std::uint32_t camer
         },
         [&] {
             pumpOnce(pump);
-            // Ten seconds of asking a helper that has gone would only delay the alert.
-            return !linkFailed;
+            // Ten seconds of asking a helper that has gone would only delay the alert, and an
+            // application asked to end waits for no camera.
+            return !linkFailed && !zordc::applicationIsEnding();
         });
     if (linkFailed) setError(error, kNoLink);
     return lastSucceeded;
@@ -458,6 +465,7 @@ std::shared_ptr<VskClientResultImp> ZorDCComQivHandler::pollFirmwareStatus(const
             lastCode = kVskRefused;
             throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
         }
+        if (zordc::applicationIsEnding()) throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
     }
 }
 
@@ -490,6 +498,9 @@ bool ZorDCComQivHandler::transferFWData(const std::optional<core::Data>& firmwar
     try {
         const TransferStep ask = [&](const char* selector, ipc::Arguments args) -> Answer {
             pumpOnce(modalSession);
+            // Asked to end, the application sends no further step: the camera keeps the firmware
+            // it has, and is never told to install data it may not have checked.
+            if (zordc::applicationIsEnding()) throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
             auto answer = client_->request(selector, std::move(args));
             if (!answer) {
                 // The last answer's code would read as the camera's; the link is what failed.
@@ -532,6 +543,8 @@ bool ZorDCComQivHandler::transferFWData(const std::optional<core::Data>& firmwar
     } catch (const ZorDCComQivHandlerException&) {
         setError(error, lastCode);
     }
-    isSessionOpened_ = false;
+    // The session is not used again after a transfer, and after an update the camera restarts;
+    // one cut short because the application ends is still open and is closed on the way out.
+    isSessionOpened_ = !ok && isSessionOpened_ && zordc::applicationIsEnding();
     return ok;
 }

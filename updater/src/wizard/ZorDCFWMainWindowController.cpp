@@ -155,6 +155,10 @@ std::shared_ptr<ZorDCComHandler> ZorDCFWMainWindowController::deviceComHandlerWi
     return nullptr;
 }
 
+void ZorDCFWMainWindowController::abandonCameraLink() {
+    if (auto helper = std::dynamic_pointer_cast<ZorDCComQivHandler>(qivHandler_)) helper->abandon();
+}
+
 void ZorDCFWMainWindowController::clear() {
     setDeviceInfoArray({});
     setServerResponseDictionary(nullptr);
