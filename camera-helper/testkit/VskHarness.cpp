@@ -21,7 +21,7 @@ namespace vsk {
 using namespace std::chrono_literals;
 
 Child::Child(const std::string& program, std::vector<std::string> args, const std::vector<std::string>& extraEnv,
-             const std::string& errorLog) {
+             const std::string& outputLog) {
     std::vector<std::string> env(extraEnv);
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     args.insert(args.begin(), program);
@@ -32,8 +32,10 @@ Child::Child(const std::string& program, std::vector<std::string> args, const st
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (!errorLog.empty())
-        posix_spawn_file_actions_addopen(&actions, 2, errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!outputLog.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, outputLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
     if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
@@ -46,29 +48,36 @@ Child::~Child() {
 }
 
 int Child::wait() {
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    if (!exited_) {
+        while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+        }
+        exited_ = true;
     }
-    exited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+}
+
+std::optional<int> Child::endedWithin(std::chrono::milliseconds limit) {
+    if (pid_ <= 0) return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!exited_) {
+        const pid_t r = ::waitpid(pid_, &status_, WNOHANG);
+        if (r == pid_ || (r < 0 && errno != EINTR)) {
+            exited_ = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        ::usleep(5000);
+    }
+    return status_;
 }
 
 int Child::wait(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    for (;;) {
-        const pid_t r = ::waitpid(pid_, &status, WNOHANG);
-        if (r == pid_) break;
-        if (r < 0 && errno != EINTR) return -1;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid_, SIGKILL);
-            wait();
-            return -2;
-        }
-        ::usleep(5000);
+    if (!endedWithin(limit)) {
+        ::kill(pid_, SIGKILL);
+        wait();
+        return -2;
     }
-    exited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return wait();
 }
 
 Harness::Harness(std::vector<std::string> cameraArgs) {
@@ -99,18 +108,18 @@ Harness::~Harness() {
     }
 }
 
-std::unique_ptr<Child> Harness::launchHelper(const std::string& errorLog) const {
+std::unique_ptr<Child> Harness::launchHelper(const std::string& outputLog) const {
     return std::make_unique<Child>(
         std::string(ZORDC_STAGE_LIBEXEC) + "/Vsk64", std::vector<std::string>{},
         std::vector<std::string>{"DBUS_SESSION_BUS_ADDRESS=" + bus_.address(), "ZORDC_CAMERA_SIM=" + socket_},
-        errorLog);
+        outputLog);
 }
 
 bool Harness::startHelper() { return startHelper(std::string()); }
 
-bool Harness::startHelper(const std::string& errorLog) {
+bool Harness::startHelper(const std::string& outputLog) {
     if (!ready_) return false;
-    helper_ = launchHelper(errorLog);
+    helper_ = launchHelper(outputLog);
     if (helper_->pid() <= 0) return false;
     if (!client_->waitFor([&] { return bool(client_->nameOwner(serviceName())); },
                           ipc::Connection::Clock::now() + 10s)) {

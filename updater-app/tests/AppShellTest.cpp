@@ -1,19 +1,15 @@
 // The application's delegate: menu titles, the wizard's window ending the application, the About
 // box, and termination that runs once and waits for a running modal session.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +22,7 @@
 #include "TestSkin.h"
 #include "Vsk/VskProtocol.h"
 #include "Vsk/VskSettings.h"
+#include "Vsk/testkit/VskHarness.h"
 #include "XKSkinFramework/XKSkin.h"
 #include "controls/XKButton.h"
 #include "core/Bundle.h"
@@ -248,51 +245,29 @@ TEST_F(AppShell, TheProgramWithAnUnreadableStringTableSaysSoAndExitsWithoutAHelp
     BrokenStringTable broken([](const std::filesystem::path& p) { std::ofstream{p}; });
     const std::filesystem::path root = broken.table().parent_path();
     core::Bundle::setResourceRoot(std::nullopt);
-    const std::string errPath = (root / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> env = {"DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "ZORDC_UI_BACKEND=headless",
-                                    "ZORDC_RESOURCE_ROOT=" + root.string(), "PATH=/usr/bin:/bin"};
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-        if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    char program[] = ZORDC_UPDATER_PROGRAM;
-    char* argv[] = {program, nullptr};
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-
+    const std::string errPath = (root / "output").string();
+    vsk::Child program(ZORDC_UPDATER_PROGRAM, {},
+                       {"DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "ZORDC_UI_BACKEND=headless",
+                        "ZORDC_RESOURCE_ROOT=" + root.string()},
+                       errPath);
+    ASSERT_GT(program.pid(), 0);
     auto readErr = [&] {
         std::ifstream err(errPath);
         std::stringstream text;
         text << err.rdbuf();
         return text.str();
     };
-    auto waitFor = [](const std::function<bool()>& done, std::chrono::seconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return done();
-    };
-    int status = 0;
-    bool ended = false;
-    auto reaped = [&] { return ended || (ended = ::waitpid(pid, &status, WNOHANG) == pid); };
-    const bool said = waitFor([&] { return reaped() || readErr().find("cannot read the string table") != std::string::npos; },
-                              std::chrono::seconds(30));
-    if (!ended) ::kill(pid, SIGTERM);
-    if (!waitFor(reaped, std::chrono::seconds(10))) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        FAIL() << "the program did not end";
-    }
+    bool said = false;
+    for (int i = 0; i < 3000 && !said && !program.endedWithin(std::chrono::milliseconds(10)); ++i)
+        said = readErr().find("cannot read the string table") != std::string::npos;
+    if (!program.endedWithin(std::chrono::milliseconds(0))) ::kill(program.pid(), SIGTERM);
+    const auto status = program.endedWithin(std::chrono::seconds(10));
+    ASSERT_TRUE(status) << "the program did not end";
     EXPECT_TRUE(said);
     const std::string text = readErr();
     EXPECT_NE(text.find("cannot read the string table " + broken.table().string()), std::string::npos) << text;
-    ASSERT_TRUE(WIFEXITED(status)) << text;
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    ASSERT_TRUE(WIFEXITED(*status)) << text;
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
     EXPECT_FALSE((*observer)->nameOwner(vsk::clientInterfaceName(kVskBundleIdentifier)));
 }
 

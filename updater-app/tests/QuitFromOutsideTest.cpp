@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -26,14 +24,14 @@
 
 #include "Vsk/VskProtocol.h"
 #include "Vsk/VskSettings.h"
+#include "Vsk/testkit/VskHarness.h"
 #include "ZorDCComLib/testkit/SimulatedCameraServer.h"
 #include "ZorDCComLib/testkit/SupportedCamera.h"
+#include "ZorDCComLib/testkit/WatchedCamera.h"
 #include "camsim/CameraSim.h"
 #include "ipc/Connection.h"
 #include "ipc/TestBus.h"
 #include "update-server/UpdateServer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -66,49 +64,6 @@ std::optional<std::string> findProgram(const char* name) {
         if (::access((folder + "/" + name).c_str(), X_OK) == 0) return folder + "/" + name;
     return std::nullopt;
 }
-
-// A process of the test's own, with its standard output and error in files.
-class Process {
-public:
-    Process(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& out) {
-        std::vector<char*> argv, envp;
-        auto a = args;
-        auto e = env;
-        for (auto& s : a) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        for (auto& s : e) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (::posix_spawn(&pid_, a[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Process() {
-        if (pid_ > 0 && !status_) {
-            ::kill(pid_, SIGKILL);
-            (void)waitFor(5s);
-        }
-    }
-    pid_t pid() const { return pid_; }
-    // The wait status once it ended within limit.
-    std::optional<int> waitFor(std::chrono::milliseconds limit) {
-        if (status_) return status_;
-        waitUntil(
-            [&] {
-                int s = 0;
-                if (::waitpid(pid_, &s, WNOHANG) == pid_) status_ = s;
-                return status_.has_value();
-            },
-            limit);
-        return status_;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-};
 
 // A private X display; stop() takes it away as a session's end does.
 class Xvfb {
@@ -149,40 +104,6 @@ public:
 private:
     pid_t pid_ = -1;
     std::string display_;
-};
-
-// Forwards to the camera and calls `fire` once, from the camera's own thread, as soon as `when`
-// holds after a command: the moment the test chooses inside a step.
-class Trigger final : public dev::SimulatedDevice {
-public:
-    explicit Trigger(std::shared_ptr<camsim::CameraSim> sim) : sim_(std::move(sim)) {}
-    void arm(std::function<bool(const camsim::CameraSim&)> when, std::function<void()> fire) {
-        std::lock_guard lock(mutex_);
-        when_ = std::move(when);
-        fire_ = std::move(fire);
-    }
-    dev::ScsiOutcome execute(const dev::ScsiCommand& command) override {
-        dev::ScsiOutcome outcome = sim_->execute(command);
-        std::function<void()> fire;
-        {
-            std::lock_guard lock(mutex_);
-            if (when_ && when_(*sim_)) {
-                fire = std::move(fire_);
-                when_ = nullptr;
-            }
-        }
-        if (fire) fire();
-        return outcome;
-    }
-    std::optional<dev::SimulatedIdentity> probeAttached() override { return sim_->probeAttached(); }
-    bool ejectVolume() override { return sim_->ejectVolume(); }
-    std::optional<dev::PtpResponse> ptpTransaction(const dev::PtpRequest& r) override { return sim_->ptpTransaction(r); }
-
-private:
-    std::shared_ptr<camsim::CameraSim> sim_;
-    std::mutex mutex_;
-    std::function<bool(const camsim::CameraSim&)> when_;
-    std::function<void()> fire_;
 };
 
 std::uint32_t slot(const char* code) {
@@ -240,9 +161,9 @@ protected:
         folder_ = folder;
 
         sim_ = std::make_shared<camsim::CameraSim>(camera());
-        trigger_ = std::make_shared<Trigger>(sim_);
+        watched_ = std::make_shared<camtest::WatchedCamera>(sim_);
         device_ = std::make_shared<camtest::SwitchableDevice>();
-        device_->set(trigger_);
+        device_->set(watched_);
         cameraServer_ = std::make_unique<camtest::SimulatedCameraServer>(folder_ + "/camera.sock", device_);
         ASSERT_TRUE(*cameraServer_);
 
@@ -274,24 +195,22 @@ protected:
     }
 
     void startDriver(const char* stayAt) {
+        // The SDL backend on the private display, whatever the test program itself was given.
         const std::vector<std::string> env = {
             "DISPLAY=" + xvfb_->display(),
+            "SDL_VIDEODRIVER=x11",
+            "ZORDC_UI_BACKEND=sdl2",
             "DBUS_SESSION_BUS_ADDRESS=" + bus_.address(),
             "ZORDC_CAMERA_SIM=" + folder_ + "/camera.sock",
             "XDG_RUNTIME_DIR=" + folder_ + "/runtime",
-            "PATH=/usr/bin:/bin",
             "HOME=" + folder_,
             "LANG=en_US.UTF-8",
         };
-        std::vector<std::string> pass;
-        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-            if (const char* v = std::getenv(name)) pass.push_back(std::string(name) + "=" + v);
-        std::vector<std::string> all = env;
-        all.insert(all.end(), pass.begin(), pass.end());
-        driver_ = std::make_unique<Process>(
-            std::vector<std::string>{ZORDC_DEMO_DRIVER, "--shots", folder_ + "/shots", "--stay-at", stayAt,
-                                     "--test-server", server_->baseURL()},
-            all, folder_ + "/driver.out");
+        driver_ = std::make_unique<vsk::Child>(
+            ZORDC_DEMO_DRIVER,
+            std::vector<std::string>{"--shots", folder_ + "/shots", "--stay-at", stayAt, "--test-server",
+                                     server_->baseURL()},
+            env, folder_ + "/driver.out");
         ASSERT_GT(driver_->pid(), 0);
     }
 
@@ -317,12 +236,12 @@ protected:
     ipc::TestBus bus_;
     std::string folder_;
     std::shared_ptr<camsim::CameraSim> sim_;
-    std::shared_ptr<Trigger> trigger_;
+    std::shared_ptr<camtest::WatchedCamera> watched_;
     std::shared_ptr<camtest::SwitchableDevice> device_;
     std::unique_ptr<camtest::SimulatedCameraServer> cameraServer_;
     std::unique_ptr<update_server::Server> server_;
     std::unique_ptr<ipc::Connection> observer_;
-    std::unique_ptr<Process> driver_;
+    std::unique_ptr<vsk::Child> driver_;
 };
 
 TEST_P(QuitFromOutside, TheProcessEndsPromptlyAndLeavesNothingBehind) {
@@ -338,16 +257,14 @@ TEST_P(QuitFromOutside, TheProcessEndsPromptlyAndLeavesNothingBehind) {
         endedAt = Clock::now().time_since_epoch().count();
     };
     if (c.moment == Moment::CameraOperation || c.moment == Moment::ImageChunks) {
-        // Fired on the camera's thread in the middle of the step, before the camera answers on.
-        trigger_->arm(
-            [&c](const camsim::CameraSim& sim) {
-                return c.moment == Moment::ImageChunks ? sim.chunks().size() >= 4 : hasOperation(sim, c.operation);
-            },
-            [&] {
-                sessionWasOpen = sim_->sessionOpen();
-                end();
-                reached = true;
-            });
+        // On the camera's thread in the middle of the step, before the camera answers on.
+        watched_->watch([&](const camsim::CameraSim& sim) {
+            if (reached) return;
+            if (c.moment == Moment::ImageChunks ? sim.chunks().size() < 4 : !hasOperation(sim, c.operation)) return;
+            sessionWasOpen = sim.sessionOpen();
+            end();
+            reached = true;
+        });
     }
     startDriver(c.stayAt);
     // Whoever owns the helper's name at any moment is a process the application started.
@@ -368,7 +285,7 @@ TEST_P(QuitFromOutside, TheProcessEndsPromptlyAndLeavesNothingBehind) {
                 end();
                 return true;
             }
-            return driver_->waitFor(0ms).has_value();
+            return driver_->endedWithin(0ms).has_value();
         },
         60s))
         << driverOutput();
@@ -376,7 +293,7 @@ TEST_P(QuitFromOutside, TheProcessEndsPromptlyAndLeavesNothingBehind) {
     noteHelper();
     EXPECT_EQ(sessionWasOpen, c.sessionHeld);
 
-    const auto status = driver_->waitFor(10s);
+    const auto status = driver_->endedWithin(10s);
     const auto took = Clock::now() - Clock::time_point(Clock::duration(endedAt.load()));
     ASSERT_TRUE(status) << "the application did not end\n" << driverOutput();
     EXPECT_LT(took, c.sigterm ? 2s : 1s) << driverOutput();
@@ -391,6 +308,7 @@ TEST_P(QuitFromOutside, TheProcessEndsPromptlyAndLeavesNothingBehind) {
         EXPECT_FALSE(sim_->sessionOpen()) << "the camera session was left open";
     }
     EXPECT_FALSE(sim_->installed() && c.moment != Moment::PageShown) << "an update was started while ending";
+    watched_->watch(nullptr);
 }
 
 using update_server::Scenario;

@@ -38,6 +38,19 @@ protected:
         helper->sent.clear();
     }
 
+    // When the status was asked, checked against the polling rhythm: 0.5 to 0.6 s apart.
+    std::vector<core::TimePoint> statusPolls() const {
+        std::vector<core::TimePoint> asked;
+        for (const auto& r : helper->sent)
+            if (r.selector == "firmwareStatusWithCameraNo:token:") asked.push_back(r.at);
+        for (std::size_t i = 1; i < asked.size(); ++i) {
+            const double gap = core::toSeconds(asked[i] - asked[i - 1]);
+            EXPECT_GE(gap, 0.5);
+            EXPECT_LE(gap, 0.65);
+        }
+        return asked;
+    }
+
     bool transfer(std::optional<core::Data> firmware, std::optional<core::Data> language) {
         error.reset();
         return handler->transferFWData(firmware, language, body, [this] { ++pumps; }, &error);
@@ -95,14 +108,7 @@ TEST_F(FirmwareTransfer, StatusIsPolledUntilTheCameraAcceptsTheData) {
     EXPECT_FALSE(error);
     EXPECT_EQ(helper->count("firmwareStatusWithCameraNo:token:"), 4u);
     EXPECT_EQ(helper->count("updateInitiateWithCameraNo:token:"), 1u);
-    std::vector<core::TimePoint> asked;
-    for (const auto& r : helper->sent)
-        if (r.selector == "firmwareStatusWithCameraNo:token:") asked.push_back(r.at);
-    for (std::size_t i = 1; i < asked.size(); ++i) {
-        const double gap = core::toSeconds(asked[i] - asked[i - 1]);
-        EXPECT_GE(gap, 0.5);
-        EXPECT_LE(gap, 0.65);
-    }
+    EXPECT_EQ(statusPolls().size(), 4u);
     EXPECT_GE(pumps, 20);
 }
 
@@ -125,14 +131,7 @@ TEST_F(FirmwareTransfer, ABusyStatusIsAskedAgainForAWhile) {
         const auto start = core::now();
         EXPECT_EQ(transfer(core::Data{1}, std::nullopt), c.installs);
         EXPECT_EQ(helper->count("updateInitiateWithCameraNo:token:"), c.installs ? 1u : 0u);
-        std::vector<core::TimePoint> asked;
-        for (const auto& r : helper->sent)
-            if (r.selector == "firmwareStatusWithCameraNo:token:") asked.push_back(r.at);
-        for (std::size_t i = 1; i < asked.size(); ++i) {
-            const double gap = core::toSeconds(asked[i] - asked[i - 1]);
-            EXPECT_GE(gap, 0.5);
-            EXPECT_LE(gap, 0.65);
-        }
+        const std::vector<core::TimePoint> asked = statusPolls();
         if (c.installs) {
             EXPECT_FALSE(error);
             EXPECT_EQ(asked.size(), c.statusRequests + 1);  // the camera's 1, then its 2

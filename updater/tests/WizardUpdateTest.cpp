@@ -4,10 +4,10 @@
 
 #include <signal.h>
 
-#include <atomic>
 #include <filesystem>
 
 #include "WizardFixture.h"
+#include "ZorDCComLib/testkit/WatchedCamera.h"
 #include "Vsk/VskProtocol.h"
 #include "Vsk/VskSettings.h"
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
@@ -465,43 +465,25 @@ TEST_F(WizardUpdate, ABusyCameraIsAskedAgainAndARejectingOneIsNeverToldToInstall
     }
 }
 
-// Forwards to the simulated camera and kills the helper process once the camera has received a
-// few chunks of the firmware.
-class HelperKiller final : public dev::SimulatedDevice {
-public:
-    explicit HelperKiller(std::shared_ptr<camsim::CameraSim> sim) : sim_(std::move(sim)) {}
-    std::atomic<pid_t> helper{-1};
-
-    dev::ScsiOutcome execute(const dev::ScsiCommand& command) override {
-        dev::ScsiOutcome outcome = sim_->execute(command);
-        const pid_t pid = helper.load();
-        if (pid > 0 && sim_->chunks().size() >= 3 && !killed_.exchange(true)) ::kill(pid, SIGKILL);
-        return outcome;
-    }
-    std::optional<dev::SimulatedIdentity> probeAttached() override { return sim_->probeAttached(); }
-    bool ejectVolume() override { return sim_->ejectVolume(); }
-    std::optional<dev::PtpResponse> ptpTransaction(const dev::PtpRequest& r) override { return sim_->ptpTransaction(r); }
-
-private:
-    std::shared_ptr<camsim::CameraSim> sim_;
-    std::atomic<bool> killed_{false};
-};
-
 TEST_F(WizardUpdate, ACameraFailureDuringTheTransferStartsTheWizardOver) {
     for (const bool killHelper : {false, true}) {
         SCOPED_TRACE(killHelper ? "helper killed" : "camera unplugged");
         camsim::FaultPlan faults;
         if (!killHelper) faults.unplugAfterChunk = 3;
         auto sim = std::make_shared<camsim::CameraSim>(updatableCamera(), faults);
-        auto killer = std::make_shared<HelperKiller>(sim);
-        device_->set(killer);
+        auto watched = std::make_shared<camtest::WatchedCamera>(sim);
+        device_->set(watched);
         ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
         auto observer = ipc::Connection::withAddress(bus_.address());
         ASSERT_TRUE(observer);
         auto helperPid = [&] { return (*observer)->pidOfName(vsk::clientInterfaceName(kVskBundleIdentifier)); };
         const auto firstHelper = helperPid();
         ASSERT_TRUE(firstHelper);
-        if (killHelper) killer->helper = *firstHelper;
+        // The helper dies once the camera has received a few chunks of the firmware.
+        if (killHelper)
+            watched->watch([pid = *firstHelper, killed = false](const camsim::CameraSim& camera) mutable {
+                if (!killed && camera.chunks().size() >= 3) killed = ::kill(pid, SIGKILL) == 0;
+            });
         ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
         const std::size_t before = alerts_->shown().size();
         clickView(page<ZorDCFWUpPageLicense>()->agreeButton());

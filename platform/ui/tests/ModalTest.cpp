@@ -163,21 +163,10 @@ TEST(ModalSession, RemembersTheLastEventATurnDispatched) {
 
 namespace {
 
-// A delegate that ends things in its own order: it only counts the requests that reach it.
-struct Quitter : core::Object {
-    int requests = 0;
-    void terminate(const std::shared_ptr<core::Object>&) { ++requests; }
-    const core::SelectorTable& selectorTable() const override {
-        static const core::SelectorTable table(core::Object::selectorTable(),
-                                               {{core::sel("terminate:"), core::method<&Quitter::terminate>()}});
-        return table;
-    }
-};
-
 TEST(Termination, AnOutsideRequestAbortsEverySessionAndGoesToTheDelegateOnce) {
     testkit::HeadlessSession session;
     auto& app = session.app();
-    auto quitter = core::make<Quitter>();
+    auto quitter = core::make<testkit::TerminationCounter>();
     app.setDelegate(quitter);
     auto w = session.makeWindow({0, 0, 100, 100});
     auto running = app.beginModalSession(w);
@@ -215,7 +204,7 @@ TEST(Termination, TerminationSignalsBecomeARequestInsideAModalSession) {
         SCOPED_TRACE(signal);
         testkit::HeadlessSession session;
         auto& app = session.app();
-        auto quitter = core::make<Quitter>();
+        auto quitter = core::make<testkit::TerminationCounter>();
         app.setDelegate(quitter);
         auto s = app.beginModalSession(session.makeWindow({0, 0, 100, 100}));
         ASSERT_EQ(::raise(signal), 0);

@@ -99,6 +99,15 @@ private:
     std::shared_ptr<int> remaining_;
 };
 
+// An application delegate that ends nothing itself: it counts the terminate: requests that reach
+// it, for tests of who asks the application to end.
+class TerminationCounter : public core::Object {
+public:
+    int requests = 0;
+    void terminate(const std::shared_ptr<core::Object>&) { ++requests; }
+    const core::SelectorTable& selectorTable() const override;
+};
+
 // 0xAARRGGBB of an opaque colour, as Window::pixelAt answers it.
 std::uint32_t argb(const gfx::Color& c);
 // Compares one pixel (base coordinates) within a tolerance per channel; on failure writes the
