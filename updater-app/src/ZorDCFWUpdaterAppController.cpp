@@ -76,8 +76,8 @@ void ZorDCFWUpdaterAppController::initLocalize() {
 }
 
 std::string ZorDCFWUpdaterAppController::unreadableStringTableMessage(const std::string& path) {
-    return "The firmware updater cannot start: its string table " + path +
-           " cannot be read.\nReinstall the firmware updater.";
+    return "The firmware updater cannot start: its string table cannot be read.\n" + path +
+           "\nReinstall the firmware updater.";
 }
 
 void ZorDCFWUpdaterAppController::refuseToStart() {
