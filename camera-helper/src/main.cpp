@@ -1,5 +1,5 @@
 // Vsk64 / Vsk: the camera helper service. It hosts the camera library in a process of its own and
-// serves it on the user's session bus until SIGTERM or SIGINT.
+// serves it on the user's session bus until SIGTERM or SIGINT, or until that bus goes away.
 
 #include <poll.h>
 #include <signal.h>
@@ -44,6 +44,12 @@ int main(int argc, char** argv) {
     if (!delegate.applicationWillFinishLaunching(**connection)) return 1;
 
     auto& loop = core::RunLoop::current();
+    // The session ending takes the bus with it: nobody can reach the helper any more, so it ends
+    // the way SIGTERM ends it.
+    (*connection)->setDisconnectHandler([&loop] {
+        std::fprintf(stderr, "Vsk: the session bus has gone; ending\n");
+        loop.stop();
+    });
     (*connection)->attach(loop);
     loop.addFdSource(signals, POLLIN, core::kCommonModes, [&loop](int fd, short) {
         signalfd_siginfo info;

@@ -20,7 +20,8 @@ namespace vsk {
 
 using namespace std::chrono_literals;
 
-Child::Child(const std::string& program, std::vector<std::string> args, const std::vector<std::string>& extraEnv) {
+Child::Child(const std::string& program, std::vector<std::string> args, const std::vector<std::string>& extraEnv,
+             const std::string& outputLog) {
     std::vector<std::string> env(extraEnv);
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     args.insert(args.begin(), program);
@@ -29,7 +30,14 @@ Child::Child(const std::string& program, std::vector<std::string> args, const st
     argv.push_back(nullptr);
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!outputLog.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, outputLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
 }
 
 Child::~Child() {
@@ -40,11 +48,36 @@ Child::~Child() {
 }
 
 int Child::wait() {
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    if (!exited_) {
+        while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+        }
+        exited_ = true;
     }
-    exited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+}
+
+std::optional<int> Child::endedWithin(std::chrono::milliseconds limit) {
+    if (pid_ <= 0) return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!exited_) {
+        const pid_t r = ::waitpid(pid_, &status_, WNOHANG);
+        if (r == pid_ || (r < 0 && errno != EINTR)) {
+            exited_ = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        ::usleep(5000);
+    }
+    return status_;
+}
+
+int Child::wait(std::chrono::milliseconds limit) {
+    if (!endedWithin(limit)) {
+        ::kill(pid_, SIGKILL);
+        wait();
+        return -2;
+    }
+    return wait();
 }
 
 Harness::Harness(std::vector<std::string> cameraArgs) {
@@ -75,15 +108,18 @@ Harness::~Harness() {
     }
 }
 
-std::unique_ptr<Child> Harness::launchHelper() const {
+std::unique_ptr<Child> Harness::launchHelper(const std::string& outputLog) const {
     return std::make_unique<Child>(
         std::string(ZORDC_STAGE_LIBEXEC) + "/Vsk64", std::vector<std::string>{},
-        std::vector<std::string>{"DBUS_SESSION_BUS_ADDRESS=" + bus_.address(), "ZORDC_CAMERA_SIM=" + socket_});
+        std::vector<std::string>{"DBUS_SESSION_BUS_ADDRESS=" + bus_.address(), "ZORDC_CAMERA_SIM=" + socket_},
+        outputLog);
 }
 
-bool Harness::startHelper() {
+bool Harness::startHelper() { return startHelper(std::string()); }
+
+bool Harness::startHelper(const std::string& outputLog) {
     if (!ready_) return false;
-    helper_ = launchHelper();
+    helper_ = launchHelper(outputLog);
     if (helper_->pid() <= 0) return false;
     if (!client_->waitFor([&] { return bool(client_->nameOwner(serviceName())); },
                           ipc::Connection::Clock::now() + 10s)) {

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <thread>
 
@@ -274,6 +277,25 @@ TEST_F(HelperProcessTest, SigtermEndsTheHelperCleanlyAndReleasesItsNames) {
     EXPECT_EQ(h_.helper().wait(), 0);
     EXPECT_FALSE(h_.client().nameOwner(serviceName()));
     EXPECT_FALSE(h_.client().nameOwner(kVskBundleIdentifier));
+}
+
+TEST_F(HelperProcessTest, TheSessionBusEndingEndsTheHelperCleanlyWithALogLine) {
+    char path[] = "/tmp/zordc-helper-err-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const std::string log = path;
+    ASSERT_TRUE(h_.startHelper(log)) << "the helper never took its name";
+    ASSERT_EQ(result(send("openSessionWithCameraNo:token:", {Value(0)}))->code(), 0);
+    h_.bus().stop();
+    // Not an abort from the bus's dispatch: an ordinary end, which in a sanitizer build also says
+    // nothing leaked.
+    EXPECT_EQ(h_.helper().wait(5s), 0);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("the session bus has gone"), std::string::npos) << text.str();
+    std::remove(log.c_str());
 }
 
 TEST_F(HelperProcessTest, ASecondHelperCannotTakeTheNamesAndEnds) {

@@ -54,18 +54,21 @@ namespace {
 struct Options {
     std::string shots;
     std::string cameraLog;
-    std::string until;  // the last page to reach; empty: the whole update
+    std::string until;   // the last page to reach; empty: the whole update
+    std::string stayAt;  // the page to stop clicking at, the application left running
     double timeLimit = 120;
 };
 
 void usage(std::ostream& out) {
-    out << "usage: zordc-demo-driver --shots DIR [--camera-log FILE] [--until PAGE] [--time-limit SECONDS]\n"
-           "       [--test-server URL]...\n"
+    out << "usage: zordc-demo-driver --shots DIR [--camera-log FILE] [--until PAGE | --stay-at PAGE]\n"
+           "       [--time-limit SECONDS] [--test-server URL]...\n"
            "  Runs the updater and clicks through a whole update, writing a PNG of every wizard page and\n"
            "  of every dialog and alert it meets into DIR, numbered in order. Pages: opening, update-list,\n"
            "  language, licence, updating, complete. Exits 0 when the simulator's log FILE reports the\n"
            "  firmware installed (or, with --until, when PAGE opened); otherwise 1, with the alerts that\n"
-           "  were shown. --test-server as for zordc-fwupdater.\n";
+           "  were shown. With --stay-at it stops clicking once PAGE opened and leaves the application\n"
+           "  running until it ends by other means (a signal, the display going away); it then exits 0\n"
+           "  when PAGE had opened. --test-server as for zordc-fwupdater.\n";
 }
 
 gfx::Point centreInWindow(const ui::View& view, const gfx::Rect& local) {
@@ -92,7 +95,14 @@ public:
         }
         ZorDCFWAlert::setPresenter([this](const ZorDCFWAlertRequest& r) { return answer(r); });
     }
-    ~Pilot() { ZorDCFWAlert::setPresenter(nullptr); }
+    // The timers call back into the pilot: they go with it.
+    ~Pilot() {
+        if (tick_) tick_->invalidate();
+        if (watchdog_) watchdog_->invalidate();
+        ZorDCFWAlert::setPresenter(nullptr);
+    }
+    Pilot(const Pilot&) = delete;
+    Pilot& operator=(const Pilot&) = delete;
 
     void start() {
         started_ = std::chrono::steady_clock::now();
@@ -126,7 +136,7 @@ public:
             std::cerr << "zordc-demo-driver: " << *failure_ << "\n";
             return 1;
         }
-        if (!options_.until.empty()) return reachedUntil_ ? 0 : 1;
+        if (!options_.until.empty() || !options_.stayAt.empty()) return reachedUntil_ ? 0 : 1;
         if (!completed_) {
             std::cerr << "zordc-demo-driver: the complete page never opened\n";
             return 1;
@@ -244,6 +254,8 @@ private:
         if (finishing_) return;
         finishing_ = true;
         tick_->invalidate();
+        // Clicks still to come were meant for the page the run leaves.
+        script_.reset();
         // Closing the wizard's window ends the application as the user's close does.
         auto wizard = app_->mainWindowController();
         if (wizard && wizard->isWindowLoaded() && wizard->window()) wizard->window()->performClose();
@@ -296,7 +308,7 @@ private:
     }
 
     void step() {
-        if (finishing_) return;
+        if (finishing_ || staying_) return;
         if (failure_) return finish();
         if (script_ && !script_->done()) return;
         script_.reset();
@@ -317,6 +329,13 @@ private:
         if (v->name == options_.until) {
             reachedUntil_ = true;
             return finish();
+        }
+        if (v->name == options_.stayAt) {
+            reachedUntil_ = true;
+            staying_ = true;
+            tick_->invalidate();
+            std::cout << "staying at " << v->name << "\n" << std::flush;
+            return;
         }
         if (v->last) {
             completed_ = true;
@@ -363,6 +382,7 @@ private:
     std::vector<std::string> alerts_;
     std::optional<std::string> failure_;
     bool finishing_ = false;
+    bool staying_ = false;
     bool reachedUntil_ = false;
 };
 
@@ -383,6 +403,8 @@ int main(int argc, char** argv) {
             options.cameraLog = argv[++i];
         } else if (a == "--until" && hasValue) {
             options.until = argv[++i];
+        } else if (a == "--stay-at" && hasValue) {
+            options.stayAt = argv[++i];
         } else if (a == "--time-limit" && hasValue) {
             options.timeLimit = std::strtod(argv[++i], nullptr);
         } else if (a == "--test-server" && hasValue) {
@@ -397,10 +419,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    bool knownPage = options.until.empty();
-    for (const char* page : {"opening", "update-list", "language", "licence", "updating", "complete"})
-        knownPage = knownPage || options.until == page;
-    if (options.shots.empty() || !knownPage || (options.until.empty() && options.cameraLog.empty()) ||
+    auto known = [](const std::string& name) {
+        if (name.empty()) return true;
+        for (const char* page : {"opening", "update-list", "language", "licence", "updating", "complete"})
+            if (name == page) return true;
+        return false;
+    };
+    const bool stopsEarly = !options.until.empty() || !options.stayAt.empty();
+    if (options.shots.empty() || !known(options.until) || !known(options.stayAt) ||
+        (!options.until.empty() && !options.stayAt.empty()) || (!stopsEarly && options.cameraLog.empty()) ||
         options.timeLimit <= 0) {
         usage(std::cerr);
         return 2;

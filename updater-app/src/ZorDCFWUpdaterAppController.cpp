@@ -1,6 +1,10 @@
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
 
+#include <filesystem>
+#include <iostream>
+
 #include "XKSkinFramework/XKSkin.h"
+#include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAboutBoxController.h"
 #include "core/Bundle.h"
@@ -51,8 +55,39 @@ void ZorDCFWUpdaterAppController::initSkin() {
 }
 
 void ZorDCFWUpdaterAppController::initLocalize() {
-    if (auto table = core::Bundle::mainBundle()->pathForResource(kLocalizeStringFileName, "zlc"))
-        XKLocalize::localizeObject(*table);
+    auto bundle = core::Bundle::mainBundle();
+    auto table = bundle->pathForResource(kLocalizeStringFileName, "zlc");
+    if (!table) {
+        // Something that is no file in the table's place is a table that cannot be read.
+        const auto inPlace = std::filesystem::path(bundle->resourcePath()) / (std::string(kLocalizeStringFileName) + ".zlc");
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(inPlace, ec))) unreadableStringTable_ = inPlace.string();
+        return;
+    }
+    auto localizer = XKLocalize::localizeObject(*table);
+    // The application's own name is the one text every table of it has: without it the table is
+    // not one, whatever else it may hold.
+    if (!localizer || localizer->tableSize() == 0 ||
+        !XKLocalize::isCorrectLocalizedString(localizer->getLocalizedString("IDFS_APPLICATION_NAME_RIDI_TOOL"))) {
+        unreadableStringTable_ = *table;
+        // Half a table would show its misses as "_NG_" texts: better none at all.
+        XKLocalize::localizeObject(std::nullopt);
+    }
+}
+
+std::string ZorDCFWUpdaterAppController::unreadableStringTableMessage(const std::string& path) {
+    return "The firmware updater cannot start: its string table cannot be read.\n" + path +
+           "\nReinstall the firmware updater.";
+}
+
+void ZorDCFWUpdaterAppController::refuseToStart() {
+    const std::string& path = *unreadableStringTable_;
+    std::cerr << "zordc-fwupdater: cannot read the string table " << path
+              << "; the installation is damaged, reinstall the firmware updater\n";
+    exitStatus_ = 1;
+    ZorDCFWAlert::show({ZorDCFWAlertRequest::Kind::Message, unreadableStringTableMessage(path),
+                        "ZorDC Firmware Updater", "OK", {}});
+    terminate(nullptr);
 }
 
 void ZorDCFWUpdaterAppController::insertAppNameIntoMenu(ui::Menu& applicationMenu, const std::string& name) {
@@ -72,6 +107,7 @@ void ZorDCFWUpdaterAppController::insertAppNameIntoApplicationMenu() {
 }
 
 void ZorDCFWUpdaterAppController::applicationDidFinishLaunching() {
+    if (unreadableStringTable_) return refuseToStart();
     auto controller = core::make<ZorDCFWMainWindowController>();
     if (!controller) {
         terminate(nullptr);
@@ -121,6 +157,12 @@ void ZorDCFWUpdaterAppController::terminate(const std::shared_ptr<core::Object>&
         self->finishTermination();
     });
     core::RunLoop::current().addTimer(terminationTimer_, core::RunLoopMode::Default);
+}
+
+void ZorDCFWUpdaterAppController::displayWasLost() {
+    // The wizard may be held by a termination already under way, so it is looked for wherever
+    // it still lives.
+    if (auto wizard = ZorDCFWMainWindowController::latestWindowController()) wizard->abandonCameraLink();
 }
 
 void ZorDCFWUpdaterAppController::finishTermination() {

@@ -18,10 +18,16 @@ std::shared_ptr<ZorDCFWUpdaterAppController> ZorDCFWUpdaterLaunch() {
     XKProgress2DialogRegisterClasses();
 
     auto& app = ui::Application::shared();
+    // Before the backend: SDL would otherwise take SIGINT and SIGTERM for itself.
+    ui::Application::handleTerminationSignals();
     app.setBackend(ui::makeDefaultBackend());
     auto delegate = core::make<ZorDCFWUpdaterAppController>();
     if (!delegate) return nullptr;
     app.setDelegate(delegate);
+    std::weak_ptr<ZorDCFWUpdaterAppController> weak = delegate;
+    app.setDisplayLostHandler([weak] {
+        if (auto d = weak.lock()) d->displayWasLost();
+    });
     ui::InterfaceLoadResult menu = ui::InterfaceLoader::loadNamed("MainMenu", delegate);
     if (!menu.ok) std::cerr << "zordc-fwupdater: " << menu.error << "\n";
 

@@ -70,5 +70,5 @@ int main(int argc, char** argv) {
     auto delegate = ZorDCFWUpdaterLaunch();
     if (!delegate) return 1;
     if (!delegate->isTerminating()) ui::Application::shared().run();
-    return 0;
+    return delegate->exitStatus();
 }

@@ -1,20 +1,36 @@
 // The application's delegate: menu titles, the wizard's window ending the application, the About
 // box, and termination that runs once and waits for a running modal session.
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
 #include "XKUtilitiesDialog/XKUtilitiesDialog.h"
+#include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAboutBoxController.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
 #include "TestSkin.h"
+#include "Vsk/VskProtocol.h"
+#include "Vsk/VskSettings.h"
+#include "Vsk/testkit/VskHarness.h"
 #include "XKSkinFramework/XKSkin.h"
 #include "controls/XKButton.h"
 #include "core/Bundle.h"
 #include "core/Format.h"
 #include "core/ReleasePool.h"
 #include "core/Timer.h"
+#include "ipc/Connection.h"
+#include "ipc/TestBus.h"
 #include "localize/XKLocalize.h"
 #include "ui/ImageView.h"
 #include "ui/InterfaceLoader.h"
@@ -156,6 +172,103 @@ TEST_F(AppShell, TerminationRunsOnceAndWaitsForTheModalSession) {
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(closes, 1);
     core::NotificationCenter::defaultCenter().removeObserver(counter.get());
+}
+
+// The application's resources with the string table replaced: every other resource a link to
+// the staged one.
+class BrokenStringTable {
+public:
+    explicit BrokenStringTable(const std::function<void(const std::filesystem::path&)>& make) {
+        char folder[] = "/tmp/zordc-strings-XXXXXX";
+        EXPECT_TRUE(::mkdtemp(folder));
+        root_ = folder;
+        const std::filesystem::path staged = core::Bundle::mainBundle()->resourcePath();
+        for (const auto& entry : std::filesystem::directory_iterator(staged))
+            if (entry.path().filename() != "localizeStrings.zlc")
+                std::filesystem::create_symlink(entry.path(), root_ / entry.path().filename());
+        table_ = root_ / "localizeStrings.zlc";
+        make(table_);
+        core::Bundle::setResourceRoot(root_.string());
+    }
+    ~BrokenStringTable() {
+        core::Bundle::setResourceRoot(std::nullopt);
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    const std::filesystem::path& table() const { return table_; }
+
+private:
+    std::filesystem::path root_, table_;
+};
+
+TEST_F(AppShell, AnUnreadableStringTableRefusesToStartWithoutTouchingTheCamera) {
+    using Make = std::function<void(const std::filesystem::path&)>;
+    const std::vector<std::pair<const char*, Make>> cases = {
+        {"garbage", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\xff\xfe junk", 17); }},
+        {"empty", [](const std::filesystem::path& p) { std::ofstream{p}; }},
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        SetUp();
+        BrokenStringTable broken(make);
+        std::vector<ZorDCFWAlertRequest> shown;
+        auto previous = ZorDCFWAlert::setPresenter([&](const ZorDCFWAlertRequest& r) {
+            shown.push_back(r);
+            return false;
+        });
+        app_->applicationWillFinishLaunching();
+        app_->applicationDidFinishLaunching();
+        ZorDCFWAlert::setPresenter(previous);
+
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, ZorDCFWAlertRequest::Kind::Message);
+        EXPECT_EQ(shown[0].message, App::unreadableStringTableMessage(broken.table().string()));
+        EXPECT_NE(shown[0].message.find(broken.table().string()), std::string::npos);
+        EXPECT_EQ(shown[0].rightTitle, "OK");
+        EXPECT_FALSE(app_->mainWindowController());
+        EXPECT_FALSE(ZorDCFWMainWindowController::latestWindowController());
+        EXPECT_FALSE(XKLocalize::getLocalizeObject());
+        EXPECT_TRUE(app_->isTerminating());
+        EXPECT_EQ(app_->exitStatus(), 1);
+        TearDown();
+    }
+}
+
+// The program itself: the refusal on standard error, a non-zero status once its alert is gone (here
+// through SIGTERM, nobody being there to press OK), and no helper ever started.
+TEST_F(AppShell, TheProgramWithAnUnreadableStringTableSaysSoAndExitsWithoutAHelper) {
+    ipc::TestBus bus;
+    ASSERT_TRUE(bus);
+    auto observer = ipc::Connection::withAddress(bus.address());
+    ASSERT_TRUE(observer);
+    BrokenStringTable broken([](const std::filesystem::path& p) { std::ofstream{p}; });
+    const std::filesystem::path root = broken.table().parent_path();
+    core::Bundle::setResourceRoot(std::nullopt);
+    const std::string errPath = (root / "output").string();
+    vsk::Child program(ZORDC_UPDATER_PROGRAM, {},
+                       {"DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "ZORDC_UI_BACKEND=headless",
+                        "ZORDC_RESOURCE_ROOT=" + root.string()},
+                       errPath);
+    ASSERT_GT(program.pid(), 0);
+    auto readErr = [&] {
+        std::ifstream err(errPath);
+        std::stringstream text;
+        text << err.rdbuf();
+        return text.str();
+    };
+    bool said = false;
+    for (int i = 0; i < 3000 && !said && !program.endedWithin(std::chrono::milliseconds(10)); ++i)
+        said = readErr().find("cannot read the string table") != std::string::npos;
+    if (!program.endedWithin(std::chrono::milliseconds(0))) ::kill(program.pid(), SIGTERM);
+    const auto status = program.endedWithin(std::chrono::seconds(10));
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(said);
+    const std::string text = readErr();
+    EXPECT_NE(text.find("cannot read the string table " + broken.table().string()), std::string::npos) << text;
+    ASSERT_TRUE(WIFEXITED(*status)) << text;
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_FALSE((*observer)->nameOwner(vsk::clientInterfaceName(kVskBundleIdentifier)));
 }
 
 TEST_F(AppShell, AboutBoxEndsWithOneByOKOrCloseAndPlacesTheLogo) {

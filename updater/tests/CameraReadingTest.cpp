@@ -201,7 +201,10 @@ TEST_F(CameraReading, FailingStepsGiveTheHelpersCode) {
         {"inquiry fails", [](FakeHelper& h) { h.failNext("inquiryWithCameraNo:token:", 1); }, 1, std::nullopt},
         {"device info fails after the records",
          [](FakeHelper& h) { h.failNext("deviceInfoWithCameraNo:requestSize:token:", 0x42003); }, 0x42003, 3},
-        {"link fails", [](FakeHelper& h) { h.linkFailsAt("inquiryWithCameraNo:token:"); }, 0, std::nullopt},
+        // The link's own failure says so, rather than pass for a camera that answered 0.
+        {"link fails", [](FakeHelper& h) { h.linkFailsAt("inquiryWithCameraNo:token:"); }, -1, std::nullopt},
+        {"link fails in the language lists",
+         [](FakeHelper& h) { h.linkFailsAt("languageCodeWithCameraNo:type:requestSize:token:"); }, -1, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,6 +341,12 @@ TEST_F(CameraReading, ScanCountsTheListedProducts) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, 0x42000);
 
+    helper->linkFailsAt("cameraCountWithPidArray:token:");
+    EXPECT_EQ(handler->scanDevicesWithPIDs({0x0101}, &error), 0u);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, -1);
+    EXPECT_TRUE(handler->hasLostLink());
+
     handler->exitDSCLib();
     EXPECT_TRUE(helper->quitCalled);
     EXPECT_EQ(handler->scanDevicesWithPIDs({0x0101}, &error), 0u);
@@ -419,6 +428,17 @@ TEST_F(CameraReading, ModeSwitchWithoutWaitingOrRefused) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, 1);
     EXPECT_EQ(helper->count("cameraCountWithPidArray:token:"), 0u);
+}
+
+TEST_F(CameraReading, AHelperLostDuringTheModeSwitchWaitEndsTheWaitWithNoLink) {
+    helper->linkFailsAt("cameraCountWithPidArray:token:");
+    const auto start = core::now();
+    std::optional<ZorDCError> error;
+    handler->changeToZRPTPConnectionWithCameraNo(0, true, {}, &error);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, -1);
+    EXPECT_LT(core::toSeconds(core::now() - start), 1.0);
+    EXPECT_EQ(helper->count("cameraCountWithPidArray:token:"), 1u);
 }
 
 TEST_F(CameraReading, DestructionClosesAnOpenSessionAndQuitsTheHelper) {

@@ -47,11 +47,14 @@ public:
             return VskClientResultImp::resultWithCode(code);
         });
     }
+    // The helper is gone from that request on, as the real link then reports itself lost.
     void linkFailsAt(const std::string& selector) {
-        overrides[selector].push_back([](const ipc::Arguments&) -> Answer {
+        overrides[selector].push_back([this](const ipc::Arguments&) -> Answer {
+            linkLost = true;
             return ipc::Error{ipc::kErrorNoReply, "helper gone"};
         });
     }
+    bool linkLost = false;
     std::vector<std::string> selectors() const {
         std::vector<std::string> s;
         for (const auto& r : sent) s.push_back(r.selector);
@@ -162,6 +165,7 @@ public:
         return helper_->answer(selector, args);
     }
     void quit() override { helper_->quitCalled = true; }
+    bool isLost() const override { return helper_->linkLost; }
 
 private:
     std::shared_ptr<FakeHelper> helper_;

@@ -5,6 +5,7 @@
 
 #include "FakeHelper.h"
 #include "core/Clock.h"
+#include "ui/Application.h"
 
 namespace {
 
@@ -35,6 +36,19 @@ protected:
         body->setSupportedOperationsArray(ZorDCOperationCodes{0x1001, 0x9125});
         ASSERT_TRUE(handler->openSessionWithCameraNo(2, nullptr));
         helper->sent.clear();
+    }
+
+    // When the status was asked, checked against the polling rhythm: 0.5 to 0.6 s apart.
+    std::vector<core::TimePoint> statusPolls() const {
+        std::vector<core::TimePoint> asked;
+        for (const auto& r : helper->sent)
+            if (r.selector == "firmwareStatusWithCameraNo:token:") asked.push_back(r.at);
+        for (std::size_t i = 1; i < asked.size(); ++i) {
+            const double gap = core::toSeconds(asked[i] - asked[i - 1]);
+            EXPECT_GE(gap, 0.5);
+            EXPECT_LE(gap, 0.65);
+        }
+        return asked;
     }
 
     bool transfer(std::optional<core::Data> firmware, std::optional<core::Data> language) {
@@ -94,15 +108,42 @@ TEST_F(FirmwareTransfer, StatusIsPolledUntilTheCameraAcceptsTheData) {
     EXPECT_FALSE(error);
     EXPECT_EQ(helper->count("firmwareStatusWithCameraNo:token:"), 4u);
     EXPECT_EQ(helper->count("updateInitiateWithCameraNo:token:"), 1u);
-    std::vector<core::TimePoint> asked;
-    for (const auto& r : helper->sent)
-        if (r.selector == "firmwareStatusWithCameraNo:token:") asked.push_back(r.at);
-    for (std::size_t i = 1; i < asked.size(); ++i) {
-        const double gap = core::toSeconds(asked[i] - asked[i - 1]);
-        EXPECT_GE(gap, 0.5);
-        EXPECT_LE(gap, 0.65);
-    }
+    EXPECT_EQ(statusPolls().size(), 4u);
     EXPECT_GE(pumps, 20);
+}
+
+// "Device Busy" to a status poll is asked again on the poll's own rhythm for a bounded time;
+// every other failure fails at once (below).
+TEST_F(FirmwareTransfer, ABusyStatusIsAskedAgainForAWhile) {
+    struct Case {
+        const char* name;
+        int busyAnswers;
+        bool installs;
+        std::size_t statusRequests;
+    };
+    // Over the 0.5-0.6 s rhythm, ten seconds of busy answers are 17 to 20 polls.
+    const std::vector<Case> cases = {{"busy twice", 2, true, 3}, {"busy beyond the limit", 40, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        helper->camera.statusScript = {1, 2};
+        for (int i = 0; i < c.busyAnswers; ++i) helper->failNext("firmwareStatusWithCameraNo:token:", 0x42019);
+        const auto start = core::now();
+        EXPECT_EQ(transfer(core::Data{1}, std::nullopt), c.installs);
+        EXPECT_EQ(helper->count("updateInitiateWithCameraNo:token:"), c.installs ? 1u : 0u);
+        const std::vector<core::TimePoint> asked = statusPolls();
+        if (c.installs) {
+            EXPECT_FALSE(error);
+            EXPECT_EQ(asked.size(), c.statusRequests + 1);  // the camera's 1, then its 2
+        } else {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code, 0x42019);
+            const double seconds = core::toSeconds(core::now() - start);
+            EXPECT_GE(seconds, ZorDCComQivHandler::kFirmwareStatusBusyTimeLimit);
+            EXPECT_LE(seconds, ZorDCComQivHandler::kFirmwareStatusBusyTimeLimit + 1.5);
+            EXPECT_LT(asked.size(), 25u);
+        }
+    }
 }
 
 TEST_F(FirmwareTransfer, FailuresStopTheChainWithTheFailedAnswersCode) {
@@ -120,8 +161,9 @@ TEST_F(FirmwareTransfer, FailuresStopTheChainWithTheFailedAnswersCode) {
         {"check", [](FakeHelper& h) { h.failNext("firmwareCheckWithCameraNo:token:", 0x42002); }, 0x42002, 7},
         {"status", [](FakeHelper& h) { h.failNext("firmwareStatusWithCameraNo:token:", 0x4201F); }, 0x4201F, 8},
         {"initiate", [](FakeHelper& h) { h.failNext("updateInitiateWithCameraNo:token:", 0x42000); }, 0x42000, 9},
-        // A link failure reports the answer before it: a success, so 0.
-        {"link during transfer", [](FakeHelper& h) { h.linkFailsAt(kTransfer); }, 0, 6},
+        // The link's own failure has a code of its own: the answer before it was a success (0).
+        {"link during transfer", [](FakeHelper& h) { h.linkFailsAt(kTransfer); }, -1, 6},
+        {"link while polling", [](FakeHelper& h) { h.linkFailsAt("firmwareStatusWithCameraNo:token:"); }, -1, 8},
         // Checked, but rejected: the camera was never told to install, which is no success.
         {"status neither 1 nor 2", [](FakeHelper& h) { h.camera.statusScript = {1, 3}; }, 3, 8},
     };
@@ -151,6 +193,31 @@ TEST_F(FirmwareTransfer, ACameraThatNeverFinishesCheckingIsGivenUp) {
     EXPECT_GE(seconds, ZorDCComQivHandler::kFirmwareStatusTimeLimit);
     EXPECT_LE(seconds, ZorDCComQivHandler::kFirmwareStatusTimeLimit + 1);
     EXPECT_EQ(helper->count("updateInitiateWithCameraNo:token:"), 0u);
+}
+
+// The application asked to end (the session is going away) while the image travels: no further
+// step reaches the camera, least of all the one that starts the update, and the session stays
+// marked open so that the handler closes it on its way out.
+TEST_F(FirmwareTransfer, AnApplicationAskedToEndSendsNoFurtherStep) {
+    for (const char* during : {kTransfer, "firmwareStatusWithCameraNo:token:"}) {
+        SCOPED_TRACE(during);
+        SetUp();
+        ui::Application::resetForTesting();
+        helper->camera.statusScript = {1, 1, 2};
+        // A success (and, for a status, "still checking"), answered as the request to end comes.
+        helper->overrides[during].push_back([](const ipc::Arguments&) {
+            ui::Application::shared().requestTermination();
+            return FakeHelper::Answer(VskClientResultImp::resultWithCodeIntValue(0, 1));
+        });
+        EXPECT_FALSE(transfer(core::Data{1}, std::nullopt));
+        EXPECT_TRUE(error);
+        EXPECT_EQ(helper->sent.back().selector, during);
+        EXPECT_EQ(helper->count("updateInitiateWithCameraNo:token:"), 0u);
+        EXPECT_TRUE(handler->isSessionOpened());
+        handler.reset();
+        EXPECT_EQ(helper->sent.back().selector, "closeSessionWithCameraNo:closeMode:token:");
+        ui::Application::resetForTesting();
+    }
 }
 
 // Refusals before any request must not read as success to the updating page.

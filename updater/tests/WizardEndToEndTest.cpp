@@ -222,6 +222,39 @@ TEST_F(WizardFixture, TwoLensesAskToRetryAndLeaveNoDevices) {
     EXPECT_TRUE(exchanges().empty());
 }
 
+// A camera that reads no body, lens or flash has not been read: that is a failure of the camera's
+// communication, never a camera whose devices are all up to date.
+TEST_F(WizardFixture, ACameraThatListsNoDeviceIsACommunicationFailure) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> productIds;
+    };
+    const std::vector<Case> cases = {
+        {"no entry at all", {}},
+        {"entries of no known kind", {"ZORX0100_SIMBODY_00000100_1234", "ZO"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        camsim::CameraConfig config = wizardCamera();
+        config.deviceProductIds = c.productIds;
+        auto sim = attach(config);
+        openWizard();
+        const std::size_t before = alerts_->shown().size();
+        clickNext();
+        ASSERT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
+        const ZorDCFWAlertRequest& alert = alerts_->shown().back();
+        EXPECT_EQ(alert.kind, ZorDCFWAlertRequest::Kind::Message);
+        EXPECT_EQ(alert.message.substr(0, 20), localized("IDFS_ERR_CAMERA_COMMUNICATION").substr(0, 20)) << alert.message;
+        EXPECT_TRUE(std::dynamic_pointer_cast<ZorDCFWUpPageOpening>(wizard_->currentPage()));
+        EXPECT_TRUE(wizard_->deviceInfoArray().empty());
+        // Nothing was asked of the update server on the camera's behalf.
+        EXPECT_TRUE(exchanges().empty());
+        EXPECT_FALSE(sim->operations().empty());
+        wizard_.reset();
+        core::drainOutermostPool();
+    }
+}
+
 TEST_F(WizardFixture, ReopeningWithAStoredAnswerSendsNothing) {
     attach(wizardCamera());
     openWizard();

@@ -4,10 +4,10 @@
 
 #include <signal.h>
 
-#include <atomic>
 #include <filesystem>
 
 #include "WizardFixture.h"
+#include "ZorDCComLib/testkit/WatchedCamera.h"
 #include "Vsk/VskProtocol.h"
 #include "Vsk/VskSettings.h"
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
@@ -423,27 +423,47 @@ TEST_F(WizardUpdate, NoNetworkAsksToRetryAndRetryUpdatesOnceItIsBack) {
     }
 }
 
-// Forwards to the simulated camera and kills the helper process once the camera has received a
-// few chunks of the firmware.
-class HelperKiller final : public dev::SimulatedDevice {
-public:
-    explicit HelperKiller(std::shared_ptr<camsim::CameraSim> sim) : sim_(std::move(sim)) {}
-    std::atomic<pid_t> helper{-1};
-
-    dev::ScsiOutcome execute(const dev::ScsiCommand& command) override {
-        dev::ScsiOutcome outcome = sim_->execute(command);
-        const pid_t pid = helper.load();
-        if (pid > 0 && sim_->chunks().size() >= 3 && !killed_.exchange(true)) ::kill(pid, SIGKILL);
-        return outcome;
+// A camera still busy with the data it received answers its first status polls "Device Busy":
+// the wizard keeps asking and the update goes through; a camera that rejects the data after its
+// check is never told to install, and the user hears of it.
+TEST_F(WizardUpdate, ABusyCameraIsAskedAgainAndARejectingOneIsNeverToldToInstall) {
+    struct Case {
+        const char* name;
+        std::vector<camsim::StatusStep> status;
+        bool installs;
+    };
+    const std::vector<Case> cases = {
+        {"busy twice, then accepted", {{0x2019, 1}, {0x2019, 1}, {0x2001, 1}, {0x2001, 2}}, true},
+        {"busy, then rejected", {{0x2019, 1}, {0x2001, 3}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        camsim::CameraConfig config = updatableCamera();
+        config.firmwareStatus = c.status;
+        auto sim = attach(config);
+        ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+        ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+        const std::size_t before = alerts_->shown().size();
+        const auto image = served(firmwareURL());
+        clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+        std::size_t polls = 0;
+        for (const auto& op : sim->operations()) polls += op.code == 0x9122;
+        EXPECT_EQ(polls, c.status.size());
+        EXPECT_EQ(sim->receivedImage(), image);
+        EXPECT_EQ(sim->installed(), c.installs);
+        if (c.installs) {
+            EXPECT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+            EXPECT_EQ(alerts_->shown().size(), before) << ::testing::PrintToString(alerts_->texts());
+        } else {
+            ASSERT_EQ(alerts_->shown().size(), before + 1);
+            EXPECT_EQ(alerts_->shown().back().message.substr(0, 20),
+                      localized("IDFS_ERR_CAMERA_COMMUNICATION_ERRCODE_X").substr(0, 20));
+            expectStartedOver();
+        }
+        wizard_.reset();
+        core::drainOutermostPool();
     }
-    std::optional<dev::SimulatedIdentity> probeAttached() override { return sim_->probeAttached(); }
-    bool ejectVolume() override { return sim_->ejectVolume(); }
-    std::optional<dev::PtpResponse> ptpTransaction(const dev::PtpRequest& r) override { return sim_->ptpTransaction(r); }
-
-private:
-    std::shared_ptr<camsim::CameraSim> sim_;
-    std::atomic<bool> killed_{false};
-};
+}
 
 TEST_F(WizardUpdate, ACameraFailureDuringTheTransferStartsTheWizardOver) {
     for (const bool killHelper : {false, true}) {
@@ -451,16 +471,19 @@ TEST_F(WizardUpdate, ACameraFailureDuringTheTransferStartsTheWizardOver) {
         camsim::FaultPlan faults;
         if (!killHelper) faults.unplugAfterChunk = 3;
         auto sim = std::make_shared<camsim::CameraSim>(updatableCamera(), faults);
-        auto killer = std::make_shared<HelperKiller>(sim);
-        device_->set(killer);
+        auto watched = std::make_shared<camtest::WatchedCamera>(sim);
+        device_->set(watched);
         ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
-        if (killHelper) {
-            auto observer = ipc::Connection::withAddress(bus_.address());
-            ASSERT_TRUE(observer);
-            auto pid = (*observer)->pidOfName(vsk::clientInterfaceName(kVskBundleIdentifier));
-            ASSERT_TRUE(pid);
-            killer->helper = *pid;
-        }
+        auto observer = ipc::Connection::withAddress(bus_.address());
+        ASSERT_TRUE(observer);
+        auto helperPid = [&] { return (*observer)->pidOfName(vsk::clientInterfaceName(kVskBundleIdentifier)); };
+        const auto firstHelper = helperPid();
+        ASSERT_TRUE(firstHelper);
+        // The helper dies once the camera has received a few chunks of the firmware.
+        if (killHelper)
+            watched->watch([pid = *firstHelper, killed = false](const camsim::CameraSim& camera) mutable {
+                if (!killed && camera.chunks().size() >= 3) killed = ::kill(pid, SIGKILL) == 0;
+            });
         ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
         const std::size_t before = alerts_->shown().size();
         clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
@@ -469,12 +492,46 @@ TEST_F(WizardUpdate, ACameraFailureDuringTheTransferStartsTheWizardOver) {
         EXPECT_EQ(alert.kind, ZorDCFWAlertRequest::Kind::Message);
         const std::string cameraText = localized("IDFS_ERR_CAMERA_COMMUNICATION_ERRCODE_X");
         EXPECT_EQ(alert.message.substr(0, 20), cameraText.substr(0, 20)) << alert.message;
+        // A helper that died says so: the code of a lost link, not one a camera could answer.
+        if (killHelper) EXPECT_NE(alert.message.find("0xFFFFFFFF"), std::string::npos) << alert.message;
+        else EXPECT_EQ(alert.message.find("0xFFFFFFFF"), std::string::npos) << alert.message;
         expectStartedOver();
         EXPECT_GE(sim->chunks().size(), 3u);
         EXPECT_FALSE(sim->installed());
+
+        if (killHelper) {
+            // The next Next quits what is left of the dead helper and finds the camera again
+            // through a fresh one.
+            clickNext();
+            ASSERT_TRUE(page<ZorDCFWUpPageSelectProgram>()) << ::testing::PrintToString(alerts_->texts());
+            EXPECT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
+            const auto nextHelper = helperPid();
+            ASSERT_TRUE(nextHelper);
+            EXPECT_NE(*nextHelper, *firstHelper);
+            EXPECT_NE(::kill(*firstHelper, 0), 0);
+            EXPECT_TRUE(sim->sessionOpen());
+        }
         wizard_.reset();
         core::drainOutermostPool();
     }
+}
+
+// The session bus ending under the wizard (the user's session is going away) is a lost camera
+// link for the wizard, never an abort out of the bus's dispatch.
+TEST_F(WizardUpdate, TheBusGoingAwayIsALostCameraLink) {
+    auto sim = attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+    ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+    sim->clearLogs();
+    const std::size_t before = alerts_->shown().size();
+    bus_.stop();
+    clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+    ASSERT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(alerts_->shown().back().kind, ZorDCFWAlertRequest::Kind::Message);
+    EXPECT_NE(alerts_->shown().back().message.find("0xFFFFFFFF"), std::string::npos) << alerts_->shown().back().message;
+    expectStartedOver();
+    EXPECT_TRUE(sim->objectInfos().empty());
+    EXPECT_FALSE(sim->installed());
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ bool Error::isLinkFailure() const {
         "org.freedesktop.DBus.Error.TimedOut",       "org.freedesktop.DBus.Error.Disconnected",
         "org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NameHasNoOwner",
         "org.freedesktop.DBus.Error.NoServer",       "org.freedesktop.DBus.Error.UnknownObject",
+        // What sd-bus names the errors of a connection whose bus has gone.
+        "System.Error.ENOTCONN",                     "System.Error.ECONNRESET",
+        "System.Error.EPIPE",
     };
     return std::any_of(std::begin(kLinkErrors), std::end(kLinkErrors),
                        [&](const char* n) { return name == n; });
@@ -43,6 +46,7 @@ Connection::~Connection() { detach(); }
 
 void Connection::attach(core::RunLoop& loop, core::RunLoopModes modes) {
     detach();
+    if (!connected_) return;
     loop_ = &loop;
     source_ = loop.addFdSource(pollFd(), POLLIN, modes, [this](int, short) { dispatchPending(); });
 }
@@ -127,33 +131,75 @@ std::unique_ptr<NameWatch> Connection::watchNameOwner(
     if (!valid) return std::make_unique<NameWatch>();
     std::string rule = "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
                        "member='NameOwnerChanged',arg0='" + name + "'";
-    auto slot = bus_->addMatch(rule, [changed = std::move(changed)](sdbus::Message& message) {
-        std::string watched, oldOwner, newOwner;
-        message >> watched >> oldOwner >> newOwner;
-        if (message) changed(newOwner);
-    });
-    return std::make_unique<SignalWatch>(std::move(slot));
+    try {
+        auto slot = bus_->addMatch(rule, [changed = std::move(changed)](sdbus::Message& message) {
+            std::string watched, oldOwner, newOwner;
+            message >> watched >> oldOwner >> newOwner;
+            if (message) changed(newOwner);
+        });
+        return std::make_unique<SignalWatch>(std::move(slot));
+    } catch (const sdbus::Error&) {
+        // No bus to watch on: nothing will ever change hands.
+        return std::make_unique<NameWatch>();
+    }
+}
+
+void Connection::lost() {
+    if (!connected_) return;
+    connected_ = false;
+    // A closed socket stays readable: left on the loop, its source would fire every turn.
+    detach();
+    if (disconnectHandler_) disconnectHandler_();
 }
 
 bool Connection::dispatchPending() {
+    if (!connected_) return false;
     bool any = false;
-    while (bus_->processPendingRequest()) any = true;
+    try {
+        while (bus_->processPendingRequest()) any = true;
+    } catch (const sdbus::Error& e) {
+        // Asked from inside a callback of its own dispatch, sd-bus refuses to process again; the
+        // connection is as good as before. Any other failure of processing means it is unusable
+        // (the bus hung up, or sent something it cannot read), and sd-bus has closed it.
+        if (e.getName() != "System.Error.EBUSY") lost();
+    }
     return any;
 }
 
-int Connection::pollFd() const { return bus_->getEventLoopPollData().fd; }
-short Connection::pollEvents() const { return bus_->getEventLoopPollData().events; }
+int Connection::pollFd() const {
+    if (!connected_) return -1;
+    try {
+        return bus_->getEventLoopPollData().fd;
+    } catch (const sdbus::Error&) {
+        return -1;
+    }
+}
+
+short Connection::pollEvents() const {
+    if (!connected_) return 0;
+    try {
+        return bus_->getEventLoopPollData().events;
+    } catch (const sdbus::Error&) {
+        return 0;
+    }
+}
 
 std::chrono::milliseconds Connection::nextTimeout(std::chrono::milliseconds atMost) const {
-    int t = bus_->getEventLoopPollData().getPollTimeout();
+    if (!connected_) return atMost;
+    int t = -1;
+    try {
+        t = bus_->getEventLoopPollData().getPollTimeout();
+    } catch (const sdbus::Error&) {
+        return atMost;
+    }
     if (t < 0) return atMost;
     return std::min(atMost, std::chrono::milliseconds(t));
 }
 
 void Connection::waitOnce(std::chrono::milliseconds maxWait) {
     if (dispatchPending()) return;
-    auto data = bus_->getEventLoopPollData();
-    pollfd fd{data.fd, data.events, 0};
+    // Disconnected, pollFd() is -1, which poll() skips: the wait is a plain sleep.
+    pollfd fd{pollFd(), pollEvents(), 0};
     int timeout = static_cast<int>(nextTimeout(maxWait).count());
     ::poll(&fd, 1, std::max(timeout, 0));
     dispatchPending();
@@ -163,6 +209,7 @@ bool Connection::waitFor(const std::function<bool()>& done, Clock::time_point de
     // Each turn blocks at most 10 ms, so a done() that depends on something other than this
     // connection (a flag set by another source) is still seen promptly.
     while (!done()) {
+        if (!connected_) return false;
         auto now = Clock::now();
         if (now >= deadline) return false;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
@@ -172,6 +219,7 @@ bool Connection::waitFor(const std::function<bool()>& done, Clock::time_point de
             // where poll cannot see them: dispatch those first, then let the loop wait.
             dispatchPending();
             if (done()) break;
+            if (!connected_) return false;
             core::RunLoopMode mode =
                 loop_->isRunning() ? loop_->currentMode() : core::RunLoopMode::Default;
             loop_->runMode(mode, core::Duration(slice), true);

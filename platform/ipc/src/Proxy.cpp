@@ -58,8 +58,11 @@ Result<Arguments> readReply(sdbus::MethodReply& reply) {
 
 }  // namespace
 
+Error Proxy::disconnected() const { return Error{kErrorDisconnected, "the bus has gone away"}; }
+
 Result<Arguments> Proxy::call(const std::string& method, const std::string& inSignature,
                               const Arguments& in, std::chrono::milliseconds timeout) {
+    if (!connection_.isConnected()) return disconnected();
     auto message = buildCall(*proxy_, interface_, method, inSignature, in);
     if (!message) return message.error();
 
@@ -88,6 +91,7 @@ Result<Arguments> Proxy::call(const std::string& method, const std::string& inSi
     // connection that stopped delivering anything at all.
     auto deadline = Connection::Clock::now() + timeout + std::chrono::milliseconds(500);
     if (!connection_.waitFor([&] { return pending->done; }, deadline)) {
+        if (!connection_.isConnected()) return disconnected();
         handle.cancel();
         return Error{kErrorTimedOut, "no answer to " + method + " in time"};
     }
@@ -96,6 +100,7 @@ Result<Arguments> Proxy::call(const std::string& method, const std::string& inSi
 
 Result<Arguments> Proxy::callBlocking(const std::string& method, const std::string& inSignature,
                                       const Arguments& in, std::chrono::milliseconds timeout) {
+    if (!connection_.isConnected()) return disconnected();
     auto message = buildCall(*proxy_, interface_, method, inSignature, in);
     if (!message) return message.error();
     try {
@@ -108,6 +113,7 @@ Result<Arguments> Proxy::callBlocking(const std::string& method, const std::stri
 
 Status Proxy::send(const std::string& method, const std::string& inSignature,
                    const Arguments& in) {
+    if (!connection_.isConnected()) return disconnected();
     auto message = buildCall(*proxy_, interface_, method, inSignature, in);
     if (!message) return message.error();
     try {

@@ -388,3 +388,62 @@ TEST_F(LinkTest, AWaitOnTheRunLoopKeepsTheLoopsTimersGoing) {
 }
 
 }  // namespace
+
+// The bus itself going away (the session ends) is a state of the connection, never an exception
+// out of the dispatch: pumping goes on answering, calls answer a link failure, and the owner hears
+// of it once.
+TEST_F(LinkTest, TheBusGoingAwayEndsTheConnectionQuietly) {
+    auto& loop = core::RunLoop::current();
+    client_->attach(loop);
+    int told = 0;
+    client_->setDisconnectHandler([&] { ++told; });
+    auto object = ipc::ExportedObject::create(*server_, kPath, kInterface, {echo("s")});
+    ASSERT_TRUE(object);
+    ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+    EXPECT_TRUE(client_->isConnected());
+
+    bus_.stop();
+    // The loop notices on its own: the connection's source fires, reports, and leaves the loop.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (told == 0 && std::chrono::steady_clock::now() < deadline)
+        loop.runMode(core::RunLoopMode::Default, std::chrono::milliseconds(10), true);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(client_->isConnected());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(client_->dispatchPending());
+        client_->waitOnce(1ms);
+    }
+    auto start = std::chrono::steady_clock::now();
+    auto answer = proxy.call("Echo", "s", {Value("x")}, 30s);
+    ASSERT_FALSE(answer);
+    EXPECT_TRUE(answer.error().isLinkFailure()) << answer.error().name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_FALSE(proxy.send("Echo", "s", {Value("x")}));
+    EXPECT_FALSE(client_->nameOwner(server_->uniqueName()));
+    // The other connection, never attached, learns it at its next pump.
+    server_->waitOnce(10ms);
+    EXPECT_FALSE(server_->isConnected());
+    EXPECT_EQ(told, 1);
+    client_->detach();
+}
+
+TEST_F(LinkTest, ACallWaitingWhenTheBusGoesAwayAnswersALinkFailure) {
+    // The peer takes the call and never answers; the bus ends while the caller waits.
+    auto object = ipc::ExportedObject::create(
+        *server_, kPath, kInterface,
+        {{"Hang", "", "", [&](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+              bus_.stop();
+              return Arguments{};
+          }}});
+    ASSERT_TRUE(object);
+    serveInBackground();
+    ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+    auto start = std::chrono::steady_clock::now();
+    auto answer = proxy.call("Hang", "", {}, 30s);
+    ASSERT_FALSE(answer);
+    EXPECT_TRUE(answer.error().isLinkFailure()) << answer.error().name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    // The caller's next pump finds the bus gone.
+    client_->waitOnce(10ms);
+    EXPECT_FALSE(client_->isConnected());
+}

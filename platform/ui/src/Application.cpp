@@ -1,7 +1,15 @@
 #include "ui/Application.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/NotificationCenter.h"
 #include "core/ReleasePool.h"
@@ -211,6 +219,57 @@ void Application::terminate() {
     stop();
 }
 
+void Application::requestTermination() {
+    const bool first = !terminationRequested_;
+    terminationRequested_ = true;
+    for (auto& s : sessions_) s->stopCode = kRunAbortedResponse;
+    if (!first) return;
+    auto self = sharedAs<Application>();
+    static const core::Selector kTerminate = core::sel("terminate:");
+    auto d = delegate();
+    if (d && d->respondsToSelector(kTerminate)) d->perform(kTerminate, core::Value(std::static_pointer_cast<core::Object>(self)));
+    else terminate();
+}
+
+namespace {
+
+// The write end of the pipe the termination signals are noted in; -1 before they are handled.
+volatile sig_atomic_t gSignalPipe = -1;
+
+void noteTerminationSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    if (gSignalPipe >= 0) (void)!::write(gSignalPipe, &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+void Application::handleTerminationSignals() {
+    if (gSignalPipe >= 0) return;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    gSignalPipe = fds[1];
+    const int readEnd = fds[0];
+    core::RunLoop::current().addFdSource(readEnd, POLLIN, core::kCommonModes, [](int fd, short) {
+        char bytes[64];
+        while (::read(fd, bytes, sizeof bytes) > 0) {
+        }
+        Application::shared().requestTermination();
+    });
+    struct sigaction action {};
+    action.sa_handler = noteTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+void Application::displayLost() {
+    if (auto handler = std::move(displayLostHandler_)) handler();
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
 // --- windows -------------------------------------------------------------------------------------
 
 void Application::addWindow(const std::shared_ptr<Window>& w) { windows_.push_back(w); }
@@ -290,6 +349,8 @@ void Application::updateWindows() {
 
 ModalSessionPtr Application::beginModalSession(const std::shared_ptr<Window>& w) {
     auto s = std::make_shared<ModalSession>(w);
+    // Once the application is asked to end, nothing may wait for an answer any more.
+    if (terminationRequested_) s->stopCode = kRunAbortedResponse;
     sessions_.push_back(s);
     if (w) w->makeKeyAndOrderFront();
     return s;

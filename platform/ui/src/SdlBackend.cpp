@@ -3,10 +3,14 @@
 // ones here and nowhere else: screen y = screen height - SDL y - height; base y = height - SDL y.
 
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "core/RunLoop.h"
 #include "ui/Application.h"
@@ -63,6 +67,19 @@ std::size_t byteOffsetOfCodePoint(const char* text, Sint32 codePoints) {
 
 class SdlBackend;
 class SdlWindow;
+struct Registry;
+
+// The registry of the backend in use, for the display-loss handler, which has nothing else to go
+// by. A plain pointer: the backend may be destroyed among the static destructors, after any static
+// with a destructor of its own made later than the application.
+Registry* gLiveRegistry = nullptr;
+
+// Xlib calls its I/O error handler when the connection to the X server breaks, from inside whatever
+// call found it broken, and exits the process should the handler return. Its own handler exits at
+// once, and the static destructors then shut SDL's video down against the dead connection, where
+// waits for events that never come can spin for good. Ours marks the backend dead (nothing touches
+// SDL again) and hands over to the application, which ends the process itself.
+int displayConnectionLost(void*);
 
 // Shared by the backend and its windows: a window that outlives the backend (whose shutdown has
 // already destroyed every SDL window) must not touch SDL any more.
@@ -127,8 +144,11 @@ public:
             auto& app = Application::shared();
             app.backend().pumpEvents(app);
         });
+        gLiveRegistry = registry_.get();
+        watchForDisplayLoss();
     }
     ~SdlBackend() override {
+        if (gLiveRegistry == registry_.get()) gLiveRegistry = nullptr;
         core::RunLoop::current().removeBeforeWaitObserver(observer_);
         Clipboard::general().connect(nullptr, nullptr);
         registry_->alive = false;
@@ -144,6 +164,19 @@ public:
 
 private:
     void postMouse(Application& app, EventType type, Uint32 windowID, int x, int y, int clicks, double dx = 0, double dy = 0);
+    // Under X11 (the library SDL loaded for its video), the connection's loss comes to us.
+    static void watchForDisplayLoss() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::string_view(driver) != "x11") return;
+        void* x11 = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (!x11) return;
+        using Handler = int (*)(void*);
+        using SetHandler = Handler (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(::dlsym(x11, "XSetIOErrorHandler"))) set(displayConnectionLost);
+        // The library stays loaded by SDL; this handle only balances our own reference.
+        ::dlclose(x11);
+    }
+
     std::shared_ptr<Registry> registry_ = std::make_shared<Registry>();
     std::map<Uint32, Registry::Entry>& windows_ = registry_->windows;
     std::uint64_t observer_ = 0;
@@ -363,12 +396,25 @@ void SdlBackend::pumpEvents(Application& app) {
             break;
         }
         case SDL_QUIT:
-            app.terminate();
+            // The window system or the session asks the application to end: its delegate decides
+            // how (the wizard's window, the camera session and the helper go first).
+            app.requestTermination();
             break;
         default: break;
         }
     }
     pumping_ = false;
+}
+
+int displayConnectionLost(void*) {
+    if (Registry* registry = gLiveRegistry) {
+        registry->alive = false;
+        registry->windows.clear();
+    }
+    const int saved = errno;
+    std::fprintf(stderr, "%s: the connection to the display was lost\n", program_invocation_short_name);
+    errno = saved;
+    Application::shared().displayLost();
 }
 
 }  // namespace
@@ -377,6 +423,9 @@ std::unique_ptr<DisplayBackend> makeSdlBackend() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Compositions longer than an event's fixed buffer arrive whole instead of cut short.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    // SDL would turn SIGINT and SIGTERM into SDL_QUIT; the application handles them itself, under
+    // every backend alike (Application::handleTerminationSignals).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     return std::make_unique<SdlBackend>();
 }

@@ -1,5 +1,8 @@
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
+#include "core/NotificationCenter.h"
 #include "core/ReleasePool.h"
 #include "core/Timer.h"
 #include "ui/Application.h"
@@ -154,6 +157,64 @@ TEST(ModalSession, RemembersTheLastEventATurnDispatched) {
     app.runModalSession(s, false);
     EXPECT_EQ(s->lastEvent, press) << "input refused to a window outside the session still counts";
     app.endModalSession(s);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Termination, AnOutsideRequestAbortsEverySessionAndGoesToTheDelegateOnce) {
+    testkit::HeadlessSession session;
+    auto& app = session.app();
+    auto quitter = core::make<testkit::TerminationCounter>();
+    app.setDelegate(quitter);
+    auto w = session.makeWindow({0, 0, 100, 100});
+    auto running = app.beginModalSession(w);
+    EXPECT_EQ(app.runModalSession(running), kRunContinuesResponse);
+
+    app.requestTermination();
+    EXPECT_TRUE(app.terminationRequested());
+    EXPECT_EQ(quitter->requests, 1);
+    EXPECT_EQ(app.runModalSession(running), kRunAbortedResponse);
+    // Nothing waits for an answer any more: a session begun now ends at once (an alert's "no").
+    auto later = session.makeWindow({200, 0, 100, 100});
+    EXPECT_EQ(app.runModalForWindow(later), kRunAbortedResponse);
+    app.requestTermination();
+    EXPECT_EQ(quitter->requests, 1);
+    app.endModalSession(running);
+}
+
+TEST(Termination, WithoutADelegateAnOutsideRequestTerminates) {
+    testkit::HeadlessSession session;
+    auto& app = session.app();
+    auto observer = core::make<core::Object>();
+    int told = 0;
+    core::NotificationCenter::defaultCenter().addObserver(observer.get(), kApplicationWillTerminateNotification,
+                                                          [&](const core::Notification&) { ++told; });
+    app.requestTermination();
+    EXPECT_EQ(told, 1);
+    core::NotificationCenter::defaultCenter().removeObserver(observer.get());
+}
+
+// The signals a session's end sends arrive on the main thread as a request, also while a modal
+// session (ModalPanel mode) is being pumped.
+TEST(Termination, TerminationSignalsBecomeARequestInsideAModalSession) {
+    Application::handleTerminationSignals();
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        testkit::HeadlessSession session;
+        auto& app = session.app();
+        auto quitter = core::make<testkit::TerminationCounter>();
+        app.setDelegate(quitter);
+        auto s = app.beginModalSession(session.makeWindow({0, 0, 100, 100}));
+        ASSERT_EQ(::raise(signal), 0);
+        for (int i = 0; i < 10 && quitter->requests == 0; ++i) app.runModalSession(s);
+        EXPECT_EQ(quitter->requests, 1);
+        EXPECT_EQ(app.runModalSession(s), kRunAbortedResponse);
+        app.endModalSession(s);
+    }
+    // The test program itself goes back to dying of them.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_DFL);
 }
 
 }  // namespace

@@ -20,16 +20,23 @@ Uint32 sdlWindowTitled(const char* title) {
     return 0;
 }
 
+// Puts the SDL backend on the offscreen driver under the session's application; false when that
+// driver cannot start.
+bool useOffscreenSdl(testkit::HeadlessSession& session) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto backend = makeSdlBackend();
+    if (!backend) return false;
+    EXPECT_EQ(backend->name(), "sdl2");
+    session.app().setBackend(std::move(backend));
+    return true;
+}
+
 // One real SDL window on the offscreen driver: native input arrives as ui::Events in base
 // coordinates (y up), with the click count and the wheel delta.
 TEST(SdlBackend, NativeInputArrivesAsEventsWithTheYFlip) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     testkit::HeadlessSession session;
-    auto backend = makeSdlBackend();
-    if (!backend) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
-    EXPECT_EQ(backend->name(), "sdl2");
+    if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
     auto& app = session.app();
-    app.setBackend(std::move(backend));
     {
         auto w = session.makeWindow({100, 100, 200, 100});
         w->setTitle("smoke");
@@ -79,12 +86,9 @@ TEST(SdlBackend, NativeInputArrivesAsEventsWithTheYFlip) {
 // An input method's composition arrives as a composition event with its caret as a byte offset;
 // a long one (the extended event) arrives whole.
 TEST(SdlBackend, CompositionsArriveWithTheirCaretInBytes) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     testkit::HeadlessSession session;
-    auto backend = makeSdlBackend();
-    if (!backend) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
+    if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
     auto& app = session.app();
-    app.setBackend(std::move(backend));
     {
         auto w = session.makeWindow({100, 100, 200, 100});
         w->setTitle("compose");
@@ -118,6 +122,23 @@ TEST(SdlBackend, CompositionsArriveWithTheirCaretInBytes) {
         EXPECT_EQ(second->data1(), 40) << "no caret given: at the end";
         w->orderOut();
     }
+    core::drainOutermostPool();
+}
+
+// The window system's quit is a request to the application's delegate, which ends things in its
+// own order, not an end of the application behind its back.
+TEST(SdlBackend, TheWindowSystemsQuitGoesToTheDelegate) {
+    testkit::HeadlessSession session;
+    if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
+    auto& app = session.app();
+    auto quitter = core::make<testkit::TerminationCounter>();
+    app.setDelegate(quitter);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    app.backend().pumpEvents(app);
+    EXPECT_EQ(quitter->requests, 1);
+    EXPECT_TRUE(app.terminationRequested());
     core::drainOutermostPool();
 }
 

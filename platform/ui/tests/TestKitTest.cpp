@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/ReleasePool.h"
 #include "gfx/GraphicsContext.h"
 #include "ui/Application.h"
 #include "ui/ScrollView.h"
@@ -33,6 +34,30 @@ TEST(TestKit, ScriptTimeRunsOnTheTestClock) {
     script.at(3600).probe([&] { seen = session.app().currentTime() - start; });
     script.run(session, 7200);
     EXPECT_NEAR(seen, 3600, 1e-3);  // an hour of script time, no wall-clock wait
+}
+
+// A script that goes before its steps have run takes them with it: nothing it scheduled reaches a
+// window opened after it (and it keeps no window alive).
+TEST(TestKit, AScriptThatGoesCancelsWhatItHasNotRunYet) {
+    testkit::HeadlessSession session;
+    auto first = session.makeWindow({0, 0, 20, 10});
+    int probes = 0;
+    std::weak_ptr<Window> weakFirst = first;
+    {
+        testkit::EventScript script(first);
+        script.at(1).click({5, 5}).at(2).probe([&] { ++probes; });
+        script.start();
+        session.runFor(0.5);
+        EXPECT_FALSE(script.done());
+    }
+    first->close();
+    first.reset();
+    core::drainOutermostPool();
+    EXPECT_TRUE(weakFirst.expired());
+    auto later = session.makeWindow({0, 0, 20, 10});
+    session.runFor(5);
+    EXPECT_EQ(probes, 0);
+    EXPECT_EQ(session.app().queuedEventCount(), 0u);
 }
 
 class Counter : public View {

@@ -6,6 +6,12 @@
 // Termination runs once. Asked while a modal session runs (an alert, a progress dialog of a
 // camera or server step), it waits until the last session has ended, then closes the wizard
 // (which quits the helper) and stops the application.
+//
+// A string table that is there but gives no texts (garbage, empty, a folder in its place) would
+// leave every label a raw key, the update's confirmation included: the application then refuses
+// to start. It says so in plain English on standard error and in a one-button alert naming the
+// file, opens no wizard (so no camera is touched) and ends with a non-zero status. No string
+// table at all is not refused: the application runs without a localizer.
 
 #include <memory>
 #include <optional>
@@ -42,9 +48,19 @@ public:
 
     void orderFrontAboutBox(const std::shared_ptr<core::Object>& sender);
     void windowWillCloseNotification(const core::Notification& n);
-    // The menu's Quit and any other request to end.
+    // The menu's Quit and any other request to end: SIGTERM, SIGINT, SIGHUP and the window
+    // system's quit reach it through ui::Application::requestTermination.
     void terminate(const std::shared_ptr<core::Object>& sender);
+    // The display went away: no window can close any more, and the process ends right after.
+    // What must not be left behind is seen to: the camera session and the helper.
+    void displayWasLost();
     bool isTerminating() const { return terminating_; }
+    // What the process ends with: 0, or 1 once the application refused to start.
+    int exitStatus() const { return exitStatus_; }
+    // The string table that could not be read, once initLocalize met one.
+    const std::optional<std::string>& unreadableStringTable() const { return unreadableStringTable_; }
+    // The English texts of the refusal (there is no string table to take them from).
+    static std::string unreadableStringTableMessage(const std::string& path);
 
     const std::shared_ptr<XKSkin>& skin() const { return skin_; }
     void setSkin(std::shared_ptr<XKSkin> skin) { skin_ = std::move(skin); }
@@ -61,12 +77,15 @@ public:
 
 private:
     void finishTermination();
+    void refuseToStart();
 
     std::shared_ptr<XKSkin> skin_;
     std::shared_ptr<ZorDCFWMainWindowController> mainWindowController_;
     std::shared_ptr<ui::Menu> mainMenu_;
     std::optional<std::string> skinPath_;
     std::shared_ptr<core::Timer> terminationTimer_;
+    std::optional<std::string> unreadableStringTable_;
+    int exitStatus_ = 0;
     bool terminating_ = false;
     bool terminated_ = false;
 };

@@ -47,6 +47,8 @@ public:
     static constexpr std::uint32_t kMaximumLanguageCount = 1024;
     // A camera that keeps answering "still checking" for this long is given up on.
     static constexpr double kFirmwareStatusTimeLimit = 300.0;
+    // A camera that keeps answering its status with "busy" for this long has failed.
+    static constexpr double kFirmwareStatusBusyTimeLimit = 10.0;
 
     // Starts the helper and connects; null when it cannot be reached.
     static std::shared_ptr<ZorDCComQivHandler> create(const ZorDCComQivLaunchOptions& options = {});
@@ -70,6 +72,12 @@ public:
 
     // Quits the helper and drops the link; the handler answers every request as unlinked then.
     bool exitDSCLib();
+    // For a process that ends at once (its display is gone): closes an open camera session, giving
+    // the helper only a moment to answer, and ends the helper without the usual waits.
+    void abandon();
+    // The link is gone or has failed (the helper ended or stopped answering, the bus went away):
+    // nothing sent through this handler can reach the camera any more.
+    bool hasLostLink() const { return !client_ || client_->isLost(); }
     bool isSessionOpened() const { return isSessionOpened_; }
     ZorDCComQivLink* link() const { return client_.get(); }
 
@@ -93,7 +101,8 @@ private:
                                                            const ZorDCPumpInvocation& modalSession,
                                                            std::uint32_t& status, std::int32_t& lastCode);
     std::optional<ZorDCLanguageCodes> readLanguages(const std::shared_ptr<ZorDCComDeviceInfo>& device,
-                                                    std::int32_t type, const ZorDCPumpInvocation& pump);
+                                                    std::int32_t type, const ZorDCPumpInvocation& pump,
+                                                    bool& linkFailed);
     void storeLanguages(const std::shared_ptr<ZorDCComDeviceInfo>& body, const ZorDCPumpInvocation& pump,
                         ZorDCErrorOut error);
 

@@ -29,6 +29,15 @@ public:
                                                                      ipc::Arguments args) = 0;
     // Asks the helper to quit; the link answers nothing afterwards.
     virtual void quit() {}
+    // True once a request met a failure of the link itself, or the link knows its helper ended:
+    // no later request can reach the camera.
+    virtual bool isLost() const { return false; }
+    // The process is about to end at once: closes the camera's session (camera 0) when asked,
+    // giving the helper only a moment to answer, and ends the helper without the usual waits.
+    virtual void abandon(bool closeSession) {
+        if (closeSession) (void)request("closeSessionWithCameraNo:closeMode:token:", {core::Value(0), core::Value(0)});
+        quit();
+    }
 };
 
 // Exported constants of the link: the helper's bundle identifier, the name it registers its root
@@ -68,6 +77,8 @@ public:
 
     ipc::Result<std::shared_ptr<VskClientResultImp>> request(const char* selector, ipc::Arguments args) override;
     void quit() override;
+    bool isLost() const override;
+    void abandon(bool closeSession) override;
 
     pid_t helperPid() const { return helperPid_; }
     const std::string& helperPath() const { return helperPath_; }
@@ -81,12 +92,18 @@ public:
 
 private:
     bool vendProgress(std::function<std::int32_t(std::uint32_t, std::uint32_t)> progress);
+    ipc::Result<std::shared_ptr<VskClientResultImp>> request(const char* selector, ipc::Arguments args,
+                                                             std::optional<std::chrono::milliseconds> timeout);
+    // Ends our helper process: asked with SIGTERM, killed when it has not gone within patience.
+    void endHelper(std::chrono::milliseconds patience);
 
     std::unique_ptr<ipc::Connection> connection_;
     ZorDCComQivLaunchOptions options_;
     std::string token_;
     std::string helperPath_;
     pid_t helperPid_ = -1;
+    bool lost_ = false;
+    int inFlight_ = 0;  // requests waiting for their answer (a callback may run inside the wait)
     std::unique_ptr<ipc::Proxy> client_;
     std::unique_ptr<ipc::ExportedObject> progress_;
 };

@@ -18,7 +18,8 @@ struct ZorDCFWAlertRequest {
     std::string message;
     // The alert window's title; empty leaves the dialog's own.
     std::string title;
-    // Titles of the right and centre buttons of the retry alert; empty leaves the dialog's own.
+    // Titles of the right button (any alert's) and of the retry alert's centre button; empty
+    // leaves the dialog's own.
     std::string rightTitle;
     std::string centerTitle;
 };

@@ -83,6 +83,9 @@ public:
     // ---- camera handlers: 1 the helper-service handler, 3 the image-capture handler, made on
     // first request (a helper that cannot be started gives none, and the next request tries again)
     std::shared_ptr<ZorDCComHandler> deviceComHandlerWithType(std::int32_t type);
+    // The process ends at once (its display is gone): the camera session is closed if one is
+    // open and the helper ended, with only a moment for each.
+    void abandonCameraLink();
     // Options the helper-service handler is started with (tests point it at their own bus).
     static ZorDCComQivLaunchOptions setQivLaunchOptions(ZorDCComQivLaunchOptions options);
     // The still-image service the image-capture handler is made with; none: the system's.

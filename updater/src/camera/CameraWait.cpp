@@ -1,8 +1,11 @@
 #include "CameraWait.h"
 
 #include "core/ReleasePool.h"
+#include "ui/Application.h"
 
 namespace zordc {
+
+bool applicationIsEnding() { return ui::Application::shared().terminationRequested(); }
 
 void waitForCameraScan(const std::function<bool()>& found, const std::function<bool()>& afterEachScan) {
     const core::TimePoint start = core::now();

@@ -20,6 +20,10 @@ inline void cameraSleep(double seconds) {
 
 inline double secondsSince(core::TimePoint start) { return core::toSeconds(core::now() - start); }
 
+// The application has been asked to end (ui::Application::requestTermination): a camera step
+// then stops at its next boundary instead of starting more camera work or waiting on.
+bool applicationIsEnding();
+
 // The wait for a camera that changes its connection to come back: found() is asked every 0.1 s
 // until it answers true, and the camera then gets two seconds to settle, or until ten seconds have
 // passed. afterEachScan() runs after every ask; it answers false to stop waiting at once.

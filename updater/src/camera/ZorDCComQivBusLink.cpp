@@ -177,6 +177,11 @@ bool ZorDCComQivBusLink::vendProgress(std::function<std::int32_t(std::uint32_t, 
 
 ipc::Result<std::shared_ptr<VskClientResultImp>> ZorDCComQivBusLink::request(const char* selector,
                                                                              ipc::Arguments args) {
+    return request(selector, std::move(args), std::nullopt);
+}
+
+ipc::Result<std::shared_ptr<VskClientResultImp>> ZorDCComQivBusLink::request(
+    const char* selector, ipc::Arguments args, std::optional<std::chrono::milliseconds> timeout) {
     if (!client_) return ipc::Error{ipc::kErrorDisconnected, "no helper"};
     const vsk::Request* r = vsk::findRequest(selector);
     if (!r) return ipc::Error{ipc::kErrorInvalidArgs, std::string("unknown request ") + selector};
@@ -194,29 +199,76 @@ ipc::Result<std::shared_ptr<VskClientResultImp>> ZorDCComQivBusLink::request(con
     }
     args.push_back(core::Value(token_));
     const bool transfer = signature.find('h') != std::string::npos;
+    struct InFlight {
+        int& n;
+        explicit InFlight(int& count) : n(count) { ++n; }
+        ~InFlight() { --n; }
+    } inFlight(inFlight_);
     auto reply = client_->call(r->method, r->inSignature, args,
-                               transfer ? options_.transferTimeout : options_.requestTimeout);
+                               timeout ? *timeout : transfer ? options_.transferTimeout : options_.requestTimeout);
     if (!reply) {
         // The helper answering with an error of its own is an answer without a result object.
         if (!reply.error().isLinkFailure()) return std::shared_ptr<VskClientResultImp>();
+        // Gone, hung past the time-out, or cut off with the bus: whatever it still holds (the
+        // camera's session above all) is out of reach, and only a fresh helper can go on.
+        lost_ = true;
         return reply.error();
     }
     if (reply->empty() || !(*reply)[0].dictionary()) return std::shared_ptr<VskClientResultImp>();
     return VskClientResultImp::initWithCoder(*(*reply)[0].dictionary());
 }
 
+bool ZorDCComQivBusLink::isLost() const {
+    if (lost_ || !client_ || !connection_ || !connection_->isConnected()) return true;
+    // Ours is a child of this process: one that ended between requests is seen here before any
+    // request has to fail on it (WNOWAIT leaves it to be collected by quit()).
+    if (helperPid_ > 0) {
+        siginfo_t info{};
+        if (::waitid(P_PID, id_t(helperPid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == helperPid_)
+            return true;
+    }
+    return false;
+}
+
 void ZorDCComQivBusLink::quit() {
     client_.reset();
     if (!connection_) return;
-    XKUtilsTerminateWithBundleIdentifier(*connection_, options_.bundleIdentifier);
+    // Without the bus the helper's name cannot be looked up; ours is then told directly below.
+    if (connection_->isConnected()) XKUtilsTerminateWithBundleIdentifier(*connection_, options_.bundleIdentifier);
     // The name goes when the helper closes its connection, a moment before the process ends;
-    // collect our child so it does not stay behind as a zombie.
-    for (int i = 0; helperPid_ > 0 && i < 100; ++i) {
+    // collect our child so it does not stay behind as a zombie. One that lost its name without
+    // ending (a hung helper cut off from the bus) is ended here.
+    endHelper(std::chrono::seconds(2));
+}
+
+void ZorDCComQivBusLink::endHelper(std::chrono::milliseconds patience) {
+    if (helperPid_ <= 0) return;
+    auto collected = [this] {
         pid_t r = ::waitpid(helperPid_, nullptr, WNOHANG);
-        if (r == helperPid_ || (r < 0 && errno != EINTR)) {
-            helperPid_ = -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return r == helperPid_ || (r < 0 && errno != EINTR);
+    };
+    bool gone = collected();
+    if (!gone) ::kill(helperPid_, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!gone && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gone = collected();
     }
+    if (!gone) {
+        ::kill(helperPid_, SIGKILL);
+        while (::waitpid(helperPid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    helperPid_ = -1;
+}
+
+void ZorDCComQivBusLink::abandon(bool closeSession) {
+    // A helper in the middle of a request (the process is ending from inside its wait) answers
+    // nothing before it is done; the session is then left to the camera, which accepts a new one
+    // over it.
+    if (closeSession && client_ && !lost_ && inFlight_ == 0)
+        (void)request("closeSessionWithCameraNo:closeMode:token:", {core::Value(0), core::Value(0)},
+                      std::chrono::milliseconds(300));
+    client_.reset();
+    endHelper(std::chrono::milliseconds(300));
 }

@@ -42,8 +42,12 @@ std::uint32_t countOf(const Answer& a) {
     return d ? le32At(*d, 0).value_or(0) : 0;
 }
 
+// The handler has no link, or the link itself failed: the helper ended, stopped answering, or the
+// bus went away. No code of the camera's can say that, so it has a code of its own.
 constexpr std::int32_t kNoLink = -1;
 constexpr std::int32_t kInvalidArgument = 0x4201D;
+// A camera's "Device Busy" (0x2019) as the library passes it on.
+constexpr std::int32_t kDeviceBusy = 0x42019;
 constexpr std::int32_t kSessionAlreadyOpen = 0x4201E;
 
 }  // namespace
@@ -69,6 +73,12 @@ ZorDCComQivHandler::~ZorDCComQivHandler() {
     exitDSCLib();
 }
 
+void ZorDCComQivHandler::abandon() {
+    if (client_) client_->abandon(isSessionOpened_);
+    isSessionOpened_ = false;
+    client_.reset();
+}
+
 bool ZorDCComQivHandler::exitDSCLib() {
     if (client_) client_->quit();
     client_.reset();
@@ -92,7 +102,7 @@ std::uint32_t ZorDCComQivHandler::scanDevicesWithPIDs(const std::vector<std::uin
     }
     auto answer = client_->request("cameraCountWithPidArray:token:", {Value(productIdentifierList(pids))});
     if (!answer) {
-        setError(error, 0);
+        setError(error, kNoLink);
         return 0;
     }
     if (!succeeded(*answer)) {
@@ -141,24 +151,33 @@ bool ZorDCComQivHandler::changeToZRPTPConnectionWithCameraNo(std::uint32_t camer
     auto answer = client_->request("storageChangePIDWithCameraNo:connectionMode:token:",
                                    {Value(std::int32_t(cameraNo)), Value(0u)});
     pumpOnce(pump);
-    if (!answer || !succeeded(*answer)) {
-        setError(error, answer && *answer ? (*answer)->code() : 0);
+    if (!answer) {
+        setError(error, kNoLink);
+        return false;
+    }
+    if (!succeeded(*answer)) {
+        setError(error, *answer ? (*answer)->code() : 0);
         return false;
     }
     if (!waitUntilDone) return true;
 
     const core::Data list = productIdentifierList({zorcam::kUpdaterProductId});
     bool lastSucceeded = false;
+    bool linkFailed = false;
     zordc::waitForCameraScan(
         [&] {
             auto count = client_->request("cameraCountWithPidArray:token:", {Value(list)});
+            linkFailed = !count;
             lastSucceeded = count && succeeded(*count);
             return count && numberOf(*count) > 0;
         },
         [&] {
             pumpOnce(pump);
-            return client_ != nullptr;
+            // Ten seconds of asking a helper that has gone would only delay the alert, and an
+            // application asked to end waits for no camera.
+            return !linkFailed && !zordc::applicationIsEnding();
         });
+    if (linkFailed) setError(error, kNoLink);
     return lastSucceeded;
 }
 
@@ -237,7 +256,7 @@ std::optional<ZorDCDeviceList> ZorDCComQivHandler::deviceInfoWithCameraNo(std::u
     }
     auto ask = [&](const char* selector, ipc::Arguments args) -> Answer {
         auto answer = client_->request(selector, std::move(args));
-        if (!answer) throw ZorDCComQivHandlerException("link failure", std::nullopt);
+        if (!answer) throw ZorDCComQivHandlerException("link failure", kNoLink);
         return *answer;
     };
     auto fail = [](const char* reason, const Answer& answer) {
@@ -307,17 +326,22 @@ std::optional<ZorDCLanguageCodes> ZorDCComQivHandler::languagesWithDeviceInfo(
     const std::shared_ptr<ZorDCComDeviceInfo>& device, std::int32_t type, const ZorDCPumpInvocation& pump,
     ZorDCErrorOut error) {
     clearError(error);
-    return readLanguages(device, type, pump);
+    bool linkFailed = false;
+    auto codes = readLanguages(device, type, pump, linkFailed);
+    if (linkFailed) setError(error, kNoLink);
+    return codes;
 }
 
 std::optional<ZorDCLanguageCodes> ZorDCComQivHandler::readLanguages(const std::shared_ptr<ZorDCComDeviceInfo>& device,
                                                                     std::int32_t type,
-                                                                    const ZorDCPumpInvocation& pump) {
+                                                                    const ZorDCPumpInvocation& pump, bool& linkFailed) {
     if (!device || !client_) return ZorDCLanguageCodes{};
     const Value camera{std::int32_t(device->cameraNo())};
     auto ask = [&](std::uint32_t wireType, std::uint64_t size) -> Answer {
+        if (linkFailed) return nullptr;
         auto answer = client_->request("languageCodeWithCameraNo:type:requestSize:token:",
                                        {camera, Value(std::int32_t(wireType)), Value(std::int32_t(size))});
+        if (!answer) linkFailed = true;
         return answer ? *answer : nullptr;
     };
     // The first answer of each list gives its count; an absurd one is not used to size a request.
@@ -411,13 +435,15 @@ std::uint16_t ZorDCComQivHandler::objectFormatFor(bool hasFirmware, bool hasLang
 }
 
 // While the camera checks the data (status 1) its status is asked every half second, up to the
-// time limit; answers the last status answer, with the camera's status in `status`.
+// time limit; answers the last status answer, with the camera's status in `status`. A camera too
+// busy to answer (it is still taking the data in) is asked again on the same rhythm, for a while.
 std::shared_ptr<VskClientResultImp> ZorDCComQivHandler::pollFirmwareStatus(const TransferStep& ask,
                                                                           const core::Value& camera,
                                                                           const ZorDCPumpInvocation& modalSession,
                                                                           std::uint32_t& status, std::int32_t& lastCode) {
     const core::TimePoint start = core::now();
     core::TimePoint asked = start;
+    std::optional<core::TimePoint> busySince;
     Answer last;
     for (;;) {
         core::ReleasePool pool;
@@ -427,12 +453,19 @@ std::shared_ptr<VskClientResultImp> ZorDCComQivHandler::pollFirmwareStatus(const
             asked = core::now();
             last = ask("firmwareStatusWithCameraNo:token:", {camera});
             status = std::uint32_t(numberOf(last));
+            if (!succeeded(last) && codeOf(last) == kDeviceBusy) {
+                if (!busySince) busySince = asked;
+                if (zordc::secondsSince(*busySince) > kFirmwareStatusBusyTimeLimit) return last;
+                continue;
+            }
+            busySince.reset();
             if (!succeeded(last) || status != 1) return last;
         }
         if (zordc::secondsSince(start) > kFirmwareStatusTimeLimit) {
             lastCode = kVskRefused;
             throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
         }
+        if (zordc::applicationIsEnding()) throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
     }
 }
 
@@ -465,8 +498,15 @@ bool ZorDCComQivHandler::transferFWData(const std::optional<core::Data>& firmwar
     try {
         const TransferStep ask = [&](const char* selector, ipc::Arguments args) -> Answer {
             pumpOnce(modalSession);
+            // Asked to end, the application sends no further step: the camera keeps the firmware
+            // it has, and is never told to install data it may not have checked.
+            if (zordc::applicationIsEnding()) throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
             auto answer = client_->request(selector, std::move(args));
-            if (!answer) throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
+            if (!answer) {
+                // The last answer's code would read as the camera's; the link is what failed.
+                lastCode = kNoLink;
+                throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
+            }
             lastCode = codeOf(*answer);
             return *answer;
         };
@@ -503,6 +543,8 @@ bool ZorDCComQivHandler::transferFWData(const std::optional<core::Data>& firmwar
     } catch (const ZorDCComQivHandlerException&) {
         setError(error, lastCode);
     }
-    isSessionOpened_ = false;
+    // The session is not used again after a transfer, and after an update the camera restarts;
+    // one cut short because the application ends is still open and is closed on the way out.
+    isSessionOpened_ = !ok && isSessionOpened_ && zordc::applicationIsEnding();
     return ok;
 }

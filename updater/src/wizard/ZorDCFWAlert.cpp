@@ -10,12 +10,12 @@ bool ZorDCFWAlert::showDialog(const ZorDCFWAlertRequest& request) {
     auto dialog = XKUtilitiesDialog::loadDialogType(XKUtilitiesDialog::kAlertDialogType);
     if (!dialog) return false;
     if (!request.title.empty()) dialog->setWindowTitle(request.title);
+    if (!request.rightTitle.empty()) dialog->setOKButtonTitle(request.rightTitle);
     if (request.kind == ZorDCFWAlertRequest::Kind::YesNo) return dialog->doAlertWithYESorNO(request.message) == 1;
     if (request.kind == ZorDCFWAlertRequest::Kind::Message) {
         dialog->doAlert(request.message);
         return false;
     }
-    if (!request.rightTitle.empty()) dialog->setOKButtonTitle(request.rightTitle);
     if (!request.centerTitle.empty()) dialog->setCancelButtonTitle(request.centerTitle);
     return dialog->doAlertWithCancel(request.message) == 1;
 }

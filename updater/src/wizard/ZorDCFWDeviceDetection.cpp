@@ -128,6 +128,12 @@ ZorDCFWUpPageSelectProgram::PassEnd ZorDCFWUpPageSelectProgram::detectionPass(co
         answer = false;
         return PassEnd::Failed;
     };
+    const auto failSaying = [&](const char* key) {
+        closeDialog();
+        ZorDCFWAlert::message(localized(key));
+        answer = false;
+        return PassEnd::Failed;
+    };
     if (chosen->scanDevicesWithPIDs(c.lists->modeSwitch, nullptr) > 0 &&
         chosen->changeToZRPTPConnectionWithCameraNo(0, true, c.pump, &error2)) {
         chosen = c.controller->deviceComHandlerWithType(kZorDCComHandlerQiv);
@@ -138,25 +144,22 @@ ZorDCFWUpPageSelectProgram::PassEnd ZorDCFWUpPageSelectProgram::detectionPass(co
     if (!opened || error2) {
         // A camera left in PTP mode (its switch could not even be tried, or no helper took it
         // over) cannot be read: say so rather than end without a word.
-        if (!error2 && chosen != c.helper) {
-            closeDialog();
-            ZorDCFWAlert::message(localized("IDFS_ERR_CAMERA_COMMUNICATION"));
-            answer = false;
-            return PassEnd::Failed;
-        }
+        if (!error2 && chosen != c.helper) return failSaying("IDFS_ERR_CAMERA_COMMUNICATION");
         return fail(true);
     }
     auto records = chosen->deviceInfoWithCameraNo(0, c.pump, &error2);
     if (error2) return fail(true);
+    // Nothing read is no camera to update, not a camera with nothing to update: the list would
+    // otherwise say that everything is up to date.
+    if (!records || records->empty()) return failSaying("IDFS_ERR_CAMERA_COMMUNICATION");
     int lenses = 0;
-    if (records)
-        for (const auto& r : *records)
-            if (r && r->deviceType() == ZorDCComDeviceInfo::kDeviceLens) ++lenses;
+    for (const auto& r : *records)
+        if (r && r->deviceType() == ZorDCComDeviceInfo::kDeviceLens) ++lenses;
     if (lenses > 1) {
         closeDialog();
         answer = false;
         return ZorDCFWAlert::retry("IDFS_ERR_FIRMUP_PLURAL_LENS") ? PassEnd::Retry : PassEnd::Failed;
     }
-    c.controller->setDeviceInfoArray(records.value_or(ZorDCDeviceList{}));
+    c.controller->setDeviceInfoArray(*records);
     return PassEnd::Done;
 }

@@ -128,6 +128,14 @@ void ZorDCFWMainWindowController::addLogoIntoPage(ZorDCFWUpPage& page) {
 
 std::shared_ptr<ZorDCComHandler> ZorDCFWMainWindowController::deviceComHandlerWithType(std::int32_t type) {
     if (type == kZorDCComHandlerQiv) {
+        // A helper that ended or was cut off (killed, hung, its bus gone) is never coming back.
+        // Once no devices read through it are in use, the next detection lets go of it (which
+        // quits whatever is left of it) and starts a fresh one.
+        auto current = std::dynamic_pointer_cast<ZorDCComQivHandler>(qivHandler_);
+        if (current && current->hasLostLink() && deviceInfoArray_.empty()) {
+            current.reset();
+            qivHandler_.reset();
+        }
         if (!qivHandler_) qivHandler_ = ZorDCComQivHandler::create(launchOptions().get());
         return qivHandler_;
     }
@@ -145,6 +153,10 @@ std::shared_ptr<ZorDCComHandler> ZorDCFWMainWindowController::deviceComHandlerWi
         return ptpHandler_;
     }
     return nullptr;
+}
+
+void ZorDCFWMainWindowController::abandonCameraLink() {
+    if (auto helper = std::dynamic_pointer_cast<ZorDCComQivHandler>(qivHandler_)) helper->abandon();
 }
 
 void ZorDCFWMainWindowController::clear() {

@@ -108,6 +108,9 @@ bool ZorDCFWMainWindowController::isNetworkConnectedWithModalSession(const ui::M
             done = result->changed.wait_for(lock, kPumpInterval, [&] { return result->done; });
         }
         if (session) app.runModalSession(session, false);
+        // The fetch may take its whole minute; an application asked to end does not wait for it
+        // (the thread shares nothing that goes with the wizard).
+        if (app.terminationRequested()) return false;
     }
     std::lock_guard lock(result->mutex);
     return !result->failed;

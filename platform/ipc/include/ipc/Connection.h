@@ -5,6 +5,11 @@
 // Nothing here runs a thread of its own: incoming calls, replies and signals are dispatched only
 // when the owner pumps the connection, through dispatchPending(), waitFor() or the run loop it is
 // attached to. This is what lets a caller serve incoming calls while it waits for an answer.
+//
+// A bus can go away under its connections (the session ends, the daemon is stopped). The pump
+// that finds it gone marks the connection disconnected, takes it off its run loop and tells the
+// disconnect handler, once; from then on pumping does nothing and every call answers a link
+// failure. Nothing of that ever leaves a pump as an exception.
 
 #include <sys/types.h>
 
@@ -60,10 +65,17 @@ public:
 
     // Processes every message already received; answers whether anything was processed.
     bool dispatchPending();
-    // Blocks in poll until the connection has work or `maxWait` passes, then dispatches.
+    // Blocks in poll until the connection has work or `maxWait` passes, then dispatches. Once
+    // disconnected it only waits out maxWait, so a serving loop around it does not spin.
     void waitOnce(std::chrono::milliseconds maxWait);
-    // Pumps the connection until done() answers true or the deadline passes (answers false then).
+    // Pumps the connection until done() answers true or the deadline passes (answers false then);
+    // also answers false as soon as the connection is disconnected.
     bool waitFor(const std::function<bool()>& done, Clock::time_point deadline);
+
+    // False once the bus has gone away under this connection.
+    bool isConnected() const { return connected_; }
+    // Called once, from the pump that finds the bus gone (after the connection left its loop).
+    void setDisconnectHandler(std::function<void()> handler) { disconnectHandler_ = std::move(handler); }
 
     // The descriptor to poll for this connection, the events to poll for, and when the
     // connection itself next needs attention (its own time-outs).
@@ -75,9 +87,13 @@ public:
 
 private:
     explicit Connection(std::unique_ptr<sdbus::IConnection> bus);
+    void lost();
+
     std::unique_ptr<sdbus::IConnection> bus_;
     core::RunLoop* loop_ = nullptr;
     core::FdSourceId source_ = 0;
+    bool connected_ = true;
+    std::function<void()> disconnectHandler_;
 };
 
 // Keeps a name-owner watch alive; the callback stops with its destruction.

@@ -40,6 +40,8 @@ public:
     const std::string& destination() const { return destination_; }
 
 private:
+    Error disconnected() const;
+
     Connection& connection_;
     std::string destination_;
     std::string path_;

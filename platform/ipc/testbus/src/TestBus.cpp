@@ -52,13 +52,17 @@ TestBus::TestBus() {
     address_ = line;
 }
 
-TestBus::~TestBus() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        int status;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+void TestBus::stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
+    pid_ = -1;
+}
+
+TestBus::~TestBus() {
+    stop();
     if (!folder_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);

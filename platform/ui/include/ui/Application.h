@@ -80,6 +80,25 @@ public:
     void stop();
     void terminate();
     bool isRunning() const { return running_; }
+
+    // A request to end that comes from outside the application's own windows: SIGTERM, SIGINT or
+    // SIGHUP (once handleTerminationSignals() ran) and the display's quit. Every modal session is
+    // aborted, those begun from now on as well (an alert answers "no" at once, a progress dialog's
+    // pump answers kRunAbortedResponse), so that the steps under them wind down; then the delegate
+    // is sent terminate: when it answers it, to end things in its own order, and terminate() runs
+    // otherwise. Later requests only abort sessions again.
+    void requestTermination();
+    bool terminationRequested() const { return terminationRequested_; }
+    // From now on SIGTERM, SIGINT and SIGHUP become requestTermination() on the main thread, in
+    // every run-loop mode (modal sessions and tracking loops included). Once per process.
+    static void handleTerminationSignals();
+
+    // The display connection died: nothing can be drawn or read from it again, and the library
+    // behind it may not even be returned into. The handler does what must not be left undone
+    // (no window can be shown any more), then the process ends at once with status 1, without
+    // the static destructors that would talk to the dead display. Called by the display backend.
+    void setDisplayLostHandler(std::function<void()> handler) { displayLostHandler_ = std::move(handler); }
+    [[noreturn]] void displayLost();
     // Runs one turn: pending events, due timers, repaint. Answers at the latest at `until`.
     void runOnce(core::RunLoopMode mode, core::TimePoint until);
 
@@ -156,6 +175,8 @@ private:
     std::shared_ptr<core::Timer> periodic_;
     bool running_ = false;
     bool stopRequested_ = false;
+    bool terminationRequested_ = false;
+    std::function<void()> displayLostHandler_;
     gfx::Point mouseLocation_;
     unsigned modifierFlags_ = 0;
 };

@@ -129,6 +129,10 @@ EventScript& EventScript::probe(std::function<void()> fn) {
     return *this;
 }
 
+EventScript::~EventScript() {
+    for (auto& t : timers_) t->invalidate();
+}
+
 void EventScript::start() {
     remaining_ = std::make_shared<int>(int(steps_.size()));
     auto& loop = core::RunLoop::current();
@@ -151,6 +155,12 @@ void EventScript::run(HeadlessSession& session, double limit) {
     auto until = clock.now() + seconds(limit);
     while (!done() && clock.now() < until) session.app().runOnce(core::RunLoopMode::Default, until);
     session.settle();
+}
+
+const core::SelectorTable& TerminationCounter::selectorTable() const {
+    static const core::SelectorTable table(core::Object::selectorTable(),
+                                           {{core::sel("terminate:"), core::method<&TerminationCounter::terminate>()}});
+    return table;
 }
 
 std::uint32_t argb(const gfx::Color& c) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,20 +18,29 @@
 
 namespace vsk {
 
-// A child process started with extra environment variables, killed if still running at the end.
+// A child process started with extra environment variables (they take precedence over this
+// process's own), killed if still running at the end. Its standard output and error go to
+// outputLog when one is named.
 class Child {
 public:
-    Child(const std::string& program, std::vector<std::string> args, const std::vector<std::string>& extraEnv);
+    Child(const std::string& program, std::vector<std::string> args, const std::vector<std::string>& extraEnv,
+          const std::string& outputLog = {});
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     pid_t pid() const { return pid_; }
     // The exit status, or -1 when it ended by a signal.
     int wait();
+    // The same, or -2 (and the child killed) when it has not ended within limit.
+    int wait(std::chrono::milliseconds limit);
+    // The raw wait status once it has ended within limit (zero: has it ended yet?); the child is
+    // left running otherwise.
+    std::optional<int> endedWithin(std::chrono::milliseconds limit);
 
 private:
     pid_t pid_ = -1;
     bool exited_ = false;
+    int status_ = 0;
 };
 
 class Harness {
@@ -43,7 +53,9 @@ public:
     bool ready() const { return ready_; }
     // Starts the helper and waits until it owns its name; false when it never does.
     bool startHelper();
-    std::unique_ptr<Child> launchHelper() const;
+    std::unique_ptr<Child> launchHelper(const std::string& outputLog = {}) const;
+    // A helper started as startHelper() starts it, its output going to outputLog.
+    bool startHelper(const std::string& outputLog);
     void stopHelper() { helper_.reset(); }
 
     // Sends a request by selector with the helper's token appended.

@@ -19,6 +19,10 @@ public:
     const std::string& address() const { return address_; }
     explicit operator bool() const { return !address_.empty(); }
 
+    // Ends the daemon now, as a session bus ends at logout: every connection to it is cut. The
+    // address stays as it was, for tests that look at what their peers do next.
+    void stop();
+
 private:
     pid_t pid_ = -1;
     std::string folder_;

@@ -47,10 +47,14 @@ private:
 
 // Timed synthetic input. Steps are given at offsets (seconds from start()) and run from timers in
 // every run-loop mode, so they reach tracking loops and modal sessions too; probes run arbitrary
-// checks at their time. Locations are in the window's base coordinates.
+// checks at their time. Locations are in the window's base coordinates. Steps that have not run
+// when the script goes are cancelled with it.
 class EventScript {
 public:
     explicit EventScript(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+    ~EventScript();
+    EventScript(const EventScript&) = delete;
+    EventScript& operator=(const EventScript&) = delete;
 
     EventScript& at(double seconds) { time_ = seconds; return *this; }
     EventScript& after(double seconds) { time_ += seconds; return *this; }
@@ -93,6 +97,15 @@ private:
     std::vector<Step> steps_;
     std::vector<std::shared_ptr<core::Timer>> timers_;
     std::shared_ptr<int> remaining_;
+};
+
+// An application delegate that ends nothing itself: it counts the terminate: requests that reach
+// it, for tests of who asks the application to end.
+class TerminationCounter : public core::Object {
+public:
+    int requests = 0;
+    void terminate(const std::shared_ptr<core::Object>&) { ++requests; }
+    const core::SelectorTable& selectorTable() const override;
 };
 
 // 0xAARRGGBB of an opaque colour, as Window::pixelAt answers it.
