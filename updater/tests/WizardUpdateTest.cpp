@@ -272,7 +272,9 @@ public:
         std::string percent;
         std::string time;
     };
-    explicit DialogSampler(std::function<void(XKProgress2DlgController&)> hook = {}) : hook_(std::move(hook)) {
+    explicit DialogSampler(std::function<void(XKProgress2DlgController&)> hook = {},
+                           core::Duration step = std::chrono::milliseconds(100))
+        : hook_(std::move(hook)), step_(step) {
         previous_ = ZorDCFWUpPageUpdating::setDownloadClock(clock_);
         timer_ = core::Timer::withCallback(std::chrono::milliseconds(2), true, [this](core::Timer&) { sample(); });
         core::RunLoop::current().addTimer(timer_, core::kCommonModes);
@@ -290,7 +292,7 @@ private:
         if (!dialog || dialog->progressTField()->stringValue().empty()) return;
         samples_.push_back({clock_->now(), dialog->progressTField()->stringValue(),
                             dialog->pastTimeField()->stringValue()});
-        clock_->advance(std::chrono::milliseconds(100));
+        clock_->advance(step_);
         if (hook_) hook_(*dialog);
     }
     std::shared_ptr<core::TestClock> clock_ = std::make_shared<core::TestClock>();
@@ -298,6 +300,7 @@ private:
     std::shared_ptr<core::Timer> timer_;
     std::vector<Sample> samples_;
     std::function<void(XKProgress2DlgController&)> hook_;
+    core::Duration step_;
 };
 
 TEST_F(WizardUpdate, ASlowDownloadShowsARisingPercentageAndTheTimesAfterASecond) {
@@ -360,7 +363,7 @@ TEST_F(WizardUpdate, CancelDuringTheDownloadSendsNothingAndKeepsTheLicence) {
 }
 
 TEST_F(WizardUpdate, AFileThatDoesNotArriveWholeAsksToRetryAndSendsNothing) {
-    for (Scenario s : {Scenario::NotFound, Scenario::Truncated, Scenario::Oversized}) {
+    for (Scenario s : {Scenario::NotFound, Scenario::Truncated, Scenario::Oversized, Scenario::CaptivePortal}) {
         SCOPED_TRACE(std::string(update_server::scenarioName(s)));
         auto sim = attach(updatableCamera());
         ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
@@ -391,6 +394,107 @@ TEST_F(WizardUpdate, RetryAfterAFailedDownloadUpdatesTheCamera) {
     ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
     server_->setScenario(Scenario::NotFound);
     alerts_->push({true, [this] { server_->setScenario(Scenario::NewFirmware); }});
+    clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+    ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
+}
+
+TEST_F(WizardUpdate, WhenOneOfTwoChosenFilesFailsNothingIsSent) {
+    struct Case {
+        Scenario scenario;
+        std::uint64_t fetched;  // the firmware comes first; after a failure nothing more is fetched
+    };
+    for (const Case& c : {Case{Scenario::LanguageNotFound, 2}, Case{Scenario::FirmwareNotFound, 1}}) {
+        SCOPED_TRACE(std::string(update_server::scenarioName(c.scenario)));
+        auto sim = attach(updatableCamera());
+        ASSERT_NO_FATAL_FAILURE(toList(c.scenario));
+        ASSERT_NO_FATAL_FAILURE(toLicenceForLanguage());
+        sim->clearLogs();
+        server_->clearLog();
+        const std::size_t before = alerts_->shown().size();
+        clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+        ASSERT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_EQ(alerts_->shown().back().kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+        EXPECT_EQ(alerts_->shown().back().message, localized("IDFS_ERR_INTERNET_COMMUNICATION"));
+        EXPECT_TRUE(page<ZorDCFWUpPageLicense>());
+        EXPECT_EQ(downloads(server_->requestLog()), c.fetched);
+        EXPECT_TRUE(sim->objectInfos().empty());
+        EXPECT_TRUE(sim->receivedImage().empty());
+        EXPECT_FALSE(sim->installed());
+        wizard_.reset();
+        core::drainOutermostPool();
+    }
+}
+
+TEST_F(WizardUpdate, ADownloadThatDripsEndsAtItsDeadlineAndCancelStillStopsIt) {
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancel" : "deadline");
+        auto sim = attach(updatableCamera());
+        ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+        ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+        server_->setScenario(Scenario::Drip);
+        sim->clearLogs();
+        const std::size_t before = alerts_->shown().size();
+        std::vector<DialogSampler::Sample> samples;
+        {
+            // Ten seconds of the download's clock a sample: the file's 121 s pass in a few dozen
+            // turns while a byte or two have come.
+            int turns = 0;
+            DialogSampler sampler(
+                [&](XKProgress2DlgController& dialog) {
+                    if (cancel && ++turns == 5) dialog.doCancel();
+                },
+                std::chrono::seconds(10));
+            clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+            samples = sampler.samples();
+        }
+        EXPECT_TRUE(page<ZorDCFWUpPageLicense>());
+        if (cancel) {
+            EXPECT_EQ(alerts_->shown().size(), before) << ::testing::PrintToString(alerts_->texts());
+        } else {
+            ASSERT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
+            EXPECT_EQ(alerts_->shown().back().kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+            EXPECT_EQ(alerts_->shown().back().message, localized("IDFS_ERR_INTERNET_COMMUNICATION"));
+            ASSERT_FALSE(samples.empty());
+            // It ended once the deadline had passed, not before and not much later.
+            const auto span = samples.back().at - samples.front().at;
+            EXPECT_GE(span, std::chrono::seconds(120)) << samples.size();
+            EXPECT_LE(span, std::chrono::seconds(140)) << samples.size();
+        }
+        EXPECT_TRUE(sim->objectInfos().empty());
+        EXPECT_TRUE(sim->receivedImage().empty());
+        EXPECT_FALSE(ui::Application::shared().modalWindow());
+        wizard_.reset();
+        core::drainOutermostPool();
+    }
+}
+
+TEST_F(WizardUpdate, AnOfferWithoutADownloadAddressIsLeftOutOfTheList) {
+    auto sim = attach(updatableCamera());
+    ::testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::NoAddress));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    // The body's offer with an empty address gives way to the complete one after it; the lens's
+    // only offer has no address at all, so the lens has no firmware on offer.
+    const auto& entries = wizard_->firmwareUpdateInfoArray();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(entries[0]->newFirmwareOnServer());
+    EXPECT_EQ(ZorDCFWUpInfoEntry::offerText(entries[0]->firmwareInfoDictionary(), kZorDCFWResponseDictionaryURLKey),
+              server_->baseURL() + "/firmware/0123_E_0200.bin");
+    EXPECT_FALSE(entries[1]->firmwareInfoDictionary());
+    EXPECT_FALSE(entries[1]->newFirmwareOnServer());
+    auto list = page<ZorDCFWUpPageSelectProgram>();
+    EXPECT_EQ(list->cellValue("newVersion", 1), core::Value("---"));
+    // Each offer left out is named on standard error.
+    EXPECT_NE(log.find("0123"), std::string::npos) << log;
+    EXPECT_NE(log.find("0456"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+
+    ASSERT_NO_FATAL_FAILURE(clickRow(0));
+    EXPECT_TRUE(list->updateButton()->isEnabled());
+    alerts_->push({true, {}});
+    clickView(list->updateButton());
+    ASSERT_TRUE(page<ZorDCFWUpPageLicense>());
     clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
     ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
     EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
