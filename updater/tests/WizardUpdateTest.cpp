@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 
 #include "WizardUpdate.h"
 #include "Vsk/VskProtocol.h"
@@ -397,6 +398,53 @@ TEST_F(WizardUpdate, AnOfferWithoutADownloadAddressIsLeftOutOfTheList) {
     clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
     ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
     EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
+}
+
+// Kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:"); -1 when there is none.
+long statusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string name(field);
+    while (std::getline(status, line))
+        if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size()));
+    return -1;
+}
+
+// The peak resident set starts again from the present one.
+bool resetPeakResidentSet() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+TEST_F(WizardUpdate, ALicenceOfOneLongLineShowsWholeWithinASmallMultipleOfItsSize) {
+    attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::LongLicence));
+    const long before = statusKiB("VmRSS:");
+    const bool peakKnown = resetPeakResidentSet();
+    ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+    wizard_->window()->display();
+    const long peak = statusKiB("VmHWM:");
+
+    const auto& view = page<ZorDCFWUpPageLicense>()->licenseTextView();
+    const std::string& shown = view->string();
+    EXPECT_EQ(shown.size(), std::size_t(3) << 20);
+    EXPECT_EQ(shown.rfind("The licensee may install this firmware", 0), 0u);
+    EXPECT_EQ(shown.find('\n'), std::string::npos);
+    const std::size_t lines = view->wrappedLineStarts().size();
+    EXPECT_GT(lines, 10'000u);
+    EXPECT_EQ(view->frame().height(), std::ceil(double(lines) * view->wrappedLineHeight() + 4));
+#if defined(__SANITIZE_ADDRESS__)
+    (void)before, (void)peak, (void)peakKnown;
+    GTEST_SKIP() << "the sanitizer's quarantine keeps freed memory resident";
+#else
+    if (!peakKnown || before < 0 || peak < 0) GTEST_SKIP() << "no peak resident set to read";
+    // Laid out whole, the line took over a hundred times its size (some 330 MB); copies of the
+    // text (the answer, the parsed offer, the page's and the view's) and a line at a time of
+    // layout stay within a few times its 3 MiB.
+    EXPECT_LT(peak - before, 24 * 1024) << "peak " << peak << " KiB, before " << before << " KiB";
+#endif
 }
 
 TEST_F(WizardUpdate, NoNetworkAsksToRetryAndRetryUpdatesOnceItIsBack) {
