@@ -1,11 +1,17 @@
-// Throughput of XKNet against the curl program on the same 64 MiB file of the local update
-// server. XKNet keeps every body in its download file (and reads it back when asked), so the
-// fair yardstick is curl writing the same file into the same folder; curl writing to /dev/null
-// is the limit no file can reach. After the benchmarks, a direct comparison (best of five each)
-// prints XKNet's throughput as a share of both, and fails the run when XKNet is slower than curl
-// writing the file.
+// Throughput of the two download paths against the curl program on the same 64 MiB file of the
+// local update server, in the same run:
+//
+//   XKNet       keeps every body in its download file (and reads it back when asked), so its
+//               yardstick is curl writing the same file into the same folder: at least 1.00.
+//   the wizard  the updating page's download, which holds the file in memory while its progress
+//               dialog runs: its yardstick is curl writing to /dev/null, at least 0.90. The rise
+//               of the peak resident set during the download is reported beside it.
+//
+// After the Google Benchmark runs, a direct comparison (best of seven, the contenders taking turns)
+// prints each ratio and fails the run when one is below its floor.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,22 +19,32 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "update-server/UpdateServer.h"
 #include "XKNet/XKNet.h"
+#include "XKProgress2Dialog/XKProgress2DlgController.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
+#include "ZorDCFWUpdater/ZorDLProgressContext.h"
+#include "controls/XKButton.h"
+#include "core/Bundle.h"
 #include "core/ReleasePool.h"
 #include "core/TempFiles.h"
+#include "localize/XKLocalize.h"
 #include "net/ProxyPreferences.h"
+#include "ui/Application.h"
+#include "update-server/UpdateServer.h"
+#include "views/XKView.h"
 
 extern char** environ;
 
 namespace {
 
 constexpr std::uint64_t kFileSize = 64ull << 20;
+constexpr double kMiB = double(1 << 20);
 
 update_server::Server& server() {
     static std::unique_ptr<update_server::Server> s = [] {
@@ -48,6 +64,24 @@ bool xknetOnce() {
     core::ReleasePool pool;
     auto net = XKNet::create();
     auto body = net->downloadSync_withoutProgress(fileURL());
+    return body && body->size() == kFileSize;
+}
+
+// The updating page's download of one file under its progress dialog, as the wizard runs it.
+bool wizardOnce() {
+    core::ReleasePool pool;
+    auto page = core::make<ZorDCFWUpPageUpdating>();
+    auto dialog = core::make<XKProgress2DlgController>();
+    if (!page || !dialog) return false;
+    ui::ModalSessionPtr session = dialog->showProgressSimple();
+    auto context = core::make<ZorDLProgressContext>();
+    context->setStartDate(core::now());
+    context->incrementTotalFileCount();
+    context->incrementTotalBytes(std::int64_t(kFileSize));
+    std::optional<core::Data> body =
+        page->downloadFileFromURL(fileURL(), session, *dialog, *context, std::int64_t(kFileSize));
+    ui::Application::shared().endModalSession(session);
+    dialog->CloseProgress();
     return body && body->size() == kFileSize;
 }
 
@@ -73,12 +107,41 @@ bool curlToFileOnce() {
 
 bool curlToNullOnce() { return curlInto("/dev/null"); }
 
+// Kilobytes of a "VmRSS:" or "VmHWM:" line of /proc/self/status.
+long statusKiB(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kib = -1;
+    const std::size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0) kib = std::strtol(line + n, nullptr, 10);
+    std::fclose(f);
+    return kib;
+}
+
+// The peak resident set starts again from the present one.
+bool resetPeak() {
+    int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, "5", 1) == 1;
+    ::close(fd);
+    return ok;
+}
+
 void BM_XKNetDownload(benchmark::State& state) {
     for (auto _ : state)
         if (!xknetOnce()) state.SkipWithError("download failed");
     state.SetBytesProcessed(std::int64_t(state.iterations() * kFileSize));
 }
 BENCHMARK(BM_XKNetDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WizardDownload(benchmark::State& state) {
+    for (auto _ : state)
+        if (!wizardOnce()) state.SkipWithError("download failed");
+    state.SetBytesProcessed(std::int64_t(state.iterations() * kFileSize));
+}
+BENCHMARK(BM_WizardDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CurlToFile(benchmark::State& state) {
     for (auto _ : state)
@@ -94,14 +157,21 @@ void BM_CurlToNull(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlToNull)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-double bestSeconds(bool (*once)()) {
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        if (!once()) return 1e9;
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+double seconds(bool (*once)()) {
+    auto start = std::chrono::steady_clock::now();
+    if (!once()) return 1e9;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best of seven rounds of each, the two taking turns so that a busy moment of the machine
+// does not fall on one side only.
+std::pair<double, double> bestOfTurns(bool (*ours)(), bool (*yardstick)()) {
+    double a = 1e9, b = 1e9;
+    for (int i = 0; i < 7; ++i) {
+        a = std::min(a, seconds(ours));
+        b = std::min(b, seconds(yardstick));
     }
-    return best;
+    return {a, b};
 }
 
 }  // namespace
@@ -114,6 +184,13 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    // The wizard's dialog draws off the screen.
+    ::setenv("ZORDC_UI_BACKEND", "headless", 1);
+    XKViewRegisterClasses();
+    XKCustomControlRegisterClasses();
+    XKProgress2DialogRegisterClasses();
+    if (auto table = core::Bundle::mainBundle()->pathForResource("localizeStrings", "zlc"))
+        XKLocalize::localizeObject(*table);
     server();
     curlToNullOnce();  // the server makes the file's bytes at its first request; not part of a timing
 
@@ -121,13 +198,24 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    double ours = bestSeconds(xknetOnce), toFile = bestSeconds(curlToFileOnce),
-           toNull = bestSeconds(curlToNullOnce);
-    double fileRatio = toFile / ours, nullRatio = toNull / ours;
-    std::printf("XKNet %.0f MiB/s; curl into a file %.0f MiB/s, into /dev/null %.0f MiB/s\n",
-                64 / ours, 64 / toFile, 64 / toNull);
-    std::printf("XKNet / curl into a file: %.2f (must be at least 1.00)\n", fileRatio);
-    std::printf("XKNet / curl into /dev/null: %.2f (the limit)\n", nullRatio);
+    const auto [ours, toFile] = bestOfTurns(xknetOnce, curlToFileOnce);
+    const auto [wizard, toNull] = bestOfTurns(wizardOnce, curlToNullOnce);
+    const double fileRatio = toFile / ours, nullRatio = toNull / wizard;
+
+    const long before = statusKiB("VmRSS:");
+    const bool peakKnown = resetPeak();
+    const bool ok = wizardOnce();
+    const long peak = statusKiB("VmHWM:");
+
+    std::printf("XKNet %.0f MiB/s, curl into a file %.0f MiB/s: %.2f (must be at least 1.00)\n",
+                64 / ours, 64 / toFile, fileRatio);
+    std::printf("wizard %.0f MiB/s, curl into /dev/null %.0f MiB/s: %.2f (must be at least 0.90)\n",
+                64 / wizard, 64 / toNull, nullRatio);
+    if (ok && peakKnown && before > 0 && peak > 0)
+        std::printf("wizard's peak resident set: %.1f MiB, %.1f MiB above the %.1f MiB before (a %.0f MiB file)\n",
+                    double(peak) / 1024, double(peak - before) / 1024, double(before) / 1024, kFileSize / kMiB);
+    else
+        std::printf("wizard's peak resident set: not measured\n");
     std::filesystem::remove_all(folder);
-    return fileRatio >= 1.0 ? 0 : 1;
+    return fileRatio >= 1.0 && nullRatio >= 0.9 && ok ? 0 : 1;
 }

@@ -2,8 +2,8 @@
 // command (through the real helper on a private bus) and the local update server, both on this
 // machine, as a ratio to the sum of its floors measured in the same run:
 //
-//   download  curl fetching the same file into a file of the folder where the updater keeps its
-//             download
+//   download  curl fetching the same file into /dev/null (the updater holds its downloads in
+//             memory, so no file is the fair yardstick)
 //   transfer  the same 32 MiB through the helper alone (a session opened beforehand, the client's
 //             progress object called after every chunk, as the updater's is), then the camera's
 //             check, one status request and the order to install, back to back
@@ -37,7 +37,6 @@
 #include "controls/XKButton.h"
 #include "core/Bundle.h"
 #include "core/ReleasePool.h"
-#include "core/TempFiles.h"
 #include "localize/XKLocalize.h"
 #include "net/NetworkInterfaces.h"
 #include "net/ProxyPreferences.h"
@@ -69,20 +68,30 @@ public:
 // The address of the body's firmware as the server offers it.
 std::string firmwareURL(const update_server::Server& server) { return server.baseURL() + "/firmware/body.bin"; }
 
-bool curlIntoTheDownloadFolder(const std::string& url) {
-    std::optional<std::string> folder = core::privateTempFolder();
-    if (!folder) return false;
-    const std::string output = *folder + "/curl.download";
-    const char* argv[] = {"curl", "-s", "-f", "--noproxy", "*", "-o", output.c_str(), url.c_str(), nullptr};
+bool curlToNull(const std::string& url) {
+    const std::string size = std::to_string(kFirmwareSize);
+    // The size curl reports having received, to tell a whole file from a cut one.
+    const char* argv[] = {"curl", "-s", "-f", "--noproxy", "*", "-o", "/dev/null", "-w", "%{size_download}",
+                          url.c_str(), nullptr};
+    int out[2];
+    if (::pipe(out) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
+    const bool spawned = posix_spawnp(&pid, "curl", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string reported;
+    char buffer[64];
+    for (ssize_t n; spawned && (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        reported.append(buffer, std::size_t(n));
+    ::close(out[0]);
+    if (!spawned) return false;
     int status = 0;
     ::waitpid(pid, &status, 0);
-    std::error_code ec;
-    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-                    std::filesystem::file_size(output, ec) == kFirmwareSize;
-    std::filesystem::remove(output, ec);
-    return ok;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && reported == size;
 }
 
 std::vector<std::uint8_t> image() {
@@ -195,7 +204,7 @@ void UpdateRun32MiB(benchmark::State& state) {
 
     const auto bytes = image();
     // The server makes a file's bytes at its first request: not part of any timing.
-    if (!curlIntoTheDownloadFolder(firmwareURL(server))) {
+    if (!curlToNull(firmwareURL(server))) {
         state.SkipWithError("curl cannot fetch the firmware");
         return;
     }
@@ -214,7 +223,7 @@ void UpdateRun32MiB(benchmark::State& state) {
         };
         const auto measureFloors = [&] {
             auto t0 = Clock::now();
-            if (!curlIntoTheDownloadFolder(firmwareURL(server))) return false;
+            if (!curlToNull(firmwareURL(server))) return false;
             download += since(t0);
             auto h = freshCamera();
             if (!h) return false;
@@ -256,7 +265,7 @@ void UpdateRun32MiB(benchmark::State& state) {
 BENCHMARK(UpdateRun32MiB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv) {
-    // The private folder (the download's and curl's) lives in memory, as a desktop login's
+    // The private folder (the server exchange's answer) lives in memory, as a desktop login's
     // session folder does.
     auto folder = std::filesystem::path("/dev/shm") / ("bench-update-run-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);

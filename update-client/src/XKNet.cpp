@@ -99,7 +99,8 @@ void XKNet::sendRequestMessageHTTP(const std::optional<std::string>& address,
                                    const std::string& method,
                                    const core::Dictionary* headerFields, const Bytes* body) {
     hold_ = std::dynamic_pointer_cast<XKNet>(weak_from_this().lock());
-    initDownloadParam();
+    // Without a file that can take the body there is nothing to fetch it into.
+    if (!initDownloadParam()) return startFailed({net::kStreamErrorDomainPOSIX, localError_});
 
     if (address) {
         std::string url = *address;
@@ -164,7 +165,11 @@ void XKNet::startFailed(net::StreamError error) {
 }
 
 bool XKNet::initDownloadParam() {
-    bool made = createDownloadFile().has_value();
+    localError_ = 0;
+    bool made = true;
+    memoryTransfer_ = bodyInMemory_;
+    if (memoryTransfer_) dropDownloadFile();
+    else made = createDownloadFile().has_value();
     terminated_ = false;
     cancel_ = false;
     responseHeaderComplete_ = false;
@@ -172,12 +177,13 @@ bool XKNet::initDownloadParam() {
     if (progress_by_content_of_lenght_) responseByteRead_ = 0;
     readStreamRefError_ = {};
     responseCode_ = 0;
+    responseContentType_.clear();
     bodyBytes_ = 0;
     body_ = Bytes();
     bodyWritten_ = 0;
-    keepBody_ = keepNextBody_;
+    keepBody_ = keepNextBody_ || bodyInMemory_;
     keepNextBody_ = false;
-    bodyFileFailed_ = false;
+    bodyHandedOver_ = false;
     timedOutThisTransfer_ = false;
     responseIncomplete_ = false;
     announcementChecked_ = false;
@@ -230,7 +236,13 @@ bool XKNet::readBodyStep() {
         return false;
     }
     bodyBytes_ += std::uint64_t(n);
-    if (body_.size() - bodyWritten_ >= kWriteSize) writeBody();
+    if (body_.size() - bodyWritten_ >= kWriteSize) {
+        writeBody();
+        if (localError_ != 0) {
+            terminateDownload();
+            return false;
+        }
+    }
     if (progress_by_content_of_lenght_) {
         checkContentLength();
         updateProgressWindow(n);
@@ -306,6 +318,7 @@ void XKNet::terminateDownload() {
             responseCode_ = header->statusCode;
             responseStatusLine_ = asciiText(header->statusLine);
             if (auto length = header->field("Content-length")) announced = leadingDecimal(*length);
+            responseContentType_ = asciiText(header->field("Content-Type").value_or(std::string()));
         }
         readStreamRefError_ = readStreamRef_->error();
         readStreamRef_->setClient(0, nullptr);
@@ -315,9 +328,11 @@ void XKNet::terminateDownload() {
     responseIncomplete_ = timedOutThisTransfer_ || responseRefused_ ||
                           (announced && std::uint64_t(*announced) > bodyBytes_);
     closeDownloadFile();
-    if (responseRefused_) {
-        readStreamRefError_ = {net::kStreamErrorDomainPOSIX, EFBIG};
+    if (responseRefused_ || localError_ != 0) {
+        // A short file is no body: the local error counts over whatever the network said.
+        readStreamRefError_ = {net::kStreamErrorDomainPOSIX, localError_ != 0 ? localError_ : EFBIG};
         if (!responseDataFilePath_.empty()) ::unlink(responseDataFilePath_.c_str());
+        if (localError_ != 0) body_ = Bytes();
     }
     terminated_ = true;
     progressMessageSend_ = false;
@@ -334,10 +349,16 @@ void XKNet::postTerminateNotification() {
                                                    weak_from_this().lock());
 }
 
+bool XKNet::passesBodyRule() const {
+    return !cancel_ && passesStatusRule(responseCode_) && readStreamRefError_.error == 0;
+}
+
 std::optional<XKNet::Bytes> XKNet::responseBody() const {
-    if (cancel_ || !passesStatusRule(responseCode_) || readStreamRefError_.error != 0 ||
-        responseDataFilePath_.empty())
-        return std::nullopt;
+    if (memoryTransfer_) {
+        if (!passesBodyRule() || bodyHandedOver_ || !terminated_) return std::nullopt;
+        return body_;
+    }
+    if (!passesBodyRule() || responseDataFilePath_.empty()) return std::nullopt;
     int fd = ::open(responseDataFilePath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
     struct stat st {};
@@ -358,14 +379,17 @@ void XKNet::reserveBody(std::uint64_t announced) {
 std::optional<XKNet::Bytes> XKNet::takeResponseBody() {
     // The file stays the body's authority: the kept copy answers only for a finished transfer
     // whose file was written whole and is still there, of the same length.
-    if (!keepBody_ || !terminated_ || bodyFileFailed_) return responseBody();
+    if (!keepBody_ || !terminated_) return responseBody();
     keepBody_ = false;
     Bytes kept = std::move(body_);
     body_ = Bytes();
     bodyWritten_ = 0;
-    if (cancel_ || !passesStatusRule(responseCode_) || readStreamRefError_.error != 0 ||
-        responseDataFilePath_.empty())
-        return std::nullopt;
+    if (memoryTransfer_) {
+        bodyHandedOver_ = true;
+        if (!passesBodyRule()) return std::nullopt;
+        return kept;
+    }
+    if (!passesBodyRule() || responseDataFilePath_.empty()) return std::nullopt;
     int fd = ::open(responseDataFilePath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
     struct stat st {};

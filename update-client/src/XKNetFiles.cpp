@@ -24,15 +24,17 @@ core::InjectionSlot<std::optional<std::string>>& switchFolderOverride() {
     return folder;
 }
 
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+// 0, or the errno of the write that failed.
+int writeAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
         data += n;
         size -= std::size_t(n);
     }
-    return true;
+    return 0;
 }
 
 }  // namespace
@@ -42,15 +44,23 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
 std::optional<std::string> XKNet::createDownloadFile() {
     closeDownloadFile();
     responseDataFilePath_.clear();
+    errno = 0;
     std::optional<std::string> folder = core::privateTempFolder();
-    if (!folder) return std::nullopt;
+    if (!folder) {
+        // The folder itself could not be made (or made private) where the user's files go.
+        localError_ = errno ? errno : EACCES;
+        return std::nullopt;
+    }
     char hex[2 * sizeof(std::uintptr_t) + 1] = {};
     auto [end, ec] = std::to_chars(hex, hex + sizeof hex - 1, reinterpret_cast<std::uintptr_t>(this), 16);
     (void)ec;
     std::string path = *folder + "/XKNet." + std::string(hex, end) + ".download.html";
     ::unlink(path.c_str());
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        localError_ = errno;
+        return std::nullopt;
+    }
     responseDataFileHandle_ = fd;
     responseDataFilePath_ = path;
     return path;
@@ -58,9 +68,8 @@ std::optional<std::string> XKNet::createDownloadFile() {
 
 void XKNet::writeBody() {
     std::size_t pending = body_.size() - bodyWritten_;
-    if (responseDataFileHandle_ >= 0 && pending > 0 &&
-        !writeAll(responseDataFileHandle_, body_.data() + bodyWritten_, pending))
-        bodyFileFailed_ = true;
+    if (responseDataFileHandle_ >= 0 && pending > 0 && localError_ == 0)
+        localError_ = writeAll(responseDataFileHandle_, body_.data() + bodyWritten_, pending);
     if (keepBody_) {
         bodyWritten_ = body_.size();
     } else {
@@ -73,6 +82,12 @@ void XKNet::closeDownloadFile() {
     writeBody();
     if (responseDataFileHandle_ >= 0) ::close(responseDataFileHandle_);
     responseDataFileHandle_ = -1;
+}
+
+void XKNet::dropDownloadFile() {
+    closeDownloadFile();
+    if (!responseDataFilePath_.empty()) ::unlink(responseDataFilePath_.c_str());
+    responseDataFilePath_.clear();
 }
 
 // ---- temporary folders and copies ---------------------------------------------------------

@@ -148,6 +148,8 @@ Value XKNetXMLRequest::attempts(const std::vector<std::string>& addresses, const
                                                                                      invocation)
                          : Value();
         if (!answer.isNull() && !CXMLDictionaryConvertor::isErrorResponse(answer)) break;
+        // Another server or a longer time-out cannot help a folder that takes no file.
+        if (isLocalFailure()) break;
     }
     if (dialog) {
         dialog->endModalSession();

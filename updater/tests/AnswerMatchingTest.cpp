@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ZorDCFWUpdater/ZorDCFWUpInfoEntry.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
 #include "ZorDCFWUpdater/ZorDCFWXMLUtility.h"
@@ -126,9 +128,9 @@ TEST(AnswerTree, WalksSkipWhatIsNoElementAndJoinOnlyDirectText) {
 TEST(AnswerReading, OffersLicenceAndTheElementsOfOtherNames) {
     auto doc = net::XmlDocument::parse(
         "<firmware_result><license_agreement>first &amp; only</license_agreement>"
-        "<firmwares><firmware_info><maker_code>ZOR</maker_code></firmware_info>"
-        "<additional_info><language_code>ITA</language_code></additional_info>"
-        "<banner_info><x>1</x></banner_info><firmware_info><version>2</version></firmware_info>"
+        "<firmwares><firmware_info><maker_code>ZOR</maker_code><url>u1</url></firmware_info>"
+        "<additional_info><language_code>ITA</language_code><url>u2</url></additional_info>"
+        "<banner_info><x>1</x></banner_info><firmware_info><version>2</version><url>u3</url></firmware_info>"
         "<firmware_info><empty/></firmware_info></firmwares>"
         "<license_agreement>second</license_agreement></firmware_result>");
     ASSERT_TRUE(doc);
@@ -144,6 +146,33 @@ TEST(AnswerReading, OffersLicenceAndTheElementsOfOtherNames) {
     EXPECT_FALSE(noOffers["firmware_result"].dictionary()->contains("firmwares"));
     EXPECT_FALSE(noOffers["firmware_result"].dictionary()->contains("license_agreement"));
     EXPECT_TRUE(ZorDCFWUpPageSelectProgram::parseFirmwareResult(nullptr)["firmware_result"].dictionary()->empty());
+}
+
+TEST(AnswerReading, AnOfferWithoutADownloadAddressIsLeftOutAndNamedOnStandardError) {
+    auto doc = net::XmlDocument::parse(
+        "<firmware_result><firmwares>"
+        "<firmware_info><model_id>0001</model_id><version>0200</version></firmware_info>"
+        "<firmware_info><model_id>0002</model_id><url></url></firmware_info>"
+        "<firmware_info><model_id>0003</model_id><url> \t</url></firmware_info>"
+        "<firmware_info><model_id>0004</model_id><url>http://h/f.bin</url></firmware_info>"
+        "<additional_info><model_id>0005</model_id><language_code>ITA</language_code></additional_info>"
+        "<additional_info><model_id>0006</model_id><url>http://h/l.bin</url></additional_info>"
+        "</firmwares></firmware_result>");
+    ASSERT_TRUE(doc);
+    ::testing::internal::CaptureStderr();
+    const core::Value parsed = ZorDCFWUpPageSelectProgram::parseFirmwareResult(doc.get());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const auto models = [&](const char* kind) {
+        std::vector<std::string> m;
+        for (const core::Value& o : *parsed["firmware_result"]["firmwares"][kind].array())
+            m.push_back(*o["model_id"].string());
+        return m;
+    };
+    EXPECT_EQ(models("firmware_info"), std::vector<std::string>{"0004"});
+    EXPECT_EQ(models("additional_info"), std::vector<std::string>{"0006"});
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
+    for (const char* left : {"firmware_info offer 0001 0200", "0002", "0003", "additional_info offer 0005 ITA"})
+        EXPECT_NE(log.find(left), std::string::npos) << left << " in " << log;
 }
 
 TEST(AnswerReading, OnlyTheFirmwareAnswersRootIsAnAnswer) {

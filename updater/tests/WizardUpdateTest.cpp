@@ -5,8 +5,9 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
 
-#include "WizardFixture.h"
+#include "WizardUpdate.h"
 #include "ZorDCComLib/testkit/WatchedCamera.h"
 #include "Vsk/VskProtocol.h"
 #include "Vsk/VskSettings.h"
@@ -34,107 +35,6 @@ namespace wizardtest {
 namespace {
 
 using update_server::Scenario;
-
-constexpr std::uint64_t kFileSize = 64 * 1024;
-
-// The wizard's camera, which accepts what it checked at the first status poll.
-camsim::CameraConfig updatableCamera() {
-    camsim::CameraConfig c = wizardCamera();
-    c.firmwareStatus = {{0x2001, 2}};
-    return c;
-}
-
-// The files the update-server client left in the download folder.
-std::vector<std::string> downloadCopies() {
-    std::vector<std::string> names;
-    std::error_code ignored;
-    if (auto folder = core::privateTempFolder())
-        for (const auto& e : std::filesystem::directory_iterator(*folder, ignored))
-            if (e.path().filename().string().find(".download.") != std::string::npos)
-                names.push_back(e.path().filename().string());
-    return names;
-}
-
-class WizardUpdate : public WizardFixture {
-protected:
-    WizardUpdate() {
-        serverOptions_.fileSize = kFileSize;
-        serverOptions_.slowPiece = 2048;
-        serverOptions_.slowPause = std::chrono::milliseconds(10);
-    }
-
-    template <class P>
-    std::shared_ptr<P> page() const {
-        return std::dynamic_pointer_cast<P>(wizard_->currentPage());
-    }
-
-    // Opening page, Next, and the update list of the scenario.
-    void toList(Scenario scenario) {
-        server_->setScenario(scenario);
-        openWizard();
-        clickNext();
-        ASSERT_TRUE(page<ZorDCFWUpPageSelectProgram>()) << ::testing::PrintToString(alerts_->texts());
-    }
-    void clickRow(int row) {
-        const auto& table = page<ZorDCFWUpPageSelectProgram>()->tableView();
-        const gfx::Rect r = table->convertRectToView(table->rectOfRow(row), nullptr);
-        click({r.midX(), r.midY()});
-        ASSERT_EQ(table->selectedRow(), row);
-    }
-    // A row of the list, Update, Yes: the licence page.
-    void toLicenceForRow(int row) {
-        ASSERT_NO_FATAL_FAILURE(clickRow(row));
-        alerts_->push({true, {}});
-        clickView(page<ZorDCFWUpPageSelectProgram>()->updateButton());
-        ASSERT_TRUE(page<ZorDCFWUpPageLicense>()) << ::testing::PrintToString(alerts_->texts());
-    }
-    // Add Language, the first offer, Add, Yes: the licence page.
-    void toLicenceForLanguage() {
-        clickView(page<ZorDCFWUpPageSelectProgram>()->addLanguageButton());
-        auto lang = page<ZorDCFWUpPageSelectLang>();
-        ASSERT_TRUE(lang);
-        const auto& popup = lang->languagePopupButton();
-        ASSERT_EQ(popup->numberOfItems(), 3);
-        popup->selectItemAtIndex(2);
-        popup->sendAction(popup->action(), popup->target());
-        ASSERT_TRUE(lang->addButton()->isEnabled());
-        alerts_->push({true, {}});
-        clickView(lang->addButton());
-        ASSERT_TRUE(page<ZorDCFWUpPageLicense>()) << ::testing::PrintToString(alerts_->texts());
-    }
-    static std::vector<std::uint8_t> served(const std::optional<std::string>& url) {
-        const std::string name = url ? url->substr(url->rfind('/') + 1) : std::string();
-        std::vector<std::uint8_t> bytes(kFileSize);
-        for (std::uint64_t i = 0; i < kFileSize; ++i) bytes[i] = update_server::fileByte(name, i);
-        return bytes;
-    }
-    std::optional<std::string> firmwareURL() const {
-        return ZorDCFWUpInfoEntry::offerText(wizard_->selectedUpdateInfoEntry()->firmwareInfoDictionary(),
-                                             kZorDCFWResponseDictionaryURLKey);
-    }
-    std::optional<std::string> languageURL() const {
-        return ZorDCFWUpInfoEntry::offerText(wizard_->selectedAdditionalInfo(), kZorDCFWResponseDictionaryURLKey);
-    }
-    void expectStartedOver() {
-        EXPECT_TRUE(page<ZorDCFWUpPageOpening>());
-        EXPECT_EQ(wizard_->window()->title(), localized("IDFS_APPLICATION_NAME_RIDI_TOOL"));
-        EXPECT_TRUE(wizard_->deviceInfoArray().empty());
-        EXPECT_FALSE(wizard_->serverResponseDictionary());
-        EXPECT_TRUE(wizard_->firmwareUpdateInfoArray().empty());
-        EXPECT_FALSE(wizard_->selectedUpdateInfoEntry());
-        EXPECT_FALSE(wizard_->selectedAdditionalInfo());
-    }
-    static std::vector<std::uint16_t> formats(const camsim::CameraSim& sim) {
-        std::vector<std::uint16_t> f;
-        for (const auto& info : sim.objectInfos()) f.push_back(info.format);
-        return f;
-    }
-    static std::uint64_t downloads(const std::vector<update_server::LoggedRequest>& log) {
-        std::uint64_t n = 0;
-        for (const auto& r : log) n += r.path.rfind("/firmware/", 0) == 0 || r.path.rfind("/language/", 0) == 0;
-        return n;
-    }
-};
 
 TEST_F(WizardUpdate, AFirmwareUpdateRunsFromTheListToTheCompletePageAndStartsOver) {
     auto sim = attach(updatableCamera());
@@ -272,7 +172,9 @@ public:
         std::string percent;
         std::string time;
     };
-    explicit DialogSampler(std::function<void(XKProgress2DlgController&)> hook = {}) : hook_(std::move(hook)) {
+    explicit DialogSampler(std::function<void(XKProgress2DlgController&)> hook = {},
+                           core::Duration step = std::chrono::milliseconds(100))
+        : hook_(std::move(hook)), step_(step) {
         previous_ = ZorDCFWUpPageUpdating::setDownloadClock(clock_);
         timer_ = core::Timer::withCallback(std::chrono::milliseconds(2), true, [this](core::Timer&) { sample(); });
         core::RunLoop::current().addTimer(timer_, core::kCommonModes);
@@ -290,7 +192,7 @@ private:
         if (!dialog || dialog->progressTField()->stringValue().empty()) return;
         samples_.push_back({clock_->now(), dialog->progressTField()->stringValue(),
                             dialog->pastTimeField()->stringValue()});
-        clock_->advance(std::chrono::milliseconds(100));
+        clock_->advance(step_);
         if (hook_) hook_(*dialog);
     }
     std::shared_ptr<core::TestClock> clock_ = std::make_shared<core::TestClock>();
@@ -298,6 +200,7 @@ private:
     std::shared_ptr<core::Timer> timer_;
     std::vector<Sample> samples_;
     std::function<void(XKProgress2DlgController&)> hook_;
+    core::Duration step_;
 };
 
 TEST_F(WizardUpdate, ASlowDownloadShowsARisingPercentageAndTheTimesAfterASecond) {
@@ -360,7 +263,7 @@ TEST_F(WizardUpdate, CancelDuringTheDownloadSendsNothingAndKeepsTheLicence) {
 }
 
 TEST_F(WizardUpdate, AFileThatDoesNotArriveWholeAsksToRetryAndSendsNothing) {
-    for (Scenario s : {Scenario::NotFound, Scenario::Truncated, Scenario::Oversized}) {
+    for (Scenario s : {Scenario::NotFound, Scenario::Truncated, Scenario::Oversized, Scenario::CaptivePortal}) {
         SCOPED_TRACE(std::string(update_server::scenarioName(s)));
         auto sim = attach(updatableCamera());
         ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
@@ -394,6 +297,154 @@ TEST_F(WizardUpdate, RetryAfterAFailedDownloadUpdatesTheCamera) {
     clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
     ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
     EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
+}
+
+TEST_F(WizardUpdate, WhenOneOfTwoChosenFilesFailsNothingIsSent) {
+    struct Case {
+        Scenario scenario;
+        std::uint64_t fetched;  // the firmware comes first; after a failure nothing more is fetched
+    };
+    for (const Case& c : {Case{Scenario::LanguageNotFound, 2}, Case{Scenario::FirmwareNotFound, 1}}) {
+        SCOPED_TRACE(std::string(update_server::scenarioName(c.scenario)));
+        auto sim = attach(updatableCamera());
+        ASSERT_NO_FATAL_FAILURE(toList(c.scenario));
+        ASSERT_NO_FATAL_FAILURE(toLicenceForLanguage());
+        sim->clearLogs();
+        server_->clearLog();
+        const std::size_t before = alerts_->shown().size();
+        clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+        ASSERT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_EQ(alerts_->shown().back().kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+        EXPECT_EQ(alerts_->shown().back().message, localized("IDFS_ERR_INTERNET_COMMUNICATION"));
+        EXPECT_TRUE(page<ZorDCFWUpPageLicense>());
+        EXPECT_EQ(downloads(server_->requestLog()), c.fetched);
+        EXPECT_TRUE(sim->objectInfos().empty());
+        EXPECT_TRUE(sim->receivedImage().empty());
+        EXPECT_FALSE(sim->installed());
+        wizard_.reset();
+        core::drainOutermostPool();
+    }
+}
+
+TEST_F(WizardUpdate, ADownloadThatDripsEndsAtItsDeadlineAndCancelStillStopsIt) {
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancel" : "deadline");
+        auto sim = attach(updatableCamera());
+        ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+        ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+        server_->setScenario(Scenario::Drip);
+        sim->clearLogs();
+        const std::size_t before = alerts_->shown().size();
+        std::vector<DialogSampler::Sample> samples;
+        {
+            // Ten seconds of the download's clock a sample: the file's 121 s pass in a few dozen
+            // turns while a byte or two have come.
+            int turns = 0;
+            DialogSampler sampler(
+                [&](XKProgress2DlgController& dialog) {
+                    if (cancel && ++turns == 5) dialog.doCancel();
+                },
+                std::chrono::seconds(10));
+            clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+            samples = sampler.samples();
+        }
+        EXPECT_TRUE(page<ZorDCFWUpPageLicense>());
+        if (cancel) {
+            EXPECT_EQ(alerts_->shown().size(), before) << ::testing::PrintToString(alerts_->texts());
+        } else {
+            ASSERT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
+            EXPECT_EQ(alerts_->shown().back().kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+            EXPECT_EQ(alerts_->shown().back().message, localized("IDFS_ERR_INTERNET_COMMUNICATION"));
+            ASSERT_FALSE(samples.empty());
+            // It ended once the deadline had passed, not before and not much later.
+            const auto span = samples.back().at - samples.front().at;
+            EXPECT_GE(span, std::chrono::seconds(120)) << samples.size();
+            EXPECT_LE(span, std::chrono::seconds(140)) << samples.size();
+        }
+        EXPECT_TRUE(sim->objectInfos().empty());
+        EXPECT_TRUE(sim->receivedImage().empty());
+        EXPECT_FALSE(ui::Application::shared().modalWindow());
+        wizard_.reset();
+        core::drainOutermostPool();
+    }
+}
+
+TEST_F(WizardUpdate, AnOfferWithoutADownloadAddressIsLeftOutOfTheList) {
+    auto sim = attach(updatableCamera());
+    ::testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::NoAddress));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    // The body's offer with an empty address gives way to the complete one after it; the lens's
+    // only offer has no address at all, so the lens has no firmware on offer.
+    const auto& entries = wizard_->firmwareUpdateInfoArray();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(entries[0]->newFirmwareOnServer());
+    EXPECT_EQ(ZorDCFWUpInfoEntry::offerText(entries[0]->firmwareInfoDictionary(), kZorDCFWResponseDictionaryURLKey),
+              server_->baseURL() + "/firmware/0123_E_0200.bin");
+    EXPECT_FALSE(entries[1]->firmwareInfoDictionary());
+    EXPECT_FALSE(entries[1]->newFirmwareOnServer());
+    auto list = page<ZorDCFWUpPageSelectProgram>();
+    EXPECT_EQ(list->cellValue("newVersion", 1), core::Value("---"));
+    // Each offer left out is named on standard error.
+    EXPECT_NE(log.find("0123"), std::string::npos) << log;
+    EXPECT_NE(log.find("0456"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+
+    ASSERT_NO_FATAL_FAILURE(clickRow(0));
+    EXPECT_TRUE(list->updateButton()->isEnabled());
+    alerts_->push({true, {}});
+    clickView(list->updateButton());
+    ASSERT_TRUE(page<ZorDCFWUpPageLicense>());
+    clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+    ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
+}
+
+// Kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:"); -1 when there is none.
+long statusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string name(field);
+    while (std::getline(status, line))
+        if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size()));
+    return -1;
+}
+
+// The peak resident set starts again from the present one.
+bool resetPeakResidentSet() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+TEST_F(WizardUpdate, ALicenceOfOneLongLineShowsWholeWithinASmallMultipleOfItsSize) {
+    attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::LongLicence));
+    const long before = statusKiB("VmRSS:");
+    const bool peakKnown = resetPeakResidentSet();
+    ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+    wizard_->window()->display();
+    const long peak = statusKiB("VmHWM:");
+
+    const auto& view = page<ZorDCFWUpPageLicense>()->licenseTextView();
+    const std::string& shown = view->string();
+    EXPECT_EQ(shown.size(), std::size_t(3) << 20);
+    EXPECT_EQ(shown.rfind("The licensee may install this firmware", 0), 0u);
+    EXPECT_EQ(shown.find('\n'), std::string::npos);
+    const std::size_t lines = view->wrappedLineStarts().size();
+    EXPECT_GT(lines, 10'000u);
+    EXPECT_EQ(view->frame().height(), std::ceil(double(lines) * view->wrappedLineHeight() + 4));
+#if defined(__SANITIZE_ADDRESS__)
+    (void)before, (void)peak, (void)peakKnown;
+    GTEST_SKIP() << "the sanitizer's quarantine keeps freed memory resident";
+#else
+    if (!peakKnown || before < 0 || peak < 0) GTEST_SKIP() << "no peak resident set to read";
+    // Laid out whole, the line took over a hundred times its size (some 330 MB); copies of the
+    // text (the answer, the parsed offer, the page's and the view's) and a line at a time of
+    // layout stay within a few times its 3 MiB.
+    EXPECT_LT(peak - before, 24 * 1024) << "peak " << peak << " KiB, before " << before << " KiB";
+#endif
 }
 
 TEST_F(WizardUpdate, NoNetworkAsksToRetryAndRetryUpdatesOnceItIsBack) {

@@ -53,4 +53,23 @@ Size FixedTextMeasurer::measureInWidth(std::string_view text, const TextAttribut
     return {perLine * advance, lines * attributes.font.size() * line_};
 }
 
+std::vector<std::size_t> FixedTextMeasurer::lineStartsInWidth(std::string_view paragraph,
+                                                              const TextAttributes& attributes,
+                                                              double width) const {
+    std::vector<std::size_t> starts{0};
+    double advance = attributes.font.size() * advance_;
+    if ((attributes.lineBreak != LineBreakMode::WordWrap && attributes.lineBreak != LineBreakMode::CharWrap) ||
+        !(width > 0) || !(advance > 0))
+        return starts;
+    // As measureInWidth() counts them: whole characters, at least one a line.
+    const auto perLine = std::size_t(std::max(1.0, std::floor(width / advance)));
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < paragraph.size(); ++i) {
+        if ((static_cast<unsigned char>(paragraph[i]) & 0xC0) == 0x80) continue;
+        if (characters > 0 && characters % perLine == 0) starts.push_back(i);
+        ++characters;
+    }
+    return starts;
+}
+
 }  // namespace gfx

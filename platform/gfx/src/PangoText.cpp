@@ -108,6 +108,41 @@ Size layoutSize(PangoLayout* layout) {
     return {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
 }
 
+// The bytes of a long paragraph laid out at a time. Pango's structures for a paragraph take
+// about a hundred times its bytes (and its shaping buffer keeps the largest size it ever had),
+// so a piece, not the paragraph, bounds them.
+constexpr std::size_t kLinePiece = 8 << 10;
+
+// Line starts of a paragraph laid out one piece at a time. Line breaking is greedy: a line's end
+// depends only on the text from its start, so every line of a piece but the last (which the
+// piece's end may have cut short) is a line of the whole paragraph, and the next piece starts
+// where that last line started. Offsets count the text as pango gets it (see validText).
+std::vector<std::size_t> pieceLineStarts(PangoContext* context, std::string_view paragraph,
+                                         const TextAttributes& a, double width) {
+    std::vector<std::size_t> starts{0};
+    if (width < 0 || (a.lineBreak != LineBreakMode::WordWrap && a.lineBreak != LineBreakMode::CharWrap))
+        return starts;
+    std::string valid = validText(paragraph);
+    std::string_view text(valid);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const bool last = text.size() - at <= kLinePiece;
+        std::size_t end = last ? text.size() : at + kLinePiece;
+        while (end > at + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        LayoutPtr layout(pango_layout_new(context));
+        setUp(layout.get(), text.substr(at, end - at), a, width);
+        std::vector<std::size_t> lines;
+        for (GSList* l = pango_layout_get_lines_readonly(layout.get()); l; l = l->next)
+            lines.push_back(std::size_t(static_cast<PangoLayoutLine*>(l->data)->start_index));
+        for (std::size_t i = 1; i + (last ? 0 : 1) < lines.size(); ++i) starts.push_back(at + lines[i]);
+        if (last) break;
+        // A piece on one line (a width wider than the piece) breaks where the piece ends.
+        at += lines.size() >= 2 && lines.back() > 0 ? lines.back() : end - at;
+        starts.push_back(at);
+    }
+    return starts;
+}
+
 // Laid-out texts of this thread, most recently used first, so that a redraw does not shape the
 // same labels again. A layout depends on its context (the font map, the font options and the
 // transform, which pango tracks through the context's serial), the text and the attributes
@@ -287,6 +322,12 @@ public:
         FontCacheScope fonts;
         LayoutCache& cache = LayoutCache::forThisThread();
         return cache.find(cache.measuringContext(), text, attributes, std::max(width, 0.0)).size;
+    }
+    std::vector<std::size_t> lineStartsInWidth(std::string_view paragraph, const TextAttributes& attributes,
+                                               double width) const override {
+        FontCacheScope fonts;
+        return pieceLineStarts(LayoutCache::forThisThread().measuringContext(), paragraph, attributes,
+                               std::max(width, 0.0));
     }
 };
 

@@ -40,7 +40,9 @@ std::size_t clampToBoundary(const std::string& s, std::size_t i) {
 
 // Texts from outside (paste, descriptions) may hold broken UTF-8; keep only whole characters.
 std::string sanitize(const std::string& s, bool singleLine) {
-    std::string out = utf8Encode(utf8Decode(s));
+    // A text that needs no mending (nearly every one) is not decoded at all: four bytes a
+    // character for a licence of megabytes.
+    std::string out = isWellFormedUtf8(s) ? s : utf8Encode(utf8Decode(s));
     if (singleLine) std::replace_if(out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return out;
 }
@@ -70,6 +72,7 @@ void TextView::setString(const std::string& s) {
     markedText_.clear();
     markedCaret_ = 0;
     text_ = sanitize(s, fieldEditor_);
+    wrapped_.valid = false;
     caret_ = anchor_ = text_.size();
     scrollX_ = 0;
     sizeToFitText();
@@ -81,8 +84,14 @@ void TextView::sizeToFitText() {
     auto sup = superview();
     if (!sup) return;
     double width = frame().width();
-    gfx::Size s = gfx::textMeasurer().measureInWidth(text_.empty() ? " " : text_, attributes(), width - 4);
-    double h = std::max(s.height + 4, sup->bounds().height());
+    double textHeight;
+    if (laysOutByLines()) {
+        const WrappedLines& lines = wrappedLines(width - 4);
+        textHeight = double(lines.starts.size()) * lines.lineHeight;
+    } else {
+        textHeight = gfx::textMeasurer().measureInWidth(text_.empty() ? " " : text_, attributes(), width - 4).height;
+    }
+    double h = std::max(textHeight + 4, sup->bounds().height());
     if (std::abs(h - frame().height()) > 0.5) setFrameSize({width, std::ceil(h)});
 }
 
@@ -94,7 +103,53 @@ void TextView::setSelectedRange(std::size_t start, std::size_t length) {
 
 void TextView::selectAll() { setSelectedRange(0, text_.size()); }
 
+const std::vector<std::size_t>& TextView::wrappedLineStarts() {
+    static const std::vector<std::size_t> none;
+    return laysOutByLines() ? wrappedLines(frame().width() - 4).starts : none;
+}
+
+const TextView::WrappedLines& TextView::wrappedLines(double width) {
+    const gfx::TextAttributes attrs = attributes();
+    if (wrapped_.valid && wrapped_.width == width && wrapped_.attributes == attrs) return wrapped_;
+    const auto& m = gfx::textMeasurer();
+    wrapped_.starts.clear();
+    for (std::size_t start = 0;;) {
+        const std::size_t nl = text_.find('\n', start);
+        const std::size_t end = nl == std::string::npos ? text_.size() : nl;
+        for (std::size_t offset : m.lineStartsInWidth(std::string_view(text_).substr(start, end - start), attrs, width))
+            wrapped_.starts.push_back(clampToBoundary(text_, start + std::min(offset, end - start)));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    wrapped_.lineHeight = m.measure(" ", attrs).height;
+    wrapped_.width = width;
+    wrapped_.attributes = attrs;
+    wrapped_.valid = true;
+    return wrapped_;
+}
+
+void TextView::drawByLines(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {
+    const double width = bounds().width() - 4;
+    const WrappedLines& lines = wrappedLines(width);
+    if (lines.starts.empty() || !(lines.lineHeight > 0)) return;
+    gfx::TextAttributes attrs = lines.attributes;
+    attrs.lineBreak = gfx::LineBreakMode::Clip;  // each line as it was wrapped, nothing more
+    const double h = lines.lineHeight;
+    const auto n = lines.starts.size();
+    const auto first = std::size_t(std::clamp(std::floor((dirty.minY() - 2) / h), 0.0, double(n)));
+    const auto last = std::size_t(std::clamp(std::ceil((dirty.maxY() - 2) / h), 0.0, double(n)));
+    for (std::size_t i = first; i < last; ++i) {
+        const std::size_t begin = lines.starts[i];
+        std::size_t end = i + 1 < n ? lines.starts[i + 1] : text_.size();
+        if (end > begin && text_[end - 1] == '\n') --end;
+        if (end > begin)
+            ctx.drawStringInRect(std::string_view(text_).substr(begin, end - begin), {2, 2 + double(i) * h, width, h},
+                                 attrs);
+    }
+}
+
 void TextView::changed() {
+    wrapped_.valid = false;
     sizeToFitText();
     setNeedsDisplay(true);
     if (auto client = std::dynamic_pointer_cast<TextEditingClient>(edited_.lock())) client->textDidChange(*this);
@@ -410,6 +465,8 @@ void TextView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {
     }
     if (!shown.empty()) {
         if (fieldEditor_) ctx.drawString(shown, {2 - scrollX_, 2}, attrs);
+        // A composition in progress is shown in the text as it will be; the lines are the text's.
+        else if (laysOutByLines() && !composing) drawByLines(ctx, dirty);
         else ctx.drawStringInRect(shown, {2, 2, bounds().width() - 4, bounds().height() - 4}, attrs);
     }
     if (composing) {

@@ -75,11 +75,13 @@ std::string firmwareAnswer(const Demand& demand, const AnswerContent& content) {
         "license_agreement",
         // Line breaks are written as the two characters backslash and "n", as the update servers
         // do; the updater turns them into line feeds.
-        "Licence for the camera firmware & its menu languages.\\n"
-        "You may install this firmware on cameras you own. <No warranty.>"));
+        !content.licence.empty() ? content.licence
+                                 : std::string("Licence for the camera firmware & its menu languages.\\n"
+                                               "You may install this firmware on cameras you own. <No warranty.>")));
     root.append(XmlBuilderNode::whitespace("\n\t"));
     auto& firmwares = root.append(XmlBuilderNode::element("firmwares"));
-    const std::string size = std::to_string(content.fileSize);
+    const std::optional<std::string> size =
+        content.fileSize ? std::optional(std::to_string(*content.fileSize)) : std::nullopt;
     for (const DemandDevice& d : demand.devices) {
         if (d.hardCode.size() < 8 || d.firmwareVersion.size() < 8) continue;
         const std::string maker = d.hardCode.substr(0, 3);
@@ -87,7 +89,7 @@ std::string firmwareAnswer(const Demand& demand, const AnswerContent& content) {
         const std::string model = d.hardCode.substr(4, 4);
         const std::string version = nextVersion(d.firmwareVersion.substr(4, 4), content.newerFirmware);
         // Bodies and lenses have firmware on offer; a flash never does.
-        if (kind == "E" || kind == "L") {
+        const auto offerFirmware = [&](std::optional<std::string> url) {
             const std::string file = model + "_" + kind + "_" + version + ".bin";
             firmwares.append(XmlBuilderNode::whitespace("\n\t\t"));
             auto& info = firmwares.append(XmlBuilderNode::element("firmware_info"));
@@ -96,8 +98,8 @@ std::string firmwareAnswer(const Demand& demand, const AnswerContent& content) {
             addText(info, "model_id", model);
             addText(info, "hardware_kind", kind);
             addText(info, "version", version);
-            addText(info, "url", content.baseURL + "/firmware/" + file);
-            addText(info, "file_size", size);
+            if (url) addText(info, "url", url->empty() ? *url : *url + file);
+            if (size) addText(info, "file_size", *size);
             addText(info, "model_name", "Model " + model + (kind == "L" ? " lens" : " body"));
             addText(info, "detail_url", content.baseURL + "/detail/" + model + ".html");
             addText(info, "release_date", "20260101");
@@ -106,6 +108,15 @@ std::string firmwareAnswer(const Demand& demand, const AnswerContent& content) {
             addText(info, "region", "ALL");
             addText(info, "note", "");
             info.append(XmlBuilderNode::whitespace("\n\t\t"));
+        };
+        const std::string address = content.baseURL + "/firmware/";
+        if (content.offersWithoutAddress && kind == "E") {
+            offerFirmware(std::string());  // first in the answer, before the complete one
+            offerFirmware(address);
+        } else if (content.offersWithoutAddress && kind == "L") {
+            offerFirmware(std::nullopt);
+        } else if (kind == "E" || kind == "L") {
+            offerFirmware(address);
         }
         if (kind == "E" && content.language) {
             std::string code;
@@ -127,7 +138,7 @@ std::string firmwareAnswer(const Demand& demand, const AnswerContent& content) {
             addText(info, "hardware_kind", "A");
             addText(info, "version", "0120");
             addText(info, "url", content.baseURL + "/language/" + file);
-            addText(info, "file_size", size);
+            if (size) addText(info, "file_size", *size);
             addText(info, "language_code", code);
             addText(info, "comment", "Menu language " + code);
             addText(info, "release_date", "20260101");
@@ -142,6 +153,17 @@ std::string firmwareAnswer(const Demand& demand, const AnswerContent& content) {
     firmwares.append(XmlBuilderNode::whitespace("\n\t"));
     root.append(XmlBuilderNode::whitespace("\n"));
     return doc->serialize();
+}
+
+std::string longLicence(std::size_t bytes) {
+    static constexpr std::string_view kSentence =
+        "The licensee may install this firmware on cameras the licensee owns and may not sell, lend or "
+        "change it; the maker gives no warranty of any kind for it. ";
+    std::string text;
+    text.reserve(bytes + kSentence.size());
+    while (text.size() < bytes) text += kSentence;
+    text.resize(bytes);
+    return text;
 }
 
 std::string errorAnswer(std::string_view code) {

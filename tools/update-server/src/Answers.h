@@ -2,6 +2,7 @@
 // The XML answers of the local update server, made from the devices of a firmware demand.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,14 @@ struct AnswerContent {
     bool newerFirmware = false;
     bool language = false;
     std::string baseURL;
-    std::uint64_t fileSize = 0;
+    std::optional<std::uint64_t> fileSize;  // none: the offers announce no size
+    // The body's first offer has an empty url (a complete one follows), the lens's has none.
+    bool offersWithoutAddress = false;
+    std::string licence;                    // empty: the usual short licence
 };
+
+// A licence text of about the given length on one line: sentences without a line break.
+std::string longLicence(std::size_t bytes);
 
 std::string firmwareAnswer(const Demand& demand, const AnswerContent& content);
 std::string errorAnswer(std::string_view code);

@@ -45,6 +45,17 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::ServerErrorFirstPost, "server-error-first-post",
      "the first exchange answers HTTP 500, later ones as new-firmware"},
     {Scenario::Oversized, "oversized", "files are 4 KiB longer than the answer's file_size says"},
+    {Scenario::CaptivePortal, "captive-portal",
+     "files answer 200 with an HTML sign-in page padded to the announced size"},
+    {Scenario::LanguageNotFound, "language-not-found",
+     "newer firmware and a menu language; the language file answers 404"},
+    {Scenario::FirmwareNotFound, "firmware-not-found",
+     "newer firmware and a menu language; the firmware file answers 404"},
+    {Scenario::Drip, "drip", "files announce their whole length and come a byte every 2 s"},
+    {Scenario::NoFileSize, "no-file-size", "newer firmware whose offers announce no file_size"},
+    {Scenario::NoAddress, "no-address",
+     "newer firmware; the body's first offer has an empty url, the lens's offer none"},
+    {Scenario::LongLicence, "long-licence", "newer firmware; the licence is one line of 3 MiB"},
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -359,7 +370,8 @@ bool Server::answerTestRoute(int fd, const LoggedRequest& request, const std::st
     if (startsWith(path, "/status/")) {
         int status = std::atoi(path.c_str() + 8);
         std::string body = status == 304 || status < 200 ? "" : "status " + std::to_string(status);
-        respond(fd, status, "text/plain", body);
+        // "?type=" names the Content-Type of the answer (text/plain when not given).
+        respond(fd, status, query(request.path, "type").value_or("text/plain"), body);
         return true;
     }
     if (path == "/no-answer") return true;  // the connection closes without a byte
@@ -424,6 +436,9 @@ void Server::handle(int fd, const LoggedRequest& request) {
     if (startsWith(path, "/firmware/") || startsWith(path, "/language/")) {
         if (scenario == Scenario::Redirect)
             return respond(fd, 302, "text/plain", "", "Location: /moved" + path + "\r\n");
+        if ((scenario == Scenario::LanguageNotFound && startsWith(path, "/language/")) ||
+            (scenario == Scenario::FirmwareNotFound && startsWith(path, "/firmware/")))
+            return respond(fd, 404, "text/plain", "no such file\n");
         return sendFile(fd, path.substr(path.rfind('/') + 1), scenario);
     }
     if (startsWith(path, "/moved/")) return sendFile(fd, path.substr(path.rfind('/') + 1), Scenario::NewFirmware);
@@ -435,9 +450,12 @@ std::string Server::exchangeAnswer(const LoggedRequest& request, Scenario scenar
         return errorAnswer("E100");
     AnswerContent content;
     content.baseURL = baseURL();
-    content.fileSize = options_.fileSize;
+    if (scenario != Scenario::NoFileSize) content.fileSize = options_.fileSize;
     content.newerFirmware = scenario != Scenario::UpToDate && scenario != Scenario::LanguageOnOffer;
-    content.language = scenario == Scenario::LanguageOnOffer || scenario == Scenario::LanguageAndFirmware;
+    content.language = scenario == Scenario::LanguageOnOffer || scenario == Scenario::LanguageAndFirmware ||
+                       scenario == Scenario::LanguageNotFound || scenario == Scenario::FirmwareNotFound;
+    content.offersWithoutAddress = scenario == Scenario::NoAddress;
+    if (scenario == Scenario::LongLicence) content.licence = longLicence(options_.longLicenceBytes);
     return firmwareAnswer(readDemand(request.body), content);
 }
 
@@ -462,9 +480,27 @@ void Server::sendFile(int fd, const std::string& name, Scenario scenario) {
         if (sendAll(fd, header(200, "application/octet-stream", longer.size()))) sendAll(fd, longer);
         return;
     }
+    if (scenario == Scenario::CaptivePortal) {
+        // A sign-in page where the file should be, as a captive portal answers, padded with
+        // white space to the announced size.
+        std::string page = "<!DOCTYPE html>\n<html><head><title>Sign in</title></head>"
+                           "<body><form action=\"/login\">Sign in to use this network.</form></body></html>\n";
+        page.resize(std::max(page.size(), body.size()), ' ');
+        sendAll(fd, header(200, "text/html; charset=utf-8", page.size()));
+        sendAll(fd, page);
+        return;
+    }
     if (!sendAll(fd, header(200, "application/octet-stream", body.size()))) return;
     if (scenario == Scenario::Truncated) {
         sendAll(fd, body.substr(0, body.size() / 2));
+        return;
+    }
+    if (scenario == Scenario::Drip) {
+        for (std::size_t at = 0; at < body.size() && !stopping_; ++at) {
+            if (!sendAll(fd, body.substr(at, 1))) return;
+            std::unique_lock lock(mutex_);
+            stopped_.wait_for(lock, options_.dripPause, [this] { return stopping_.load(); });
+        }
         return;
     }
     if (scenario == Scenario::SlowDownload) {

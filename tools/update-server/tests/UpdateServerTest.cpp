@@ -92,6 +92,12 @@ Offers readOffers(const std::string& xml) {
     return o;
 }
 
+net::XmlNode childNamed(net::XmlNode n, std::string_view name) {
+    for (net::XmlNode c = n.firstChild(); c; c = c.nextSibling())
+        if (c.kind() == net::XmlNodeKind::Element && c.name() == name) return c;
+    return {};
+}
+
 class UpdateServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -184,6 +190,76 @@ TEST_F(UpdateServerTest, FilesHaveTheirSizeAndRecognisableBytes) {
     Reply followed = fetch(url("/firmware/a.bin"), nullptr, "", "", true);
     EXPECT_EQ(followed.status, 200);
     EXPECT_EQ(followed.body.size(), 100'000u);
+}
+
+TEST_F(UpdateServerTest, FilesThatAreNoFirmwareOrFailOneOfTwo) {
+    server_->setScenario(Scenario::CaptivePortal);
+    Reply portal = fetch(url("/firmware/1234_E_1300.bin"));
+    EXPECT_EQ(portal.status, 200);
+    EXPECT_EQ(portal.body.size(), 100'000u);  // padded to the size on offer
+    EXPECT_EQ(portal.body.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_EQ(fetch(url("/status/200?type=text/html")).status, 200);
+
+    for (Scenario s : {Scenario::LanguageNotFound, Scenario::FirmwareNotFound}) {
+        server_->setScenario(s);
+        const Offers o = readOffers(post().body);
+        EXPECT_EQ(o.firmware, (std::vector<std::string>{"E 1300", "L 0400"})) << scenarioName(s);
+        EXPECT_EQ(o.languages, std::vector<std::string>{"DAN"}) << scenarioName(s);
+        const bool languageMissing = s == Scenario::LanguageNotFound;
+        EXPECT_EQ(fetch(url("/language/1234_DAN.bin")).status, languageMissing ? 404 : 200);
+        EXPECT_EQ(fetch(url("/firmware/1234_E_1300.bin")).status, languageMissing ? 200 : 404);
+    }
+}
+
+TEST(UpdateServer, DripSendsTheWholeFileAByteAtATime) {
+    Options options;
+    options.fileSize = 20;
+    options.dripPause = std::chrono::milliseconds(1);
+    options.scenario = Scenario::Drip;
+    Server server(options);
+    ASSERT_TRUE(server.start());
+    Reply r = fetch(server.baseURL() + "/firmware/a.bin");
+    EXPECT_EQ(r.code, CURLE_OK);
+    ASSERT_EQ(r.body.size(), 20u);
+    EXPECT_EQ(std::uint8_t(r.body[19]), update_server::fileByte("a.bin", 19));
+}
+
+TEST(UpdateServer, AnswersWithoutSizesOrAddressesAndWithALongLicence) {
+    Options options;
+    options.longLicenceBytes = 10'000;
+    Server server(options);
+    ASSERT_TRUE(server.start());
+    const auto answer = [&](Scenario s) {
+        server.setScenario(s);
+        return net::XmlDocument::parse(fetch(server.baseURL() + "/ww_inform/fcache.do", &kDemand).body);
+    };
+    // For each firmware offer: its url, or "-" when it has none; and whether it has a file_size.
+    const auto offers = [](const net::XmlDocument& doc) {
+        std::vector<std::string> urls;
+        for (net::XmlNode f = childNamed(doc.rootElement(), "firmwares").firstChild(); f; f = f.nextSibling()) {
+            if (f.name() != "firmware_info") continue;
+            net::XmlNode u = childNamed(f, "url");
+            urls.push_back(!u ? "-" : u.firstChild() ? std::string(u.firstChild().text()) : "");
+            if (childNamed(f, "file_size")) urls.back() += " sized";
+        }
+        return urls;
+    };
+    auto plain = answer(Scenario::NoFileSize);
+    ASSERT_TRUE(plain);
+    const std::string base = server.baseURL();
+    EXPECT_EQ(offers(*plain), (std::vector<std::string>{base + "/firmware/1234_E_1300.bin",
+                                                         base + "/firmware/5678_L_0400.bin"}));
+    auto unaddressed = answer(Scenario::NoAddress);
+    ASSERT_TRUE(unaddressed);
+    EXPECT_EQ(offers(*unaddressed),
+              (std::vector<std::string>{" sized", base + "/firmware/1234_E_1300.bin sized", "- sized"}));
+    auto licensed = answer(Scenario::LongLicence);
+    ASSERT_TRUE(licensed);
+    net::XmlNode licence = childNamed(licensed->rootElement(), "license_agreement");
+    const std::string text(licence.firstChild().text());
+    EXPECT_EQ(text.size(), 10'000u);
+    EXPECT_EQ(text.find("\\n"), std::string::npos);
+    EXPECT_EQ(offers(*licensed).size(), 2u);
 }
 
 TEST_F(UpdateServerTest, CheckPageAndFailureRoutes) {

@@ -1,16 +1,20 @@
 #pragma once
 // XKNet: one HTTP transfer at a time (GET or POST) on the thread that starts it. The response
-// body streams into a download file of the object's own in the user's private temporary folder;
-// an idle timer ends a transfer that goes quiet, and an optional overall limit ends one that drips.
-// A body larger than the caller expects (or, without an expectation, than the body limit) is
-// refused as soon as its header or its bytes say so: the transfer stops and its file goes. When a
-// transfer ends the object records the status code and line and the stream's error, posts
-// "DOWNLOAD_TERMINATE" and hands out the body under the status rule (200 to 399, no stream error,
-// not cancelled).
+// body streams into a download file of the object's own in the user's private temporary folder
+// (or, when the caller asks, stays in memory alone); an idle timer ends a transfer that goes
+// quiet, and an optional overall limit ends one that drips. A body larger than the caller expects
+// (or, without an expectation, than the body limit) is refused as soon as its header or its bytes
+// say so: the transfer stops and its file goes. When a transfer ends the object records the status
+// code and line and the stream's error, posts "DOWNLOAD_TERMINATE" and hands out the body under
+// the status rule (200 to 399, no stream error, not cancelled).
 //
 // A synchronous call also keeps the body in memory as it arrives and answers that copy when the
-// finished transfer's file holds as many bytes (else it reads the file); asynchronous transfers
-// keep no more than one write's worth, and responseBody() always reads the file.
+// finished transfer's file holds as many bytes; asynchronous transfers keep no more than one
+// write's worth, and responseBody() reads the file (in memory alone, both keep the whole body).
+//
+// The download file must hold the whole body: when it cannot be made, or a write to it fails (a
+// full or read-only folder), the transfer fails at once as a local failure, with the POSIX error
+// and without a body, and the file goes.
 //
 // The download file of a transfer that is still running is kept even when a synchronous call
 // returns without its body (no window to wait in, say): it is judged only once the transfer ends.
@@ -72,6 +76,8 @@ public:
     int responseCode() const { return responseCode_; }
     std::int64_t responseContentLength() const { return responseContentLength_; }
     const std::string& responseStatusLine() const { return responseStatusLine_; }
+    // The "Content-Type" field of the last ended transfer's response, as sent; empty without one.
+    const std::string& responseContentType() const { return responseContentType_; }
     net::StreamError readStreamRefError() const { return readStreamRefError_; }
     net::HttpReadStream* readStreamRef() const { return readStreamRef_.get(); }
     bool isTerminateDownload() const { return terminated_; }
@@ -104,6 +110,16 @@ public:
     // the idle time-out. Ending by it counts as a time-out.
     void setTransferDeadline(std::optional<core::Duration> limit) { transferDeadline_ = limit; }
     std::optional<core::Duration> transferDeadline() const { return transferDeadline_; }
+
+    // ---- where the body goes
+    // In memory, a transfer makes and writes no download file: its body stays in memory, under
+    // the same limits, and a synchronous call hands it over (responseBody() answers none after
+    // that; before, a copy). Kept for later transfers until changed.
+    void setKeepsBodyInMemory(bool inMemory) { bodyInMemory_ = inMemory; }
+    bool keepsBodyInMemory() const { return bodyInMemory_; }
+    // The last transfer failed on this computer, not on the network: its download file could not
+    // be made or written. readStreamRefError() holds the POSIX error (ENOSPC, EROFS, EACCES...).
+    bool isLocalFailure() const { return localError_ != 0; }
 
     // ---- entry points
     std::optional<Bytes> downloadSync(const std::string& address);
@@ -184,14 +200,18 @@ private:
     void startFailed(net::StreamError error);
     void startTimers(const std::weak_ptr<XKNet>& weak);
     void closeDownloadFile();
+    // Closes and removes the download file of an earlier transfer.
+    void dropDownloadFile();
     // Reads one step of the body (at most kReadSize bytes); false when that ended the transfer.
     bool readBodyStep();
-    // Writes the body bytes not yet in the download file.
+    // Writes the body bytes not yet in the download file; a failure is kept in localError_.
     void writeBody();
     // Reserves room for an announced body that is to be kept.
     void reserveBody(std::uint64_t announced);
-    // The synchronous calls' answer: the kept body when the file holds the same, else the file's.
+    // The synchronous calls' answer: the kept body when the file holds the same (or there is no
+    // file), else the file's.
     std::optional<Bytes> takeResponseBody();
+    bool passesBodyRule() const;
     // Starts a transfer of a synchronous call, which hands out the whole body.
     void sendKeepingBody(const std::string& address, const std::string& method,
                          const core::Dictionary* headerFields, const Bytes* body);
@@ -207,6 +227,7 @@ private:
     std::optional<net::HttpRequest> requestMessageRef_;
     std::shared_ptr<ProgressWindowController> progressWindowController_;
     std::string responseStatusLine_;
+    std::string responseContentType_;
     std::string responseDataFilePath_;
     int responseDataFileHandle_ = -1;
     bool terminated_ = false;
@@ -235,7 +256,10 @@ private:
     std::size_t bodyWritten_ = 0;   // of body_, already in the file
     bool keepBody_ = false;         // this transfer keeps its whole body in body_
     bool keepNextBody_ = false;     // the transfer about to start does
-    bool bodyFileFailed_ = false;   // a write to the download file failed: the file is what counts
+    bool bodyInMemory_ = false;     // transfers make no download file
+    bool memoryTransfer_ = false;   // this one made none
+    bool bodyHandedOver_ = false;   // a synchronous call took the in-memory body
+    int localError_ = 0;            // errno of the download file's making or writing
 
     std::shared_ptr<XKNet> hold_;       // the transfer's hold on the object
     std::uint64_t bodyBytes_ = 0;       // body bytes of this transfer

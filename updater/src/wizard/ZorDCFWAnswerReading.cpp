@@ -1,6 +1,7 @@
 // The reading of a good answer: the parsed answer (licence text, firmware offers, language
 // offers), the update list built from it and the devices, and the page type.
 
+#include <iostream>
 #include <set>
 
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
@@ -8,6 +9,30 @@
 #include "ZorDCFWUpdater/ZorDCFWXMLUtility.h"
 
 using U = ZorDCFWXMLUtility;
+
+namespace {
+
+bool hasDownloadAddress(const core::Dictionary& offer) {
+    const core::Value* url = offer.find(kZorDCFWResponseDictionaryURLKey);
+    const std::string* text = url ? url->string() : nullptr;
+    return text && text->find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+// "ZOR 0123 E 0200": what the log needs to find the offer in the server's answer.
+std::string offerName(const core::Dictionary& offer) {
+    std::string name;
+    for (const char* key : {kZorDCFWResponseDictionaryMakerCodeKey, kZorDCFWResponseDictionaryModelIDKey,
+                            kZorDCFWResponseDictionaryHardwareKindKey, kZorDCFWResponseDictionaryVersionKey,
+                            kZorDCFWResponseDictionaryLanguageCodeKey}) {
+        const core::Value* v = offer.find(key);
+        if (!v || !v->string() || v->string()->empty()) continue;
+        if (!name.empty()) name += ' ';
+        name += *v->string();
+    }
+    return name.empty() ? std::string("without codes") : name;
+}
+
+}  // namespace
 
 bool ZorDCFWUpPageSelectProgram::isFirmwareAnswer(const net::XmlDocument* tree) {
     return tree && tree->rootElement().name() == kZorDCFWResponseDictionaryFirmwareResultKey;
@@ -25,6 +50,12 @@ core::Value ZorDCFWUpPageSelectProgram::parseFirmwareResult(const net::XmlDocume
             const auto name = U::treeName(c);
             core::Dictionary offer = U::dictionaryRepresentationFromTree(c);
             if (!name || offer.empty()) continue;
+            if (!hasDownloadAddress(offer)) {
+                // Listed, it would read as an update that cannot be started, with no word why.
+                std::cerr << "zordc-fwupdater: the update server's " << *name << " offer " << offerName(offer)
+                          << " names no download address; it is left out\n";
+                continue;
+            }
             if (*name == kZorDCFWResponseDictionaryFirmwareInfoKey) firmwareOffers.emplace_back(std::move(offer));
             else if (*name == kZorDCFWResponseDictionaryAdditionalInfoKey) languageOffers.emplace_back(std::move(offer));
         }

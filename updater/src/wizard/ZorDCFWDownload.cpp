@@ -1,7 +1,9 @@
 // The updating page's downloads: the chosen files into memory, with the dialog's percentage, bar
 // and time line kept up to date between turns.
 
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "XKNet/XKNet.h"
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
@@ -84,6 +86,10 @@ bool ZorDCFWUpPageUpdating::downloadUpdaterFromServer(ZorDCErrorOut error, const
     dialog.setMessage3("0%");
     dialog.showCancelButton();
 
+    // Every chosen file must arrive: half an update (the firmware without the language asked for,
+    // or the other way round) is no update, so the first file that fails ends the run with nothing
+    // kept, and the files after it are not fetched.
+    bool allArrived = true;
     for (const File& f : files) {
         std::optional<core::Data> data = downloadFileFromURL(f.url, session, dialog, *context, f.size);
         context->incrementTransferedFileCount();
@@ -92,7 +98,15 @@ bool ZorDCFWUpPageUpdating::downloadUpdaterFromServer(ZorDCErrorOut error, const
             dlStatus_ = kDLCancelled;
             return false;
         }
+        if (!data) {
+            allArrived = false;
+            break;
+        }
         *f.into = std::move(data);
+    }
+    if (!allArrived) {
+        fwData_.reset();
+        langData_.reset();
     }
 
     dialog.setMessage3("");
@@ -100,7 +114,20 @@ bool ZorDCFWUpPageUpdating::downloadUpdaterFromServer(ZorDCErrorOut error, const
     dialog.setPastTimeFieldString("");
     if (auto cancel = dialog.cancelButton()) cancel->setHidden(true);
     pump(session);
-    return fwData_ || langData_;
+    return allArrived && (fwData_ || langData_);
+}
+
+core::Duration ZorDCFWUpPageUpdating::downloadDeadline(std::int64_t announcedSize) {
+    if (announcedSize <= 0) return std::chrono::hours(1);
+    constexpr std::int64_t kBytesPerSecond = 64 * 1024;
+    return std::chrono::seconds(120) + std::chrono::seconds((announcedSize + kBytesPerSecond - 1) / kBytesPerSecond);
+}
+
+bool ZorDCFWUpPageUpdating::isTextContentType(std::string_view contentType) {
+    std::string type;
+    for (char c : contentType.substr(0, contentType.find(';')))
+        if (c != ' ' && c != '\t') type += char(std::tolower(static_cast<unsigned char>(c)));
+    return type.rfind("text/", 0) == 0 || type == "application/xhtml+xml";
 }
 
 std::optional<core::Data> ZorDCFWUpPageUpdating::downloadFileFromURL(const std::string& address,
@@ -111,13 +138,18 @@ std::optional<core::Data> ZorDCFWUpPageUpdating::downloadFileFromURL(const std::
     dlStatus_ = kDLRunning;
     auto net = XKNet::create();
     if (!net) return std::nullopt;
+    // The file stays in memory: a full or read-only folder has nothing to do with an update.
+    net->setKeepsBodyInMemory(true);
     // The offer's size bounds the body: more than announced stops the transfer at once. Without
     // one, the client's body limit is the cap.
     if (expectedFileSize > 0) net->setExpectedBodyLength(std::uint64_t(expectedFileSize));
 
     const std::shared_ptr<core::Clock> clock = downloadClock();
-    core::TimePoint shown = clock->now();
-    bool cancelled = false;
+    const core::TimePoint started = clock->now();
+    // Each byte of a server that drips resets the client's idle time-out; this one does not move.
+    const core::Duration deadline = downloadDeadline(expectedFileSize);
+    core::TimePoint shown = started;
+    bool cancelled = false, overdue = false;
     const auto show = [&] {
         const std::int64_t received = context.transferedBytes() + net->responseByteRead();
         const std::int64_t total = context.totalBytes();
@@ -132,23 +164,32 @@ std::optional<core::Data> ZorDCFWUpPageUpdating::downloadFileFromURL(const std::
     const XKNet::ModalSession turn = [&]() -> int {
         show();
         const int answer = pump(session);
-        if (answer != ui::kRunContinuesResponse) cancelled = true;
+        if (answer != ui::kRunContinuesResponse) {
+            cancelled = true;
+            return answer;
+        }
+        if (clock->now() - started > deadline) {
+            overdue = true;
+            return ui::kRunAbortedResponse;
+        }
         return answer;
     };
     std::optional<core::Data> body = net->downloadSync_withoutProgressSession(address, turn);
-    if (cancelled) {
+    if (cancelled || overdue) {
         // The transfer may still run: stop it, so that nothing of it reaches a later file.
         net->cancelProgressWindow(nullptr);
         net->terminateDownload();
-        dlStatus_ = kDLCancelled;
+        dlStatus_ = cancelled ? kDLCancelled : kDLFailed;
         return std::nullopt;
     }
     // The turn that sees the transfer over still shows where it ended, so that the share of a
     // finished file is on display before the next file or the next step.
     show();
     const int status = net->responseCode();
+    // A page where the file should be (a captive portal's sign-in, padded to the size on offer,
+    // say) is no firmware, whatever its length.
     const bool whole = body && !body->empty() && status >= 200 && status <= 299 && !net->isResponseIncomplete() &&
-                       !net->isResponseRefused() &&
+                       !net->isResponseRefused() && !isTextContentType(net->responseContentType()) &&
                        (expectedFileSize <= 0 || std::int64_t(body->size()) == expectedFileSize);
     dlStatus_ = whole ? kDLFinished : kDLFailed;
     if (!whole) return std::nullopt;

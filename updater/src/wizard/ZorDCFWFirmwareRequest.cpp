@@ -124,8 +124,12 @@ bool ZorDCFWUpPageSelectProgram::pageWillOpenCheckVersion() {
             if (!answer.isNull() && (CXMLDictionaryConvertor::isErrorResponse(answer) ||
                                      isFirmwareAnswer(exchange->responseBodyCFXMLTreeRef().get())))
                 break;
+            // A folder that is full or cannot be written is this computer's trouble, not the
+            // network's: the user is sent to the disk, not to the cable.
+            const bool local = exchange->isLocalFailure();
             exchange.reset();
-            if (!ZorDCFWAlert::retry("IDFS_ERR_INTERNET_COMMUNICATION")) return false;
+            if (!ZorDCFWAlert::retry(local ? "IDFS_ERR_TEMPORARY_FILES" : "IDFS_ERR_INTERNET_COMMUNICATION"))
+                return false;
         }
         if (CXMLDictionaryConvertor::isErrorResponse(answer)) {
             if (exchange->isCancelDownload()) return false;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gfx/Color.h"
 #include "gfx/Geometry.h"
@@ -73,6 +74,13 @@ public:
     // The size of the text laid out within a width, wrapped as its line-break mode says.
     virtual Size measureInWidth(std::string_view text, const TextAttributes& attributes,
                                 double width) const = 0;
+    // Where the lines of one paragraph (a text without line feeds) start when it is laid out in
+    // a width as measureInWidth() lays it out: byte offsets, the first 0. However long the
+    // paragraph, the memory this takes stays that of a few kilobytes of text (pango lays a
+    // paragraph out piece by piece), so a text of megabytes can be shown a line at a time.
+    virtual std::vector<std::size_t> lineStartsInWidth(std::string_view paragraph,
+                                                       const TextAttributes& attributes,
+                                                       double width) const = 0;
 };
 
 // Every character (UTF-8 code point) advances size x advanceFactor; a line is size x lineFactor
@@ -84,6 +92,8 @@ public:
     Size measure(std::string_view text, const TextAttributes& attributes) const override;
     Size measureInWidth(std::string_view text, const TextAttributes& attributes,
                         double width) const override;
+    std::vector<std::size_t> lineStartsInWidth(std::string_view paragraph, const TextAttributes& attributes,
+                                               double width) const override;
 
 private:
     double advance_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gfx/Color.h"
 #include "gfx/Text.h"
@@ -103,6 +104,13 @@ public:
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
     // Multi-line text views grow to their text's height (their superview clips and scrolls).
     void sizeToFitText();
+    // Texts longer than this (a licence of megabytes) are laid out and drawn a line at a time,
+    // so that memory follows the text rather than the hundred times more of a whole layout.
+    static constexpr std::size_t kLongText = 64 << 10;
+    // Where the lines of a long text start as the view wraps it (byte offsets), and how high
+    // each line is; empty for other texts and for field editors.
+    const std::vector<std::size_t>& wrappedLineStarts();
+    double wrappedLineHeight() const { return wrapped_.lineHeight; }
 
     gfx::TextAttributes attributes() const;
 
@@ -134,6 +142,19 @@ private:
     gfx::Font font_ = gfx::Font::userFont(12);
     gfx::TextAlignment alignment_ = gfx::TextAlignment::Left;
     std::weak_ptr<View> edited_;
+
+    // The line layout of a long text, kept until the text, the width or the attributes change.
+    struct WrappedLines {
+        bool valid = false;
+        double width = 0;
+        gfx::TextAttributes attributes;
+        std::vector<std::size_t> starts;
+        double lineHeight = 0;
+    };
+    bool laysOutByLines() const { return !fieldEditor_ && text_.size() > kLongText; }
+    const WrappedLines& wrappedLines(double width);
+    void drawByLines(gfx::GraphicsContext& ctx, const gfx::Rect& dirty);
+    WrappedLines wrapped_;
 };
 
 }  // namespace ui

@@ -39,6 +39,13 @@ enum class Scenario {
     Redirect,              // files answer with a redirect to their real place
     ServerErrorFirstPost,  // the first exchange answers 500, later ones new firmware
     Oversized,             // files are 4 KiB longer than the answer's file_size says
+    CaptivePortal,         // files answer 200 with an HTML page padded to the announced size
+    LanguageNotFound,      // newer firmware and a menu language on offer; the language file 404s
+    FirmwareNotFound,      // newer firmware and a menu language on offer; the firmware file 404s
+    Drip,                  // files announce their whole length and come a byte per dripPause
+    NoFileSize,            // newer firmware whose offers announce no file_size
+    NoAddress,             // newer firmware; the body's offer has an empty url, the lens's none
+    LongLicence,           // newer firmware; the licence is one line of longLicenceBytes
 };
 
 std::optional<Scenario> scenarioFromName(std::string_view name);
@@ -64,6 +71,8 @@ struct Options {
     std::chrono::milliseconds timeLimit{60'000};
     std::chrono::milliseconds slowPause{20};
     std::size_t slowPiece = 4096;
+    std::chrono::milliseconds dripPause{2000};
+    std::size_t longLicenceBytes = 3 << 20;
 };
 
 // Byte at an offset of the named file: a pattern that differs between files and offsets.
