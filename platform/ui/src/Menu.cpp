@@ -280,8 +280,9 @@ int choosableFrom(const Menu& menu, int from, int step) {
 }
 
 // Up and Down move the highlight (from nothing highlighted: to the first or the last item);
-// Return, Enter and Space choose the highlighted item (with none, they dismiss), Escape dismisses. Left and Right end the
-// tracking when the caller asked for them (a menu of the menu strip opens its neighbour).
+// Return, Enter and Space choose the highlighted item (with none, they dismiss), Escape
+// dismisses. Left and Right end the tracking when the caller asked for them (a menu of the menu
+// strip opens its neighbour).
 MouseTracking::Step menuKey(Menu& menu, MenuView& content, const Event& ev, MenuItemPtr& chosen, int* sidestep) {
     char32_t c = ev.firstCharacter();
     int h = content.highlighted();

@@ -234,6 +234,7 @@ bool PopUpButton::selectItemWithTag(long tag) {
     selectItemAtIndex(i);
     return true;
 }
+
 void PopUpButton::keyDown(Event& e) {
     const char32_t c = e.firstCharacter();
     const bool plain = !(e.modifierFlags() & (modifier::Control | modifier::Alternate | modifier::Command));

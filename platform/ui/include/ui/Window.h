@@ -298,7 +298,7 @@ private:
     View* hitTestContent(gfx::Point base);
     void sendMouseToView(View* v, Event& e);
     bool handleKeyEquivalent(Event& e);
-    // The view the ring surrounds and its rectangle (base coordinates), for focusRingRect().
+    // The view the ring surrounds now, if any.
     std::shared_ptr<View> focusRingView() const;
     void drawFocusRing(gfx::GraphicsContext& ctx, const gfx::Rect& dirty);
     void notifyDelegateWillClose();
