@@ -102,8 +102,8 @@ bool pressKeyOnDisplay(const std::string& name) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// One step of a run by keys: Tab until `tabTo` has the keyboard of `window` (when given), then
-// the key.
+// One step of a run by keys: Tab until `tabTo` (when given) has the keyboard of the window the
+// keys are meant for, then the key.
 struct KeyStep {
     std::string key;
     std::shared_ptr<ui::View> tabTo;
@@ -398,13 +398,19 @@ private:
         if (keyPlan_.empty() || finishing_) return;
         KeyStep& next = keyPlan_.front();
         auto window = keyWindow_.lock();
+        std::optional<std::string> failed;
         if (next.tabTo && window && window->keyView() != next.tabTo) {
-            if (++tabs_ > 20) return fail("Tab never reaches the control the " + lastVisit_ + " step needs");
-            if (!pressKeyOnDisplay("Tab")) return fail("xdotool could not press Tab");
-            return;
+            if (++tabs_ > 20) failed = "Tab never reaches the control the " + lastVisit_ + " page needs";
+            else if (!pressKeyOnDisplay("Tab")) failed = "xdotool could not press Tab";
+            else return;
+        } else if (!pressKeyOnDisplay(next.key)) {
+            failed = "xdotool could not press " + next.key;
         }
-        if (!pressKeyOnDisplay(next.key)) return fail("xdotool could not press " + next.key);
         tabs_ = 0;
+        if (failed) {
+            keyPlan_.clear();
+            return fail(*failed);
+        }
         keyPlan_.erase(keyPlan_.begin());
     }
 
