@@ -109,6 +109,12 @@ Steps keys(std::string k) {
 Steps ignoredKeyThenClick(std::string k, gfx::Point p) {
     return [k, p](ui::testkit::EventScript& s) { s.key(k).after(0.2).click(p); };
 }
+// Keys one after another, each once the one before has been handled.
+Steps keySequence(std::vector<std::pair<std::string, unsigned>> ks) {
+    return [ks](ui::testkit::EventScript& s) {
+        for (const auto& [k, flags] : ks) s.key(k, flags).after(0.1);
+    };
+}
 Steps checkThenClick(gfx::Point p) {
     return [p](ui::testkit::EventScript& s) { s.click(kCheck).after(0.2).click(p); };
 }
@@ -147,6 +153,11 @@ TEST_F(AlertTest, VariantsShowTheirButtonsAndAnswerTheirCodes) {
         {"three left", three, click(kLeft), -1, all, -2},
         {"three centre", three, click(kCenter), 0, all, -2},
         {"three ignores Escape", three, ignoredKeyThenClick(esc, kLeft), -1, all, -2},
+        {"yesNo Tab reaches No first, Space presses it", yesNo, keySequence({{"\t", 0}, {" ", 0}}), 0, yesNoButtons, -2},
+        {"three Shift-Tab reaches Yes, Space presses it", three, keySequence({{"\t", ui::modifier::Shift}, {" ", 0}}), 1,
+         all, -2},
+        {"three Tab reaches the left button first", three, keySequence({{"\t", 0}, {" ", 0}}), -1, all, -2},
+        {"doAlert Space with nothing focused", doAlert, ignoredKeyThenClick(" ", kRight), 1, ok, -2},
         {"withCheck checked", withCheck, checkThenClick(kRight), 1, {"right:OK", "check"}, 1},
         {"withCheck unchecked", withCheck, click(kRight), 1, {"right:OK", "check"}, 0},
         {"cancelCheck ignores Escape", cancelCheck, ignoredKeyThenClick(esc, kCenter), 0,

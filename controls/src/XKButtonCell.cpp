@@ -9,6 +9,7 @@
 #include "gfx/ThreeSlice.h"
 #include "ui/ClassRegistry.h"
 #include "ui/View.h"
+#include "ui/Window.h"
 
 namespace {
 ui::RegisterClass<XKButtonCell> registerCell("XKButtonCell");
@@ -170,6 +171,8 @@ void XKButtonCell::handleSkinChanged(const core::Notification& n) {
         hiliteMade() = true;
         hilite() = xkskin::colorOf(n, 0x10000005);
         disabledHilite() = gfx::Color::calibratedRGB(0.831, 0.831, 0.831, 1.0);
+        // The keyboard's focus ring shows in the same colour as a pressed button, for as long.
+        if (hilite()) ui::Window::setFocusRingColor(*hilite());
     }
     redraw();
 }

@@ -156,3 +156,24 @@ TEST_F(ButtonTest, HoverTrackingWhileInAWindow) {
     EXPECT_FALSE(b->xkCell()->showsBorderOnlyWhileMouseInside());
     EXPECT_FALSE(b->xkCell()->isMouseOnMe()) << "leaving the window clears the hover";
 }
+
+// The keyboard's ring round a focused default button: in the skin's highlight colour (which the
+// first skinned button of the process takes), and there through every step of the pulse.
+TEST_F(ButtonTest, AFocusedPulsingButtonKeepsItsRingInTheSkinsHighlightColour) {
+    ui::testkit::HeadlessSession session;
+    auto window = session.makeWindow({0, 0, 120, 60});
+    auto b = keyedButton(CellSetup("ZOR_IDC_PUSH_BTN", std::nullopt, 4, 1, 0, true), {20, 20, 60, 20});
+    window->contentView()->addSubview(b);
+    b->startAnimation();
+    // The first rebuild of the process fixed the colour; a skin without one left the platform's.
+    if (const auto& hilite = XKButtonCell::sharedHiliteColor()) {
+        EXPECT_EQ(ui::Window::focusRingColor(), *hilite);
+    }
+    const std::uint32_t ring = ui::testkit::argb(ui::Window::focusRingColor());
+    window->makeFirstResponder(b);
+    for (double t = 0; t < 1.0; t += 0.25) {
+        session.runFor(0.25);
+        EXPECT_TRUE(ui::testkit::pixelIs(*window, 18, 30, ring)) << "after " << t + 0.25 << " s of the pulse";
+    }
+    b->stopAnimation();
+}

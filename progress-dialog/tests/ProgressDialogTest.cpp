@@ -128,6 +128,31 @@ TEST_F(ProgressTest, SimpleShowBeginsTheSessionTheCallerPumpsAndCancelStaysUntil
     EXPECT_EQ(ui::Application::shared().modalWindow(), nullptr);
 }
 
+// The keys reach Cancel only while it shows: a step without it (the transfer, after the
+// download hid it) goes on whatever is pressed, even when Cancel had the keyboard before.
+TEST_F(ProgressTest, KeysCancelOnlyWhileTheCancelButtonShows) {
+    session = dialog->showProgressSimple();
+    ASSERT_TRUE(session);
+    auto w = dialog->window();
+    auto press = [&](std::vector<std::string> keys) {
+        script = std::make_unique<ui::testkit::EventScript>(w);
+        script->at(0.05);
+        for (const auto& k : keys) script->key(k).after(0.05);
+        script->start();
+        return pump(1);
+    };
+    EXPECT_EQ(press({"\x1b", " ", "\r", "\t", " "}), kContinues) << "no Cancel in the window";
+
+    dialog->showCancelButton();
+    EXPECT_EQ(press({"\t"}), kContinues);
+    ASSERT_EQ(w->keyView(), dialog->cancelButton()) << "Tab reaches Cancel";
+    dialog->cancelButton()->setHidden(true);
+    EXPECT_EQ(press({"\x1b", " ", "\t", " "}), kContinues) << "Cancel hidden";
+
+    dialog->cancelButton()->setHidden(false);
+    EXPECT_EQ(press({"\x1b"}), kCancelled);
+}
+
 TEST_F(ProgressTest, OptionAlsoStopsWithTheCancelCodeAndOnlyTellsTheDelegate) {
     auto listener = core::make<Listener>();
     dialog->setDelegate(listener);

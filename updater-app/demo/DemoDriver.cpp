@@ -9,11 +9,23 @@
 // the family's real dialogs, clicked like the pages: Yes to the confirmation of the update; any
 // other alert is dismissed and ends the run with its text. The run succeeds only when the camera
 // simulator's log (--camera-log) says that the camera accepted the image for installation.
+//
+// With --keys nothing is clicked: every step is a key pressed on the X server through xdotool,
+// so it reaches the application as a person's keys do, through the window manager's focus:
+// Return on the opening page; on the update list Down and Return, or Tab to Add Language and
+// Space; on the language page Tab to the pop-up, Down to open it and to reach the last offer,
+// Return to choose it and Return to Add; Return for the confirmation; Tab to I Agree and Space;
+// Return for Next and for Close. With --decline-licence the run declines the licence instead
+// (Escape) and succeeds once the update list is back with nothing downloaded or sent.
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -57,19 +69,45 @@ struct Options {
     std::string until;   // the last page to reach; empty: the whole update
     std::string stayAt;  // the page to stop clicking at, the application left running
     double timeLimit = 120;
+    bool keys = false;            // every step a key through the X server
+    bool declineLicence = false;  // decline at the licence page and stop when the list is back
 };
 
 void usage(std::ostream& out) {
     out << "usage: zordc-demo-driver --shots DIR [--camera-log FILE] [--until PAGE | --stay-at PAGE]\n"
-           "       [--time-limit SECONDS] [--test-server URL]...\n"
+           "       [--time-limit SECONDS] [--keys] [--decline-licence] [--test-server URL]...\n"
            "  Runs the updater and clicks through a whole update, writing a PNG of every wizard page and\n"
            "  of every dialog and alert it meets into DIR, numbered in order. Pages: opening, update-list,\n"
            "  language, licence, updating, complete. Exits 0 when the simulator's log FILE reports the\n"
            "  firmware installed (or, with --until, when PAGE opened); otherwise 1, with the alerts that\n"
            "  were shown. With --stay-at it stops clicking once PAGE opened and leaves the application\n"
            "  running until it ends by other means (a signal, the display going away); it then exits 0\n"
-           "  when PAGE had opened. --test-server as for zordc-fwupdater.\n";
+           "  when PAGE had opened. --test-server as for zordc-fwupdater.\n"
+           "  --keys            press keys instead of clicking: Return, arrows, Tab and Space, sent to the\n"
+           "                    X server with xdotool (needs an X display and xdotool)\n"
+           "  --decline-licence decline the licence; exits 0 once the update list is shown again and\n"
+           "                    nothing was downloaded or sent to the camera\n";
 }
+
+// A key pressed on the X server, as a person presses it; xdotool's names ("Tab", "space").
+bool pressKeyOnDisplay(const std::string& name) {
+    std::string program = "xdotool", key = "key", clear = "--clearmodifiers";
+    std::string keyName = name;
+    char* argv[] = {program.data(), key.data(), clear.data(), keyName.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv, environ) != 0) return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// One step of a run by keys: Tab until `tabTo` (when given) has the keyboard of the window the
+// keys are meant for, then the key.
+struct KeyStep {
+    std::string key;
+    std::shared_ptr<ui::View> tabTo;
+};
 
 gfx::Point centreInWindow(const ui::View& view, const gfx::Rect& local) {
     const gfx::Rect r = view.convertRectToView(local, nullptr);
@@ -98,6 +136,7 @@ public:
     // The timers call back into the pilot: they go with it.
     ~Pilot() {
         if (tick_) tick_->invalidate();
+        if (keyTick_) keyTick_->invalidate();
         if (watchdog_) watchdog_->invalidate();
         ZorDCFWAlert::setPresenter(nullptr);
     }
@@ -114,6 +153,12 @@ public:
         // a short step.
         dialogTick_ = core::Timer::withCallback(std::chrono::milliseconds(5), true, [this](core::Timer&) { lookAtDialog(); });
         core::RunLoop::current().addTimer(dialogTick_, core::RunLoopMode::ModalPanel);
+        // Keys go out one at a time, each once the one before has had time to arrive and be
+        // handled, from whichever loop is running (a page's, a dialog's or a menu's).
+        if (options_.keys) {
+            keyTick_ = core::Timer::withCallback(std::chrono::milliseconds(250), true, [this](core::Timer&) { pressNextKey(); });
+            core::RunLoop::current().addTimer(keyTick_, core::kCommonModes);
+        }
         watchdog_ = core::Timer::withCallback(std::chrono::milliseconds(250), true, [this](core::Timer&) {
             if (elapsed() > options_.timeLimit) {
                 fail("the update did not complete within the time limit");
@@ -130,11 +175,24 @@ public:
     int report() {
         if (tick_) tick_->invalidate();
         if (dialogTick_) dialogTick_->invalidate();
+        if (keyTick_) keyTick_->invalidate();
         if (watchdog_) watchdog_->invalidate();
         for (const auto& line : alerts_) std::cerr << "zordc-demo-driver: alert: " << line << "\n";
         if (failure_) {
             std::cerr << "zordc-demo-driver: " << *failure_ << "\n";
             return 1;
+        }
+        if (options_.declineLicence) {
+            if (!listAgainAfterDeclining_) {
+                std::cerr << "zordc-demo-driver: the update list did not come back after the licence was declined\n";
+                return 1;
+            }
+            if (sentSomething_ || installedInLog()) {
+                std::cerr << "zordc-demo-driver: the declined update was downloaded or sent to the camera\n";
+                return 1;
+            }
+            std::cout << "the licence was declined; the update list is shown again and nothing was sent\n";
+            return 0;
         }
         if (!options_.until.empty() || !options_.stayAt.empty()) return reachedUntil_ ? 0 : 1;
         if (!completed_) {
@@ -190,7 +248,14 @@ private:
         if (!writeScreenshot(*window, path)) fail("cannot write " + path);
         else std::cout << "alert: " << path << "\n" << std::flush;
         const auto& centre = alert->centerButton();
-        const auto& button = !confirming_ && centre && centre->window() ? centre : alert->rightButton();
+        const bool leave = !confirming_ && centre && centre->window();
+        if (options_.keys) {
+            // Yes (the right button) has Return; the centre button (Cancel, No) has Escape.
+            keyPlan_.push_back({leave ? "Escape" : "Return", nullptr});
+            keyWindow_ = window;
+            return;
+        }
+        const auto& button = leave ? centre : alert->rightButton();
         if (!button || !button->window()) return fail("the alert has no button to press");
         alertScript_ = std::make_unique<ui::testkit::EventScript>(window);
         alertScript_->at(0.3).click(centreInWindow(*button, button->bounds()));
@@ -202,7 +267,7 @@ private:
     std::string progressStep(const XKProgress2DlgController& dialog) {
         const auto& cancel = dialog.cancelButton();
         if (cancel && cancel->window() && !cancel->isHiddenOrHasHiddenAncestor()) {
-            downloadSeen_ = true;
+            downloadSeen_ = sentSomething_ = true;
             return "download";
         }
         if (downloadSeen_) return "transfer";
@@ -254,8 +319,9 @@ private:
         if (finishing_) return;
         finishing_ = true;
         tick_->invalidate();
-        // Clicks still to come were meant for the page the run leaves.
+        // Clicks and keys still to come were meant for the page the run leaves.
         script_.reset();
+        keyPlan_.clear();
         // Closing the wizard's window ends the application as the user's close does.
         auto wizard = app_->mainWindowController();
         if (wizard && wizard->isWindowLoaded() && wizard->window()) wizard->window()->performClose();
@@ -269,6 +335,7 @@ private:
         std::vector<std::shared_ptr<ui::View>> clicks;
         std::function<void()> before;  // runs before the page is shot and clicked
         bool last = false;
+        std::vector<KeyStep> keys;  // what --keys presses in place of the clicks
     };
 
     template <typename T>
@@ -282,29 +349,69 @@ private:
 
     std::optional<Visit> visit(const std::shared_ptr<ZorDCFWUpPage>& page) {
         if (auto p = std::dynamic_pointer_cast<ZorDCFWUpPageOpening>(page))
-            return Visit{"opening", {view(p->nextButton())}, {}, false};
+            return Visit{"opening", {view(p->nextButton())}, {}, false, {{"Return", nullptr}}};
         if (auto p = std::dynamic_pointer_cast<ZorDCFWUpPageSelectProgram>(page)) {
             // A language on offer is added (with the body's newer firmware, when there is one);
-            // otherwise the first device is updated.
-            if (visible(p->addLanguageButton())) return Visit{"update-list", {view(p->addLanguageButton())}, {}, false};
-            return Visit{"update-list", {view(p->tableView()), view(p->updateButton())}, {}, false};
+            // otherwise the first device is updated. The list has the keyboard when it opens.
+            if (visible(p->addLanguageButton()))
+                return Visit{"update-list", {view(p->addLanguageButton())}, {}, false,
+                             {{"space", view(p->addLanguageButton())}}};
+            return Visit{"update-list", {view(p->tableView()), view(p->updateButton())}, {}, false,
+                         {{"Down", nullptr}, {"Return", nullptr}}};
         }
         if (auto p = std::dynamic_pointer_cast<ZorDCFWUpPageSelectLang>(page)) {
             // The offer is chosen in the pop-up as the end-to-end test chooses it: the last item.
             auto popup = p->languagePopupButton();
+            if (options_.keys) {
+                // Down opens the list on its selection; as many more as it has items reach the
+                // last one; Return chooses it and Return again presses Add.
+                std::vector<KeyStep> keys{{"Down", view(popup)}};
+                for (int i = 0; popup && i < popup->numberOfItems(); ++i) keys.push_back({"Down", nullptr});
+                keys.push_back({"Return", nullptr});
+                keys.push_back({"Return", nullptr});
+                return Visit{"language", {}, {}, false, keys};
+            }
             return Visit{"language", {view(p->addButton())}, [popup] {
                              if (!popup || popup->numberOfItems() == 0) return;
                              popup->selectItemAtIndex(popup->numberOfItems() - 1);
                              popup->sendAction(popup->action(), popup->target());
                          },
-                         false};
+                         false, {}};
         }
-        if (auto p = std::dynamic_pointer_cast<ZorDCFWUpPageLicense>(page))
-            return Visit{"licence", {view(p->agreeButton())}, {}, false};
+        if (auto p = std::dynamic_pointer_cast<ZorDCFWUpPageLicense>(page)) {
+            if (options_.declineLicence) {
+                declined_ = true;
+                return Visit{"licence", {view(p->disagreeButton())}, {}, false, {{"Escape", nullptr}}};
+            }
+            return Visit{"licence", {view(p->agreeButton())}, {}, false, {{"space", view(p->agreeButton())}}};
+        }
         if (auto p = std::dynamic_pointer_cast<ZorDCFWUpPageUpdating>(page))
-            return Visit{"updating", {view(p->nextPageButton())}, {}, false};
-        if (std::dynamic_pointer_cast<ZorDCFWUpPageComplete>(page)) return Visit{"complete", {}, {}, true};
+            return Visit{"updating", {view(p->nextPageButton())}, {}, false, {{"Return", nullptr}}};
+        // Close has Return: the window closes and the application ends, as the user's close does.
+        if (std::dynamic_pointer_cast<ZorDCFWUpPageComplete>(page)) return Visit{"complete", {}, {}, true, {{"Return", nullptr}}};
         return std::nullopt;
+    }
+
+    // The next key of the plan; a step that tabs to a view presses Tab until that view has the
+    // keyboard, and gives up when Tab goes round the window without reaching it.
+    void pressNextKey() {
+        if (keyPlan_.empty() || finishing_) return;
+        KeyStep& next = keyPlan_.front();
+        auto window = keyWindow_.lock();
+        std::optional<std::string> failed;
+        if (next.tabTo && window && window->keyView() != next.tabTo) {
+            if (++tabs_ > 20) failed = "Tab never reaches the control the " + lastVisit_ + " page needs";
+            else if (!pressKeyOnDisplay("Tab")) failed = "xdotool could not press Tab";
+            else return;
+        } else if (!pressKeyOnDisplay(next.key)) {
+            failed = "xdotool could not press " + next.key;
+        }
+        tabs_ = 0;
+        if (failed) {
+            keyPlan_.clear();
+            return fail(*failed);
+        }
+        keyPlan_.erase(keyPlan_.begin());
     }
 
     void step() {
@@ -317,9 +424,11 @@ private:
         if (!wizard || !wizard->currentPage()) return fail("the wizard has gone");
         auto page = wizard->currentPage();
         if (page == lastPage_) return;  // the clicks are still being handled
+        if (!keyPlan_.empty()) return;
         auto v = visit(page);
         if (!v) return;
         lastPage_ = page;
+        lastVisit_ = v->name;
         // The page is shown as the clicks find it (a chosen offer chosen).
         if (v->before) v->before();
         auto window = wizard->window();
@@ -337,10 +446,17 @@ private:
             std::cout << "staying at " << v->name << "\n" << std::flush;
             return;
         }
-        if (v->last) {
-            completed_ = true;
+        if (declined_ && v->name == "update-list") {
+            listAgainAfterDeclining_ = true;
             return finish();
         }
+        if (v->last) completed_ = true;
+        if (options_.keys) {
+            keyPlan_ = v->keys;
+            keyWindow_ = window;
+            return;
+        }
+        if (v->last) return finish();
         script_ = std::make_unique<ui::testkit::EventScript>(window);
         script_->at(0.3);  // long enough to be seen in a real window
         for (const auto& target : v->clicks) {
@@ -366,7 +482,13 @@ private:
     Options options_;
     std::shared_ptr<ZorDCFWUpdaterAppController> app_;
     std::string confirmation_;
-    std::shared_ptr<core::Timer> tick_, dialogTick_, watchdog_;
+    std::shared_ptr<core::Timer> tick_, dialogTick_, keyTick_, watchdog_;
+    std::vector<KeyStep> keyPlan_;       // the keys still to press, in order
+    std::weak_ptr<ui::Window> keyWindow_;  // the window they are meant for
+    int tabs_ = 0;                       // Tabs pressed for the step at the front
+    std::string lastVisit_;
+    bool declined_ = false, listAgainAfterDeclining_ = false;
+    bool sentSomething_ = false;         // a download began
     std::unique_ptr<ui::testkit::EventScript> script_, alertScript_;
     std::vector<std::pair<std::string, std::string>> progressSteps_;  // first message -> step
     bool confirming_ = false;  // the alert on display is the confirmation of the update
@@ -407,6 +529,10 @@ int main(int argc, char** argv) {
             options.stayAt = argv[++i];
         } else if (a == "--time-limit" && hasValue) {
             options.timeLimit = std::strtod(argv[++i], nullptr);
+        } else if (a == "--keys") {
+            options.keys = true;
+        } else if (a == "--decline-licence") {
+            options.declineLicence = true;
         } else if (a == "--test-server" && hasValue) {
             auto address = ZorDCFWUpdaterTestServerAddress(argv[++i]);
             if (!address) {
@@ -431,6 +557,15 @@ int main(int argc, char** argv) {
         options.timeLimit <= 0) {
         usage(std::cerr);
         return 2;
+    }
+    if (options.keys) {
+        const char* display = std::getenv("DISPLAY");
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (!display || !*display || (driver && std::string(driver) != "x11")) {
+            std::cerr << "zordc-demo-driver: --keys presses keys on an X display: DISPLAY must name one and "
+                         "SDL_VIDEODRIVER, when set, be x11\n";
+            return 2;
+        }
     }
     std::error_code ec;
     std::filesystem::create_directories(options.shots, ec);

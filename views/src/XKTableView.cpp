@@ -38,6 +38,7 @@ void XKTableView::awakeFromNib() {
     initVariables();
     addNotifications();
     notifyControlIsCreated();
+    setFocusRingType(ui::FocusRingType::None);
     setAllowsColumnSelection(false);
     setCornerView(core::make<XKTableCornerView>(gfx::Rect{}));
     for (const auto& column : tableColumns()) {
@@ -66,6 +67,7 @@ void XKOutlineView::awakeFromNib() {
     initVariables();
     addNotifications();
     notifyControlIsCreated();
+    setFocusRingType(ui::FocusRingType::None);
 }
 
 void XKOutlineView::handleSkinChanged(const core::Notification& n) {

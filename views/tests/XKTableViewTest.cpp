@@ -70,7 +70,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TableTest, LoadedTableGetsSkinnedHeadersCornerColoursAndNoColumnSelection) {
+TEST_F(TableTest, LoadedTableGetsSkinnedHeadersCornerColoursNoColumnSelectionAndNoFocusRing) {
     auto result = ui::InterfaceLoader::loadString(kDescription, nullptr);
     ASSERT_TRUE(result.ok) << result.error;
     auto table = result.object<XKTableView>("table");
@@ -88,6 +88,7 @@ TEST_F(TableTest, LoadedTableGetsSkinnedHeadersCornerColoursAndNoColumnSelection
     }
     EXPECT_TRUE(std::dynamic_pointer_cast<XKTableCornerView>(table->cornerView()));
     EXPECT_FALSE(table->allowsColumnSelection());
+    EXPECT_EQ(table->focusRingType(), ui::FocusRingType::None) << "the selected row shows where the keys go";
     EXPECT_NEAR(table->backgroundColor().red(), 250 / 255.0, 0.02);
     EXPECT_NEAR(table->gridColor().blue(), 30 / 255.0, 0.02);
 

@@ -191,6 +191,15 @@ bool Button::initWithFrame(const gfx::Rect& frame) {
     return true;
 }
 
+void Button::keyDown(Event& e) {
+    const bool plain = !(e.modifierFlags() & (modifier::Control | modifier::Alternate | modifier::Command));
+    if (plain && e.characters() == " ") {
+        if (isEnabled()) performClick(sharedAs<Button>());
+        return;
+    }
+    Control::keyDown(e);
+}
+
 const std::string& Button::keyEquivalent() const {
     static const std::string none;
     return cell() ? cell()->keyEquivalent() : none;

@@ -266,28 +266,44 @@ void placePopUpWindow(Window& win, const MenuView& content, int positionedIndex,
     win.setFrameOrigin({x, y});
 }
 
-// Arrow keys move the highlight over enabled items; Return chooses, Escape dismisses.
-MouseTracking::Step menuKey(Menu& menu, MenuView& content, const Event& ev, MenuItemPtr& chosen) {
+// The items the keyboard stops at: enabled, shown, and with something to read. A separator, a
+// disabled item and an item without title or image are stepped over.
+bool choosableByKeyboard(const MenuItem& item) {
+    return !item.isSeparatorItem() && item.isEnabled() && !item.isHidden() && (!item.title().empty() || item.image());
+}
+
+// The first item the keyboard stops at from `from` on in steps of `step`; -1 when there is none.
+int choosableFrom(const Menu& menu, int from, int step) {
+    for (int i = from; i >= 0 && i < menu.numberOfItems(); i += step)
+        if (choosableByKeyboard(*menu.itemAtIndex(i))) return i;
+    return -1;
+}
+
+// Up and Down move the highlight (from nothing highlighted: to the first or the last item);
+// Return, Enter and Space choose the highlighted item (with none, they dismiss), Escape
+// dismisses. Left and Right end the tracking when the caller asked for them (a menu of the menu
+// strip opens its neighbour).
+MouseTracking::Step menuKey(Menu& menu, MenuView& content, const Event& ev, MenuItemPtr& chosen, int* sidestep) {
     char32_t c = ev.firstCharacter();
     int h = content.highlighted();
     if (c == key::Escape) return MouseTracking::Step::Stop;
-    if (c == key::Return || c == key::Enter) {
+    if (c == key::Return || c == key::Enter || c == key::Space) {
         chosen = menu.itemAtIndex(h);
         return MouseTracking::Step::Stop;
     }
-    int step = c == key::DownArrow ? 1 : c == key::UpArrow ? -1 : 0;
-    for (int i = h + step; step && i >= 0 && i < menu.numberOfItems(); i += step) {
-        auto item = menu.itemAtIndex(i);
-        if (!item->isSeparatorItem() && item->isEnabled() && !item->isHidden()) {
-            content.setHighlighted(i);
-            break;
-        }
+    if (sidestep && (c == key::LeftArrow || c == key::RightArrow)) {
+        *sidestep = c == key::LeftArrow ? -1 : 1;
+        return MouseTracking::Step::Stop;
     }
+    const int step = c == key::DownArrow ? 1 : c == key::UpArrow ? -1 : 0;
+    if (!step) return MouseTracking::Step::Continue;
+    const int from = h >= 0 ? h + step : step > 0 ? 0 : menu.numberOfItems() - 1;
+    if (int next = choosableFrom(menu, from, step); next >= 0) content.setHighlighted(next);
     return MouseTracking::Step::Continue;
 }
 
 // Runs the menu's tracking loop and answers the item chosen, if any.
-MenuItemPtr trackPopUp(Menu& menu, MenuView& content, Window& win, const Event* startEvent) {
+MenuItemPtr trackPopUp(Menu& menu, MenuView& content, Window& win, const Event* startEvent, int* sidestep) {
     auto& app = Application::shared();
     auto toMenu = [&](const Event& ev) {
         auto evWindow = app.windowWithNumber(ev.windowNumber());
@@ -304,7 +320,7 @@ MenuItemPtr trackPopUp(Menu& menu, MenuView& content, Window& win, const Event* 
         .setEventMask(mask::LeftMouseDown | mask::MouseMoved | mask::RightMouseDown | mask::KeyDown)
         .setEndsOnRelease(false);
     tracking.run([&](Event& ev) {
-        if (ev.type() == EventType::KeyDown) return menuKey(menu, content, ev, chosen);
+        if (ev.type() == EventType::KeyDown) return menuKey(menu, content, ev, chosen, sidestep);
         gfx::Point p = toMenu(ev);
         int over = content.itemAt(p);
         if (std::hypot(p.x - startPoint.x, p.y - startPoint.y) > 3) moved = true;
@@ -337,6 +353,17 @@ MenuItemPtr trackPopUp(Menu& menu, MenuView& content, Window& win, const Event* 
 
 MenuItemPtr Menu::popUpMenu(const MenuItemPtr& positioned, gfx::Point location, View& view,
                             const Event* startEvent, double minimumWidth) {
+    return popUp(positioned, location, view, startEvent, minimumWidth, false, nullptr);
+}
+
+MenuItemPtr Menu::popUpMenuFromKeyboard(const MenuItemPtr& positioned, gfx::Point location, View& view,
+                                        double minimumWidth, int* sidestep) {
+    if (sidestep) *sidestep = 0;
+    return popUp(positioned, location, view, nullptr, minimumWidth, true, sidestep);
+}
+
+MenuItemPtr Menu::popUp(const MenuItemPtr& positioned, gfx::Point location, View& view, const Event* startEvent,
+                        double minimumWidth, bool fromKeyboard, int* sidestep) {
     Window* owner = view.window();
     if (!owner || items_.empty()) return nullptr;
     auto self = sharedAs<Menu>();
@@ -355,8 +382,9 @@ MenuItemPtr Menu::popUpMenu(const MenuItemPtr& positioned, gfx::Point location, 
     win->orderFront();
     popUpWindow_ = win;
     if (posIndex >= 0) content->setHighlighted(posIndex);
+    else if (fromKeyboard) content->setHighlighted(choosableFrom(*this, 0, 1));
 
-    MenuItemPtr chosen = trackPopUp(*this, *content, *win, startEvent);
+    MenuItemPtr chosen = trackPopUp(*this, *content, *win, startEvent, sidestep);
     win->orderOut();
     owner->removeChildWindow(win.get());
     core::autorelease(std::shared_ptr<core::Object>(win));

@@ -1,6 +1,7 @@
 #include "MenuStripView.h"
 
 #include <cmath>
+#include <vector>
 
 #include "gfx/GraphicsContext.h"
 #include "ui/Application.h"
@@ -51,19 +52,48 @@ void MenuStripView::mouseDown(Event& e) {
     auto self = sharedAs<View>();
     gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
     for (int i = 0; i < menu->numberOfItems(); ++i) {
-        gfx::Rect r = titleRect(i);
-        auto item = menu->itemAtIndex(i);
-        if (!r.containsPoint(p, true) || !item->submenu()) continue;
-        open_ = i;
-        display();
-        auto chosen = item->submenu()->popUpMenu(nullptr, {r.x(), r.maxY()}, *this, &e);
-        open_ = -1;
-        setNeedsDisplay(true);
-        if (chosen) {
-            auto sub = chosen->menu();
-            if (sub) sub->performActionForItemAtIndex(sub->indexOfItem(chosen.get()));
-        }
+        if (!titleRect(i).containsPoint(p, true) || !menu->itemAtIndex(i)->submenu()) continue;
+        openMenu(i, &e);
         return;
+    }
+}
+
+int MenuStripView::openMenu(int i, Event* startEvent) {
+    auto menu = Application::shared().mainMenu();
+    auto item = menu ? menu->itemAtIndex(i) : nullptr;
+    auto sub = item ? item->submenu() : nullptr;
+    if (!sub) return 0;
+    const gfx::Rect r = titleRect(i);
+    open_ = i;
+    display();
+    int sidestep = 0;
+    auto chosen = startEvent ? sub->popUpMenu(nullptr, {r.x(), r.maxY()}, *this, startEvent)
+                             : sub->popUpMenuFromKeyboard(nullptr, {r.x(), r.maxY()}, *this, 0, &sidestep);
+    open_ = -1;
+    setNeedsDisplay(true);
+    if (chosen) {
+        if (auto owner = chosen->menu()) owner->performActionForItemAtIndex(owner->indexOfItem(chosen.get()));
+        return 0;
+    }
+    return sidestep;
+}
+
+bool MenuStripView::openFirstMenuFromKeyboard() {
+    auto menu = Application::shared().mainMenu();
+    if (!menu) return false;
+    auto self = sharedAs<View>();
+    // The titles that open a menu, in their order along the strip.
+    std::vector<int> titles;
+    for (int i = 0; i < menu->numberOfItems(); ++i)
+        if (auto sub = menu->itemAtIndex(i)->submenu(); sub && sub->numberOfItems() > 0) titles.push_back(i);
+    if (titles.empty()) return false;
+    // Left and Right walk round the strip; each turn closes one menu and opens its neighbour.
+    const std::size_t n = titles.size();
+    std::size_t at = 0;
+    for (;;) {
+        const int step = openMenu(titles[at], nullptr);
+        if (step == 0 || !window()) return true;
+        at = step < 0 ? (at + n - 1) % n : (at + 1) % n;
     }
 }
 

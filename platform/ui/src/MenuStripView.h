@@ -1,7 +1,8 @@
 #pragma once
 // The application's main menu as a strip at the top of the window that shows it: the top-level
 // titles in a row; a press on one opens its submenu below it. The window places the strip above
-// its content view and sends it the presses that land there.
+// its content view and sends it the presses that land there, and F10 opens its first menu, from
+// which Left and Right go on to the neighbouring ones.
 
 #include "ui/View.h"
 
@@ -17,8 +18,14 @@ public:
     gfx::Rect titleRect(int i) const;
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
     void mouseDown(Event& e) override;
+    // Opens the first menu that has items as the keyboard opens it; answers whether one opened.
+    bool openFirstMenuFromKeyboard();
 
 private:
+    // Opens the submenu of title i below it and sends the chosen item's action. From the
+    // keyboard, answers -1 or +1 when Left or Right closed it, else 0.
+    int openMenu(int i, Event* startEvent);
+
     int open_ = -1;
 };
 

@@ -170,6 +170,17 @@ void PopUpButtonCell::drawInteriorWithFrame(gfx::GraphicsContext& ctx, const gfx
 }
 
 bool PopUpButtonCell::trackMouse(Event& e, const gfx::Rect& frame, View& view, bool) {
+    popUp(frame, view, &e);
+    // The action has been sent already, when an item was chosen; the control must not send it again.
+    return false;
+}
+
+bool PopUpButtonCell::popUpFromKeyboard(const gfx::Rect& frame, View& view) {
+    if (!isEnabled()) return false;
+    return popUp(frame, view, nullptr);
+}
+
+bool PopUpButtonCell::popUp(const gfx::Rect& frame, View& view, Event* startEvent) {
     auto self = sharedAs<PopUpButtonCell>();
     auto keep = view.sharedAs<View>();
     if (!menu_ || numberOfItems() == 0) return false;
@@ -177,14 +188,14 @@ bool PopUpButtonCell::trackMouse(Event& e, const gfx::Rect& frame, View& view, b
     // The selected item's row over the button's face; a pull-down list hangs below the button.
     gfx::Point at = view.isFlipped() ? gfx::Point{frame.x(), pullsDown_ ? frame.maxY() : frame.y()}
                                      : gfx::Point{frame.x(), pullsDown_ ? frame.y() : frame.maxY()};
-    auto chosen = menu_->popUpMenu(positioned, at, view, &e, frame.width());
+    auto chosen = startEvent ? menu_->popUpMenu(positioned, at, view, startEvent, frame.width())
+                             : menu_->popUpMenuFromKeyboard(positioned, at, view, frame.width());
     setHighlighted(false);
     if (!chosen) return false;
     selectItem(chosen);
     if (chosen->action()) Application::shared().sendAction(chosen->action(), chosen->target(), chosen);
     else sendActionFromControl();
-    // The action has been sent here; the control must not send it again.
-    return false;
+    return true;
 }
 
 void PopUpButtonCell::performClick(const std::shared_ptr<core::Object>&) {
@@ -223,6 +234,18 @@ bool PopUpButton::selectItemWithTag(long tag) {
     selectItemAtIndex(i);
     return true;
 }
+
+void PopUpButton::keyDown(Event& e) {
+    const char32_t c = e.firstCharacter();
+    const bool plain = !(e.modifierFlags() & (modifier::Control | modifier::Alternate | modifier::Command));
+    if (plain && (c == key::Space || c == key::DownArrow || c == key::UpArrow)) {
+        auto self = sharedAs<PopUpButton>();
+        if (auto cell = popUpCell()) cell->popUpFromKeyboard(bounds(), *this);
+        return;
+    }
+    Button::keyDown(e);
+}
+
 MenuItemPtr PopUpButton::selectedItem() const { auto c = popUpCell(); return c ? c->selectedItem() : nullptr; }
 int PopUpButton::indexOfSelectedItem() const { auto c = popUpCell(); return c ? c->indexOfSelectedItem() : -1; }
 std::string PopUpButton::titleOfSelectedItem() const { auto c = popUpCell(); return c ? c->titleOfSelectedItem() : std::string(); }

@@ -187,18 +187,30 @@ void ScrollView::reflectScrolledClipView(ClipView& clip) {
     }
 }
 
+double ScrollView::pageStep(bool vertical) const {
+    if (!clip_) return 0;
+    const gfx::Rect b = clip_->bounds();
+    return std::max(1.0, (vertical ? b.height() : b.width()) - pageScroll_);
+}
+
+void ScrollView::scrollVerticallyBy(double amount) {
+    if (!clip_ || !documentView()) return;
+    gfx::Point o = clip_->bounds().origin;
+    o.y += clip_->isFlipped() ? amount : -amount;
+    clip_->scrollToPoint(o);
+}
+
 void ScrollView::scrollerMoved(const std::shared_ptr<Scroller>& s) {
     if (!s || !clip_ || !documentView()) return;
     gfx::Rect d = documentView()->frame();
     gfx::Rect b = clip_->bounds();
     bool vertical = s == vertical_;
-    double visible = vertical ? b.height() : b.width();
     double step = 0;
     switch (s->hitPart()) {
     case ScrollerPart::DecrementLine: step = -lineScroll_; break;
     case ScrollerPart::IncrementLine: step = lineScroll_; break;
-    case ScrollerPart::DecrementPage: step = -std::max(1.0, visible - pageScroll_); break;
-    case ScrollerPart::IncrementPage: step = std::max(1.0, visible - pageScroll_); break;
+    case ScrollerPart::DecrementPage: step = -pageStep(vertical); break;
+    case ScrollerPart::IncrementPage: step = pageStep(vertical); break;
     default: break;
     }
     gfx::Point o = b.origin;

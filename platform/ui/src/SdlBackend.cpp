@@ -49,7 +49,9 @@ char32_t characterForKey(SDL_Keycode k) {
     case SDLK_END: return key::End;
     case SDLK_PAGEUP: return key::PageUp;
     case SDLK_PAGEDOWN: return key::PageDown;
-    default: return 0;
+    default:
+        if (k >= SDLK_F1 && k <= SDLK_F12) return key::F1 + char32_t(k - SDLK_F1);
+        return 0;
     }
 }
 

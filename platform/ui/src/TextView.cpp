@@ -6,6 +6,7 @@
 #include "gfx/GraphicsContext.h"
 #include "ui/Coder.h"
 #include "ui/Clipboard.h"
+#include "ui/ScrollView.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -360,6 +361,12 @@ void TextView::keyDown(Event& e) {
     case key::UpArrow: moveToBeginning(shift); return;
     case key::End:
     case key::DownArrow: moveToEnd(shift); return;
+    case key::PageUp:
+    case key::PageDown:
+        if (auto scroll = enclosingScrollView(); scroll && !fieldEditor_) {
+            if (c == key::PageUp) scroll->pageUp(); else scroll->pageDown();
+        }
+        return;
     default: break;
     }
     if (c >= 0x20 && !(c >= 0xF700 && c <= 0xF8FF) && c != 0x7f) {

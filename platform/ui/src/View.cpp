@@ -38,6 +38,7 @@ bool View::initWithCoder(Coder& c) {
     hidden_ = c.boolean("hidden", false);
     autoresizingMask_ = unsigned(c.integer("autoresizingMask", 0));
     if (c.has("toolTip")) setToolTip(c.string("toolTip"));
+    if (c.has("focusRingType")) focusRingType_ = FocusRingType(std::clamp<long>(c.integer("focusRingType"), 0, 2));
     return true;
 }
 
@@ -204,6 +205,7 @@ void View::setHidden(bool hidden) {
     hidden_ = hidden;
     if (!hidden) setNeedsDisplay(true);
     if (hidden && window_) window_->viewWillDisappear(this);
+    if (window_) window_->focusRingMayHaveMoved();
 }
 
 bool View::isHiddenOrHasHiddenAncestor() const {
@@ -393,6 +395,12 @@ void View::setNextKeyView(const std::shared_ptr<View>& v) {
     if (v) v->previousKeyView_ = std::static_pointer_cast<View>(shared_from_this());
 }
 
+void View::setFocusRingType(FocusRingType t) {
+    if (t == focusRingType_) return;
+    focusRingType_ = t;
+    if (window_) window_->focusRingMayHaveMoved();
+}
+
 bool View::canBecomeKeyView() const {
     return acceptsFirstResponder() && !isHiddenOrHasHiddenAncestor() && window_;
 }
@@ -441,6 +449,7 @@ void View::encodeWithCoder(Coder& c) const {
     if (hidden_) c.encodeBool("hidden", true);
     if (autoresizingMask_) c.encodeInteger("autoresizingMask", long(autoresizingMask_));
     if (!toolTip_.empty()) c.encodeString("toolTip", toolTip_);
+    if (focusRingType_ != FocusRingType::Default) c.encodeInteger("focusRingType", long(focusRingType_));
 }
 
 }  // namespace ui

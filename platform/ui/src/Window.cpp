@@ -339,10 +339,12 @@ void Window::becomeKeyWindow() {
     if (!firstResponder_.lock()) {
         if (auto v = initialFirstResponder()) makeFirstResponder(v);
     }
+    focusRingMayHaveMoved();
     core::NotificationCenter::defaultCenter().post(kWindowDidBecomeKeyNotification, shared_from_this());
 }
 
 void Window::resignKeyWindow() {
+    focusRingMayHaveMoved();
     core::NotificationCenter::defaultCenter().post(kWindowDidResignKeyNotification, shared_from_this());
 }
 
@@ -409,6 +411,7 @@ bool Window::makeFirstResponder(const std::shared_ptr<Responder>& r) {
     if (current == r) return true;
     if (current && !current->resignFirstResponder()) return false;
     firstResponder_.reset();
+    focusRingMayHaveMoved();
     if (!r || r.get() == this) return true;
     if (!r->acceptsFirstResponder()) return false;
     // A text field hands the focus on to the field editor from inside becomeFirstResponder; the
@@ -416,62 +419,100 @@ bool Window::makeFirstResponder(const std::shared_ptr<Responder>& r) {
     firstResponder_ = r;
     bool ok = r->becomeFirstResponder();
     if (!ok && firstResponder_.lock() == r) firstResponder_.reset();
+    focusRingMayHaveMoved();
     return ok;
 }
 
-// Without an explicit loop, key views follow reading order: top to bottom, then left to right.
 static void collectKeyViews(View& v, std::vector<std::shared_ptr<View>>& out) {
     for (auto& s : v.subviews()) {
         if (s->isHidden()) continue;
         if (auto tv = std::dynamic_pointer_cast<TextView>(s); tv && tv->isFieldEditor()) continue;
-        if (s->acceptsFirstResponder()) out.push_back(s);
+        if (s->canBecomeKeyView()) out.push_back(s);
         collectKeyViews(*s, out);
     }
 }
 
-void Window::recalculateKeyViewLoop() {
-    if (!contentView_) return;
+// Rows from the top, each row from the left; a view joins the row above while its middle is
+// higher than that row's lowest bottom.
+static void sortInReadingOrder(std::vector<std::shared_ptr<View>>& views) {
+    auto rectOf = [](const std::shared_ptr<View>& v) { return v->convertRectToView(v->bounds(), nullptr); };
+    auto byLeft = [&](const auto& a, const auto& b) { return rectOf(a).minX() < rectOf(b).minX(); };
+    std::stable_sort(views.begin(), views.end(),
+                     [&](const auto& a, const auto& b) { return rectOf(a).maxY() > rectOf(b).maxY(); });
+    auto rowStart = views.begin();
+    double rowBottom = 0;
+    for (auto it = views.begin(); it != views.end(); ++it) {
+        const gfx::Rect r = rectOf(*it);
+        if (it != rowStart && r.midY() <= rowBottom) {
+            std::stable_sort(rowStart, it, byLeft);
+            rowStart = it;
+        }
+        rowBottom = it == rowStart ? r.minY() : std::min(rowBottom, r.minY());
+    }
+    std::stable_sort(rowStart, views.end(), byLeft);
+}
+
+std::vector<std::shared_ptr<View>> Window::keyViewsInReadingOrder() const {
     std::vector<std::shared_ptr<View>> views;
+    if (!contentView_) return views;
     collectKeyViews(*contentView_, views);
-    std::stable_sort(views.begin(), views.end(), [](const auto& a, const auto& b) {
-        gfx::Rect ra = a->convertRectToView(a->bounds(), nullptr);
-        gfx::Rect rb = b->convertRectToView(b->bounds(), nullptr);
-        if (std::abs(ra.maxY() - rb.maxY()) > 1) return ra.maxY() > rb.maxY();
-        return ra.minX() < rb.minX();
-    });
+    sortInReadingOrder(views);
+    return views;
+}
+
+void Window::recalculateKeyViewLoop() {
+    auto views = keyViewsInReadingOrder();
     for (std::size_t i = 0; i < views.size(); ++i)
         views[i]->setNextKeyView(views[(i + 1) % views.size()]);
 }
 
-static std::shared_ptr<View> keyViewOf(const std::shared_ptr<Responder>& r) {
-    auto v = std::dynamic_pointer_cast<View>(r);
+std::shared_ptr<View> Window::keyView() const {
+    auto v = std::dynamic_pointer_cast<View>(firstResponder_.lock());
     // The field editor stands in for the text field it edits.
     if (auto tv = std::dynamic_pointer_cast<TextView>(v); tv && tv->isFieldEditor())
         if (auto owner = tv->editedView()) return owner;
     return v;
 }
 
-void Window::selectNextKeyView() {
-    auto cur = keyViewOf(firstResponder_.lock());
-    if (!cur) {
-        if (!contentView_) return;
-        std::vector<std::shared_ptr<View>> views;
-        collectKeyViews(*contentView_, views);
-        if (!views.empty()) {
-            if (!views.front()->nextKeyView()) recalculateKeyViewLoop();
-            makeFirstResponder(views.front());
-        }
-        return;
+// One step of Tab (forward) or Shift-Tab from the view that has the keyboard.
+static std::shared_ptr<View> keyViewAfter(const Window& w, const std::shared_ptr<View>& cur, bool forward) {
+    if (cur) {
+        const bool linked = forward ? cur->nextKeyView() != nullptr : cur->previousKeyView() != nullptr;
+        if (linked) return forward ? cur->nextValidKeyView() : cur->previousValidKeyView();
     }
-    if (!cur->nextKeyView()) recalculateKeyViewLoop();
-    if (auto next = cur->nextValidKeyView()) makeFirstResponder(next);
+    auto views = w.keyViewsInReadingOrder();
+    if (views.empty()) return nullptr;
+    // A focused view that Tab does not stop at (a label that took a click) still has its place
+    // in the order, so Tab goes on from there.
+    const bool placed = cur && std::find(views.begin(), views.end(), cur) != views.end();
+    if (cur && !placed && cur->window() == &w && w.contentView() && cur->isDescendantOf(w.contentView().get())) {
+        views.push_back(cur);
+        sortInReadingOrder(views);
+    } else if (!placed) {
+        return forward ? views.front() : views.back();
+    }
+    auto it = std::find(views.begin(), views.end(), cur);
+    auto next = forward ? (std::next(it) == views.end() ? views.begin() : std::next(it))
+                        : (it == views.begin() ? std::prev(views.end()) : std::prev(it));
+    return *next == cur ? nullptr : *next;
+}
+
+void Window::selectNextKeyView() {
+    if (auto next = keyViewAfter(*this, keyView(), true)) makeFirstResponder(next);
 }
 
 void Window::selectPreviousKeyView() {
-    auto cur = keyViewOf(firstResponder_.lock());
-    if (!cur) return selectNextKeyView();
-    if (!cur->previousKeyView()) recalculateKeyViewLoop();
-    if (auto prev = cur->previousValidKeyView()) makeFirstResponder(prev);
+    if (auto prev = keyViewAfter(*this, keyView(), false)) makeFirstResponder(prev);
+}
+
+void Window::keyDown(Event& e) {
+    const char32_t c = e.firstCharacter();
+    if (c == key::Tab || c == key::BackTab) {
+        if (c == key::BackTab || (e.modifierFlags() & modifier::Shift)) selectPreviousKeyView();
+        else selectNextKeyView();
+        return;
+    }
+    Responder::keyDown(e);
 }
 
 void Window::setDefaultButtonCell(const std::shared_ptr<ButtonCell>& cell) { defaultButton_ = cell; }

@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "WindowBacking.h"
 #include "gfx/CairoContext.h"
+#include "gfx/Path.h"
 #include "gfx/Text.h"
+#include "ui/Application.h"
 #include "ui/Backend.h"
+#include "ui/ScrollView.h"
 
 namespace ui {
 
@@ -33,9 +37,67 @@ void Window::display() {
     displayIfNeeded();
 }
 
+// --- the focus ring ------------------------------------------------------------------------------
+
+namespace {
+// The ring is a line this wide, this far outside the view it surrounds.
+constexpr double kRingWidth = 2;
+constexpr double kRingGap = 1;
+
+std::optional<gfx::Color>& ringColour() {
+    static std::optional<gfx::Color> colour;
+    return colour;
+}
+}  // namespace
+
+gfx::Color Window::focusRingColor() {
+    return ringColour().value_or(gfx::Color::calibratedRGB(0.23, 0.47, 0.85));
+}
+
+void Window::setFocusRingColor(std::optional<gfx::Color> color) {
+    ringColour() = std::move(color);
+    for (auto& w : Application::shared().windows()) w->focusRingMayHaveMoved();
+}
+
+std::shared_ptr<View> Window::focusRingView() const {
+    if (!visible_ || !isKeyWindow()) return nullptr;
+    auto v = keyView();
+    if (!v || v->window() != this || v->focusRingType() == FocusRingType::None || !v->canBecomeKeyView()) return nullptr;
+    // What shows of a document is its scroll view: the ring goes round that.
+    if (auto scroll = v->enclosingScrollView(); scroll && scroll->documentView() == v) return scroll;
+    return v;
+}
+
+gfx::Rect Window::focusRingRect() const {
+    auto v = focusRingView();
+    if (!v || v->visibleRect().isEmpty()) return {};
+    const double out = kRingGap + kRingWidth;
+    return v->convertRectToView(v->bounds(), nullptr).inset(-out, -out);
+}
+
+void Window::focusRingMayHaveMoved() {
+    setViewsNeedDisplay(drawnFocusRing_);
+    setViewsNeedDisplay(focusRingRect());
+}
+
+void Window::drawFocusRing(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {
+    drawnFocusRing_ = focusRingRect();
+    if (drawnFocusRing_.isEmpty() || !drawnFocusRing_.intersects(dirty)) return;
+    gfx::GraphicsStateSaver saver(ctx);
+    ctx.clipToRect(dirty);
+    ctx.setStrokeColor(focusRingColor());
+    ctx.setCompositeOp(gfx::CompositeOp::SourceOver);
+    const double half = kRingWidth / 2;
+    auto ring = gfx::Path::roundedRect(drawnFocusRing_.inset(half, half), 3, 3);
+    ring.setLineWidth(kRingWidth);
+    ctx.strokePath(ring);
+}
+
 void Window::displayIfNeeded() {
     if (painting_) return;
     ensureBacking();
+    // A ring that moved since it was drawn is painted over where it was and drawn where it is.
+    if (!dirty_.isEmpty() && focusRingRect() != drawnFocusRing_) focusRingMayHaveMoved();
     if (dirty_.isEmpty()) return;
     auto self = sharedAs<Window>();
     painting_ = true;
@@ -51,6 +113,7 @@ void Window::displayIfNeeded() {
         }
         if (contentView_) contentView_->drawTree(ctx, dirty);
         if (strip_) strip_->drawTree(ctx, dirty);
+        drawFocusRing(ctx, dirty);
         if (!visibleToolTip_.empty()) {
             gfx::TextAttributes attrs;
             attrs.font = gfx::Font::systemFont(11);

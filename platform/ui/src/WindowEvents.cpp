@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 
+#include "MenuStripView.h"
 #include "core/ReleasePool.h"
 #include "core/RunLoop.h"
 #include "ui/Application.h"
@@ -53,7 +54,7 @@ void Window::sendEvent(Event& e) {
         }
         auto keep = v->sharedAs<View>();
         if (e.type() == EventType::LeftMouseDown) {
-            if (keep->acceptsFirstResponder() && firstResponder_.lock() != keep) makeFirstResponder(keep);
+            if (keep->acceptsFirstResponderOnClick() && firstResponder_.lock() != keep) makeFirstResponder(keep);
             mouseDownView_ = keep;
         }
         sendMouseToView(v, e);
@@ -135,6 +136,11 @@ void Window::mouseDragged(Event& e) {
 bool Window::handleKeyEquivalent(Event& e) {
     char32_t c = e.firstCharacter();
     if (contentView_ && contentView_->performKeyEquivalent(e)) return true;
+    const unsigned held = e.modifierFlags() & (modifier::Shift | modifier::Control | modifier::Alternate | modifier::Command);
+    if (c == key::F10 && !held && strip_) {
+        auto strip = std::static_pointer_cast<MenuStripView>(strip_);
+        return strip->openFirstMenuFromKeyboard();
+    }
     if (c == key::Return || c == key::Enter) {
         if (auto cell = defaultButtonCell(); cell && cell->isEnabled()) {
             if (auto tv = std::dynamic_pointer_cast<TextView>(firstResponder_.lock());
@@ -252,7 +258,10 @@ void Window::cancelToolTip() {
 }
 
 void Window::viewWillDisappear(View* v) {
+    // Hiding a view hides what it holds: the keyboard leaves a focused view inside it too.
+    if (auto r = keyView(); r && (r.get() == v || r->isDescendantOf(v))) firstResponder_.reset();
     if (auto r = firstResponder_.lock(); r && r.get() == v) firstResponder_.reset();
+    focusRingMayHaveMoved();
     if (auto tv = toolTipView_.lock(); tv && tv.get() == v) cancelToolTip();
     discardCursorRects(v);
     cursorRectsValid_ = false;

@@ -142,4 +142,56 @@ TEST(SdlBackend, TheWindowSystemsQuitGoesToTheDelegate) {
     core::drainOutermostPool();
 }
 
+// The keys a keyboard user drives the windows with arrive as the characters the views expect:
+// function keys, Shift-Tab as the back tab, Space as text.
+TEST(SdlBackend, TheKeysOfTheKeyboardArriveAsTheirCharacters) {
+    testkit::HeadlessSession session;
+    if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
+    auto& app = session.app();
+    {
+        auto w = session.makeWindow({100, 100, 200, 100});
+        w->setTitle("keys");
+        const Uint32 id = sdlWindowTitled("keys");
+        ASSERT_NE(id, 0u);
+        struct Case {
+            SDL_Keycode key;
+            Uint16 mod;
+            char32_t expected;
+        };
+        const Case cases[] = {
+            {SDLK_F10, KMOD_NONE, key::F10},       {SDLK_F1, KMOD_NONE, key::F1},
+            {SDLK_TAB, KMOD_LSHIFT, key::BackTab}, {SDLK_ESCAPE, KMOD_NONE, key::Escape},
+            {SDLK_DOWN, KMOD_NONE, key::DownArrow}, {SDLK_PAGEDOWN, KMOD_NONE, key::PageDown},
+        };
+        for (const Case& c : cases) {
+            SDL_Event down{};
+            down.type = SDL_KEYDOWN;
+            down.key.windowID = id;
+            down.key.state = SDL_PRESSED;
+            down.key.keysym.sym = c.key;
+            down.key.keysym.mod = c.mod;
+            ASSERT_EQ(SDL_PushEvent(&down), 1);
+        }
+        SDL_Event space{};
+        space.type = SDL_TEXTINPUT;
+        space.text.windowID = id;
+        std::strcpy(space.text.text, " ");
+        ASSERT_EQ(SDL_PushEvent(&space), 1);
+
+        app.backend().pumpEvents(app);
+        auto now = core::TimePoint::min();
+        for (const Case& c : cases) {
+            auto e = app.nextEventMatching(mask::KeyDown, now, core::RunLoopMode::Default, true);
+            ASSERT_TRUE(e);
+            EXPECT_EQ(e->firstCharacter(), c.expected) << SDL_GetKeyName(c.key);
+            EXPECT_EQ(e->windowNumber(), w->windowNumber());
+        }
+        auto e = app.nextEventMatching(mask::KeyDown, now, core::RunLoopMode::Default, true);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->characters(), " ");
+        w->orderOut();
+    }
+    core::drainOutermostPool();
+}
+
 }  // namespace

@@ -91,7 +91,11 @@ public:
     bool isTransparent() const { auto c = buttonCell(); return c && c->isTransparent(); }
     void setKeyEquivalent(std::string k) { if (cell()) cell()->setKeyEquivalent(std::move(k)); }
     const std::string& keyEquivalent() const;
-    bool acceptsFirstResponder() const override { return false; }
+    // A button takes the keyboard from Tab (a click leaves it where it is) while it is enabled
+    // and not transparent; Space then presses it.
+    bool acceptsFirstResponder() const override { return isEnabled() && !isTransparent(); }
+    bool acceptsFirstResponderOnClick() const override { return false; }
+    void keyDown(Event& e) override;
 
 protected:
     std::shared_ptr<Cell> makeDefaultCell() override { return std::make_shared<ButtonCell>(); }

@@ -86,11 +86,15 @@ constexpr char32_t Enter = 0x03;
 constexpr char32_t Tab = U'\t';
 constexpr char32_t BackTab = 0x19;
 constexpr char32_t Escape = 0x1b;
+constexpr char32_t Space = U' ';
 constexpr char32_t Backspace = 0x7f;
 constexpr char32_t UpArrow = 0xF700;
 constexpr char32_t DownArrow = 0xF701;
 constexpr char32_t LeftArrow = 0xF702;
 constexpr char32_t RightArrow = 0xF703;
+// The function keys F1 to F35 follow one another from here.
+constexpr char32_t F1 = 0xF704;
+constexpr char32_t F10 = F1 + 9;
 constexpr char32_t DeleteForward = 0xF728;
 constexpr char32_t Home = 0xF729;
 constexpr char32_t End = 0xF72B;

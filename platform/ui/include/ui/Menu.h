@@ -4,7 +4,8 @@
 // popUpMenu() shows the menu in a window of the pop-up menu level, a child of the window it was
 // opened from, and tracks the mouse itself until an item is chosen or the menu is dismissed: a
 // press-drag-release chooses the item under the release; a quick click leaves the menu open for
-// a second click; a press outside, Escape or the loss of focus dismiss it.
+// a second click; a press outside, Escape or the loss of focus dismiss it. Up and Down move the
+// highlight over the items the keyboard can choose; Return or Space chooses.
 
 #include <memory>
 #include <string>
@@ -120,6 +121,11 @@ public:
     // answers the chosen item, null when dismissed. Sends nothing: the caller acts on the choice.
     MenuItemPtr popUpMenu(const MenuItemPtr& positioned, gfx::Point location, View& view,
                           const Event* startEvent, double minimumWidth = 0);
+    // The same for a menu that a key opened: the positioned item, else the first one the
+    // keyboard can choose, starts highlighted. With `sidestep`, Left and Right close the menu and
+    // leave -1 or +1 there (0 otherwise), so that a menu strip can open the neighbouring menu.
+    MenuItemPtr popUpMenuFromKeyboard(const MenuItemPtr& positioned, gfx::Point location, View& view,
+                                      double minimumWidth = 0, int* sidestep = nullptr);
     // A context menu at the event's location in view; sends the chosen item's action. Answers
     // whether an item was chosen.
     static bool popUpContextMenu(const std::shared_ptr<Menu>& menu, Event& event, View& view);
@@ -131,6 +137,9 @@ public:
     static constexpr double kSeparatorHeight = 9;
 
 private:
+    MenuItemPtr popUp(const MenuItemPtr& positioned, gfx::Point location, View& view, const Event* startEvent,
+                      double minimumWidth, bool fromKeyboard, int* sidestep);
+
     std::string title_;
     std::vector<MenuItemPtr> items_;
     std::weak_ptr<Menu> supermenu_;

@@ -60,8 +60,14 @@ public:
     void drawInteriorWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, View& view) override;
     bool trackMouse(Event& e, const gfx::Rect& frame, View& view, bool untilMouseUp) override;
     void performClick(const std::shared_ptr<core::Object>& sender) override;
+    // Opens the list as a key does (the selected item highlighted), selects the item chosen and
+    // sends its action; answers whether one was chosen.
+    bool popUpFromKeyboard(const gfx::Rect& frame, View& view);
 
 private:
+    // Shows the menu over frame; from a press (startEvent) or from a key.
+    bool popUp(const gfx::Rect& frame, View& view, Event* startEvent);
+
     std::shared_ptr<Menu> menu_;
     int selected_ = -1;
     bool pullsDown_ = false;
@@ -92,6 +98,8 @@ public:
     MenuItemPtr selectedItem() const;
     int indexOfSelectedItem() const;
     std::string titleOfSelectedItem() const;
+    // Space, Up and Down open the list.
+    void keyDown(Event& e) override;
 
 protected:
     std::shared_ptr<Cell> makeDefaultCell() override { return std::make_shared<PopUpButtonCell>(); }

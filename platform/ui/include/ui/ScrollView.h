@@ -53,6 +53,10 @@ public:
     virtual void reflectScrolledClipView(ClipView& clip);
     // Scroller action target.
     void scrollerMoved(const std::shared_ptr<Scroller>& s);
+    // Scrolls the document a page up or down, as a press in the scroller's slot does: by what
+    // shows less pageScroll(), keeping that much of the old page in view.
+    void pageUp() { scrollVerticallyBy(-pageStep(true)); }
+    void pageDown() { scrollVerticallyBy(pageStep(true)); }
 
     void setFrame(const gfx::Rect& frame) override;
     void resizeSubviewsWithOldSize(gfx::Size oldSize) override;
@@ -71,6 +75,9 @@ protected:
 
 private:
     std::shared_ptr<Scroller> makeTargetedScroller(bool vertical);
+    double pageStep(bool vertical) const;
+    // Positive amounts scroll towards the end of the document (down).
+    void scrollVerticallyBy(double amount);
 
     std::shared_ptr<ClipView> clip_;
     std::shared_ptr<Scroller> vertical_;

@@ -84,6 +84,8 @@ public:
     bool abortOrEndEditing();
 
     bool acceptsFirstResponder() const override { return isEnabled() && (isEditable() || isSelectable()); }
+    // A label whose text can only be selected takes a click, but Tab passes it by.
+    bool canBecomeKeyView() const override { return isEditable() && Control::canBecomeKeyView(); }
     bool becomeFirstResponder() override;
     void mouseDown(Event& e) override;
     void resetCursorRects() override;

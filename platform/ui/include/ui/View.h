@@ -40,6 +40,10 @@ enum class WindowOrderingMode { Below = -1, Out = 0, Above = 1 };
 
 enum class CursorKind { Arrow, IBeam, PointingHand, ResizeLeftRight, ResizeUpDown, Crosshair };
 
+// Whether the window draws its focus ring around the view while it has the keyboard, as the
+// toolkit numbers the kinds (the default and the exterior ring are the same ring here).
+enum class FocusRingType : int { Default = 0, None = 1, Exterior = 2 };
+
 class View : public Responder, public Decodable {
 public:
     explicit View(gfx::Rect frame = {});
@@ -142,11 +146,19 @@ public:
     const std::string& toolTip() const { return toolTip_; }
     virtual void setToolTip(const std::string& text) { toolTip_ = text; }
 
-    // Key view loop.
+    // Key view loop. A view that set no next key view of its own takes its place in the window's
+    // reading order (Window::selectNextKeyView). Tab reaches the views that can become key views:
+    // those that accept the keyboard, are shown and are in a window.
     std::shared_ptr<View> nextKeyView() const { return nextKeyView_.lock(); }
     void setNextKeyView(const std::shared_ptr<View>& v);
     std::shared_ptr<View> previousKeyView() const { return previousKeyView_.lock(); }
     virtual bool canBecomeKeyView() const;
+    // A press makes a view that accepts the keyboard its window's first responder unless it
+    // answers false here: buttons and pop-ups take the keyboard from Tab alone, so that a click
+    // leaves the focus (and its ring) where the user put it.
+    virtual bool acceptsFirstResponderOnClick() const { return acceptsFirstResponder(); }
+    FocusRingType focusRingType() const { return focusRingType_; }
+    void setFocusRingType(FocusRingType t);
     std::shared_ptr<View> nextValidKeyView() const;
     std::shared_ptr<View> previousValidKeyView() const;
 
@@ -189,6 +201,7 @@ private:
     std::string toolTip_;
     std::weak_ptr<View> nextKeyView_;
     std::weak_ptr<View> previousKeyView_;
+    FocusRingType focusRingType_ = FocusRingType::Default;
 };
 
 using ViewPtr = std::shared_ptr<View>;

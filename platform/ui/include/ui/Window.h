@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,9 +179,32 @@ public:
     bool makeFirstResponder(const std::shared_ptr<Responder>& r);
     void setInitialFirstResponder(const std::shared_ptr<View>& v) { initialFirstResponder_ = v; }
     std::shared_ptr<View> initialFirstResponder() const { return initialFirstResponder_.lock(); }
+    // The view that has the keyboard as Tab counts it: a field editor stands for the text field
+    // it edits. Null while the window itself has the keyboard.
+    std::shared_ptr<View> keyView() const;
+    // Tab and Shift-Tab: from a view that names its next (previous) key view along that link,
+    // otherwise along keyViewsInReadingOrder(), round the end to the start; with nothing focused
+    // the first (last) of them.
     void selectNextKeyView();
     void selectPreviousKeyView();
+    // The views Tab visits, in reading order: rows from the top, each row from the left. A view
+    // belongs to the row above it while its middle is higher than that row's lowest bottom, so
+    // controls of different heights on one line make one row.
+    std::vector<std::shared_ptr<View>> keyViewsInReadingOrder() const;
+    // Links the views of keyViewsInReadingOrder() into a loop of explicit next key views.
     void recalculateKeyViewLoop();
+
+    // The focus ring: drawn around the view that has the keyboard while the window is key,
+    // unless that view's ring type is None or it cannot become a key view (a disabled button);
+    // a document of a scroll view is ringed around its scroll view. One colour serves every
+    // window: the platform's own until the application sets another (its skin's highlight).
+    static gfx::Color focusRingColor();
+    static void setFocusRingColor(std::optional<gfx::Color> color);
+    // Where the ring stands now, in base coordinates; empty when there is none.
+    gfx::Rect focusRingRect() const;
+    // Told by views when the focused view may have moved, been shown or hidden, or changed its
+    // ring type: the ring is drawn again where it now is.
+    void focusRingMayHaveMoved();
 
     std::shared_ptr<ButtonCell> defaultButtonCell() const { return defaultButton_.lock(); }
     void setDefaultButtonCell(const std::shared_ptr<ButtonCell>& cell);
@@ -199,6 +223,9 @@ public:
 
     // Events.
     virtual void sendEvent(Event& e);
+    // Keys that no view took: Tab and Shift-Tab reach the first or last key view when none has
+    // the keyboard.
+    void keyDown(Event& e) override;
     // Presses and drags that no view took: a window movable by its background follows them.
     void mouseDown(Event& e) override;
     void mouseDragged(Event& e) override;
@@ -271,6 +298,9 @@ private:
     View* hitTestContent(gfx::Point base);
     void sendMouseToView(View* v, Event& e);
     bool handleKeyEquivalent(Event& e);
+    // The view the ring surrounds now, if any.
+    std::shared_ptr<View> focusRingView() const;
+    void drawFocusRing(gfx::GraphicsContext& ctx, const gfx::Rect& dirty);
     void notifyDelegateWillClose();
 
     int number_ = 0;
@@ -314,6 +344,8 @@ private:
     gfx::Point lastMouse_;
     gfx::Point dragOffset_;
     gfx::Rect dirty_;
+    // Where the ring was last drawn, so that a ring that moved or went is painted over.
+    gfx::Rect drawnFocusRing_;
     struct Backing;
     std::unique_ptr<Backing> backingStore_;
     std::unique_ptr<BackendWindow> backendWindow_;
