@@ -43,14 +43,10 @@ core::Value ZorDCFWUpPageSelectProgram::versionRequestDictionary() {
     core::Array hardware;
     for (const auto& d : w ? w->deviceInfoArray() : ZorDCDeviceList{}) {
         if (!d) continue;
-        const std::string pid = d->productID().value_or(std::string());
-        std::optional<std::string> hardCode, firmwareVersion;
-        if (pid.size() >= 16) hardCode = pid.substr(0, 16);
-        if (pid.size() > 25) firmwareVersion = pid.substr(17, 8);
-        const std::string serial = pid.size() > 26 ? pid.substr(26) : std::string();
+        const ZorDCComProductID id = d->parsedProductID().value_or(ZorDCComProductID{});
 
         ZorDCLanguageCodes defaults;
-        if (d->deviceType() == ZorDCComDeviceInfo::kDeviceBody && !pid.empty() && pid[0] != ' ')
+        if (d->deviceType() == ZorDCComDeviceInfo::kDeviceBody && !id.text.empty() && id.text[0] != ' ')
             defaults = d->defaultLanguageCodeArray().value_or(ZorDCLanguageCodes{});
 
         std::optional<core::Dictionary> additional;
@@ -64,10 +60,10 @@ core::Value ZorDCFWUpPageSelectProgram::versionRequestDictionary() {
                 if (!ver.empty()) additional->set(kZorDCFWRequestDictionaryVersKey, core::Value(ver));
             }
         }
-        if (hardCode && firmwareVersion) {
-            core::Dictionary item{{kZorDCFWRequestDictionaryHardCodeKey, core::Value(*hardCode)},
-                                  {kZorDCFWRequestDictionaryFirmwareVersionKey, core::Value(*firmwareVersion)},
-                                  {kZorDCFWRequestDictionarySerialNoKey, core::Value(serial)}};
+        if (id.hardCode && id.firmwareVersion) {
+            core::Dictionary item{{kZorDCFWRequestDictionaryHardCodeKey, core::Value(*id.hardCode)},
+                                  {kZorDCFWRequestDictionaryFirmwareVersionKey, core::Value(*id.firmwareVersion)},
+                                  {kZorDCFWRequestDictionarySerialNoKey, core::Value(id.serialNumber.value_or(""))}};
             if (!defaults.empty())
                 item.set(kZorDCFWRequestDictionaryDefaultLanguagesKey,
                          core::Dictionary{{kZorDCFWRequestDictionaryCodeKey, core::Value(textArray(defaults))}});
