@@ -108,7 +108,7 @@ protected:
 };
 
 TEST_F(UpdatePages, TheProgressCallbackPumpsTheSessionItIsGivenOnceByName) {
-    auto page = core::make<ZorDCFWUpPageUpdating>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageUpdating>(wizard_);
     ASSERT_TRUE(page);
     const auto selector = core::sel("progressActionWithCurrentValue:maxValue:session:progressController:userInfo:");
     ASSERT_TRUE(page->respondsToSelector(selector));
@@ -176,7 +176,7 @@ TEST_F(UpdatePages, OtherDevicesCountOnlyWithNewerFirmwareAndAnotherProductIdent
     for (const Case& c : cases) {
         wizard_->setFirmwareUpdateInfoArray(c.list);
         wizard_->setSelectedUpdateInfoEntry(c.list[c.selected]);
-        auto page = core::make<ZorDCFWUpPageComplete>();
+        auto page = wizardtest::pageFor<ZorDCFWUpPageComplete>(wizard_);
         ASSERT_TRUE(page);
         EXPECT_EQ(page->hasOtherDeviceCanUpdate(), c.other) << &c - cases.data();
     }
@@ -216,7 +216,7 @@ TEST_F(UpdatePages, TheLanguagePageRefusesALanguageTheBodyHasAndPulsesAddForAnOf
     });
     wizard_->setFirmwareUpdateInfoArray({body});
     wizard_->setSelectedUpdateInfoEntry(body);
-    auto page = core::make<ZorDCFWUpPageSelectLang>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageSelectLang>(wizard_);
     ASSERT_TRUE(page);
     ASSERT_TRUE(page->pageWillOpen());
     // Not newer: the message keeps the state the description gives it.
@@ -275,7 +275,7 @@ TEST_F(UpdatePages, TheLanguagePromptStaysSelectedWhicheverTitlesTheOffersReplac
         body->setAdditionalInfoArray(offers);
         wizard_->setFirmwareUpdateInfoArray({body});
         wizard_->setSelectedUpdateInfoEntry(body);
-        auto page = core::make<ZorDCFWUpPageSelectLang>();
+        auto page = wizardtest::pageFor<ZorDCFWUpPageSelectLang>(wizard_);
         ASSERT_TRUE(page);
         ASSERT_TRUE(page->pageWillOpen());
         const auto& popup = page->languagePopupButton();
@@ -293,7 +293,7 @@ TEST_F(UpdatePages, TheLanguagePageTakesItsInformationIconFromEachSkin) {
     testskin::TestSkin skin;
     skin.image("ZOR_IDC_DLG_INFO_ICON", 32, 32, {0, 0, 255, 255});
     skin.load();
-    auto page = core::make<ZorDCFWUpPageSelectLang>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageSelectLang>(wizard_);
     ASSERT_TRUE(page);
     ASSERT_TRUE(page->iconImageView()->image());
     EXPECT_EQ(page->iconImageView()->image()->size().width, 32);
@@ -321,7 +321,7 @@ protected:
 
 TEST_F(DownloadJudgement, OnlyAWholeFileOfTheAnnouncedSizeWithA2xxStatusCounts) {
     openWizard();
-    auto page = core::make<ZorDCFWUpPageUpdating>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageUpdating>(wizard_);
     ASSERT_TRUE(page);
     auto dialog = core::make<XKProgress2DlgController>();
     ASSERT_TRUE(dialog);
@@ -403,7 +403,7 @@ private:
 
 TEST_F(DownloadJudgement, AFinishedFileLeavesItsShareOfTheRunOnDisplay) {
     openWizard();
-    auto page = core::make<ZorDCFWUpPageUpdating>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageUpdating>(wizard_);
     ASSERT_TRUE(page);
     auto dialog = core::make<XKProgress2DlgController>();
     ASSERT_TRUE(dialog);
@@ -434,7 +434,7 @@ TEST_F(DownloadJudgement, AnHttpsAddressWhoseCertificateCannotBeVerifiedGivesNot
     UnverifiableHttpsServer https(folder_);
     if (https.port() == 0) GTEST_SKIP() << "no openssl program to serve TLS";
     openWizard();
-    auto page = core::make<ZorDCFWUpPageUpdating>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageUpdating>(wizard_);
     auto dialog = core::make<XKProgress2DlgController>();
     auto session = dialog->showProgressSimple();
     ZorDLProgressContext context;
@@ -453,7 +453,7 @@ TEST_F(DownloadJudgement, NoAddressOnOfferIsAServerSideError) {
     body->setFirmwareInfoDictionary(std::make_shared<const core::Dictionary>(core::Dictionary{{"version", core::Value("0200")}}));
     wizard_->setSelectedUpdateInfoEntry(body);
     wizard_->setSelectedAdditionalInfo(std::make_shared<const core::Dictionary>(core::Dictionary{{"comment", core::Value("x")}}));
-    auto page = core::make<ZorDCFWUpPageUpdating>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageUpdating>(wizard_);
     auto dialog = core::make<XKProgress2DlgController>();
     auto session = dialog->showProgressSimple();
     std::optional<ZorDCError> error;
@@ -491,7 +491,7 @@ TEST_F(DownloadJudgement, ATransferRefusedWithoutAReasonIsACameraFailureAndStart
                          {"file_size", core::Value("10000")}}));
     wizard_->setFirmwareUpdateInfoArray({body});
     wizard_->setSelectedUpdateInfoEntry(body);
-    auto page = core::make<ZorDCFWUpPageUpdating>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageUpdating>(wizard_);
     EXPECT_FALSE(page->pageWillOpen());
     ZorDCFWMainWindowController::setStillImageService(previous);
     ASSERT_EQ(alerts_->shown().size(), 1u) << ::testing::PrintToString(alerts_->texts());
