@@ -6,6 +6,7 @@
 #include "ui/Button.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
+#include "WizardText.h"
 
 bool ZorDCFWUpPageComplete::init() { return ZorDCFWUpPage::init() && loadPageDescription(kNibFileName); }
 
@@ -19,9 +20,7 @@ bool ZorDCFWUpPageComplete::pageWillOpen() {
 }
 
 void ZorDCFWUpPageComplete::pageDidOpen() {
-    auto l = XKLocalize::getLocalizeObject();
-    if (ui::Window* w = pageView_->window())
-        w->setTitle(l ? l->getLocalizedString("IDFS_APPLICATION_NAME_RIDI_TOOL") : std::string());
+    if (ui::Window* w = pageView_->window()) w->setTitle(zordcfw::localized("IDFS_APPLICATION_NAME_RIDI_TOOL"));
 }
 
 void ZorDCFWUpPageComplete::updateOtherDevice(const std::shared_ptr<core::Object>&) {

@@ -2,9 +2,9 @@
 
 #include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
 
-#include "XKProgress2Dialog/XKProgress2DlgController.h"
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdater/ZorDCFWStepDialog.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageComplete.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
 #include "core/ReleasePool.h"
@@ -52,36 +52,27 @@ bool ZorDCFWUpPageUpdating::pageWillOpen() {
 ZorDCFWUpPageUpdating::Pass ZorDCFWUpPageUpdating::updatePass() {
     auto w = wizard();
     if (!w) return Pass::Refused;
-    auto& app = ui::Application::shared();
-    auto dialog = core::make<XKProgress2DlgController>();
-    if (!dialog) return Pass::Refused;
     const bool languageWithAddress =
         ZorDCFWUpInfoEntry::offerText(w->selectedAdditionalInfo(), kZorDCFWResponseDictionaryURLKey).has_value();
-    dialog->setWindowTitle(localized(languageWithAddress ? "IDFS_ADD_LANGUAGE_TO_CAMERA" : "IDFS_UPDATE_CAMERA"));
-    dialog->setIndeterminate(true);
-    dialog->setMessage1(localized("IDFS_MSG_FIRMUP_PRG_TRANSCAM"));
-    ui::ModalSessionPtr session = dialog->showProgressSimple();
-    const auto close = [&] {
-        if (session) app.endModalSession(session);
-        session.reset();
-        dialog->CloseProgress();
-        dialog.reset();
-    };
+    ZorDCFWStepDialog dialog;
+    if (!dialog.show(localized(languageWithAddress ? "IDFS_ADD_LANGUAGE_TO_CAMERA" : "IDFS_UPDATE_CAMERA"),
+                     localized("IDFS_MSG_FIRMUP_PRG_TRANSCAM")))
+        return Pass::Refused;
 
-    if (!w->isNetworkConnectedWithModalSession(session)) {
-        close();
+    if (!w->isNetworkConnectedWithModalSession(dialog.session())) {
+        dialog.close();
         return ZorDCFWAlert::retry("IDFS_ERR_INTERNET_COMMUNICATION") ? Pass::Retry : Pass::Refused;
     }
 
     std::optional<ZorDCError> error;
-    const bool downloaded = downloadUpdaterFromServer(&error, session, *dialog);
+    const bool downloaded = downloadUpdaterFromServer(&error, dialog.session(), *dialog.dialog());
     bool transferred = false;
     if (downloaded) {
-        transferred = transferUpdaterToDevice(&error, session);
+        transferred = transferUpdaterToDevice(&error, dialog.session());
         // A refusal must never read as success, whatever the handler left in the error.
         if (!transferred && !error) error = ZorDCError{ZorDCComHandlerErrorDomain, kGeneralFailure};
     }
-    close();
+    dialog.close();
 
     if (error) {
         ZorDCFWMainWindowController::showError(*error, nullptr);
