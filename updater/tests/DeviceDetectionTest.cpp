@@ -6,13 +6,10 @@
 #include <map>
 
 #include "WizardFixture.h"
-#include "XKProgress2Dialog/XKProgress2DlgController.h"
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWDeviceDetection.h"
-#include "controls/XKButton.h"
 #include "localize/XKLocalize.h"
 #include "ui/testkit/TestKit.h"
-#include "views/XKView.h"
 
 namespace {
 
@@ -75,10 +72,7 @@ ZorDCDeviceList devices(std::initializer_list<std::int32_t> types) {
 class DeviceDetection : public ::testing::Test {
 protected:
     void SetUp() override {
-        XKViewRegisterClasses();
-        XKCustomControlRegisterClasses();
-        XKProgress2DialogRegisterClasses();
-        ASSERT_NO_FATAL_FAILURE(wizardtest::useEnglishStringTable());
+        ASSERT_NO_FATAL_FAILURE(wizardtest::useWizardClassesInEnglish());
         previous_ = ZorDCFWAlert::setPresenter([this](const ZorDCFWAlertRequest& r) {
             EXPECT_FALSE(ui::Application::shared().modalWindow()) << "the progress dialog is still up under " << r.message;
             alerts_.push_back(r.message);

@@ -79,10 +79,7 @@ TEST(DownloadProgressContext, PercentageIsClampedAndShowsAStartedRun) {
 class UpdatePages : public ::testing::Test {
 protected:
     void SetUp() override {
-        XKViewRegisterClasses();
-        XKCustomControlRegisterClasses();
-        XKProgress2DialogRegisterClasses();
-        ASSERT_NO_FATAL_FAILURE(wizardtest::useEnglishStringTable());
+        ASSERT_NO_FATAL_FAILURE(wizardtest::useWizardClassesInEnglish());
         previousPresenter_ = ZorDCFWAlert::setPresenter([this](const ZorDCFWAlertRequest& r) {
             alerts_.push_back(r);
             return false;

@@ -34,6 +34,8 @@ camsim::CameraConfig wizardCamera();
 
 // The application's string table, read as an English-speaking user gets it.
 void useEnglishStringTable();
+// The classes the wizard's descriptions and dialogs name, and the English string table.
+void useWizardClassesInEnglish();
 
 // A page linked to the wizard as goToPage links it, for calling its steps without a switch.
 template <class P>
