@@ -65,7 +65,8 @@ private:
 
 ZorDCDeviceList devices(std::initializer_list<std::int32_t> types) {
     ZorDCDeviceList list;
-    for (std::int32_t t : types) list.push_back(ZorDCComDeviceInfo::initWithProductID("ZORE0123_SIMBODY_00000100_0042", 1, t));
+    for (std::int32_t t : types)
+        list.push_back(ZorDCComDeviceInfo::initWithProductID("ZORE0123_SIMBODY_00000100_0042", 1, t));
     return list;
 }
 
@@ -74,7 +75,8 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(wizardtest::useWizardClassesInEnglish());
         previous_ = ZorDCFWAlert::setPresenter([this](const ZorDCFWAlertRequest& r) {
-            EXPECT_FALSE(ui::Application::shared().modalWindow()) << "the progress dialog is still up under " << r.message;
+            EXPECT_FALSE(ui::Application::shared().modalWindow())
+                << "the progress dialog is still up under " << r.message;
             alerts_.push_back(r.message);
             if (answers_.empty()) return false;
             const bool retry = answers_.front();
@@ -202,7 +204,8 @@ TEST_F(DeviceDetection, FailuresAfterTheChoiceEndItAndTwoLensesAskToRetry) {
 TEST_F(DeviceDetection, AFailedScanShowsItsErrorAndTheOtherSideIsNotAsked) {
     helper_->scanFails = 0x42002;
     EXPECT_FALSE(detect());
-    EXPECT_EQ(alerts_, std::vector<std::string>{ZorDCFWMainWindowController::errorText({ZorDCComHandlerErrorDomain, 0x42002})});
+    const std::string shown = ZorDCFWMainWindowController::errorText({ZorDCComHandlerErrorDomain, 0x42002});
+    EXPECT_EQ(alerts_, std::vector<std::string>{shown});
     EXPECT_EQ(log_, std::vector<std::string>{"helper scan maker"});
 }
 

@@ -102,8 +102,8 @@ TEST(FirmwareDemand, TheDemandListsTheItemsAndTheLastDevicesMode) {
     record.application = "DEVO";
     record.revision = "0001";
     const core::Value demand = Demand::requestDictionary(
-        {device("ZORE0123_SIMBODY_00000100_0042", Info::kDeviceBody, 1), device("ZORL0456_SIMLENS_00000110_0043", Info::kDeviceLens, 2),
-         device("ZORF0789", Info::kDeviceFlash, 0)},
+        {device("ZORE0123_SIMBODY_00000100_0042", Info::kDeviceBody, 1),
+         device("ZORL0456_SIMLENS_00000110_0043", Info::kDeviceLens, 2), device("ZORF0789", Info::kDeviceFlash, 0)},
         record);
     const core::Value& hardwares = demand["firmware_demand"]["hardwares"];
     const core::Array* items = hardwares["hardware_info"].array();

@@ -256,7 +256,8 @@ private:
         if (auto owner = dynamic_cast<const OutletOwner*>(src.get()))
             if (OutletTable::Setter set = owner->outletTable().find(name)) {
                 if (!set(*src, dst))
-                    return fail("outlet '" + name + "' of " + describe(src.get()) + " does not take " + describe(dst.get()));
+                    return fail("outlet '" + name + "' of " + describe(src.get()) + " does not take " +
+                                describe(dst.get()));
                 return true;
             }
         std::string setter = "set" + name;

@@ -12,8 +12,8 @@
 // before an alert.
 //
 // A handler that is none finds no camera, opens no session, reads nothing and reports nothing.
-// The helper-service handler is asked for again after a mode switch, since a switch may be what
-// starts it.
+// After a mode switch the camera is read through the helper-service handler whichever side found
+// it, and that handler is asked for anew (the wizard may have replaced one that lost its link).
 
 #include <functional>
 #include <memory>

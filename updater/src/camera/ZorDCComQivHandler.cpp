@@ -228,20 +228,16 @@ ZorDCDeviceList ZorDCComQivHandler::deviceInfoArrayWithGetVersionsDataset(const 
         ZorDCComHandler::swapBytes(units.data(), used);
         ZorDCComProductID id = ZorDCComProductID::parse(zordc::toUtf8(zordc::decodeUtf16BigEndian(units.data(), used)));
 
-        std::int32_t type = 0;
-        std::optional<std::string> model;
+        using Info = ZorDCComDeviceInfo;
         const std::string kind = id.hardwareKind.value_or(std::string());
-        if (kind == "E") {
-            type = ZorDCComDeviceInfo::kDeviceBody;
-            model = modelNameWithInquiry(inquiry);
-        } else if (kind == "L" || kind == "F") {
-            type = kind == "L" ? ZorDCComDeviceInfo::kDeviceLens : ZorDCComDeviceInfo::kDeviceFlash;
-            model = "---";
-        } else {
-            continue;
-        }
-        auto record = ZorDCComDeviceInfo::initWithProductID(std::move(id), kZorDCComHandlerQiv, type);
-        record->setModelName(model);
+        const std::int32_t type = kind == "E"   ? Info::kDeviceBody
+                                  : kind == "L" ? Info::kDeviceLens
+                                  : kind == "F" ? Info::kDeviceFlash
+                                                : 0;
+        if (type == 0) continue;
+        auto record = Info::initWithProductID(std::move(id), kZorDCComHandlerQiv, type);
+        record->setModelName(type == Info::kDeviceBody ? modelNameWithInquiry(inquiry)
+                                                       : std::optional<std::string>("---"));
         records.push_back(record);
     }
     return records;

@@ -44,9 +44,10 @@ std::optional<core::Dictionary> ZorDCFWFirmwareDemand::hardwareItem(const ZorDCC
     if (optional && !optional->empty() && !optional->front().empty()) {
         core::Dictionary additional{{kZorDCFWRequestDictionaryCodeKey, core::Value(optional->front())}};
         const auto versions = device.optionalLanguageCodeVersArray();
-        if (versions && !versions->empty())
-            additional.set(kZorDCFWRequestDictionaryVersKey,
-                           core::Value(languageVersionStringForServer(ZorDCFWUpInfoEntry::decimalValue(versions->front()))));
+        if (versions && !versions->empty()) {
+            const std::int32_t version = ZorDCFWUpInfoEntry::decimalValue(versions->front());
+            additional.set(kZorDCFWRequestDictionaryVersKey, core::Value(languageVersionStringForServer(version)));
+        }
         item.set(kZorDCFWRequestDictionaryAdditionalLanguageKey, std::move(additional));
     }
     return item;

@@ -35,8 +35,8 @@ bool keyEquals(const core::Dictionary& offer, const char* key, const std::string
     return v && v->string() && *v->string() == expected;
 }
 
-// An identifier long enough for its model code has its maker codes and hardware kind as well.
-bool matches(const core::Dictionary& offer, const std::string& maker, const std::string& model, const std::string& kind) {
+bool matches(const core::Dictionary& offer, const std::string& maker, const std::string& model,
+             const std::string& kind) {
     return keyEquals(offer, kZorDCFWResponseDictionaryMakerCodeKey, maker) &&
            keyEquals(offer, kZorDCFWResponseDictionaryModelIDKey, model) &&
            keyEquals(offer, kZorDCFWResponseDictionaryHardwareKindKey, kind);
@@ -54,6 +54,7 @@ std::optional<std::string> ZorDCFWUpInfoEntry::offerText(const ZorDCFWOffer& off
 ZorDCFWOffer ZorDCFWUpInfoEntry::firmwareInfoForDevice(const ZorDCComDeviceInfo& device, const core::Value& response) {
     const auto id = device.parsedProductID();
     const core::Array* list = offers(response, kZorDCFWResponseDictionaryFirmwareInfoKey);
+    // An identifier long enough for its model code has its maker codes and hardware kind as well.
     if (!id || !id->modelCode || !list) return nullptr;
     const std::string& maker = device.firmUpMode() == 0 ? *id->shortMakerCode : *id->makerCode;
     for (const core::Value& o : *list) {

@@ -123,7 +123,8 @@ core::Value ZorDCFWUpPageSelectProgram::sendRequestWithURLStringArray(const std:
     auto w = wizard();
     if (w && w->isNetworkConnectedWithModalSession(dialog.session())) {
         pump();
-        answer = exchange.SendRequestSyncURLArrayRequestDictionaryWithProgressInvocation(addresses, request, false, pump);
+        answer =
+            exchange.SendRequestSyncURLArrayRequestDictionaryWithProgressInvocation(addresses, request, false, pump);
     }
     dialog.close();
     return answer;
@@ -156,7 +157,8 @@ bool ZorDCFWUpPageSelectProgram::pageWillOpenCheckVersion() {
             if (exchange->isCancelDownload()) return false;
             const core::Value code = CXMLDictionaryConvertor::errorCode(answer);
             const std::string text = code.string() ? *code.string() : std::string();
-            ZorDCFWAlert::message(core::format(localized("IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S"), {core::Value(text)}));
+            ZorDCFWAlert::message(
+                core::format(localized("IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S"), {core::Value(text)}));
             return false;
         }
     }
@@ -193,7 +195,9 @@ void ZorDCFWUpPageSelectProgram::updateFirmwareUpdateInfo() {
         w->deviceInfoArray(), w->serverResponseDictionary() ? *w->serverResponseDictionary() : none));
 }
 
-bool ZorDCFWUpPageSelectProgram::checkNewVersionOnServer() { return ZorDCFWServerAnswer::newVersionOnServer(updateList()); }
+bool ZorDCFWUpPageSelectProgram::checkNewVersionOnServer() {
+    return ZorDCFWServerAnswer::newVersionOnServer(updateList());
+}
 
 bool ZorDCFWUpPageSelectProgram::checkCanChangeLanguage() {
     auto w = wizard();
@@ -215,11 +219,12 @@ void ZorDCFWUpPageSelectProgram::showPageType(ZorDCFWPageType type) {
                                                      localized("IDFS_MSG_SELECT_PROGRAM_AND_UPDATE")
                                                : localized("IDFS_MSG_NOT_NEED_TO_UPDATE"));
     const auto update = std::static_pointer_cast<ui::Button>(updateButton_);
+    using T = ZorDCFWPageType;
     switch (type) {
-        case ZorDCFWPageType::FirmwareAndLanguage: showButtonsFromArray({closeButton_, addLanguageButton_, update}); break;
-        case ZorDCFWPageType::Firmware: showButtonsFromArray({closeButton_, update}); break;
-        case ZorDCFWPageType::Language: showButtonsFromArray({closeButton_, addLanguageButton_}); break;
-        case ZorDCFWPageType::Nothing: showButtonsFromArray({closeButton_}); break;
+        case T::FirmwareAndLanguage: showButtonsFromArray({closeButton_, addLanguageButton_, update}); break;
+        case T::Firmware: showButtonsFromArray({closeButton_, update}); break;
+        case T::Language: showButtonsFromArray({closeButton_, addLanguageButton_}); break;
+        case T::Nothing: showButtonsFromArray({closeButton_}); break;
     }
     if (updateButton_) {
         if (firmware) updateButton_->startAnimation(shared_from_this());
