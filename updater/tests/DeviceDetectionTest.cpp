@@ -8,6 +8,9 @@
 #include "WizardFixture.h"
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWDeviceDetection.h"
+#include "ZorDCFWUpdater/ZorDCFWStepDialog.h"
+#include "core/RunLoop.h"
+#include "core/Timer.h"
 #include "localize/XKLocalize.h"
 #include "ui/testkit/TestKit.h"
 
@@ -219,6 +222,41 @@ TEST_F(DeviceDetection, WithoutAHelperACameraLeftInPtpModeIsReportedNotPassedOve
     EXPECT_EQ(alerts_, std::vector<std::string>{text("IDFS_ERR_CAMERA_COMMUNICATION")});
     EXPECT_EQ(log_, (std::vector<std::string>{"ptp scan maker", "ptp scan supported", "ptp scan switch", "ptp switch",
                                               "ptp open"}));
+}
+
+// The pump a step hands out turns the dialog shown at the time of the call, and nothing once the
+// dialog is closed or the step is over, however long the callee keeps it.
+TEST_F(DeviceDetection, TheStepDialogsPumpTurnsTheDialogShownAndNothingAfterIt) {
+    auto& app = ui::Application::shared();
+    // A timer of the dialogs' mode that is due again at every turn.
+    int turns = 0;
+    constexpr auto kTick = std::chrono::milliseconds(1);
+    auto timer = core::Timer::withCallback(kTick, true, [&](core::Timer&) { ++turns; });
+    core::RunLoop::current().addTimer(timer, core::RunLoopMode::ModalPanel);
+    std::function<void()> pumpCallable;
+    const auto pump = [&] {
+        session_.clock().advance(kTick);
+        pumpCallable();
+    };
+    {
+        ZorDCFWStepDialog dialog;
+        ASSERT_TRUE(dialog.show("title", "first"));
+        pumpCallable = dialog.invocation();
+        pump();
+        EXPECT_EQ(turns, 1);
+        dialog.close();
+        EXPECT_FALSE(dialog.isShown());
+        EXPECT_FALSE(app.modalWindow());
+        pump();
+        EXPECT_EQ(turns, 1) << "no dialog, nothing to turn";
+        ASSERT_TRUE(dialog.show("title", "second"));
+        pump();
+        EXPECT_EQ(turns, 2) << "the pump follows the dialog shown now";
+    }
+    EXPECT_FALSE(app.modalWindow()) << "the step's end closes its dialog";
+    pump();
+    EXPECT_EQ(turns, 2);
+    timer->invalidate();
 }
 
 }  // namespace
