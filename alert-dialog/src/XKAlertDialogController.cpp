@@ -59,19 +59,26 @@ bool XKAlertDialogController::windowShouldClose(const std::shared_ptr<core::Obje
 
 const core::SelectorTable& XKAlertDialogController::selectorTable() const {
     static const core::SelectorTable table(ui::WindowController::selectorTable(), {
-        {core::sel("setAlertMessage:"), core::method<&XKAlertDialogController::setAlertMessage>()},
-        {core::sel("setAlertIcon:"), core::method<&XKAlertDialogController::setAlertIcon>()},
-        {core::sel("setCheckButton:"), core::method<&XKAlertDialogController::setCheckButton>()},
-        {core::sel("setRightButton:"), core::method<&XKAlertDialogController::setRightButton>()},
-        {core::sel("setCenterButton:"), core::method<&XKAlertDialogController::setCenterButton>()},
-        {core::sel("setLeftButton:"), core::method<&XKAlertDialogController::setLeftButton>()},
-        {core::sel("setSeparator:"), core::method<&XKAlertDialogController::setSeparator>()},
-        {core::sel("setInputTextField:"), core::method<&XKAlertDialogController::setInputTextField>()},
         {core::sel("doRightButton:"), core::method<&XKAlertDialogController::doRightButton>()},
         {core::sel("doCenterButton:"), core::method<&XKAlertDialogController::doCenterButton>()},
         {core::sel("doLeftButton:"), core::method<&XKAlertDialogController::doLeftButton>()},
         {core::sel("awakeFromNib"), core::method<&XKAlertDialogController::awakeFromNib>()},
         {core::sel("windowShouldClose:"), core::method<&XKAlertDialogController::windowShouldClose>()},
+    });
+    return table;
+}
+
+const ui::OutletTable& XKAlertDialogController::outletTable() const {
+    using C = XKAlertDialogController;
+    static const ui::OutletTable table(ui::WindowController::outletTable(), {
+        ui::outlet<&C::alertMessage_>("alertMessage"),
+        ui::outlet<&C::alertIcon_>("alertIcon"),
+        ui::outlet<&C::checkButton_>("checkButton"),
+        ui::outlet<&C::rightButton_>("rightButton"),
+        ui::outlet<&C::centerButton_>("centerButton"),
+        ui::outlet<&C::leftButton_>("leftButton"),
+        ui::outlet<&C::separator_>("separator"),
+        ui::outlet<&C::inputTextField_>("inputTextField"),
     });
     return table;
 }

@@ -55,19 +55,26 @@ bool XKProgress2DlgController::windowShouldClose(const std::shared_ptr<core::Obj
 const core::SelectorTable& XKProgress2DlgController::selectorTable() const {
     using C = XKProgress2DlgController;
     static const core::SelectorTable table(ui::WindowController::selectorTable(), {
-        {core::sel("setCancelButton:"), core::method<&C::setCancelButtonOutlet>()},
-        {core::sel("setOptionButton:"), core::method<&C::setOptionButtonOutlet>()},
-        {core::sel("setHelpButton:"), core::method<&C::setHelpButtonOutlet>()},
-        {core::sel("setMessage1TField:"), core::method<&C::setMessage1TField>()},
-        {core::sel("setMessage2TField:"), core::method<&C::setMessage2TField>()},
-        {core::sel("setProgressTField:"), core::method<&C::setProgressTField>()},
-        {core::sel("setProgressBar:"), core::method<&C::setProgressBar>()},
-        {core::sel("setDisconnectCameraCheckBox:"), core::method<&C::setDisconnectCameraCheckBoxOutlet>()},
-        {core::sel("setPastTimeField:"), core::method<&C::setPastTimeField>()},
         {core::sel("doCancel:"), core::method<&C::doCancel>()},
         {core::sel("doOption:"), core::method<&C::doOption>()},
         {core::sel("awakeFromNib"), core::method<&C::awakeFromNib>()},
         {core::sel("windowShouldClose:"), core::method<&C::windowShouldClose>()},
+    });
+    return table;
+}
+
+const ui::OutletTable& XKProgress2DlgController::outletTable() const {
+    using C = XKProgress2DlgController;
+    static const ui::OutletTable table(ui::WindowController::outletTable(), {
+        ui::outlet<&C::cancelButton_>("cancelButton"),
+        ui::outlet<&C::optionButton_>("optionButton"),
+        ui::outlet<&C::helpButton_>("helpButton"),
+        ui::outlet<&C::message1TField_>("message1TField"),
+        ui::outlet<&C::message2TField_>("message2TField"),
+        ui::outlet<&C::progressTField_>("progressTField"),
+        ui::outlet<&C::progressBar_>("progressBar"),
+        ui::outlet<&C::disconnectCameraCheckBox_>("disconnectCameraCheckBox"),
+        ui::outlet<&C::pastTimeField_>("pastTimeField"),
     });
     return table;
 }

@@ -42,13 +42,6 @@ bool ZorDCFWUpdaterAboutBoxController::init() {
     return true;
 }
 
-void ZorDCFWUpdaterAboutBoxController::setIconBox(const std::shared_ptr<ui::View>& v) {
-    iconBox_ = std::dynamic_pointer_cast<ui::ImageView>(v);
-}
-void ZorDCFWUpdaterAboutBoxController::setAppVersionField(const std::shared_ptr<ui::View>& v) {
-    appVersionField_ = std::dynamic_pointer_cast<ui::TextField>(v);
-}
-
 void ZorDCFWUpdaterAboutBoxController::windowDidLoad() {
     auto w = window();
     if (!w) return;
@@ -111,10 +104,17 @@ void ZorDCFWUpdaterAboutBoxController::windowWillClose(const std::shared_ptr<cor
 const core::SelectorTable& ZorDCFWUpdaterAboutBoxController::selectorTable() const {
     using A = ZorDCFWUpdaterAboutBoxController;
     static const core::SelectorTable table(Base::selectorTable(), {
-        {core::sel("setIconBox:"), core::method<&A::setIconBox>()},
-        {core::sel("setAppVersionField:"), core::method<&A::setAppVersionField>()},
         {core::sel("doOK:"), core::method<&A::doOK>()},
         {core::sel("windowWillClose:"), core::method<&A::windowWillClose>()},
+    });
+    return table;
+}
+
+const ui::OutletTable& ZorDCFWUpdaterAboutBoxController::outletTable() const {
+    using A = ZorDCFWUpdaterAboutBoxController;
+    static const ui::OutletTable table(Base::outletTable(), {
+        ui::outlet<&A::iconBox_>("iconBox"),
+        ui::outlet<&A::appVersionField_>("appVersionField"),
     });
     return table;
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "ZorDCFWUpdater/ZorDCFWUpInfoEntry.h"
-#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
+#include "ZorDCFWUpdater/ZorDCFWServerAnswer.h"
 #include "ZorDCFWUpdater/ZorDCFWXMLUtility.h"
 
 namespace {
@@ -134,7 +134,7 @@ TEST(AnswerReading, OffersLicenceAndTheElementsOfOtherNames) {
         "<firmware_info><empty/></firmware_info></firmwares>"
         "<license_agreement>second</license_agreement></firmware_result>");
     ASSERT_TRUE(doc);
-    const core::Value parsed = ZorDCFWUpPageSelectProgram::parseFirmwareResult(doc.get());
+    const core::Value parsed = ZorDCFWServerAnswer::parseFirmwareResult(doc.get());
     const core::Value& result = parsed["firmware_result"];
     EXPECT_EQ(result["license_agreement"], core::Value("first & only"));
     ASSERT_TRUE(result["firmwares"]["firmware_info"].array());
@@ -142,10 +142,10 @@ TEST(AnswerReading, OffersLicenceAndTheElementsOfOtherNames) {
     EXPECT_EQ(result["firmwares"]["additional_info"].array()->size(), 1u);
 
     auto bare = net::XmlDocument::parse("<firmware_result><license_agreement/></firmware_result>");
-    const core::Value noOffers = ZorDCFWUpPageSelectProgram::parseFirmwareResult(bare.get());
+    const core::Value noOffers = ZorDCFWServerAnswer::parseFirmwareResult(bare.get());
     EXPECT_FALSE(noOffers["firmware_result"].dictionary()->contains("firmwares"));
     EXPECT_FALSE(noOffers["firmware_result"].dictionary()->contains("license_agreement"));
-    EXPECT_TRUE(ZorDCFWUpPageSelectProgram::parseFirmwareResult(nullptr)["firmware_result"].dictionary()->empty());
+    EXPECT_TRUE(ZorDCFWServerAnswer::parseFirmwareResult(nullptr)["firmware_result"].dictionary()->empty());
 }
 
 TEST(AnswerReading, AnOfferWithoutADownloadAddressIsLeftOutAndNamedOnStandardError) {
@@ -160,7 +160,7 @@ TEST(AnswerReading, AnOfferWithoutADownloadAddressIsLeftOutAndNamedOnStandardErr
         "</firmwares></firmware_result>");
     ASSERT_TRUE(doc);
     ::testing::internal::CaptureStderr();
-    const core::Value parsed = ZorDCFWUpPageSelectProgram::parseFirmwareResult(doc.get());
+    const core::Value parsed = ZorDCFWServerAnswer::parseFirmwareResult(doc.get());
     const std::string log = ::testing::internal::GetCapturedStderr();
     const auto models = [&](const char* kind) {
         std::vector<std::string> m;
@@ -178,9 +178,9 @@ TEST(AnswerReading, AnOfferWithoutADownloadAddressIsLeftOutAndNamedOnStandardErr
 TEST(AnswerReading, OnlyTheFirmwareAnswersRootIsAnAnswer) {
     auto good = net::XmlDocument::parse("<firmware_result/>");
     auto portal = net::XmlDocument::parse("<html><body><firmwares/></body></html>");
-    EXPECT_TRUE(ZorDCFWUpPageSelectProgram::isFirmwareAnswer(good.get()));
-    EXPECT_FALSE(ZorDCFWUpPageSelectProgram::isFirmwareAnswer(portal.get()));
-    EXPECT_FALSE(ZorDCFWUpPageSelectProgram::isFirmwareAnswer(nullptr));
+    EXPECT_TRUE(ZorDCFWServerAnswer::isFirmwareAnswer(good.get()));
+    EXPECT_FALSE(ZorDCFWServerAnswer::isFirmwareAnswer(portal.get()));
+    EXPECT_FALSE(ZorDCFWServerAnswer::isFirmwareAnswer(nullptr));
 }
 
 }  // namespace

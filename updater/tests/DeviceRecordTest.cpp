@@ -40,6 +40,43 @@ TEST(DeviceRecord, VersionsAreCutFromTheProductIdentifierOnlyWhenLongEnough) {
     }
 }
 
+// Each code is there exactly when the identifier reaches it, counted in characters: a cut in the
+// middle of a character would send the server bytes that are no text.
+TEST(ProductID, EachCodeIsCutOnlyFromAnIdentifierLongEnoughForIt) {
+    using F = std::optional<std::string>;
+    struct Case {
+        std::string id;
+        F maker, shortMaker, kind, model, hardCode, firmwareVersion, serial;
+    };
+    const std::string whole = "ZORE0123_SIMBODY_00000100_0042";
+    const F none;
+    const std::vector<Case> cases = {
+        {"ZO", none, none, none, none, none, none, none},
+        {"ZOR", "ZOR", "R", none, none, none, none, none},
+        {"ZORE012", "ZOR", "R", "E", none, none, none, none},
+        {"ZORE0123", "ZOR", "R", "E", "0123", none, none, none},
+        {whole.substr(0, 16), "ZOR", "R", "E", "0123", "ZORE0123_SIMBODY", none, none},
+        {whole.substr(0, 25), "ZOR", "R", "E", "0123", "ZORE0123_SIMBODY", none, none},
+        {whole.substr(0, 26), "ZOR", "R", "E", "0123", "ZORE0123_SIMBODY", "00000100", ""},
+        {whole, "ZOR", "R", "E", "0123", "ZORE0123_SIMBODY", "00000100", "0042"},
+        {"Z\u00d8RE0123_SIMB\u00d6DY_00000100_\u00e90", "Z\u00d8R", "R", "E", "0123", "Z\u00d8RE0123_SIMB\u00d6DY",
+         "00000100", "\u00e90"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const ZorDCComProductID id = ZorDCComProductID::parse(c.id);
+        EXPECT_EQ(id.text, c.id);
+        EXPECT_EQ(id.makerCode, c.maker);
+        EXPECT_EQ(id.shortMakerCode, c.shortMaker);
+        EXPECT_EQ(id.hardwareKind, c.kind);
+        EXPECT_EQ(id.modelCode, c.model);
+        EXPECT_EQ(id.hardCode, c.hardCode);
+        EXPECT_EQ(id.firmwareVersion, c.firmwareVersion);
+        EXPECT_EQ(id.serialNumber, c.serial);
+    }
+    EXPECT_FALSE(Info::initWithProductID(std::nullopt, kZorDCComHandlerQiv, Info::kDeviceBody)->parsedProductID());
+}
+
 TEST(DeviceRecord, StartsEmptyWithTheGivenTypes) {
     auto record = Info::initWithProductID("id", kZorDCComHandlerPTP, Info::kDeviceFlash);
     EXPECT_EQ(record->productID(), "id");

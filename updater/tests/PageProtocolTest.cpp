@@ -188,6 +188,30 @@ TEST_F(PageProtocol, TheWizardOpensWithTheOpeningPageWhichClearsAndPulses) {
     EXPECT_FALSE(opening->nextButton()->isAnimating());
 }
 
+// A page works with the wizard that switched to it, also when another wizard was made since, and
+// its link does not keep that wizard alive.
+TEST_F(PageProtocol, APageWorksWithTheWizardThatShowsItNotTheLatestOne) {
+    const auto record = [] { return ZorDCComDeviceInfo::initWithProductID("ZORE0123_SIMBODY_00000100_0042", 1, 1); };
+    controller_->setDeviceInfoArray({record()});
+    auto later = core::make<ZorDCFWMainWindowController>();
+    later->setDeviceInfoArray({record()});
+    ASSERT_EQ(ZorDCFWMainWindowController::latestWindowController(), later);
+
+    auto opening = core::make<ZorDCFWUpPageOpening>();
+    ASSERT_TRUE(opening);
+    EXPECT_FALSE(opening->wizard());
+    ASSERT_TRUE(controller_->goToPage(opening));
+    EXPECT_EQ(opening->wizard(), controller_);
+    EXPECT_TRUE(controller_->deviceInfoArray().empty()) << "opening the page starts its own wizard over";
+    EXPECT_EQ(later->deviceInfoArray().size(), 1u);
+
+    std::weak_ptr<ZorDCFWMainWindowController> weak = controller_;
+    controller_.reset();
+    core::drainOutermostPool();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_FALSE(opening->wizard());
+}
+
 // The texts the user reads, whole: the server's code in decimal, the camera's as eight hex digits,
 // any other domain the plain camera text; the retry flag always ends NO.
 TEST(WizardErrors, EachDomainShowsItsTextWithItsCode) {

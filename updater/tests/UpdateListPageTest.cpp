@@ -41,7 +41,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(wizardtest::useEnglishStringTable());
         wizard_ = core::make<ZorDCFWMainWindowController>();
         ASSERT_TRUE(wizard_);
-        page_ = core::make<Page>();
+        page_ = wizardtest::pageFor<Page>(wizard_);
         ASSERT_TRUE(page_);
         dev::Workspace::setOpenerForTesting([this](const std::string& url) {
             opened_.push_back(url);
@@ -64,9 +64,11 @@ protected:
     std::vector<std::string> opened_;
 };
 
+// The row's right edge, the gap between buttons and their bottom line are the layout's own
+// numbers, not the page's constants: a change to those must show here.
 TEST_F(UpdateListPage, ButtonRowPerPageType) {
     struct Case {
-        int type;
+        ZorDCFWPageType type;
         std::vector<ui::Button*> buttons;  // left to right
         bool pulse, listShown;
         std::string message;
@@ -75,22 +77,23 @@ TEST_F(UpdateListPage, ButtonRowPerPageType) {
     ui::Button* add = page_->addLanguageButton().get();
     ui::Button* update = page_->updateButton().get();
     const std::string firmware = key("IDFS_MSG_NEW_VERSION_FIRM_AVAILABLE") + "\n" + key("IDFS_MSG_SELECT_PROGRAM_AND_UPDATE");
+    using T = ZorDCFWPageType;
     const std::vector<Case> cases = {
-        {0, {close, add, update}, true, true, firmware},
-        {1, {close, update}, true, true, firmware},
-        {2, {close, add}, false, false, key("IDFS_MSG_NOT_NEED_TO_UPDATE")},
-        {3, {close}, false, false, key("IDFS_MSG_NOT_NEED_TO_UPDATE")},
+        {T::FirmwareAndLanguage, {close, add, update}, true, true, firmware},
+        {T::Firmware, {close, update}, true, true, firmware},
+        {T::Language, {close, add}, false, false, key("IDFS_MSG_NOT_NEED_TO_UPDATE")},
+        {T::Nothing, {close}, false, false, key("IDFS_MSG_NOT_NEED_TO_UPDATE")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
-        page_->showPageType(c.type);
+        SCOPED_TRACE(int(c.type));
+        page_->showPageType(int(c.type));
         EXPECT_EQ(page_->pageType(), c.type);
-        double right = Page::kButtonRowRight;
+        double right = 670.0;
         for (auto it = c.buttons.rbegin(); it != c.buttons.rend(); ++it) {
             ASSERT_EQ((*it)->superview(), page_->pageView());
             EXPECT_DOUBLE_EQ((*it)->frame().maxX(), right);
-            EXPECT_DOUBLE_EQ((*it)->frame().minY(), Page::kButtonBottom);
-            right = (*it)->frame().minX() - Page::kButtonGap;
+            EXPECT_DOUBLE_EQ((*it)->frame().minY(), 3.0);
+            right = (*it)->frame().minX() - 6.0;
         }
         for (ui::Button* b : {close, add, update}) {
             if (std::find(c.buttons.begin(), c.buttons.end(), b) == c.buttons.end()) {
@@ -103,7 +106,7 @@ TEST_F(UpdateListPage, ButtonRowPerPageType) {
         EXPECT_EQ(page_->messageField()->stringValue(), c.message);
     }
     page_->showPageType(7);
-    EXPECT_EQ(page_->pageType(), 3);
+    EXPECT_EQ(page_->pageType(), T::Nothing);
 }
 
 TEST_F(UpdateListPage, CellValues) {
@@ -195,10 +198,10 @@ TEST_F(UpdateListPage, LanguageOffersAddOnlyWhatTheBodyLacks) {
     };
     wizard_->setServerResponseDictionary(answer({lang("JPN"), lang("ITA")}));
     page_->parseResponseDictionary({}, nullptr);
-    EXPECT_EQ(page_->pageType(), 2);
+    EXPECT_EQ(page_->pageType(), ZorDCFWPageType::Language);
     wizard_->setServerResponseDictionary(answer({lang("JPN"), lang("ENU")}));
     page_->parseResponseDictionary({}, nullptr);
-    EXPECT_EQ(page_->pageType(), 3);
+    EXPECT_EQ(page_->pageType(), ZorDCFWPageType::Nothing);
     ASSERT_EQ(wizard_->firmwareUpdateInfoArray().size(), 1u);
     EXPECT_EQ(wizard_->firmwareUpdateInfoArray()[0]->additionalInfoArray()->size(), 2u);
 }

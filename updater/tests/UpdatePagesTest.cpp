@@ -79,10 +79,7 @@ TEST(DownloadProgressContext, PercentageIsClampedAndShowsAStartedRun) {
 class UpdatePages : public ::testing::Test {
 protected:
     void SetUp() override {
-        XKViewRegisterClasses();
-        XKCustomControlRegisterClasses();
-        XKProgress2DialogRegisterClasses();
-        ASSERT_NO_FATAL_FAILURE(wizardtest::useEnglishStringTable());
+        ASSERT_NO_FATAL_FAILURE(wizardtest::useWizardClassesInEnglish());
         previousPresenter_ = ZorDCFWAlert::setPresenter([this](const ZorDCFWAlertRequest& r) {
             alerts_.push_back(r);
             return false;
@@ -108,7 +105,7 @@ protected:
 };
 
 TEST_F(UpdatePages, TheProgressCallbackPumpsTheSessionItIsGivenOnceByName) {
-    auto page = core::make<ZorDCFWUpPageUpdating>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageUpdating>(wizard_);
     ASSERT_TRUE(page);
     const auto selector = core::sel("progressActionWithCurrentValue:maxValue:session:progressController:userInfo:");
     ASSERT_TRUE(page->respondsToSelector(selector));
@@ -176,7 +173,7 @@ TEST_F(UpdatePages, OtherDevicesCountOnlyWithNewerFirmwareAndAnotherProductIdent
     for (const Case& c : cases) {
         wizard_->setFirmwareUpdateInfoArray(c.list);
         wizard_->setSelectedUpdateInfoEntry(c.list[c.selected]);
-        auto page = core::make<ZorDCFWUpPageComplete>();
+        auto page = wizardtest::pageFor<ZorDCFWUpPageComplete>(wizard_);
         ASSERT_TRUE(page);
         EXPECT_EQ(page->hasOtherDeviceCanUpdate(), c.other) << &c - cases.data();
     }
@@ -216,7 +213,7 @@ TEST_F(UpdatePages, TheLanguagePageRefusesALanguageTheBodyHasAndPulsesAddForAnOf
     });
     wizard_->setFirmwareUpdateInfoArray({body});
     wizard_->setSelectedUpdateInfoEntry(body);
-    auto page = core::make<ZorDCFWUpPageSelectLang>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageSelectLang>(wizard_);
     ASSERT_TRUE(page);
     ASSERT_TRUE(page->pageWillOpen());
     // Not newer: the message keeps the state the description gives it.
@@ -275,7 +272,7 @@ TEST_F(UpdatePages, TheLanguagePromptStaysSelectedWhicheverTitlesTheOffersReplac
         body->setAdditionalInfoArray(offers);
         wizard_->setFirmwareUpdateInfoArray({body});
         wizard_->setSelectedUpdateInfoEntry(body);
-        auto page = core::make<ZorDCFWUpPageSelectLang>();
+        auto page = wizardtest::pageFor<ZorDCFWUpPageSelectLang>(wizard_);
         ASSERT_TRUE(page);
         ASSERT_TRUE(page->pageWillOpen());
         const auto& popup = page->languagePopupButton();
@@ -293,7 +290,7 @@ TEST_F(UpdatePages, TheLanguagePageTakesItsInformationIconFromEachSkin) {
     testskin::TestSkin skin;
     skin.image("ZOR_IDC_DLG_INFO_ICON", 32, 32, {0, 0, 255, 255});
     skin.load();
-    auto page = core::make<ZorDCFWUpPageSelectLang>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageSelectLang>(wizard_);
     ASSERT_TRUE(page);
     ASSERT_TRUE(page->iconImageView()->image());
     EXPECT_EQ(page->iconImageView()->image()->size().width, 32);
@@ -321,7 +318,7 @@ protected:
 
 TEST_F(DownloadJudgement, OnlyAWholeFileOfTheAnnouncedSizeWithA2xxStatusCounts) {
     openWizard();
-    auto page = core::make<ZorDCFWUpPageUpdating>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageUpdating>(wizard_);
     ASSERT_TRUE(page);
     auto dialog = core::make<XKProgress2DlgController>();
     ASSERT_TRUE(dialog);
@@ -403,7 +400,7 @@ private:
 
 TEST_F(DownloadJudgement, AFinishedFileLeavesItsShareOfTheRunOnDisplay) {
     openWizard();
-    auto page = core::make<ZorDCFWUpPageUpdating>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageUpdating>(wizard_);
     ASSERT_TRUE(page);
     auto dialog = core::make<XKProgress2DlgController>();
     ASSERT_TRUE(dialog);
@@ -434,7 +431,7 @@ TEST_F(DownloadJudgement, AnHttpsAddressWhoseCertificateCannotBeVerifiedGivesNot
     UnverifiableHttpsServer https(folder_);
     if (https.port() == 0) GTEST_SKIP() << "no openssl program to serve TLS";
     openWizard();
-    auto page = core::make<ZorDCFWUpPageUpdating>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageUpdating>(wizard_);
     auto dialog = core::make<XKProgress2DlgController>();
     auto session = dialog->showProgressSimple();
     ZorDLProgressContext context;
@@ -453,7 +450,7 @@ TEST_F(DownloadJudgement, NoAddressOnOfferIsAServerSideError) {
     body->setFirmwareInfoDictionary(std::make_shared<const core::Dictionary>(core::Dictionary{{"version", core::Value("0200")}}));
     wizard_->setSelectedUpdateInfoEntry(body);
     wizard_->setSelectedAdditionalInfo(std::make_shared<const core::Dictionary>(core::Dictionary{{"comment", core::Value("x")}}));
-    auto page = core::make<ZorDCFWUpPageUpdating>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageUpdating>(wizard_);
     auto dialog = core::make<XKProgress2DlgController>();
     auto session = dialog->showProgressSimple();
     std::optional<ZorDCError> error;
@@ -491,7 +488,7 @@ TEST_F(DownloadJudgement, ATransferRefusedWithoutAReasonIsACameraFailureAndStart
                          {"file_size", core::Value("10000")}}));
     wizard_->setFirmwareUpdateInfoArray({body});
     wizard_->setSelectedUpdateInfoEntry(body);
-    auto page = core::make<ZorDCFWUpPageUpdating>();
+    auto page = wizardtest::pageFor<ZorDCFWUpPageUpdating>(wizard_);
     EXPECT_FALSE(page->pageWillOpen());
     ZorDCFWMainWindowController::setStillImageService(previous);
     ASSERT_EQ(alerts_->shown().size(), 1u) << ::testing::PrintToString(alerts_->texts());

@@ -36,20 +36,20 @@ protected:
 TEST_F(WizardEndToEnd, ScenariosGiveTheirPageTypeAndRows) {
     struct Case {
         update_server::Scenario scenario;
-        int type;
+        ZorDCFWPageType type;
         std::vector<std::vector<std::string>> rows;
     };
     const std::vector<Case> cases = {
-        {update_server::Scenario::NewFirmware, 1,
+        {update_server::Scenario::NewFirmware, ZorDCFWPageType::Firmware,
          {{"Camera body", "Model 0123 body", "0.1", "0.2", "1MB"},
           {"Lens", "Model 0456 lens", "0.1", "0.2", "1MB"},
           {"Flash", "---", "0.1", "---", "---"}}},
-        {update_server::Scenario::UpToDate, 3,
+        {update_server::Scenario::UpToDate, ZorDCFWPageType::Nothing,
          {{"Camera body", "Model 0123 body", "0.1", "---", "---"},
           {"Lens", "Model 0456 lens", "0.1", "---", "---"},
           {"Flash", "---", "0.1", "---", "---"}}},
-        {update_server::Scenario::LanguageOnOffer, 2, {}},
-        {update_server::Scenario::LanguageAndFirmware, 0, {}},
+        {update_server::Scenario::LanguageOnOffer, ZorDCFWPageType::Language, {}},
+        {update_server::Scenario::LanguageAndFirmware, ZorDCFWPageType::FirmwareAndLanguage, {}},
     };
     attach(wizardCamera());
     for (const auto& c : cases) {
@@ -117,7 +117,7 @@ TEST_F(WizardEndToEnd, TheCheckPageDownAsksToRetryAndRetrySucceedsOnceItIsBack) 
     EXPECT_EQ(alerts_->shown()[0].rightTitle, localized("IDFS_RETRY"));
     EXPECT_EQ(alerts_->shown()[0].centerTitle, localized("IDFS_CANCEL"));
     ASSERT_TRUE(listPage());
-    EXPECT_EQ(listPage()->pageType(), 1);
+    EXPECT_EQ(listPage()->pageType(), ZorDCFWPageType::Firmware);
     // The check failed before any exchange; the retry made one.
     EXPECT_EQ(postsBeforeRetry, 0u);
     EXPECT_GE(exchanges().size(), 1u);
@@ -267,7 +267,8 @@ TEST_F(WizardFixture, ReopeningWithAStoredAnswerSendsNothing) {
     ASSERT_TRUE(wizard_->goToPage(core::make<ZorDCFWUpPageSelectProgram>()));
     EXPECT_EQ(exchanges().size(), posts);
     EXPECT_EQ(wizard_->deviceInfoArray(), devices);
-    EXPECT_EQ(std::dynamic_pointer_cast<ZorDCFWUpPageSelectProgram>(wizard_->currentPage())->pageType(), 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<ZorDCFWUpPageSelectProgram>(wizard_->currentPage())->pageType(),
+              ZorDCFWPageType::Firmware);
 }
 
 }  // namespace

@@ -39,6 +39,14 @@ void useEnglishStringTable() {
     XKLocalize::localizeObject(*table);
 }
 
+void useWizardClassesInEnglish() {
+    XKViewRegisterClasses();
+    XKCustomControlRegisterClasses();
+    XKUtilitiesDialogRegisterClasses();
+    XKProgress2DialogRegisterClasses();
+    ASSERT_NO_FATAL_FAILURE(useEnglishStringTable());
+}
+
 camsim::CameraConfig wizardCamera() {
     camsim::CameraConfig c = camtest::supportedCamera();
     c.deviceProductIds = {kBodyId, kLensId, kFlashId};
@@ -96,11 +104,7 @@ void WizardFixture::SetUp() {
     ASSERT_TRUE(server_->start());
 
     ui::Application::resetForTesting();
-    XKViewRegisterClasses();
-    XKCustomControlRegisterClasses();
-    XKUtilitiesDialogRegisterClasses();
-    XKProgress2DialogRegisterClasses();
-    ASSERT_NO_FATAL_FAILURE(useEnglishStringTable());
+    ASSERT_NO_FATAL_FAILURE(useWizardClassesInEnglish());
     alerts_ = std::make_unique<AlertQueue>();
     net::LinkStatus::setCurrent(std::make_shared<LinkUp>());
 

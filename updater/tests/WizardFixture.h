@@ -34,6 +34,16 @@ camsim::CameraConfig wizardCamera();
 
 // The application's string table, read as an English-speaking user gets it.
 void useEnglishStringTable();
+// The classes the wizard's descriptions and dialogs name, and the English string table.
+void useWizardClassesInEnglish();
+
+// A page linked to the wizard as goToPage links it, for calling its steps without a switch.
+template <class P>
+std::shared_ptr<P> pageFor(const std::shared_ptr<ZorDCFWMainWindowController>& wizard) {
+    auto page = core::make<P>();
+    if (page) page->setWizard(wizard);
+    return page;
+}
 
 // Answers alerts in order from a queue (an empty queue answers Cancel) and records each one.
 class AlertQueue {

@@ -107,6 +107,7 @@ public:
     bool windowShouldClose(const std::shared_ptr<core::Object>& sender);
 
     const core::SelectorTable& selectorTable() const override;
+    const ui::OutletTable& outletTable() const override;
 
 private:
     enum class Use { Right, RightCenter, All };
@@ -118,15 +119,6 @@ private:
     bool layOut(const std::string& message);
     int runModal();
     static int narrowed(int code);
-
-    void setAlertMessage(const std::shared_ptr<ui::TextField>& v) { alertMessage_ = v; }
-    void setAlertIcon(const std::shared_ptr<ui::ImageView>& v) { alertIcon_ = v; }
-    void setCheckButton(const std::shared_ptr<ui::Button>& v) { checkButton_ = v; }
-    void setRightButton(const std::shared_ptr<ui::Button>& v) { rightButton_ = v; }
-    void setCenterButton(const std::shared_ptr<ui::Button>& v) { centerButton_ = v; }
-    void setLeftButton(const std::shared_ptr<ui::Button>& v) { leftButton_ = v; }
-    void setSeparator(const std::shared_ptr<ui::View>& v) { separator_ = v; }
-    void setInputTextField(const std::shared_ptr<ui::ScrollView>& v) { inputTextField_ = v; }
 
     std::shared_ptr<ui::TextField> alertMessage_;
     std::shared_ptr<ui::ImageView> alertIcon_;

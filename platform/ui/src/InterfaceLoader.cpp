@@ -12,6 +12,7 @@
 #include "ui/Coder.h"
 #include "ui/Control.h"
 #include "ui/Menu.h"
+#include "ui/Outlets.h"
 #include "ui/PopUpButton.h"
 #include "ui/TabView.h"
 #include "ui/TableView.h"
@@ -252,6 +253,13 @@ private:
         if (!src) return fail("outlet '" + name + "' has no source (no owner given)");
         if (name.empty()) return fail("an outlet has no name");
         if (setPlatformOutlet(src, name, dst)) return true;
+        if (auto owner = dynamic_cast<const OutletOwner*>(src.get()))
+            if (OutletTable::Setter set = owner->outletTable().find(name)) {
+                if (!set(*src, dst))
+                    return fail("outlet '" + name + "' of " + describe(src.get()) + " does not take " +
+                                describe(dst.get()));
+                return true;
+            }
         std::string setter = "set" + name;
         setter[3] = char(std::toupper(static_cast<unsigned char>(setter[3])));
         setter += ":";

@@ -51,13 +51,17 @@ void WindowController::close() {
 
 const core::SelectorTable& WindowController::selectorTable() const {
     static const core::SelectorTable table(Responder::selectorTable(), {
-        {core::sel("setWindow:"), core::method<&WindowController::setWindow>()},
         {core::sel("showWindow:"), core::method<&WindowController::showWindow>()},
         {core::sel("close:"), [](core::Object& self, const core::Value&) {
              dynamic_cast<WindowController&>(self).close();
              return core::Value();
          }},
     });
+    return table;
+}
+
+const OutletTable& WindowController::outletTable() const {
+    static const OutletTable table({outlet<&WindowController::setWindow>("window")});
     return table;
 }
 

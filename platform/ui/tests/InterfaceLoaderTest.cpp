@@ -9,6 +9,7 @@
 #include "ui/Coder.h"
 #include "ui/Menu.h"
 #include "ui/InterfaceLoader.h"
+#include "ui/Outlets.h"
 #include "ui/PopUpButton.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
@@ -159,6 +160,79 @@ TEST(InterfaceLoader, UnknownClassOutletActionAndIdEachFailNamingIt) {
         EXPECT_NE(result.error.find(c.message), std::string::npos) << "got: " << result.error;
         EXPECT_TRUE(result.topLevelObjects.empty());
     }
+}
+
+// An owner whose outlets come from tables: a base class's entries (a field and a setter) and the
+// subclass's own, one of which replaces a base entry.
+class TableOwnerBase : public core::Object, public TableDataSource, public OutletOwner {
+public:
+    std::shared_ptr<Window> window;
+    std::shared_ptr<View> nameField;
+    int windowSets = 0;
+
+    void setWindow(const std::shared_ptr<Window>& w) {
+        window = w;
+        ++windowSets;
+    }
+    int numberOfRowsInTableView(TableView&) override { return 0; }
+    core::Value objectValueFor(TableView&, TableColumn*, int) override { return {}; }
+    const OutletTable& outletTable() const override {
+        static const OutletTable table({
+            outlet<&TableOwnerBase::setWindow>("window"),
+            outlet<&TableOwnerBase::nameField>("nameField"),
+        });
+        return table;
+    }
+};
+
+class TableOwner : public TableOwnerBase {
+public:
+    std::shared_ptr<TextField> typedNameField;
+    std::shared_ptr<TableView> table;
+
+    const OutletTable& outletTable() const override {
+        static const OutletTable table(TableOwnerBase::outletTable(), {
+            outlet<&TableOwner::typedNameField>("nameField"),
+            outlet<&TableOwner::table>("table"),
+        });
+        return table;
+    }
+    // The loader's last resort; a table entry of the name comes first.
+    const core::SelectorTable& selectorTable() const override {
+        static const core::SelectorTable t(core::Object::selectorTable(), {
+            {core::sel("setTable:"), [](core::Object&, const core::Value&) -> core::Value {
+                 ADD_FAILURE() << "the selector was sent although the table has the outlet";
+                 return {};
+             }},
+            {core::sel("confirm:"), [](core::Object&, const core::Value&) { return core::Value(); }},
+            {core::sel("cancel:"), [](core::Object&, const core::Value&) { return core::Value(); }},
+        });
+        return t;
+    }
+};
+
+TEST(InterfaceLoader, OutletTablesFillFieldsAndSettersAndRefuseADestinationOfAnotherClass) {
+    testkit::HeadlessSession session;
+    auto owner = std::make_shared<TableOwner>();
+    auto result = InterfaceLoader::loadString(sampleText(), owner);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(owner->window, result.object<Window>("window"));
+    EXPECT_EQ(owner->windowSets, 1);
+    EXPECT_EQ(owner->typedNameField, result.object<TextField>("nameField"));
+    EXPECT_FALSE(owner->nameField) << "the subclass's entry of the name replaces the base's";
+    EXPECT_EQ(owner->table, result.object<TableView>("table"));
+
+    std::string text = sampleText();
+    const std::string from = "name=\"nameField\" destination=\"nameField\"";
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), "name=\"nameField\" destination=\"table\"");
+    auto wrong = std::make_shared<TableOwner>();
+    auto refused = InterfaceLoader::loadString(text, wrong);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find("outlet 'nameField' of the owner does not take an object of class 'TableView'"),
+              std::string::npos)
+        << refused.error;
 }
 
 TEST(InterfaceLoader, NestingAndEntitiesAreRefused) {

@@ -119,22 +119,13 @@ public:
     bool windowShouldClose(const std::shared_ptr<core::Object>& sender);
 
     const core::SelectorTable& selectorTable() const override;
+    const ui::OutletTable& outletTable() const override;
 
 private:
     void fitTexts();
     void takeOut(const std::shared_ptr<ui::View>& control, bool& flag);
     void putBack(const std::shared_ptr<ui::View>& control, bool& flag);
     void tellDelegate(const char* selector);
-
-    void setCancelButtonOutlet(const std::shared_ptr<ui::Button>& v) { cancelButton_ = v; }
-    void setOptionButtonOutlet(const std::shared_ptr<ui::Button>& v) { optionButton_ = v; }
-    void setHelpButtonOutlet(const std::shared_ptr<ui::Button>& v) { helpButton_ = v; }
-    void setMessage1TField(const std::shared_ptr<ui::TextField>& v) { message1TField_ = v; }
-    void setMessage2TField(const std::shared_ptr<ui::TextField>& v) { message2TField_ = v; }
-    void setProgressTField(const std::shared_ptr<ui::TextField>& v) { progressTField_ = v; }
-    void setProgressBar(const std::shared_ptr<ui::ProgressIndicator>& v) { progressBar_ = v; }
-    void setDisconnectCameraCheckBoxOutlet(const std::shared_ptr<ui::Button>& v) { disconnectCameraCheckBox_ = v; }
-    void setPastTimeField(const std::shared_ptr<ui::TextField>& v) { pastTimeField_ = v; }
 
     std::shared_ptr<ui::Button> cancelButton_;
     std::shared_ptr<ui::Button> optionButton_;

@@ -39,11 +39,9 @@ public:
     std::shared_ptr<ui::ImageView> logoView() const { return logoView_.lock(); }
 
     const core::SelectorTable& selectorTable() const override;
+    const ui::OutletTable& outletTable() const override;
 
 private:
-    void setIconBox(const std::shared_ptr<ui::View>& v);
-    void setAppVersionField(const std::shared_ptr<ui::View>& v);
-
     std::shared_ptr<ui::ImageView> iconBox_;
     std::shared_ptr<ui::TextField> appVersionField_;
     bool modalSession_ = false;

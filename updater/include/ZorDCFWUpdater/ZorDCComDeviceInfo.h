@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ZorDCFWUpdater/ZorDCComProductID.h"
 #include "core/Object.h"
 #include "core/Value.h"
 
@@ -25,14 +26,21 @@ public:
     enum DeviceType : std::int32_t { kDeviceBody = 1, kDeviceLens = 2, kDeviceFlash = 3 };
 
     ZorDCComDeviceInfo() = default;
+    // The identifier is parsed here, once; every later use reads its fields.
     ZorDCComDeviceInfo(std::optional<std::string> productID, std::int32_t comHandlerType,
                        std::int32_t deviceType);
+    ZorDCComDeviceInfo(ZorDCComProductID productID, std::int32_t comHandlerType, std::int32_t deviceType);
 
     static std::shared_ptr<ZorDCComDeviceInfo> initWithProductID(std::optional<std::string> productID,
                                                                  std::int32_t comHandlerType,
                                                                  std::int32_t deviceType);
+    static std::shared_ptr<ZorDCComDeviceInfo> initWithProductID(ZorDCComProductID productID,
+                                                                 std::int32_t comHandlerType,
+                                                                 std::int32_t deviceType);
 
     std::optional<std::string> productID() const;
+    // The identifier's codes; none without an identifier.
+    std::optional<ZorDCComProductID> parsedProductID() const;
     std::int32_t deviceComHandlerType() const;
     std::int32_t deviceType() const { return deviceType_; }  // never changes: no lock
 
@@ -58,7 +66,7 @@ public:
     std::optional<ZorDCOperationCodes> supportedOperationsArray() const;
     void setSupportedOperationsArray(std::optional<ZorDCOperationCodes> operations);
 
-    // Characters 21-22, 23-24 and 21-24 of a product identifier; none when it is too short.
+    // The public, private and full versions of a product identifier; none when it is too short.
     static std::optional<std::string> devicePublicVersionWithProductID(const std::optional<std::string>& productID);
     static std::optional<std::string> devicePrivateVersionWithProductID(const std::optional<std::string>& productID);
     static std::optional<std::string> deviceFullVersionWithProductID(const std::optional<std::string>& productID);
@@ -87,7 +95,7 @@ private:
     void write(T& field, T value);
 
     mutable std::recursive_timed_mutex lock_;
-    std::optional<std::string> productID_;
+    std::optional<ZorDCComProductID> productID_;
     std::int32_t comHandlerType_ = 0;
     std::int32_t deviceType_ = 0;
     std::uint32_t firmUpMode_ = 0;

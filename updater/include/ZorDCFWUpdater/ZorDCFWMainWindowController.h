@@ -5,10 +5,14 @@
 // parsed answer, the update list, the user's choice), shows the wizard's error alerts, and answers
 // the fields of the update request and the network check.
 //
-// Page switches (goToPage): the page on display is asked pageWillClose, the new one pageWillOpen;
-// either may refuse, and the switch answers NO with the page on display unchanged. The new page is
-// held for the whole call, and a removed page goes through the deferred-release pool, so a page
-// whose own button (or own pageWillOpen) switched pages lives until the end of the event.
+// Page switches (goToPage): the page on display is asked pageWillClose, the new one is given its
+// back link to this wizard and asked pageWillOpen; either may refuse, and the switch answers NO
+// with the page on display unchanged. The new page is held for the whole call, and a removed page
+// goes through the deferred-release pool, so a page whose own button (or own pageWillOpen)
+// switched pages lives until the end of the event.
+//
+// Pages reach the wizard through their back link. latestWindowController() answers the most
+// recently made wizard for what stands outside the page flow (the application's shell).
 //
 // Main thread only; the network check's thread shares nothing with the controller.
 
@@ -148,7 +152,7 @@ public:
     // The fetcher in place until a test replaces it: the transfer over the network.
     static bool fetchUpdateCheckPage(const ZorDCFWNetworkCheckFetch& fetch);
 
-    const core::SelectorTable& selectorTable() const override;
+    const ui::OutletTable& outletTable() const override;
 
 private:
     std::shared_ptr<ui::View> containerView_;

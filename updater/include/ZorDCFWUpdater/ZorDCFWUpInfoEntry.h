@@ -1,9 +1,8 @@
 #pragma once
 // ZorDCFWUpInfoEntry: one device of the camera bound to the offers of the update server's answer
 // that are meant for it, and the matching that finds them. Nothing in an offer names its device
-// except codes cut from the device's product identifier: the maker code (characters 0-2, or just
-// character 2 for a device in firmware-update mode 0), the hardware kind (3) and the model code
-// (4-7).
+// except codes of the device's product identifier (ZorDCComProductID): the maker code (the short
+// one for a device in firmware-update mode 0), the hardware kind and the model code.
 //
 // Offers are shared, immutable copies: an entry (and the wizard's choice of one) stays valid when
 // the parsed answer it came from is dropped.

@@ -17,7 +17,6 @@ public:
     static constexpr const char* kNibFileName = "PageComplete";
 
     bool init() override;
-    std::shared_ptr<ui::View> pageView() const override { return pageView_; }
     bool pageWillOpen() override;
     void pageDidOpen() override;
     void awakeFromNib();
@@ -33,14 +32,9 @@ public:
     const std::shared_ptr<ui::Button>& updateOtherDeviceButton() const { return updateOtherDeviceButton_; }
 
     const core::SelectorTable& selectorTable() const override;
+    const ui::OutletTable& outletTable() const override;
 
 private:
-    void setPageView(const std::shared_ptr<ui::View>& v) { pageView_ = v; }
-    void setMessageTextField(const std::shared_ptr<ui::View>& v);
-    void setCloseButton(const std::shared_ptr<ui::View>& v);
-    void setUpdateOtherDeviceButton(const std::shared_ptr<ui::View>& v);
-
-    std::shared_ptr<ui::View> pageView_;
     std::shared_ptr<ui::TextField> messageTextField_;
     std::shared_ptr<ui::Button> closeButton_;
     std::shared_ptr<ui::Button> updateOtherDeviceButton_;

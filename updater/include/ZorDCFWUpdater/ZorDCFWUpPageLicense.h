@@ -20,7 +20,6 @@ public:
     static constexpr const char* kNibFileName = "PageLicense";
 
     bool init() override;
-    std::shared_ptr<ui::View> pageView() const override { return pageView_; }
     bool pageWillOpen() override;
     void pageDidOpen() override;
     void awakeFromNib();
@@ -36,14 +35,9 @@ public:
     const std::shared_ptr<ui::Button>& disagreeButton() const { return disagreeButton_; }
 
     const core::SelectorTable& selectorTable() const override;
+    const ui::OutletTable& outletTable() const override;
 
 private:
-    void setPageView(const std::shared_ptr<ui::View>& v) { pageView_ = v; }
-    void setLicenseTextView(const std::shared_ptr<ui::View>& v);
-    void setAgreeButton(const std::shared_ptr<ui::View>& v);
-    void setDisagreeButton(const std::shared_ptr<ui::View>& v);
-
-    std::shared_ptr<ui::View> pageView_;
     std::shared_ptr<ui::TextView> licenseTextView_;
     std::shared_ptr<ui::Button> agreeButton_;
     std::shared_ptr<ui::Button> disagreeButton_;

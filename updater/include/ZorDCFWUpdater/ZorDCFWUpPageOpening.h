@@ -14,7 +14,6 @@ public:
     static constexpr const char* kNibFileName = "PageOpening";
 
     bool init() override;
-    std::shared_ptr<ui::View> pageView() const override { return pageView_; }
     void pageDidOpen() override;
     void pageDidClose() override;
 
@@ -22,12 +21,9 @@ public:
     void doNext(const std::shared_ptr<core::Object>& sender);
     const std::shared_ptr<XKButton>& nextButton() const { return nextButton_; }
 
-    void setPageView(const std::shared_ptr<ui::View>& v) { pageView_ = v; }
-    void setNextButton(const std::shared_ptr<ui::View>& v);
-
     const core::SelectorTable& selectorTable() const override;
+    const ui::OutletTable& outletTable() const override;
 
 private:
-    std::shared_ptr<ui::View> pageView_;
     std::shared_ptr<XKButton> nextButton_;
 };

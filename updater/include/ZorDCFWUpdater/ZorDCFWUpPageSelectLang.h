@@ -28,7 +28,6 @@ public:
     static constexpr const char* kNibFileName = "PageSelectLang";
 
     bool init() override;
-    std::shared_ptr<ui::View> pageView() const override { return pageView_; }
     bool pageWillOpen() override;
     void pageDidOpen() override;
     void pageDidClose() override;
@@ -55,17 +54,9 @@ public:
     const std::shared_ptr<XKButton>& addButton() const { return addButton_; }
 
     const core::SelectorTable& selectorTable() const override;
+    const ui::OutletTable& outletTable() const override;
 
 private:
-    void setPageView(const std::shared_ptr<ui::View>& v) { pageView_ = v; }
-    void setLanguageMenu(const std::shared_ptr<ui::Menu>& m) { languageMenu_ = m; }
-    void setLanguagePopupButton(const std::shared_ptr<ui::View>& v);
-    void setIconImageView(const std::shared_ptr<ui::View>& v);
-    void setUpdateBodyMessageTextField(const std::shared_ptr<ui::View>& v);
-    void setCancelButton(const std::shared_ptr<ui::View>& v);
-    void setAddButton(const std::shared_ptr<ui::View>& v);
-
-    std::shared_ptr<ui::View> pageView_;
     std::shared_ptr<ui::Menu> languageMenu_;
     std::shared_ptr<ui::PopUpButton> languagePopupButton_;
     std::shared_ptr<ui::ImageView> iconImageView_;

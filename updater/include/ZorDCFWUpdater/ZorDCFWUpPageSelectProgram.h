@@ -1,13 +1,18 @@
 #pragma once
 // ZorDCFWUpPageSelectProgram: the update list, read from "PageSelectProgram". Before it opens it
-// finds the camera (detection), asks the update server (firmware request) and reads the answer into
-// the update list and the page type:
+// finds the camera (ZorDCFWDeviceDetection), asks the update server with the request built from
+// the devices (ZorDCFWFirmwareDemand) and reads the answer into the update list and the page type
+// (ZorDCFWServerAnswer); the page holds the steps together and shows their result:
 //
-//   0 new firmware and an addable menu language   1 new firmware only
-//   2 an addable language only                    3 nothing on offer
+//   type 0 new firmware and an addable menu language    close, add language, update
+//   type 1 new firmware only                            close, update
+//   type 2 an addable language only                     close, add language
+//   type 3 nothing on offer                             close
 //
 // A failure of either step has already been reported by an alert when pageWillOpen answers NO, and
-// the wizard's shared state is cleared then, so the next attempt detects again.
+// the wizard's shared state is cleared then, so the next attempt detects again. Devices found and
+// an answer kept from an earlier visit (back from the licence or the language page) are used again
+// without a detection or a request.
 
 #include <cstdint>
 #include <memory>
@@ -15,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "XKSkinFramework/XKSkinFollower.h"
 #include "XKNet/XKNetXMLRequest.h"
-#include "ZorDCFWUpdater/ZorDCFWUpPage.h"
+#include "XKSkinFramework/XKSkinFollower.h"
+#include "ZorDCFWUpdater/ZorDCFWServerAnswer.h"
 #include "ZorDCFWUpdater/ZorDCFWUpInfoEntry.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPage.h"
 #include "gfx/Color.h"
 #include "gfx/Image.h"
-#include "ui/Application.h"
 #include "ui/TableView.h"
 
 namespace ui {
@@ -30,8 +35,6 @@ class ImageView;
 class TextField;
 }  // namespace ui
 class XKButton;
-class XKProgress2DlgController;
-struct ZorDCFWDetectionContext;
 
 class ZorDCFWUpPageSelectProgram : public XKSkinFollower<ZorDCFWUpPage>,
                                    public ui::TableDataSource,
@@ -44,34 +47,34 @@ public:
     static constexpr std::uint32_t kTextColorID = 0x10000006;
 
     bool init() override;
-    std::shared_ptr<ui::View> pageView() const override { return pageView_; }
     bool pageWillOpen() override;
     void pageDidOpen() override;
     void pageDidClose() override;
     void awakeFromNib();
     void handleSkinChanged(const core::Notification& n) override;
 
-    // ---- detection (the first half of pageWillOpen)
+    // ---- the steps of pageWillOpen
     bool pageWillOpenCheckDevice();
-    // ---- firmware request (the second half)
     bool pageWillOpenCheckVersion();
     core::Value versionRequestDictionary();
     static std::string languageVersionStringForServer(std::int32_t value);
+    // The answer of the exchange under the step's dialog, after the network check; none when the
+    // network is not usable or no attempt got an answer.
     core::Value sendRequestWithURLStringArray(const std::vector<std::string>& addresses,
                                               const core::Value& request, XKNetXMLRequest& exchange);
-    // ---- answer reading
+    // Reads the exchange's answer tree into the wizard's parsed answer (without an exchange, the
+    // one the wizard holds stays), rebuilds the update list and shows the page type.
     bool parseResponseDictionary(const core::Value& answer, XKNetXMLRequest* exchange);
     static core::Value parseFirmwareResult(const net::XmlDocument* tree);
     void updateFirmwareUpdateInfo();
     bool checkNewVersionOnServer();
     bool checkCanChangeLanguage();
-    // A good answer to the firmware demand has the firmware answer's root; any other well-formed
-    // document (a captive portal's page, say) is no answer.
-    static bool isFirmwareAnswer(const net::XmlDocument* tree);
 
     // ---- the list
+    void showPageType(ZorDCFWPageType type);
+    // Types 0 to 3; any other value does nothing.
     void showPageType(std::int32_t type);
-    std::int32_t pageType() const { return pageType_; }
+    ZorDCFWPageType pageType() const { return pageType_; }
     void showButtonsFromArray(const std::vector<std::shared_ptr<ui::Button>>& buttons);
     void setTextColor(std::optional<gfx::Color> color) { textColor_ = std::move(color); }
     const std::optional<gfx::Color>& textColor() const { return textColor_; }
@@ -101,27 +104,13 @@ public:
     const std::shared_ptr<ui::TextField>& listTitleField() const { return listTitleField_; }
 
     const core::SelectorTable& selectorTable() const override;
+    const ui::OutletTable& outletTable() const override;
 
 private:
-    enum class PassEnd { Done, Failed, Retry };
-    PassEnd detectionPass(const ZorDCFWDetectionContext& context, bool& answer);
-    int pumpOnce() const;
-    void closeDialog();
-    void showDialog(const char* messageKey);
+    const ZorDCFWUpdateList& updateList() const;
     std::shared_ptr<ZorDCFWUpInfoEntry> selectedEntry() const;
     void pickFirstResponder();
 
-    void setPageView(const std::shared_ptr<ui::View>& v) { pageView_ = v; }
-    void setIconImageView(const std::shared_ptr<ui::View>& v);
-    void setMessageField(const std::shared_ptr<ui::View>& v);
-    void setCloseButton(const std::shared_ptr<ui::View>& v);
-    void setAddLanguageButton(const std::shared_ptr<ui::View>& v);
-    void setUpdateButton(const std::shared_ptr<ui::View>& v);
-    void setTableView(const std::shared_ptr<ui::View>& v);
-    void setDetailButton(const std::shared_ptr<ui::View>& v);
-    void setListTitleField(const std::shared_ptr<ui::View>& v);
-
-    std::shared_ptr<ui::View> pageView_;
     std::shared_ptr<ui::ImageView> iconImageView_;
     std::shared_ptr<ui::TextField> messageField_;
     std::shared_ptr<ui::Button> closeButton_;
@@ -130,13 +119,9 @@ private:
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::Button> detailButton_;
     std::shared_ptr<ui::TextField> listTitleField_;
-    std::int32_t pageType_ = 0;
+    ZorDCFWPageType pageType_ = ZorDCFWPageType::FirmwareAndLanguage;
     gfx::ImagePtr cautionImage_;
     gfx::ImagePtr infoImage_;
     std::vector<std::shared_ptr<ui::Button>> buttonsArray_;
     std::optional<gfx::Color> textColor_;
-
-    // The progress dialog of the step that runs, and its session.
-    std::shared_ptr<XKProgress2DlgController> dialog_;
-    ui::ModalSessionPtr session_;
 };

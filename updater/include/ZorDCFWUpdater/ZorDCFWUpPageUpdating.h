@@ -47,7 +47,6 @@ public:
     static constexpr std::int32_t kDLCancelled = 3;
 
     bool init() override;
-    std::shared_ptr<ui::View> pageView() const override { return pageView_; }
     bool pageWillOpen() override;
     void pageDidOpen() override;
     void awakeFromNib();
@@ -93,15 +92,13 @@ public:
     const std::shared_ptr<ui::Button>& nextPageButton() const { return nextPageButton_; }
 
     const core::SelectorTable& selectorTable() const override;
+    const ui::OutletTable& outletTable() const override;
 
 private:
     enum class Pass { Done, Refused, Retry };
     Pass updatePass();
     static std::shared_ptr<core::Clock> downloadClock();
-    void setPageView(const std::shared_ptr<ui::View>& v) { pageView_ = v; }
-    void setNextPageButton(const std::shared_ptr<ui::View>& v);
 
-    std::shared_ptr<ui::View> pageView_;
     std::shared_ptr<ui::Button> nextPageButton_;
     std::optional<core::Data> fwData_;
     std::optional<core::Data> langData_;

@@ -2,28 +2,38 @@
 
 #include <atomic>
 
-#include "CameraText.h"
-
 namespace {
 
 std::atomic<std::int64_t> gLockDeadlineMs{10000};
 
-// Positions count characters, not bytes.
-std::optional<std::string> cut(const std::optional<std::string>& id, std::size_t from, std::size_t n,
-                               std::size_t longerThan) {
-    if (!id) return std::nullopt;
-    const std::u32string text = zordc::fromUtf8(*id);
-    if (text.size() <= longerThan) return std::nullopt;
-    return zordc::toUtf8(text.substr(from, n));
+std::optional<ZorDCComProductID> parsed(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return ZorDCComProductID::parse(*text);
+}
+
+using ProductIDField = std::optional<std::string> ZorDCComProductID::*;
+
+std::optional<std::string> field(const std::optional<ZorDCComProductID>& id, ProductIDField f) {
+    return id ? (*id).*f : std::nullopt;
 }
 
 }  // namespace
 
 ZorDCComDeviceInfo::ZorDCComDeviceInfo(std::optional<std::string> productID, std::int32_t comHandlerType,
                                        std::int32_t deviceType)
+    : productID_(parsed(productID)), comHandlerType_(comHandlerType), deviceType_(deviceType) {}
+
+ZorDCComDeviceInfo::ZorDCComDeviceInfo(ZorDCComProductID productID, std::int32_t comHandlerType,
+                                       std::int32_t deviceType)
     : productID_(std::move(productID)), comHandlerType_(comHandlerType), deviceType_(deviceType) {}
 
 std::shared_ptr<ZorDCComDeviceInfo> ZorDCComDeviceInfo::initWithProductID(std::optional<std::string> productID,
+                                                                         std::int32_t comHandlerType,
+                                                                         std::int32_t deviceType) {
+    return core::make<ZorDCComDeviceInfo>(std::move(productID), comHandlerType, deviceType);
+}
+
+std::shared_ptr<ZorDCComDeviceInfo> ZorDCComDeviceInfo::initWithProductID(ZorDCComProductID productID,
                                                                          std::int32_t comHandlerType,
                                                                          std::int32_t deviceType) {
     return core::make<ZorDCComDeviceInfo>(std::move(productID), comHandlerType, deviceType);
@@ -52,7 +62,11 @@ void ZorDCComDeviceInfo::write(T& field, T value) {
     field = std::move(value);
 }
 
-std::optional<std::string> ZorDCComDeviceInfo::productID() const { return read(productID_); }
+std::optional<std::string> ZorDCComDeviceInfo::productID() const {
+    auto id = read(productID_);
+    return id ? std::optional<std::string>(std::move(id->text)) : std::nullopt;
+}
+std::optional<ZorDCComProductID> ZorDCComDeviceInfo::parsedProductID() const { return read(productID_); }
 std::int32_t ZorDCComDeviceInfo::deviceComHandlerType() const { return read(comHandlerType_); }
 std::uint32_t ZorDCComDeviceInfo::cameraNo() const { return read(cameraNo_); }
 void ZorDCComDeviceInfo::setCameraNo(std::uint32_t cameraNo) { write(cameraNo_, cameraNo); }
@@ -92,22 +106,22 @@ void ZorDCComDeviceInfo::setSupportedOperationsArray(std::optional<ZorDCOperatio
 }
 
 std::optional<std::string> ZorDCComDeviceInfo::devicePublicVersionWithProductID(const std::optional<std::string>& id) {
-    return cut(id, 21, 2, 22);
+    return field(parsed(id), &ZorDCComProductID::publicVersion);
 }
 std::optional<std::string> ZorDCComDeviceInfo::devicePrivateVersionWithProductID(const std::optional<std::string>& id) {
-    return cut(id, 23, 2, 24);
+    return field(parsed(id), &ZorDCComProductID::privateVersion);
 }
 std::optional<std::string> ZorDCComDeviceInfo::deviceFullVersionWithProductID(const std::optional<std::string>& id) {
-    return cut(id, 21, 4, 24);
+    return field(parsed(id), &ZorDCComProductID::fullVersion);
 }
 std::optional<std::string> ZorDCComDeviceInfo::devicePublicVersion() const {
-    return devicePublicVersionWithProductID(productID());
+    return field(parsedProductID(), &ZorDCComProductID::publicVersion);
 }
 std::optional<std::string> ZorDCComDeviceInfo::devicePrivateVersion() const {
-    return devicePrivateVersionWithProductID(productID());
+    return field(parsedProductID(), &ZorDCComProductID::privateVersion);
 }
 std::optional<std::string> ZorDCComDeviceInfo::deviceFullVersion() const {
-    return deviceFullVersionWithProductID(productID());
+    return field(parsedProductID(), &ZorDCComProductID::fullVersion);
 }
 
 std::shared_ptr<ZorDCComDeviceInfo> ZorDCComDeviceInfo::deviceInfoWithDeviceType(

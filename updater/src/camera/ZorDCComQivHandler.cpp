@@ -226,19 +226,18 @@ ZorDCDeviceList ZorDCComQivHandler::deviceInfoArrayWithGetVersionsDataset(const 
         std::size_t used = 0;
         while (used + 1 < units.size() && (units[used] | units[used + 1]) != 0) used += 2;
         ZorDCComHandler::swapBytes(units.data(), used);
-        const std::u32string text = zordc::decodeUtf16BigEndian(units.data(), used);
+        ZorDCComProductID id = ZorDCComProductID::parse(zordc::toUtf8(zordc::decodeUtf16BigEndian(units.data(), used)));
 
-        if (text.size() < 4) continue;
-        std::int32_t type = 0;
-        std::optional<std::string> model;
-        switch (text[3]) {
-        case U'E': type = ZorDCComDeviceInfo::kDeviceBody; model = modelNameWithInquiry(inquiry); break;
-        case U'L': type = ZorDCComDeviceInfo::kDeviceLens; model = "---"; break;
-        case U'F': type = ZorDCComDeviceInfo::kDeviceFlash; model = "---"; break;
-        default: continue;
-        }
-        auto record = ZorDCComDeviceInfo::initWithProductID(zordc::toUtf8(text), kZorDCComHandlerQiv, type);
-        record->setModelName(model);
+        using Info = ZorDCComDeviceInfo;
+        const std::string kind = id.hardwareKind.value_or(std::string());
+        const std::int32_t type = kind == "E"   ? Info::kDeviceBody
+                                  : kind == "L" ? Info::kDeviceLens
+                                  : kind == "F" ? Info::kDeviceFlash
+                                                : 0;
+        if (type == 0) continue;
+        auto record = Info::initWithProductID(std::move(id), kZorDCComHandlerQiv, type);
+        record->setModelName(type == Info::kDeviceBody ? modelNameWithInquiry(inquiry)
+                                                       : std::optional<std::string>("---"));
         records.push_back(record);
     }
     return records;

@@ -1,12 +1,9 @@
 #pragma once
-// What the wizard's pages and steps share: the texts of the string table, and the views of a
-// description taken by their class.
+// What the wizard's pages and steps share: the texts of the string table.
 
-#include <memory>
 #include <string>
 
 #include "localize/XKLocalize.h"
-#include "ui/View.h"
 
 namespace zordcfw {
 
@@ -14,12 +11,6 @@ namespace zordcfw {
 inline std::string localized(const char* key) {
     auto l = XKLocalize::getLocalizeObject();
     return l ? l->getLocalizedString(key) : std::string();
-}
-
-// An outlet's view as the class the page expects of it; none when it is another.
-template <typename T>
-std::shared_ptr<T> viewAs(const std::shared_ptr<ui::View>& v) {
-    return std::dynamic_pointer_cast<T>(v);
 }
 
 }  // namespace zordcfw

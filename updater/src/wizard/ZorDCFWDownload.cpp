@@ -52,7 +52,7 @@ bool ZorDCFWUpPageUpdating::downloadUpdaterFromServer(ZorDCErrorOut error, const
     if (error) error->reset();
     fwData_.reset();
     langData_.reset();
-    auto w = ZorDCFWMainWindowController::latestWindowController();
+    auto w = wizard();
     const auto entry = w ? w->selectedUpdateInfoEntry() : nullptr;
     const ZorDCFWOffer firmwareOffer = entry ? entry->firmwareInfoDictionary() : nullptr;
     const ZorDCFWOffer languageOffer = w ? w->selectedAdditionalInfo() : nullptr;

@@ -88,7 +88,10 @@ bool ZorDCFWMainWindowController::goToPage(std::shared_ptr<ZorDCFWUpPage> page) 
     auto self = shared_from_this();
     bool answer = true;
     if (auto shown = currentPage_) answer = shown->pageWillClose();
-    if (answer && page) answer = page->pageWillOpen();
+    if (answer && page) {
+        page->setWizard(std::static_pointer_cast<ZorDCFWMainWindowController>(self));
+        answer = page->pageWillOpen();
+    }
     if (answer) {
         if (auto shown = currentPage_) {
             if (auto v = shown->pageView()) v->removeFromSuperview();
@@ -190,9 +193,9 @@ void ZorDCFWMainWindowController::showError(const ZorDCError& error, bool* retry
     ZorDCFWAlert::message(errorText(error));
 }
 
-const core::SelectorTable& ZorDCFWMainWindowController::selectorTable() const {
-    static const core::SelectorTable table(Base::selectorTable(), {
-        {core::sel("setContainerView:"), core::method<&ZorDCFWMainWindowController::setContainerView>()},
+const ui::OutletTable& ZorDCFWMainWindowController::outletTable() const {
+    static const ui::OutletTable table(Base::outletTable(), {
+        ui::outlet<&ZorDCFWMainWindowController::containerView_>("containerView"),
     });
     return table;
 }

@@ -35,6 +35,13 @@ bool keyEquals(const core::Dictionary& offer, const char* key, const std::string
     return v && v->string() && *v->string() == expected;
 }
 
+bool matches(const core::Dictionary& offer, const std::string& maker, const std::string& model,
+             const std::string& kind) {
+    return keyEquals(offer, kZorDCFWResponseDictionaryMakerCodeKey, maker) &&
+           keyEquals(offer, kZorDCFWResponseDictionaryModelIDKey, model) &&
+           keyEquals(offer, kZorDCFWResponseDictionaryHardwareKindKey, kind);
+}
+
 }  // namespace
 
 std::optional<std::string> ZorDCFWUpInfoEntry::offerText(const ZorDCFWOffer& offer, const char* key) {
@@ -45,17 +52,14 @@ std::optional<std::string> ZorDCFWUpInfoEntry::offerText(const ZorDCFWOffer& off
 }
 
 ZorDCFWOffer ZorDCFWUpInfoEntry::firmwareInfoForDevice(const ZorDCComDeviceInfo& device, const core::Value& response) {
-    const auto pid = device.productID();
+    const auto id = device.parsedProductID();
     const core::Array* list = offers(response, kZorDCFWResponseDictionaryFirmwareInfoKey);
-    if (!pid || pid->size() < 8 || !list) return nullptr;
-    const std::string maker = device.firmUpMode() == 0 ? pid->substr(2, 1) : pid->substr(0, 3);
-    const std::string model = pid->substr(4, 4), kind = pid->substr(3, 1);
+    // An identifier long enough for its model code has its maker codes and hardware kind as well.
+    if (!id || !id->modelCode || !list) return nullptr;
+    const std::string& maker = device.firmUpMode() == 0 ? *id->shortMakerCode : *id->makerCode;
     for (const core::Value& o : *list) {
         const core::Dictionary* offer = o.dictionary();
-        if (!offer) continue;
-        if (keyEquals(*offer, kZorDCFWResponseDictionaryMakerCodeKey, maker) &&
-            keyEquals(*offer, kZorDCFWResponseDictionaryModelIDKey, model) &&
-            keyEquals(*offer, kZorDCFWResponseDictionaryHardwareKindKey, kind))
+        if (offer && matches(*offer, maker, *id->modelCode, *id->hardwareKind))
             return std::make_shared<const core::Dictionary>(*offer);
     }
     return nullptr;
@@ -64,16 +68,12 @@ ZorDCFWOffer ZorDCFWUpInfoEntry::firmwareInfoForDevice(const ZorDCComDeviceInfo&
 ZorDCFWOfferList ZorDCFWUpInfoEntry::additionalInfoForDevice(const ZorDCComDeviceInfo& device,
                                                             const core::Value& response) {
     ZorDCFWOfferList kept;
-    const auto pid = device.productID();
+    const auto id = device.parsedProductID();
     const core::Array* list = offers(response, kZorDCFWResponseDictionaryAdditionalInfoKey);
-    if (!pid || pid->size() < 8 || !list) return kept;
-    const std::string maker = pid->substr(0, 3), model = pid->substr(4, 4);
+    if (!id || !id->modelCode || !list) return kept;
     for (const core::Value& o : *list) {
         const core::Dictionary* offer = o.dictionary();
-        if (!offer) continue;
-        if (keyEquals(*offer, kZorDCFWResponseDictionaryMakerCodeKey, maker) &&
-            keyEquals(*offer, kZorDCFWResponseDictionaryModelIDKey, model) &&
-            keyEquals(*offer, kZorDCFWResponseDictionaryHardwareKindKey, "A"))
+        if (offer && matches(*offer, *id->makerCode, *id->modelCode, "A"))
             kept.push_back(std::make_shared<const core::Dictionary>(*offer));
     }
     return kept;

@@ -4,25 +4,11 @@
 #include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
 #include "localize/XKLocalize.h"
 #include "ui/Button.h"
-#include "ui/InterfaceLoader.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
+#include "WizardText.h"
 
-bool ZorDCFWUpPageComplete::init() {
-    if (!ZorDCFWUpPage::init()) return false;
-    ui::InterfaceLoadResult r = ui::InterfaceLoader::loadNamed(kNibFileName, shared_from_this());
-    return r.ok && pageView_;
-}
-
-void ZorDCFWUpPageComplete::setMessageTextField(const std::shared_ptr<ui::View>& v) {
-    messageTextField_ = std::dynamic_pointer_cast<ui::TextField>(v);
-}
-void ZorDCFWUpPageComplete::setCloseButton(const std::shared_ptr<ui::View>& v) {
-    closeButton_ = std::dynamic_pointer_cast<ui::Button>(v);
-}
-void ZorDCFWUpPageComplete::setUpdateOtherDeviceButton(const std::shared_ptr<ui::View>& v) {
-    updateOtherDeviceButton_ = std::dynamic_pointer_cast<ui::Button>(v);
-}
+bool ZorDCFWUpPageComplete::init() { return ZorDCFWUpPage::init() && loadPageDescription(kNibFileName); }
 
 void ZorDCFWUpPageComplete::awakeFromNib() {
     if (auto l = XKLocalize::getLocalizeObject()) l->localizeObjectsRelativeTo(pageView_);
@@ -34,14 +20,11 @@ bool ZorDCFWUpPageComplete::pageWillOpen() {
 }
 
 void ZorDCFWUpPageComplete::pageDidOpen() {
-    auto l = XKLocalize::getLocalizeObject();
-    if (ui::Window* w = pageView_->window())
-        w->setTitle(l ? l->getLocalizedString("IDFS_APPLICATION_NAME_RIDI_TOOL") : std::string());
+    if (ui::Window* w = pageView_->window()) w->setTitle(zordcfw::localized("IDFS_APPLICATION_NAME_RIDI_TOOL"));
 }
 
 void ZorDCFWUpPageComplete::updateOtherDevice(const std::shared_ptr<core::Object>&) {
-    if (auto w = ZorDCFWMainWindowController::latestWindowController())
-        w->goToPage(core::make<ZorDCFWUpPageOpening>());
+    if (auto w = wizard()) w->goToPage(core::make<ZorDCFWUpPageOpening>());
 }
 
 void ZorDCFWUpPageComplete::doClose(const std::shared_ptr<core::Object>&) {
@@ -49,7 +32,7 @@ void ZorDCFWUpPageComplete::doClose(const std::shared_ptr<core::Object>&) {
 }
 
 bool ZorDCFWUpPageComplete::hasOtherDeviceCanUpdate() const {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
+    auto w = wizard();
     if (!w) return false;
     const auto& selected = w->selectedUpdateInfoEntry();
     const auto selectedDevice = selected ? selected->deviceInfo() : nullptr;
@@ -66,13 +49,19 @@ bool ZorDCFWUpPageComplete::hasOtherDeviceCanUpdate() const {
 const core::SelectorTable& ZorDCFWUpPageComplete::selectorTable() const {
     using P = ZorDCFWUpPageComplete;
     static const core::SelectorTable table(ZorDCFWUpPage::selectorTable(), {
-        {core::sel("setPageView:"), core::method<&P::setPageView>()},
-        {core::sel("setMessageTextField:"), core::method<&P::setMessageTextField>()},
-        {core::sel("setCloseButton:"), core::method<&P::setCloseButton>()},
-        {core::sel("setUpdateOtherDeviceButton:"), core::method<&P::setUpdateOtherDeviceButton>()},
         {core::sel("updateOtherDevice:"), core::method<&P::updateOtherDevice>()},
         {core::sel("doClose:"), core::method<&P::doClose>()},
         {core::sel("awakeFromNib"), core::method<&P::awakeFromNib>()},
+    });
+    return table;
+}
+
+const ui::OutletTable& ZorDCFWUpPageComplete::outletTable() const {
+    using P = ZorDCFWUpPageComplete;
+    static const ui::OutletTable table(ZorDCFWUpPage::outletTable(), {
+        ui::outlet<&P::messageTextField_>("messageTextField"),
+        ui::outlet<&P::closeButton_>("closeButton"),
+        ui::outlet<&P::updateOtherDeviceButton_>("updateOtherDeviceButton"),
     });
     return table;
 }

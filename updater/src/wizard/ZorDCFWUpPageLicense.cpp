@@ -7,7 +7,6 @@
 #include "localize/XKLocalize.h"
 #include "ui/Button.h"
 #include "ui/ClipView.h"
-#include "ui/InterfaceLoader.h"
 #include "ui/ScrollView.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
@@ -15,28 +14,14 @@
 
 using zordcfw::localized;
 
-bool ZorDCFWUpPageLicense::init() {
-    if (!ZorDCFWUpPage::init()) return false;
-    ui::InterfaceLoadResult r = ui::InterfaceLoader::loadNamed(kNibFileName, shared_from_this());
-    return r.ok && pageView_;
-}
-
-void ZorDCFWUpPageLicense::setLicenseTextView(const std::shared_ptr<ui::View>& v) {
-    licenseTextView_ = std::dynamic_pointer_cast<ui::TextView>(v);
-}
-void ZorDCFWUpPageLicense::setAgreeButton(const std::shared_ptr<ui::View>& v) {
-    agreeButton_ = std::dynamic_pointer_cast<ui::Button>(v);
-}
-void ZorDCFWUpPageLicense::setDisagreeButton(const std::shared_ptr<ui::View>& v) {
-    disagreeButton_ = std::dynamic_pointer_cast<ui::Button>(v);
-}
+bool ZorDCFWUpPageLicense::init() { return ZorDCFWUpPage::init() && loadPageDescription(kNibFileName); }
 
 void ZorDCFWUpPageLicense::awakeFromNib() {
     if (auto l = XKLocalize::getLocalizeObject()) l->localizeObjectsRelativeTo(pageView_);
 }
 
 bool ZorDCFWUpPageLicense::pageWillOpen() {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
+    auto w = wizard();
     const bool language = w && w->selectedAdditionalInfo();
     return ZorDCFWAlert::yesNo(localized("IDFS_MSG_CONFIRM_UPDATE_CAMERA"),
                                localized(language ? "IDFS_ADD_LANGUAGE_TO_CAMERA" : "IDFS_UPDATE_CAMERA"));
@@ -57,7 +42,7 @@ std::string ZorDCFWUpPageLicense::displayText(const std::string& licence) {
 }
 
 void ZorDCFWUpPageLicense::pageDidOpen() {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
+    auto w = wizard();
     if (ui::Window* window = pageView_->window()) window->setTitle(localized("IDFS_LICENCE_AGREEMENT"));
     std::string licence;
     if (w && w->serverResponseDictionary()) {
@@ -77,25 +62,29 @@ void ZorDCFWUpPageLicense::pageDidOpen() {
 }
 
 void ZorDCFWUpPageLicense::agreeToLicenseAgreement(const std::shared_ptr<core::Object>&) {
-    if (auto w = ZorDCFWMainWindowController::latestWindowController())
-        w->goToPage(core::make<ZorDCFWUpPageUpdating>());
+    if (auto w = wizard()) w->goToPage(core::make<ZorDCFWUpPageUpdating>());
 }
 
 void ZorDCFWUpPageLicense::disagreeToLicenseAgreement(const std::shared_ptr<core::Object>&) {
-    if (auto w = ZorDCFWMainWindowController::latestWindowController())
-        w->goToPage(core::make<ZorDCFWUpPageSelectProgram>());
+    if (auto w = wizard()) w->goToPage(core::make<ZorDCFWUpPageSelectProgram>());
 }
 
 const core::SelectorTable& ZorDCFWUpPageLicense::selectorTable() const {
     using P = ZorDCFWUpPageLicense;
     static const core::SelectorTable table(ZorDCFWUpPage::selectorTable(), {
-        {core::sel("setPageView:"), core::method<&P::setPageView>()},
-        {core::sel("setLicenseTextView:"), core::method<&P::setLicenseTextView>()},
-        {core::sel("setAgreeButton:"), core::method<&P::setAgreeButton>()},
-        {core::sel("setDisagreeButton:"), core::method<&P::setDisagreeButton>()},
         {core::sel("agreeToLicenseAgreement:"), core::method<&P::agreeToLicenseAgreement>()},
         {core::sel("disagreeToLicenseAgreement:"), core::method<&P::disagreeToLicenseAgreement>()},
         {core::sel("awakeFromNib"), core::method<&P::awakeFromNib>()},
+    });
+    return table;
+}
+
+const ui::OutletTable& ZorDCFWUpPageLicense::outletTable() const {
+    using P = ZorDCFWUpPageLicense;
+    static const ui::OutletTable table(ZorDCFWUpPage::outletTable(), {
+        ui::outlet<&P::licenseTextView_>("licenseTextView"),
+        ui::outlet<&P::agreeButton_>("agreeButton"),
+        ui::outlet<&P::disagreeButton_>("disagreeButton"),
     });
     return table;
 }

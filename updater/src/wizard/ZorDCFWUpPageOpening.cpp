@@ -5,20 +5,11 @@
 #include "controls/XKButton.h"
 #include "controls/XKButtonCell.h"
 #include "localize/XKLocalize.h"
-#include "ui/InterfaceLoader.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 #include "WizardText.h"
 
-bool ZorDCFWUpPageOpening::init() {
-    if (!ZorDCFWUpPage::init()) return false;
-    ui::InterfaceLoadResult r = ui::InterfaceLoader::loadNamed(kNibFileName, shared_from_this());
-    return r.ok && pageView_;
-}
-
-void ZorDCFWUpPageOpening::setNextButton(const std::shared_ptr<ui::View>& v) {
-    nextButton_ = std::dynamic_pointer_cast<XKButton>(v);
-}
+bool ZorDCFWUpPageOpening::init() { return ZorDCFWUpPage::init() && loadPageDescription(kNibFileName); }
 
 void ZorDCFWUpPageOpening::awakeFromNib() {
     if (auto l = XKLocalize::getLocalizeObject()) l->localizeObjectsRelativeTo(pageView_);
@@ -29,7 +20,7 @@ void ZorDCFWUpPageOpening::awakeFromNib() {
 }
 
 void ZorDCFWUpPageOpening::pageDidOpen() {
-    if (auto w = ZorDCFWMainWindowController::latestWindowController()) w->clear();
+    if (auto w = wizard()) w->clear();
     // The wizard comes back here from other pages (after a failed transfer, say), whose titles
     // must not stay.
     if (ui::Window* w = pageView_->window()) w->setTitle(zordcfw::localized("IDFS_APPLICATION_NAME_RIDI_TOOL"));
@@ -43,7 +34,7 @@ void ZorDCFWUpPageOpening::pageDidClose() {
 void ZorDCFWUpPageOpening::doNext(const std::shared_ptr<core::Object>&) {
     // Only the wizard that shows this page may be sent on: a page left in another window (or one
     // whose wizard has gone) does nothing.
-    auto controller = ZorDCFWMainWindowController::latestWindowController();
+    auto controller = wizard();
     if (!controller || !controller->isWindowLoaded() || !pageView_ || !pageView_->window() ||
         pageView_->window() != controller->window().get())
         return;
@@ -52,10 +43,15 @@ void ZorDCFWUpPageOpening::doNext(const std::shared_ptr<core::Object>&) {
 
 const core::SelectorTable& ZorDCFWUpPageOpening::selectorTable() const {
     static const core::SelectorTable table(ZorDCFWUpPage::selectorTable(), {
-        {core::sel("setPageView:"), core::method<&ZorDCFWUpPageOpening::setPageView>()},
-        {core::sel("setNextButton:"), core::method<&ZorDCFWUpPageOpening::setNextButton>()},
         {core::sel("doNext:"), core::method<&ZorDCFWUpPageOpening::doNext>()},
         {core::sel("awakeFromNib"), core::method<&ZorDCFWUpPageOpening::awakeFromNib>()},
+    });
+    return table;
+}
+
+const ui::OutletTable& ZorDCFWUpPageOpening::outletTable() const {
+    static const ui::OutletTable table(ZorDCFWUpPage::outletTable(), {
+        ui::outlet<&ZorDCFWUpPageOpening::nextButton_>("nextButton"),
     });
     return table;
 }

@@ -8,7 +8,6 @@
 #include "controls/XKButtonCell.h"
 #include "localize/XKLocalize.h"
 #include "ui/ImageView.h"
-#include "ui/InterfaceLoader.h"
 #include "ui/Menu.h"
 #include "ui/PopUpButton.h"
 #include "ui/TextField.h"
@@ -16,21 +15,12 @@
 #include "WizardText.h"
 
 using zordcfw::localized;
-using zordcfw::viewAs;
 
 bool ZorDCFWUpPageSelectLang::init() {
-    if (!ZorDCFWUpPage::init()) return false;
-    ui::InterfaceLoadResult r = ui::InterfaceLoader::loadNamed(kNibFileName, shared_from_this());
-    if (!r.ok || !pageView_) return false;
+    if (!ZorDCFWUpPage::init() || !loadPageDescription(kNibFileName)) return false;
     follow();
     return true;
 }
-
-void ZorDCFWUpPageSelectLang::setLanguagePopupButton(const std::shared_ptr<ui::View>& v) { languagePopupButton_ = viewAs<ui::PopUpButton>(v); }
-void ZorDCFWUpPageSelectLang::setIconImageView(const std::shared_ptr<ui::View>& v) { iconImageView_ = viewAs<ui::ImageView>(v); }
-void ZorDCFWUpPageSelectLang::setUpdateBodyMessageTextField(const std::shared_ptr<ui::View>& v) { updateBodyMessageTextField_ = viewAs<ui::TextField>(v); }
-void ZorDCFWUpPageSelectLang::setCancelButton(const std::shared_ptr<ui::View>& v) { cancelButton_ = viewAs<ui::Button>(v); }
-void ZorDCFWUpPageSelectLang::setAddButton(const std::shared_ptr<ui::View>& v) { addButton_ = viewAs<XKButton>(v); }
 
 void ZorDCFWUpPageSelectLang::awakeFromNib() {
     if (auto l = XKLocalize::getLocalizeObject()) {
@@ -48,7 +38,7 @@ void ZorDCFWUpPageSelectLang::handleSkinChanged(const core::Notification& n) {
 }
 
 bool ZorDCFWUpPageSelectLang::pageWillOpen() {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
+    auto w = wizard();
     const auto entry = w ? w->selectedUpdateInfoEntry() : nullptr;
     if (entry && entry->newFirmwareOnServer()) {
         if (iconImageView_) iconImageView_->setHidden(false);
@@ -115,7 +105,7 @@ void ZorDCFWUpPageSelectLang::selectLanguage(const std::shared_ptr<core::Object>
 }
 
 void ZorDCFWUpPageSelectLang::addLanguage(const std::shared_ptr<core::Object>&) {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
+    auto w = wizard();
     if (!w || !languagePopupButton_) return;
     const auto item = languagePopupButton_->selectedItem();
     const core::Dictionary* offer = item ? item->representedObject().dictionary() : nullptr;
@@ -137,7 +127,7 @@ void ZorDCFWUpPageSelectLang::addLanguage(const std::shared_ptr<core::Object>&) 
 }
 
 void ZorDCFWUpPageSelectLang::cancel(const std::shared_ptr<core::Object>&) {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
+    auto w = wizard();
     if (!w) return;
     w->setSelectedAdditionalInfo(nullptr);
     w->goToPage(core::make<ZorDCFWUpPageSelectProgram>());
@@ -146,17 +136,23 @@ void ZorDCFWUpPageSelectLang::cancel(const std::shared_ptr<core::Object>&) {
 const core::SelectorTable& ZorDCFWUpPageSelectLang::selectorTable() const {
     using P = ZorDCFWUpPageSelectLang;
     static const core::SelectorTable table(XKSkinFollower<ZorDCFWUpPage>::selectorTable(), {
-        {core::sel("setPageView:"), core::method<&P::setPageView>()},
-        {core::sel("setLanguageMenu:"), core::method<&P::setLanguageMenu>()},
-        {core::sel("setLanguagePopupButton:"), core::method<&P::setLanguagePopupButton>()},
-        {core::sel("setIconImageView:"), core::method<&P::setIconImageView>()},
-        {core::sel("setUpdateBodyMessageTextField:"), core::method<&P::setUpdateBodyMessageTextField>()},
-        {core::sel("setCancelButton:"), core::method<&P::setCancelButton>()},
-        {core::sel("setAddButton:"), core::method<&P::setAddButton>()},
         {core::sel("selectLanguage:"), core::method<&P::selectLanguage>()},
         {core::sel("addLanguage:"), core::method<&P::addLanguage>()},
         {core::sel("cancel:"), core::method<&P::cancel>()},
         {core::sel("awakeFromNib"), core::method<&P::awakeFromNib>()},
+    });
+    return table;
+}
+
+const ui::OutletTable& ZorDCFWUpPageSelectLang::outletTable() const {
+    using P = ZorDCFWUpPageSelectLang;
+    static const ui::OutletTable table(ZorDCFWUpPage::outletTable(), {
+        ui::outlet<&P::languageMenu_>("languageMenu"),
+        ui::outlet<&P::languagePopupButton_>("languagePopupButton"),
+        ui::outlet<&P::iconImageView_>("iconImageView"),
+        ui::outlet<&P::updateBodyMessageTextField_>("updateBodyMessageTextField"),
+        ui::outlet<&P::cancelButton_>("cancelButton"),
+        ui::outlet<&P::addButton_>("addButton"),
     });
     return table;
 }

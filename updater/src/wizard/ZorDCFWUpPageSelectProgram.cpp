@@ -1,41 +1,32 @@
-// The update list page: construction, skin, page types, the list's cells and the actions.
-
 #include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
 
+#include "XKNet/CXMLDictionaryConvertor.h"
+#include "ZorDCFWUpdater/ZorDCFWAlert.h"
+#include "ZorDCFWUpdater/ZorDCFWDeviceDetection.h"
+#include "ZorDCFWUpdater/ZorDCFWFirmwareDemand.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdater/ZorDCFWStepDialog.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageLicense.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageSelectLang.h"
 #include "controls/XKButton.h"
 #include "controls/XKButtonCell.h"
 #include "core/Format.h"
+#include "core/ReleasePool.h"
 #include "dev/Workspace.h"
 #include "localize/XKLocalize.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
-#include "ui/InterfaceLoader.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
 #include "WizardText.h"
 
 using zordcfw::localized;
-using zordcfw::viewAs;
 
 bool ZorDCFWUpPageSelectProgram::init() {
-    if (!ZorDCFWUpPage::init()) return false;
-    ui::InterfaceLoadResult r = ui::InterfaceLoader::loadNamed(kNibFileName, shared_from_this());
-    if (!r.ok || !pageView_) return false;
+    if (!ZorDCFWUpPage::init() || !loadPageDescription(kNibFileName)) return false;
     follow();
     return true;
 }
-
-void ZorDCFWUpPageSelectProgram::setIconImageView(const std::shared_ptr<ui::View>& v) { iconImageView_ = viewAs<ui::ImageView>(v); }
-void ZorDCFWUpPageSelectProgram::setMessageField(const std::shared_ptr<ui::View>& v) { messageField_ = viewAs<ui::TextField>(v); }
-void ZorDCFWUpPageSelectProgram::setCloseButton(const std::shared_ptr<ui::View>& v) { closeButton_ = viewAs<ui::Button>(v); }
-void ZorDCFWUpPageSelectProgram::setAddLanguageButton(const std::shared_ptr<ui::View>& v) { addLanguageButton_ = viewAs<ui::Button>(v); }
-void ZorDCFWUpPageSelectProgram::setUpdateButton(const std::shared_ptr<ui::View>& v) { updateButton_ = viewAs<XKButton>(v); }
-void ZorDCFWUpPageSelectProgram::setTableView(const std::shared_ptr<ui::View>& v) { tableView_ = viewAs<ui::TableView>(v); }
-void ZorDCFWUpPageSelectProgram::setDetailButton(const std::shared_ptr<ui::View>& v) { detailButton_ = viewAs<ui::Button>(v); }
-void ZorDCFWUpPageSelectProgram::setListTitleField(const std::shared_ptr<ui::View>& v) { listTitleField_ = viewAs<ui::TextField>(v); }
 
 void ZorDCFWUpPageSelectProgram::awakeFromNib() {
     buttonsArray_.clear();
@@ -43,7 +34,7 @@ void ZorDCFWUpPageSelectProgram::awakeFromNib() {
          {closeButton_, addLanguageButton_, std::static_pointer_cast<ui::Button>(updateButton_)})
         if (b) buttonsArray_.push_back(b);
     if (auto l = XKLocalize::getLocalizeObject()) l->localizeObjectsRelativeTo(pageView_);
-    showPageType(0);
+    showPageType(ZorDCFWPageType::FirmwareAndLanguage);
     if (updateButton_) {
         updateButton_->setIsDefaultButton(true);
         if (auto cell = std::dynamic_pointer_cast<XKButtonCell>(updateButton_->cell())) cell->notifyControlIsCreated();
@@ -60,15 +51,14 @@ void ZorDCFWUpPageSelectProgram::handleSkinChanged(const core::Notification& n) 
 
 bool ZorDCFWUpPageSelectProgram::pageWillOpen() {
     if (pageWillOpenCheckDevice() && pageWillOpenCheckVersion()) return true;
-    if (auto w = ZorDCFWMainWindowController::latestWindowController()) w->clear();
+    if (auto w = wizard()) w->clear();
     return false;
 }
 
 void ZorDCFWUpPageSelectProgram::pageDidOpen() {
-    const char* key = pageType_ == 0 || pageType_ == 2   ? "IDFS_UPDATE_CAMERA_AND_ADD_LANGUAGE"
-                      : pageType_ == 1 || pageType_ == 3 ? "IDFS_UPDATE_CAMERA"
-                                                         : nullptr;
-    if (ui::Window* w = pageView_->window()) w->setTitle(key ? localized(key) : std::string());
+    const bool language = pageType_ == ZorDCFWPageType::FirmwareAndLanguage || pageType_ == ZorDCFWPageType::Language;
+    if (ui::Window* w = pageView_->window())
+        w->setTitle(localized(language ? "IDFS_UPDATE_CAMERA_AND_ADD_LANGUAGE" : "IDFS_UPDATE_CAMERA"));
     pickFirstResponder();
 }
 
@@ -80,23 +70,161 @@ void ZorDCFWUpPageSelectProgram::pickFirstResponder() {
     if (tableView_ && tableView_->window()) tableView_->window()->makeFirstResponder(tableView_);
 }
 
+// --- detection -----------------------------------------------------------------------------------
+
+bool ZorDCFWUpPageSelectProgram::pageWillOpenCheckDevice() {
+    auto w = wizard();
+    if (!w) return false;
+    // Both handlers are taken on every visit, before the devices are looked at.
+    ZorDCFWDeviceDetection::Handlers handlers;
+    handlers.helper = w->deviceComHandlerWithType(kZorDCComHandlerQiv);
+    handlers.stillImage = w->deviceComHandlerWithType(kZorDCComHandlerPTP);
+    if (!w->deviceInfoArray().empty()) return true;
+    std::weak_ptr<ZorDCFWMainWindowController> weak = w;
+    handlers.helperAfterSwitch = [weak]() -> std::shared_ptr<ZorDCComHandler> {
+        auto wizard = weak.lock();
+        return wizard ? wizard->deviceComHandlerWithType(kZorDCComHandlerQiv) : nullptr;
+    };
+    auto records = ZorDCFWDeviceDetection(std::move(handlers), ZorDCFWProductLists::build()).run();
+    if (!records) return false;
+    w->setDeviceInfoArray(std::move(*records));
+    return true;
+}
+
+// --- firmware request ----------------------------------------------------------------------------
+
+std::string ZorDCFWUpPageSelectProgram::languageVersionStringForServer(std::int32_t value) {
+    return ZorDCFWFirmwareDemand::languageVersionStringForServer(value);
+}
+
+core::Value ZorDCFWUpPageSelectProgram::versionRequestDictionary() {
+    using W = ZorDCFWMainWindowController;
+    ZorDCFWFirmwareDemand::Record record;
+    record.revision = W::xmlRevision();
+    record.mac_address = W::MACAddress();
+    record.application = W::applicationName();
+    record.version = W::applicationVersion();
+    record.language = W::languageNameWithCode(W::currentLanguage());
+    record.type = W::applicationTypeString();
+    record.os = W::operationSystemString();
+    record.country_code = W::countryCodeString();
+    auto w = wizard();
+    return ZorDCFWFirmwareDemand::requestDictionary(w ? w->deviceInfoArray() : ZorDCDeviceList{}, std::move(record));
+}
+
+core::Value ZorDCFWUpPageSelectProgram::sendRequestWithURLStringArray(const std::vector<std::string>& addresses,
+                                                                      const core::Value& request,
+                                                                      XKNetXMLRequest& exchange) {
+    ZorDCFWStepDialog dialog;
+    dialog.show(localized("IDFS_APPLICATION_NAME_RIDI_TOOL"), localized("IDFS_MSG_CONECTTING_TO_SERVER"));
+    const XKNet::Invocation pump = dialog.invocation();
+    pump();
+    core::Value answer;
+    auto w = wizard();
+    if (w && w->isNetworkConnectedWithModalSession(dialog.session())) {
+        pump();
+        answer =
+            exchange.SendRequestSyncURLArrayRequestDictionaryWithProgressInvocation(addresses, request, false, pump);
+    }
+    dialog.close();
+    return answer;
+}
+
+bool ZorDCFWUpPageSelectProgram::pageWillOpenCheckVersion() {
+    auto w = wizard();
+    if (!w) return false;
+    core::Value answer;
+    std::shared_ptr<XKNetXMLRequest> exchange;
+    if (!w->serverResponseDictionary()) {
+        for (;;) {
+            core::ReleasePool pool;
+            exchange = XKNetXMLRequest::create();
+            if (!exchange) return false;
+            answer = sendRequestWithURLStringArray(w->serverURLStringArray(), versionRequestDictionary(), *exchange);
+            // An answer that is neither an error nor the firmware answer came from something else
+            // on the way (a captive portal, a proxy's page): it is no answer.
+            if (!answer.isNull() && (CXMLDictionaryConvertor::isErrorResponse(answer) ||
+                                     ZorDCFWServerAnswer::isFirmwareAnswer(exchange->responseBodyCFXMLTreeRef().get())))
+                break;
+            // A folder that is full or cannot be written is this computer's trouble, not the
+            // network's: the user is sent to the disk, not to the cable.
+            const bool local = exchange->isLocalFailure();
+            exchange.reset();
+            if (!ZorDCFWAlert::retry(local ? "IDFS_ERR_TEMPORARY_FILES" : "IDFS_ERR_INTERNET_COMMUNICATION"))
+                return false;
+        }
+        if (CXMLDictionaryConvertor::isErrorResponse(answer)) {
+            if (exchange->isCancelDownload()) return false;
+            const core::Value code = CXMLDictionaryConvertor::errorCode(answer);
+            const std::string text = code.string() ? *code.string() : std::string();
+            ZorDCFWAlert::message(
+                core::format(localized("IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S"), {core::Value(text)}));
+            return false;
+        }
+    }
+    return parseResponseDictionary(answer, exchange.get());
+}
+
+// --- answer reading ------------------------------------------------------------------------------
+
+core::Value ZorDCFWUpPageSelectProgram::parseFirmwareResult(const net::XmlDocument* tree) {
+    return ZorDCFWServerAnswer::parseFirmwareResult(tree);
+}
+
+bool ZorDCFWUpPageSelectProgram::parseResponseDictionary(const core::Value&, XKNetXMLRequest* exchange) {
+    auto w = wizard();
+    if (!w) return true;
+    if (exchange) {
+        auto tree = exchange->responseBodyCFXMLTreeRef();
+        w->setServerResponseDictionary(std::make_shared<const core::Value>(parseFirmwareResult(tree.get())));
+    }
+    updateFirmwareUpdateInfo();
+    // Both are asked, whatever the first answers.
+    const bool newer = checkNewVersionOnServer();
+    const bool language = checkCanChangeLanguage();
+    showPageType(ZorDCFWServerAnswer::pageType(newer, language));
+    if (tableView_) tableView_->reloadData();
+    return true;
+}
+
+void ZorDCFWUpPageSelectProgram::updateFirmwareUpdateInfo() {
+    auto w = wizard();
+    if (!w) return;
+    const core::Value none;
+    w->setFirmwareUpdateInfoArray(ZorDCFWServerAnswer::updateList(
+        w->deviceInfoArray(), w->serverResponseDictionary() ? *w->serverResponseDictionary() : none));
+}
+
+bool ZorDCFWUpPageSelectProgram::checkNewVersionOnServer() {
+    return ZorDCFWServerAnswer::newVersionOnServer(updateList());
+}
+
+bool ZorDCFWUpPageSelectProgram::checkCanChangeLanguage() {
+    auto w = wizard();
+    return w && ZorDCFWServerAnswer::canChangeLanguage(w->firmwareUpdateInfoArray(), w->deviceInfoArray());
+}
+
 // --- page types ----------------------------------------------------------------------------------
 
 void ZorDCFWUpPageSelectProgram::showPageType(std::int32_t type) {
-    if (type < 0 || type > 3) return;
+    if (type >= 0 && type <= 3) showPageType(ZorDCFWPageType(type));
+}
+
+void ZorDCFWUpPageSelectProgram::showPageType(ZorDCFWPageType type) {
     pageType_ = type;
-    const bool firmware = type == 0 || type == 1;
+    const bool firmware = type == ZorDCFWPageType::FirmwareAndLanguage || type == ZorDCFWPageType::Firmware;
     if (iconImageView_) iconImageView_->setImage(firmware ? cautionImage_ : infoImage_);
     if (messageField_)
         messageField_->setStringValue(firmware ? localized("IDFS_MSG_NEW_VERSION_FIRM_AVAILABLE") + "\n" +
                                                      localized("IDFS_MSG_SELECT_PROGRAM_AND_UPDATE")
                                                : localized("IDFS_MSG_NOT_NEED_TO_UPDATE"));
     const auto update = std::static_pointer_cast<ui::Button>(updateButton_);
+    using T = ZorDCFWPageType;
     switch (type) {
-        case 0: showButtonsFromArray({closeButton_, addLanguageButton_, update}); break;
-        case 1: showButtonsFromArray({closeButton_, update}); break;
-        case 2: showButtonsFromArray({closeButton_, addLanguageButton_}); break;
-        default: showButtonsFromArray({closeButton_}); break;
+        case T::FirmwareAndLanguage: showButtonsFromArray({closeButton_, addLanguageButton_, update}); break;
+        case T::Firmware: showButtonsFromArray({closeButton_, update}); break;
+        case T::Language: showButtonsFromArray({closeButton_, addLanguageButton_}); break;
+        case T::Nothing: showButtonsFromArray({closeButton_}); break;
     }
     if (updateButton_) {
         if (firmware) updateButton_->startAnimation(shared_from_this());
@@ -129,15 +257,16 @@ std::string ZorDCFWUpPageSelectProgram::versionDisplayForm(const std::string& ve
     return v;
 }
 
-int ZorDCFWUpPageSelectProgram::numberOfRowsInTableView(ui::TableView&) {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
-    return w ? int(w->firmwareUpdateInfoArray().size()) : 0;
+const ZorDCFWUpdateList& ZorDCFWUpPageSelectProgram::updateList() const {
+    static const ZorDCFWUpdateList none;
+    auto w = wizard();
+    return w ? w->firmwareUpdateInfoArray() : none;
 }
 
+int ZorDCFWUpPageSelectProgram::numberOfRowsInTableView(ui::TableView&) { return int(updateList().size()); }
+
 core::Value ZorDCFWUpPageSelectProgram::cellValue(const std::string& identifier, int row) const {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
-    if (!w) return {};
-    const auto& entries = w->firmwareUpdateInfoArray();
+    const auto& entries = updateList();
     if (unsigned(row) >= entries.size()) return {};
     const auto& entry = entries[std::size_t(row)];
     const auto& device = entry->deviceInfo();
@@ -187,10 +316,9 @@ void ZorDCFWUpPageSelectProgram::willDisplayCell(ui::TableView& table, ui::Cell&
 }
 
 std::shared_ptr<ZorDCFWUpInfoEntry> ZorDCFWUpPageSelectProgram::selectedEntry() const {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
-    if (!w || !tableView_) return nullptr;
+    if (!tableView_) return nullptr;
     const int row = tableView_->selectedRow();
-    const auto& entries = w->firmwareUpdateInfoArray();
+    const auto& entries = updateList();
     if (row < 0 || std::size_t(row) >= entries.size()) return nullptr;
     return entries[std::size_t(row)];
 }
@@ -210,7 +338,7 @@ void ZorDCFWUpPageSelectProgram::selectionDidChange(ui::TableView&) {
 // --- actions -------------------------------------------------------------------------------------
 
 void ZorDCFWUpPageSelectProgram::saveUpdateInfo() {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
+    auto w = wizard();
     if (!w) return;
     w->setSelectedUpdateInfoEntry(selectedEntry());
     w->setSelectedAdditionalInfo(nullptr);
@@ -218,12 +346,12 @@ void ZorDCFWUpPageSelectProgram::saveUpdateInfo() {
 
 void ZorDCFWUpPageSelectProgram::updateFirmware(const std::shared_ptr<core::Object>&) {
     saveUpdateInfo();
-    auto w = ZorDCFWMainWindowController::latestWindowController();
+    auto w = wizard();
     if (w && w->selectedUpdateInfoEntry()) w->goToPage(core::make<ZorDCFWUpPageLicense>());
 }
 
 void ZorDCFWUpPageSelectProgram::addLanguage(const std::shared_ptr<core::Object>&) {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
+    auto w = wizard();
     if (!w) return;
     for (const auto& entry : w->firmwareUpdateInfoArray())
         if (entry->deviceInfo() && entry->deviceInfo()->deviceType() == ZorDCComDeviceInfo::kDeviceBody) {
@@ -249,20 +377,26 @@ void ZorDCFWUpPageSelectProgram::doClose(const std::shared_ptr<core::Object>&) {
 const core::SelectorTable& ZorDCFWUpPageSelectProgram::selectorTable() const {
     using P = ZorDCFWUpPageSelectProgram;
     static const core::SelectorTable table(XKSkinFollower<ZorDCFWUpPage>::selectorTable(), {
-        {core::sel("setPageView:"), core::method<&P::setPageView>()},
-        {core::sel("setIconImageView:"), core::method<&P::setIconImageView>()},
-        {core::sel("setMessageField:"), core::method<&P::setMessageField>()},
-        {core::sel("setCloseButton:"), core::method<&P::setCloseButton>()},
-        {core::sel("setAddLanguageButton:"), core::method<&P::setAddLanguageButton>()},
-        {core::sel("setUpdateButton:"), core::method<&P::setUpdateButton>()},
-        {core::sel("setTableView:"), core::method<&P::setTableView>()},
-        {core::sel("setDetailButton:"), core::method<&P::setDetailButton>()},
-        {core::sel("setListTitleField:"), core::method<&P::setListTitleField>()},
         {core::sel("updateFirmware:"), core::method<&P::updateFirmware>()},
         {core::sel("addLanguage:"), core::method<&P::addLanguage>()},
         {core::sel("openDetailURL:"), core::method<&P::openDetailURL>()},
         {core::sel("doClose:"), core::method<&P::doClose>()},
         {core::sel("awakeFromNib"), core::method<&P::awakeFromNib>()},
+    });
+    return table;
+}
+
+const ui::OutletTable& ZorDCFWUpPageSelectProgram::outletTable() const {
+    using P = ZorDCFWUpPageSelectProgram;
+    static const ui::OutletTable table(ZorDCFWUpPage::outletTable(), {
+        ui::outlet<&P::iconImageView_>("iconImageView"),
+        ui::outlet<&P::messageField_>("messageField"),
+        ui::outlet<&P::closeButton_>("closeButton"),
+        ui::outlet<&P::addLanguageButton_>("addLanguageButton"),
+        ui::outlet<&P::updateButton_>("updateButton"),
+        ui::outlet<&P::tableView_>("tableView"),
+        ui::outlet<&P::detailButton_>("detailButton"),
+        ui::outlet<&P::listTitleField_>("listTitleField"),
     });
     return table;
 }

@@ -2,15 +2,14 @@
 
 #include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
 
-#include "XKProgress2Dialog/XKProgress2DlgController.h"
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdater/ZorDCFWStepDialog.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageComplete.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
 #include "core/ReleasePool.h"
 #include "localize/XKLocalize.h"
 #include "ui/Button.h"
-#include "ui/InterfaceLoader.h"
 #include "ui/Window.h"
 #include "WizardText.h"
 
@@ -25,30 +24,21 @@ constexpr std::int32_t kNoHelper = -1;
 
 }  // namespace
 
-bool ZorDCFWUpPageUpdating::init() {
-    if (!ZorDCFWUpPage::init()) return false;
-    ui::InterfaceLoadResult r = ui::InterfaceLoader::loadNamed(kNibFileName, shared_from_this());
-    return r.ok && pageView_;
-}
-
-void ZorDCFWUpPageUpdating::setNextPageButton(const std::shared_ptr<ui::View>& v) {
-    nextPageButton_ = std::dynamic_pointer_cast<ui::Button>(v);
-}
+bool ZorDCFWUpPageUpdating::init() { return ZorDCFWUpPage::init() && loadPageDescription(kNibFileName); }
 
 void ZorDCFWUpPageUpdating::awakeFromNib() {
     if (auto l = XKLocalize::getLocalizeObject()) l->localizeObjectsRelativeTo(pageView_);
 }
 
 void ZorDCFWUpPageUpdating::pageDidOpen() {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
+    auto w = wizard();
     const bool language = w && w->selectedAdditionalInfo();
     if (ui::Window* window = pageView_->window())
         window->setTitle(localized(language ? "IDFS_ADD_LANGUAGE_TO_CAMERA" : "IDFS_UPDATE_CAMERA"));
 }
 
 void ZorDCFWUpPageUpdating::nextPage(const std::shared_ptr<core::Object>&) {
-    if (auto w = ZorDCFWMainWindowController::latestWindowController())
-        w->goToPage(core::make<ZorDCFWUpPageComplete>());
+    if (auto w = wizard()) w->goToPage(core::make<ZorDCFWUpPageComplete>());
 }
 
 bool ZorDCFWUpPageUpdating::pageWillOpen() {
@@ -60,38 +50,29 @@ bool ZorDCFWUpPageUpdating::pageWillOpen() {
 }
 
 ZorDCFWUpPageUpdating::Pass ZorDCFWUpPageUpdating::updatePass() {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
+    auto w = wizard();
     if (!w) return Pass::Refused;
-    auto& app = ui::Application::shared();
-    auto dialog = core::make<XKProgress2DlgController>();
-    if (!dialog) return Pass::Refused;
     const bool languageWithAddress =
         ZorDCFWUpInfoEntry::offerText(w->selectedAdditionalInfo(), kZorDCFWResponseDictionaryURLKey).has_value();
-    dialog->setWindowTitle(localized(languageWithAddress ? "IDFS_ADD_LANGUAGE_TO_CAMERA" : "IDFS_UPDATE_CAMERA"));
-    dialog->setIndeterminate(true);
-    dialog->setMessage1(localized("IDFS_MSG_FIRMUP_PRG_TRANSCAM"));
-    ui::ModalSessionPtr session = dialog->showProgressSimple();
-    const auto close = [&] {
-        if (session) app.endModalSession(session);
-        session.reset();
-        dialog->CloseProgress();
-        dialog.reset();
-    };
+    ZorDCFWStepDialog dialog;
+    if (!dialog.show(localized(languageWithAddress ? "IDFS_ADD_LANGUAGE_TO_CAMERA" : "IDFS_UPDATE_CAMERA"),
+                     localized("IDFS_MSG_FIRMUP_PRG_TRANSCAM")))
+        return Pass::Refused;
 
-    if (!w->isNetworkConnectedWithModalSession(session)) {
-        close();
+    if (!w->isNetworkConnectedWithModalSession(dialog.session())) {
+        dialog.close();
         return ZorDCFWAlert::retry("IDFS_ERR_INTERNET_COMMUNICATION") ? Pass::Retry : Pass::Refused;
     }
 
     std::optional<ZorDCError> error;
-    const bool downloaded = downloadUpdaterFromServer(&error, session, *dialog);
+    const bool downloaded = downloadUpdaterFromServer(&error, dialog.session(), *dialog.dialog());
     bool transferred = false;
     if (downloaded) {
-        transferred = transferUpdaterToDevice(&error, session);
+        transferred = transferUpdaterToDevice(&error, dialog.session());
         // A refusal must never read as success, whatever the handler left in the error.
         if (!transferred && !error) error = ZorDCError{ZorDCComHandlerErrorDomain, kGeneralFailure};
     }
-    close();
+    dialog.close();
 
     if (error) {
         ZorDCFWMainWindowController::showError(*error, nullptr);
@@ -109,7 +90,7 @@ ZorDCFWUpPageUpdating::Pass ZorDCFWUpPageUpdating::updatePass() {
 
 bool ZorDCFWUpPageUpdating::transferUpdaterToDevice(ZorDCErrorOut error, const ui::ModalSessionPtr& session) {
     if (error) error->reset();
-    auto w = ZorDCFWMainWindowController::latestWindowController();
+    auto w = wizard();
     auto entry = w ? w->selectedUpdateInfoEntry() : nullptr;
     auto device = entry ? entry->deviceInfo() : nullptr;
     auto handler = device ? w->deviceComHandlerWithType(device->deviceComHandlerType()) : nullptr;
@@ -132,8 +113,6 @@ void ZorDCFWUpPageUpdating::progressActionWithCurrentValue(std::uint32_t, std::u
 const core::SelectorTable& ZorDCFWUpPageUpdating::selectorTable() const {
     using P = ZorDCFWUpPageUpdating;
     static const core::SelectorTable table(ZorDCFWUpPage::selectorTable(), {
-        {core::sel("setPageView:"), core::method<&P::setPageView>()},
-        {core::sel("setNextPageButton:"), core::method<&P::setNextPageButton>()},
         {core::sel("nextPage:"), core::method<&P::nextPage>()},
         {core::sel("awakeFromNib"), core::method<&P::awakeFromNib>()},
         {core::sel("progressActionWithCurrentValue:maxValue:session:progressController:userInfo:"),
@@ -145,6 +124,13 @@ const core::SelectorTable& ZorDCFWUpPageUpdating::selectorTable() const {
                  arguments["progressController"].object(), arguments["userInfo"]);
              return {};
          }},
+    });
+    return table;
+}
+
+const ui::OutletTable& ZorDCFWUpPageUpdating::outletTable() const {
+    static const ui::OutletTable table(ZorDCFWUpPage::outletTable(), {
+        ui::outlet<&ZorDCFWUpPageUpdating::nextPageButton_>("nextPageButton"),
     });
     return table;
 }

@@ -31,7 +31,8 @@
 // An element no object takes fails the load as unknown.
 //
 // Outlets set by name: platform outlets (delegate, dataSource, initialFirstResponder,
-// nextKeyView, menu) directly; any other through the selector "set<Name>:" of the source. After
+// nextKeyView, menu) directly; any other through the source's outlet table (Outlets.h), or else
+// through the selector "set<Name>:" of the source. After
 // every object is made and connected, awakeFromNib runs on each object in document order, then on
 // the owner; then the texts of every top-level window and view are held in their frames
 // (TextFit.h). An unknown class, outlet, action or id fails the whole load with a message naming it.

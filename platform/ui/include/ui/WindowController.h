@@ -1,18 +1,20 @@
 #pragma once
 // ui::WindowController: owns a window read from an interface description, loaded on first use
-// with the controller as the description's owner (the description's "window" outlet sets it).
-// The controller keeps the description's top-level objects alive for as long as it lives.
+// with the controller as the description's owner (the description's "window" outlet sets it; a
+// subclass adds its own outlets to the outlet table). The controller keeps the description's
+// top-level objects alive for as long as it lives.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ui/Outlets.h"
 #include "ui/Responder.h"
 #include "ui/Window.h"
 
 namespace ui {
 
-class WindowController : public Responder {
+class WindowController : public Responder, public OutletOwner {
 public:
     explicit WindowController(std::string descriptionName = {}, std::string componentBundle = {})
         : descriptionName_(std::move(descriptionName)), bundle_(std::move(componentBundle)) {}
@@ -36,6 +38,7 @@ public:
     virtual void close();
 
     const core::SelectorTable& selectorTable() const override;
+    const OutletTable& outletTable() const override;
 
 private:
     std::string descriptionName_;

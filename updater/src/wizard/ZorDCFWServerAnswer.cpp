@@ -1,11 +1,8 @@
-// The reading of a good answer: the parsed answer (licence text, firmware offers, language
-// offers), the update list built from it and the devices, and the page type.
+#include "ZorDCFWUpdater/ZorDCFWServerAnswer.h"
 
 #include <iostream>
 #include <set>
 
-#include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
-#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
 #include "ZorDCFWUpdater/ZorDCFWXMLUtility.h"
 
 using U = ZorDCFWXMLUtility;
@@ -34,11 +31,11 @@ std::string offerName(const core::Dictionary& offer) {
 
 }  // namespace
 
-bool ZorDCFWUpPageSelectProgram::isFirmwareAnswer(const net::XmlDocument* tree) {
+bool ZorDCFWServerAnswer::isFirmwareAnswer(const net::XmlDocument* tree) {
     return tree && tree->rootElement().name() == kZorDCFWResponseDictionaryFirmwareResultKey;
 }
 
-core::Value ZorDCFWUpPageSelectProgram::parseFirmwareResult(const net::XmlDocument* tree) {
+core::Value ZorDCFWServerAnswer::parseFirmwareResult(const net::XmlDocument* tree) {
     core::Dictionary result;
     const net::XmlNode top = tree ? tree->document() : net::XmlNode();
     if (net::XmlNode licence = U::findTreeWithName(kZorDCFWResponseDictionaryLicenseAgreementKey, top, true))
@@ -66,63 +63,45 @@ core::Value ZorDCFWUpPageSelectProgram::parseFirmwareResult(const net::XmlDocume
     return core::Dictionary{{kZorDCFWResponseDictionaryFirmwareResultKey, core::Value(std::move(result))}};
 }
 
-bool ZorDCFWUpPageSelectProgram::parseResponseDictionary(const core::Value&, XKNetXMLRequest* exchange) {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
-    if (!w) return true;
-    if (exchange) {
-        auto tree = exchange->responseBodyCFXMLTreeRef();
-        w->setServerResponseDictionary(std::make_shared<const core::Value>(parseFirmwareResult(tree.get())));
-    }
-    updateFirmwareUpdateInfo();
-    const bool newer = checkNewVersionOnServer();
-    const bool language = checkCanChangeLanguage();
-    showPageType(newer ? (language ? 0 : 1) : (language ? 2 : 3));
-    if (tableView_) tableView_->reloadData();
-    return true;
-}
-
-void ZorDCFWUpPageSelectProgram::updateFirmwareUpdateInfo() {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
-    if (!w) return;
-    const core::Value none;
-    const core::Value& answer = w->serverResponseDictionary() ? *w->serverResponseDictionary() : none;
-    std::vector<std::shared_ptr<ZorDCFWUpInfoEntry>> entries;
-    for (const auto& d : w->deviceInfoArray()) {
+ZorDCFWUpdateList ZorDCFWServerAnswer::updateList(const ZorDCDeviceList& devices, const core::Value& parsedAnswer) {
+    ZorDCFWUpdateList entries;
+    for (const auto& d : devices) {
         if (!d) continue;
         auto e = core::make<ZorDCFWUpInfoEntry>();
         e->setDeviceInfo(d);
-        e->setFirmwareInfoDictionary(ZorDCFWUpInfoEntry::firmwareInfoForDevice(*d, answer));
+        e->setFirmwareInfoDictionary(ZorDCFWUpInfoEntry::firmwareInfoForDevice(*d, parsedAnswer));
         if (d->deviceType() == ZorDCComDeviceInfo::kDeviceBody)
-            e->setAdditionalInfoArray(ZorDCFWUpInfoEntry::additionalInfoForDevice(*d, answer));
+            e->setAdditionalInfoArray(ZorDCFWUpInfoEntry::additionalInfoForDevice(*d, parsedAnswer));
         entries.push_back(std::move(e));
     }
-    w->setFirmwareUpdateInfoArray(std::move(entries));
+    return entries;
 }
 
-bool ZorDCFWUpPageSelectProgram::checkNewVersionOnServer() {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
-    if (!w) return false;
-    for (const auto& e : w->firmwareUpdateInfoArray())
+bool ZorDCFWServerAnswer::newVersionOnServer(const ZorDCFWUpdateList& list) {
+    for (const auto& e : list)
         if (e->newFirmwareOnServer()) return true;
     return false;
 }
 
-bool ZorDCFWUpPageSelectProgram::checkCanChangeLanguage() {
-    auto w = ZorDCFWMainWindowController::latestWindowController();
-    if (!w) return false;
+bool ZorDCFWServerAnswer::canChangeLanguage(const ZorDCFWUpdateList& list, const ZorDCDeviceList& devices) {
     std::shared_ptr<ZorDCFWUpInfoEntry> body;
-    for (const auto& e : w->firmwareUpdateInfoArray())
+    for (const auto& e : list)
         if (e->deviceInfo() && e->deviceInfo()->deviceType() == ZorDCComDeviceInfo::kDeviceBody) {
             body = e;
             break;
         }
     if (!body || !body->additionalInfoArray()) return false;
     std::set<std::string> installed;
-    if (auto record = ZorDCComDeviceInfo::deviceInfoWithDeviceType(ZorDCComDeviceInfo::kDeviceBody, w->deviceInfoArray()))
+    if (auto record = ZorDCComDeviceInfo::deviceInfoWithDeviceType(ZorDCComDeviceInfo::kDeviceBody, devices))
         for (const auto& code : record->languageCodeArray().value_or(ZorDCLanguageCodes{})) installed.insert(code);
     for (const auto& offer : *body->additionalInfoArray()) {
         auto code = ZorDCFWUpInfoEntry::offerText(offer, kZorDCFWResponseDictionaryLanguageCodeKey);
         if (!code || !installed.count(*code)) return true;
     }
     return false;
+}
+
+ZorDCFWPageType ZorDCFWServerAnswer::pageType(bool newVersion, bool language) {
+    if (newVersion) return language ? ZorDCFWPageType::FirmwareAndLanguage : ZorDCFWPageType::Firmware;
+    return language ? ZorDCFWPageType::Language : ZorDCFWPageType::Nothing;
 }
