@@ -19,12 +19,15 @@ using namespace ui;
 
 namespace {
 
-struct Receiver : core::Object {
+// Named apart from the other test files' targets: GCC gives the handler that core::method makes for
+// a member of a type in an unnamed namespace a weak symbol, which one of the same name elsewhere
+// would take the place of.
+struct PressCounter : core::Object {
     int clicks = 0;
     void clicked() { ++clicks; }
     const core::SelectorTable& selectorTable() const override {
         static const core::SelectorTable table(core::Object::selectorTable(),
-                                               {{core::sel("clicked:"), core::method<&Receiver::clicked>()}});
+                                               {{core::sel("clicked:"), core::method<&PressCounter::clicked>()}});
         return table;
     }
 };
@@ -202,7 +205,7 @@ TEST(WindowManagerClose, ADialogWithoutACloseButtonPressesItsShownCancelAndPasse
         auto& app = session.app();
         auto main = session.makeWindow({100, 100, 600, 400});
         auto dialog = hiddenWindow({0, 0, 300, 120});
-        auto target = std::make_shared<Receiver>();
+        auto target = std::make_shared<PressCounter>();
         auto ok = core::make<Button>(gfx::Rect{200, 10, 80, 30});
         ok->setTarget(target);
         ok->setAction(core::sel("clicked:"));
