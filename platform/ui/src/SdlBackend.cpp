@@ -6,7 +6,6 @@
 // by s.
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cerrno>
 #include <cmath>
@@ -14,7 +13,6 @@
 #include <cstring>
 #include <cstdio>
 #include <map>
-#include <string_view>
 #include <vector>
 
 #include "X11Desktop.h"
@@ -163,7 +161,8 @@ public:
             app.backend().pumpEvents(app);
         });
         gLiveRegistry = registry_.get();
-        watchForDisplayLoss();
+        // Under X11, the connection's loss comes to us.
+        x11::onConnectionLost(displayConnectionLost);
     }
     ~SdlBackend() override {
         if (gLiveRegistry == registry_.get()) gLiveRegistry = nullptr;
@@ -184,19 +183,6 @@ public:
 private:
     void postMouse(Application& app, EventType type, Uint32 windowID, double x, double y, int clicks, double dx = 0,
                    double dy = 0);
-    // Under X11 (the library SDL loaded for its video), the connection's loss comes to us.
-    static void watchForDisplayLoss() {
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (!driver || std::string_view(driver) != "x11") return;
-        void* x11 = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-        if (!x11) return;
-        using Handler = int (*)(void*);
-        using SetHandler = Handler (*)(Handler);
-        if (auto set = reinterpret_cast<SetHandler>(::dlsym(x11, "XSetIOErrorHandler"))) set(displayConnectionLost);
-        // The library stays loaded by SDL; this handle only balances our own reference.
-        ::dlclose(x11);
-    }
-
     std::shared_ptr<Registry> registry_ = std::make_shared<Registry>();
     std::map<Uint32, Registry::Entry>& windows_ = registry_->windows;
     std::uint64_t observer_ = 0;

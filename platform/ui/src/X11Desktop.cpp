@@ -23,8 +23,10 @@ struct Calls {
     decltype(&::XOpenDisplay) openDisplay = nullptr;
     decltype(&::XCloseDisplay) closeDisplay = nullptr;
     decltype(&::XResourceManagerString) resourceManagerString = nullptr;
+    decltype(&::XSetIOErrorHandler) setIOErrorHandler = nullptr;
     bool complete() const {
-        return internAtom && changeProperty && flush && openDisplay && closeDisplay && resourceManagerString;
+        return internAtom && changeProperty && flush && openDisplay && closeDisplay && resourceManagerString &&
+               setIOErrorHandler;
     }
 };
 
@@ -43,6 +45,7 @@ const Calls* calls() {
         c.closeDisplay = reinterpret_cast<decltype(c.closeDisplay)>(::dlsym(lib, "XCloseDisplay"));
         c.resourceManagerString =
             reinterpret_cast<decltype(c.resourceManagerString)>(::dlsym(lib, "XResourceManagerString"));
+        c.setIOErrorHandler = reinterpret_cast<decltype(c.setIOErrorHandler)>(::dlsym(lib, "XSetIOErrorHandler"));
         // SDL keeps the library loaded; this handle only balances our own reference.
         ::dlclose(lib);
         return c;
@@ -86,6 +89,14 @@ std::string resourceDatabase() {
     return out;
 #else
     return {};
+#endif
+}
+
+void onConnectionLost(int (*handler)(void*)) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (const Calls* x = calls()) x->setIOErrorHandler(reinterpret_cast<XIOErrorHandler>(handler));
+#else
+    (void)handler;
 #endif
 }
 
