@@ -213,6 +213,9 @@ protected:
             "LANG=en_US.UTF-8",
             "PATH=/usr/bin:/bin",
         };
+        // A sanitizer build's programs report as the test's own settings say.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
         env.insert(env.end(), extra.begin(), extra.end());
         return env;
     }
@@ -385,7 +388,7 @@ TEST_F(Desktop, ASecondLaunchRaisesTheFirstWindowAndExitsZero) {
     EXPECT_EQ(clients().size(), 1u) << "the second launch opened a window of its own\n" << describe(observer_->clients());
 
     observer_->close(first.id);
-    EXPECT_EQ(app_->endedWithin(10s), 0) << failureContext();
+    EXPECT_EQ(app_->endedWithin(10s), 0) << failureContext() << fileText(folder_ + "/second.err");
 }
 
 }  // namespace
