@@ -1,6 +1,6 @@
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAboutBoxController.h"
 
-#include "ZorDCFWUpdaterApp/ZorDCFWUpdaterIcon.h"
+#include "XKUtilitiesDialog/XKApplicationIcon.h"
 #include "core/Bundle.h"
 #include "core/Format.h"
 #include "localize/XKLocalize.h"
@@ -32,7 +32,7 @@ void ZorDCFWUpdaterAboutBoxController::windowDidLoad() {
     w->center();
     if (auto l = XKLocalize::getLocalizeObject()) l->localizeObjectsRelativeTo(w);
     if (iconBox_) {
-        if (auto icon = ZorDCFWUpdaterApplicationIcon()) {
+        if (auto icon = XKApplicationIcon()) {
             // The icon fills the box whatever its own size.
             iconBox_->setImageScaling(ui::ImageScaling::AxesIndependently);
             iconBox_->setImage(icon);

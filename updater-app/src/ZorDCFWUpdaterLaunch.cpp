@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
+#include "XKUtilitiesDialog/XKApplicationIcon.h"
 #include "XKUtilitiesDialog/XKUtilitiesDialog.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
-#include "ZorDCFWUpdaterApp/ZorDCFWUpdaterIcon.h"
 #include "controls/XKButton.h"
 #include "ui/Application.h"
 #include "ui/Backend.h"
@@ -22,7 +22,7 @@ std::shared_ptr<ZorDCFWUpdaterAppController> ZorDCFWUpdaterLaunch() {
     // Before the backend: SDL would otherwise take SIGINT and SIGTERM for itself.
     ui::Application::handleTerminationSignals();
     app.setBackend(ui::makeDefaultBackend());
-    app.setApplicationIconImage(ZorDCFWUpdaterApplicationIcon());
+    app.setApplicationIconImage(XKApplicationIcon());
     auto delegate = core::make<ZorDCFWUpdaterAppController>();
     if (!delegate) return nullptr;
     app.setDelegate(delegate);

@@ -146,17 +146,7 @@ protected:
     }
 
     void startDriver(const char* stayAt) {
-        // The SDL backend on the private display, whatever the test program itself was given.
-        const std::vector<std::string> env = {
-            "DISPLAY=" + xvfb_->display(),
-            "SDL_VIDEODRIVER=x11",
-            "ZORDC_UI_BACKEND=sdl2",
-            "DBUS_SESSION_BUS_ADDRESS=" + bus_.address(),
-            "ZORDC_CAMERA_SIM=" + folder_ + "/camera.sock",
-            "XDG_RUNTIME_DIR=" + folder_ + "/runtime",
-            "HOME=" + folder_,
-            "LANG=en_US.UTF-8",
-        };
+        const std::vector<std::string> env = apptest::applicationEnvironment(xvfb_->display(), bus_.address(), folder_);
         driver_ = std::make_unique<vsk::Child>(
             ZORDC_DEMO_DRIVER,
             std::vector<std::string>{"--shots", folder_ + "/shots", "--stay-at", stayAt, "--test-server",

@@ -206,15 +206,15 @@ TEST(WindowManagerClose, ADialogWithoutACloseButtonPressesItsShownCancelAndPasse
         auto main = session.makeWindow({100, 100, 600, 400});
         auto dialog = hiddenWindow({0, 0, 300, 120});
         auto target = std::make_shared<PressCounter>();
-        auto ok = core::make<Button>(gfx::Rect{200, 10, 80, 30});
-        ok->setTarget(target);
-        ok->setAction(core::sel("clicked:"));
-        ok->cell()->setKeyEquivalent("\r");
-        dialog->contentView()->addSubview(ok);
-        auto cancel = core::make<Button>(gfx::Rect{100, 10, 80, 30});
-        cancel->setTarget(target);
-        cancel->setAction(core::sel("clicked:"));
-        cancel->cell()->setKeyEquivalent("\x1b");
+        auto button = [&](gfx::Rect frame, const char* key) {
+            auto b = core::make<Button>(frame);
+            b->setTarget(target);
+            b->setAction(core::sel("clicked:"));
+            b->cell()->setKeyEquivalent(key);
+            return b;
+        };
+        dialog->contentView()->addSubview(button({200, 10, 80, 30}, "\r"));
+        auto cancel = button({100, 10, 80, 30}, "\x1b");
         cancel->setHidden(c.hidden);
         cancel->setEnabled(c.enabled);
         if (c.cancel) dialog->contentView()->addSubview(cancel);

@@ -20,6 +20,19 @@ Uint32 sdlWindowTitled(const char* title) {
     return 0;
 }
 
+// Queues a left-button press at (x, y) of the SDL window, in its pixels.
+bool pushPress(Uint32 windowID, int x, int y, int clicks) {
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = windowID;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.clicks = Uint8(clicks);
+    press.button.x = x;
+    press.button.y = y;
+    return SDL_PushEvent(&press) == 1;
+}
+
 // Puts the SDL backend on the offscreen driver under the session's application; false when that
 // driver cannot start.
 bool useOffscreenSdl(testkit::HeadlessSession& session) {
@@ -44,15 +57,7 @@ TEST(SdlBackend, NativeInputArrivesAsEventsWithTheYFlip) {
         const Uint32 id = sdlWindowTitled("smoke");
         ASSERT_NE(id, 0u);
 
-        SDL_Event press{};
-        press.type = SDL_MOUSEBUTTONDOWN;
-        press.button.windowID = id;
-        press.button.button = SDL_BUTTON_LEFT;
-        press.button.state = SDL_PRESSED;
-        press.button.clicks = 2;
-        press.button.x = 10;
-        press.button.y = 30;
-        ASSERT_EQ(SDL_PushEvent(&press), 1);
+        ASSERT_TRUE(pushPress(id, 10, 30, 2));
         SDL_Event wheel{};
         wheel.type = SDL_MOUSEWHEEL;
         wheel.wheel.windowID = id;
@@ -220,15 +225,7 @@ TEST(SdlBackend, AtScaleTwoAWindowHasTwiceThePixelsAndInputArrivesInPoints) {
         EXPECT_EQ(width, 400);
         EXPECT_EQ(height, 200);
 
-        SDL_Event press{};
-        press.type = SDL_MOUSEBUTTONDOWN;
-        press.button.windowID = id;
-        press.button.button = SDL_BUTTON_LEFT;
-        press.button.state = SDL_PRESSED;
-        press.button.clicks = 1;
-        press.button.x = 20;
-        press.button.y = 60;
-        ASSERT_EQ(SDL_PushEvent(&press), 1);
+        ASSERT_TRUE(pushPress(id, 20, 60, 1));
         app.backend().pumpEvents(app);
         auto down = app.nextEventMatching(mask::LeftMouseDown, core::TimePoint::min(), core::RunLoopMode::Default, true);
         ASSERT_TRUE(down);

@@ -200,19 +200,10 @@ protected:
         }
     }
 
-    // The application's environment: the private display, bus and camera, an English user.
+    // The application's whole environment: the private display, bus and camera.
     std::vector<std::string> environment(const std::vector<std::string>& extra = {}) const {
-        std::vector<std::string> env = {
-            "DISPLAY=" + display_->display(),
-            "SDL_VIDEODRIVER=x11",
-            "ZORDC_UI_BACKEND=sdl2",
-            "DBUS_SESSION_BUS_ADDRESS=" + bus_.address(),
-            "ZORDC_CAMERA_SIM=" + folder_ + "/camera.sock",
-            "XDG_RUNTIME_DIR=" + folder_ + "/runtime",
-            "HOME=" + folder_,
-            "LANG=en_US.UTF-8",
-            "PATH=/usr/bin:/bin",
-        };
+        std::vector<std::string> env = apptest::applicationEnvironment(display_->display(), bus_.address(), folder_);
+        env.push_back("PATH=/usr/bin:/bin");
         // A sanitizer build's programs report as the test's own settings say.
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);

@@ -42,6 +42,20 @@ std::optional<std::string> findProgram(const char* name) {
     return std::nullopt;
 }
 
+std::vector<std::string> applicationEnvironment(const std::string& display, const std::string& busAddress,
+                                                const std::string& folder) {
+    return {
+        "DISPLAY=" + display,
+        "SDL_VIDEODRIVER=x11",
+        "ZORDC_UI_BACKEND=sdl2",
+        "DBUS_SESSION_BUS_ADDRESS=" + busAddress,
+        "ZORDC_CAMERA_SIM=" + folder + "/camera.sock",
+        "XDG_RUNTIME_DIR=" + folder + "/runtime",
+        "HOME=" + folder,
+        "LANG=en_US.UTF-8",
+    };
+}
+
 VirtualDisplay::VirtualDisplay(const std::string& screen) {
     auto program = findProgram("Xvfb");
     if (!program) return;

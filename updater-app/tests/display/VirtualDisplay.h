@@ -6,11 +6,18 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace apptest {
 
 // The program's path on $PATH.
 std::optional<std::string> findProgram(const char* name);
+
+// What the application needs to run under the SDL backend on `display`, whatever the test program
+// itself was given: the session bus at `busAddress`, the simulated camera at folder/camera.sock,
+// its private folder in folder/runtime, folder as its home, an English-speaking user.
+std::vector<std::string> applicationEnvironment(const std::string& display, const std::string& busAddress,
+                                                const std::string& folder);
 
 class VirtualDisplay {
 public:
