@@ -360,8 +360,18 @@ TEST_F(Desktop, ASecondLaunchRaisesTheFirstWindowAndExitsZero) {
     std::vector<Client> now;
     ASSERT_TRUE(DesktopObserver::waitUntil([&] { return !(now = clients()).empty(); }, 20s)) << failureContext();
     const Client first = now.front();
-    observer_->minimize(first.id);
-    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return !clients().empty() && clients().front().hidden; }, 5s))
+    // The window asks for the keyboard as it opens; minimized before that request arrives, it would
+    // come back by itself. Minimized once it has the keyboard, and again should it still come back.
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == first.id; }, 5s))
+        << describe(clients());
+    int asked = 0;
+    ASSERT_TRUE(DesktopObserver::waitUntil(
+        [&] {
+            if (!clients().empty() && clients().front().hidden) return true;
+            if (asked++ % 50 == 0) observer_->minimize(first.id);
+            return false;
+        },
+        5s))
         << describe(clients());
 
     Program second(ZORDC_UPDATER_PROGRAM, {}, environment(), folder_ + "/second.err");
