@@ -72,7 +72,8 @@ public:
 // server's resource database (the root window's RESOURCE_MANAGER), or empty.
 int desktopScaleFactor(const char* gdkScale, std::string_view xResources);
 
-// Renders into memory only; windows keep their backing store, tests read its pixels.
+// Renders into memory only; windows keep their backing store, tests read its pixels. `scale` plays
+// the desktop's scale factor (the backing stores get that many pixels per point).
 class HeadlessBackend : public DisplayBackend {
 public:
     explicit HeadlessBackend(gfx::Rect screen = {0, 0, 1280, 800}, double scale = 1) : screen_(screen), scale_(scale) {}
