@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "XKApplicationIcon.h"
+#include "XKUtilitiesDialog/XKApplicationIcon.h"
 #include "gfx/Text.h"
 #include "localize/XKLocalize.h"
 #include "ui/Application.h"

@@ -1,4 +1,4 @@
-#include "XKApplicationIcon.h"
+#include "XKUtilitiesDialog/XKApplicationIcon.h"
 
 #include <string>
 
@@ -10,5 +10,7 @@ gfx::ImagePtr XKApplicationIcon() {
     if (!name || name->empty()) return nullptr;
     const bool hasType = name->find('.') != std::string::npos;
     auto path = bundle->pathForResource(*name, hasType ? "" : "png");
-    return path ? gfx::Image::fromFile(*path) : nullptr;
+    auto image = path ? gfx::Image::fromFile(*path) : nullptr;
+    if (!image || image->size().width <= 0 || image->size().height <= 0) return nullptr;
+    return image;
 }

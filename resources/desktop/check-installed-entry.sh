@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # check-installed-entry.sh BUILD PREFIX APP_ID [VALIDATOR]: installs BUILD under PREFIX (a folder
 # with a space in its name, as a user's may have) and checks the application's desktop entry there:
-# the validator accepts it, TryExec is the installed program, Exec starts it (--help), and the icon
-# it names is in the installed hicolor tree.
+# the validator accepts it, TryExec is the installed program, Exec starts it (--help), the icon
+# it names is in the installed hicolor tree, and it names the window class the program's windows
+# carry (their class is the application id).
 set -eu
 build=$1 prefix="$2/with space" id=$3 validator=${4:-}
 rm -rf "$2"
@@ -24,6 +25,7 @@ program=${exec_line#\"}
 program=${program%\"}
 [ "$program" = "$tryexec" ] || { echo "Exec $exec_line does not name the installed program"; exit 1; }
 ZORDC_UI_BACKEND=headless "$program" --help >/dev/null
+[ "$(field StartupWMClass)" = "$id" ] || { echo "StartupWMClass $(field StartupWMClass) is not $id"; exit 1; }
 icon=$(field Icon)
 [ "$icon" = "$id" ] || { echo "Icon $icon is not $id"; exit 1; }
 for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do

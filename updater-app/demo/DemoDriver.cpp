@@ -71,11 +71,12 @@ struct Options {
     double timeLimit = 120;
     bool keys = false;            // every step a key through the X server
     bool declineLicence = false;  // decline at the licence page and stop when the list is back
+    bool hold = false;            // wait for a line on standard input at each page, dialog step, alert
 };
 
 void usage(std::ostream& out) {
     out << "usage: zordc-demo-driver --shots DIR [--camera-log FILE] [--until PAGE | --stay-at PAGE]\n"
-           "       [--time-limit SECONDS] [--keys] [--decline-licence] [--test-server URL]...\n"
+           "       [--time-limit SECONDS] [--keys] [--decline-licence] [--hold] [--test-server URL]...\n"
            "  Runs the updater and clicks through a whole update, writing a PNG of every wizard page and\n"
            "  of every dialog and alert it meets into DIR, numbered in order. Pages: opening, update-list,\n"
            "  language, licence, updating, complete. Exits 0 when the simulator's log FILE reports the\n"
@@ -86,7 +87,11 @@ void usage(std::ostream& out) {
            "  --keys            press keys instead of clicking: Return, arrows, Tab and Space, sent to the\n"
            "                    X server with xdotool (needs an X display and xdotool)\n"
            "  --decline-licence decline the licence; exits 0 once the update list is shown again and\n"
-           "                    nothing was downloaded or sent to the camera\n";
+           "                    nothing was downloaded or sent to the camera\n"
+           "  --hold            say \"hold page NAME\", \"hold dialog STEP\" or \"hold alert NAME\" on standard\n"
+           "                    output as each one shows, and wait for a line on standard input before\n"
+           "                    going on, the application standing still meanwhile (for a test that\n"
+           "                    looks at the screen)\n";
 }
 
 // A key pressed on the X server, as a person presses it; xdotool's names ("Tab", "space").
@@ -244,9 +249,11 @@ private:
         alertShown_ = alert;
         auto window = alert->window();
         if (!window) return;
-        const std::string path = shotPath(confirming_ ? "confirmation" : "alert");
+        const std::string name = confirming_ ? "confirmation" : "alert";
+        const std::string path = shotPath(name);
         if (!writeScreenshot(*window, path)) fail("cannot write " + path);
         else std::cout << "alert: " << path << "\n" << std::flush;
+        hold("alert " + name);
         const auto& centre = alert->centerButton();
         const bool leave = !confirming_ && centre && centre->window();
         if (options_.keys) {
@@ -301,7 +308,17 @@ private:
         if (!window) return;
         progressWritten_ = now;
         if (!writeScreenshot(*window, progressPath_)) return fail("cannot write " + progressPath_);
-        if (newStep) std::cout << "dialog " << step << ": " << progressPath_ << "\n" << std::flush;
+        if (!newStep) return;
+        std::cout << "dialog " << step << ": " << progressPath_ << "\n" << std::flush;
+        hold("dialog " + step);
+    }
+
+    // Nothing moves until a line comes (or standard input ends, which ends the holding).
+    void hold(const std::string& what) {
+        if (!options_.hold) return;
+        std::cout << "hold " << what << "\n" << std::flush;
+        std::string line;
+        if (!std::getline(std::cin, line)) options_.hold = false;
     }
 
     // The next numbered picture of the shots folder.
@@ -435,6 +452,7 @@ private:
         const std::string path = shotPath(v->name);
         if (!writeScreenshot(*window, path)) return fail("cannot write " + path);
         std::cout << "page " << v->name << ": " << path << "\n" << std::flush;
+        hold("page " + v->name);
         if (v->name == options_.until) {
             reachedUntil_ = true;
             return finish();
@@ -527,6 +545,8 @@ int main(int argc, char** argv) {
             options.until = argv[++i];
         } else if (a == "--stay-at" && hasValue) {
             options.stayAt = argv[++i];
+        } else if (a == "--hold") {
+            options.hold = true;
         } else if (a == "--time-limit" && hasValue) {
             options.timeLimit = std::strtod(argv[++i], nullptr);
         } else if (a == "--keys") {

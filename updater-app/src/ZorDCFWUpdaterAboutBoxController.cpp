@@ -1,5 +1,6 @@
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAboutBoxController.h"
 
+#include "XKUtilitiesDialog/XKApplicationIcon.h"
 #include "core/Bundle.h"
 #include "core/Format.h"
 #include "localize/XKLocalize.h"
@@ -7,23 +8,6 @@
 #include "ui/ImageView.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
-
-namespace {
-
-// The application's icon as the information property list names it; none without one (or with
-// a name that is no image).
-gfx::ImagePtr applicationIcon() {
-    auto bundle = core::Bundle::mainBundle();
-    const std::string* name = bundle->objectForInfoDictionaryKey("CFBundleIconFile").string();
-    if (!name || name->empty()) return nullptr;
-    const bool hasType = name->find('.') != std::string::npos;
-    auto path = bundle->pathForResource(*name, hasType ? "" : "png");
-    auto image = path ? gfx::Image::fromFile(*path) : nullptr;
-    if (!image || image->size().width <= 0 || image->size().height <= 0) return nullptr;
-    return image;
-}
-
-}  // namespace
 
 ZorDCFWUpdaterAboutBoxController::ZorDCFWUpdaterAboutBoxController() : Base(kNibFileName) {}
 
@@ -48,7 +32,7 @@ void ZorDCFWUpdaterAboutBoxController::windowDidLoad() {
     w->center();
     if (auto l = XKLocalize::getLocalizeObject()) l->localizeObjectsRelativeTo(w);
     if (iconBox_) {
-        if (auto icon = applicationIcon()) {
+        if (auto icon = XKApplicationIcon()) {
             // The icon fills the box whatever its own size.
             iconBox_->setImageScaling(ui::ImageScaling::AxesIndependently);
             iconBox_->setImage(icon);

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
+#include "XKUtilitiesDialog/XKApplicationIcon.h"
 #include "XKUtilitiesDialog/XKUtilitiesDialog.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
 #include "controls/XKButton.h"
@@ -21,6 +22,7 @@ std::shared_ptr<ZorDCFWUpdaterAppController> ZorDCFWUpdaterLaunch() {
     // Before the backend: SDL would otherwise take SIGINT and SIGTERM for itself.
     ui::Application::handleTerminationSignals();
     app.setBackend(ui::makeDefaultBackend());
+    app.setApplicationIconImage(XKApplicationIcon());
     auto delegate = core::make<ZorDCFWUpdaterAppController>();
     if (!delegate) return nullptr;
     app.setDelegate(delegate);

@@ -1,5 +1,5 @@
-// zordc-fwupdater: the firmware updater. One runs at a time: a second start says so and leaves,
-// before anything (the helper above all) is touched.
+// zordc-fwupdater: the firmware updater. One runs at a time: a second start asks the running one
+// to show its window and leaves, before anything (the helper above all) is touched.
 
 #include <iostream>
 #include <string>
@@ -10,6 +10,7 @@
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterLaunch.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterTestServers.h"
+#include "core/RunLoop.h"
 #include "ui/Application.h"
 
 namespace {
@@ -59,11 +60,17 @@ int main(int argc, char** argv) {
     std::unique_ptr<ZorDCFWUpdaterInstance> instance;
     if (auto connection = ipc::Connection::session()) {
         bus = std::move(*connection);
-        instance = ZorDCFWUpdaterInstance::acquire(*bus);
+        instance = ZorDCFWUpdaterInstance::acquire(*bus, [] { ui::Application::shared().activate(); });
         if (!instance) {
-            std::cerr << "zordc-fwupdater: the firmware updater is already running\n";
-            return 1;
+            if (auto raised = ZorDCFWUpdaterInstance::raiseRunning(*bus); !raised) {
+                std::cerr << "zordc-fwupdater: the firmware updater is already running, and does not answer: "
+                          << raised.error().message << "\n";
+                return 1;
+            }
+            return 0;
         }
+        // A second launch is answered whatever the updater is doing, a step under its dialog too.
+        bus->attach(core::RunLoop::current());
     }
 
     ZorDCFWUpdaterUseTestServers(servers);

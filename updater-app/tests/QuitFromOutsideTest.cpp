@@ -29,6 +29,7 @@
 #include "ZorDCComLib/testkit/SupportedCamera.h"
 #include "ZorDCComLib/testkit/WatchedCamera.h"
 #include "camsim/CameraSim.h"
+#include "display/VirtualDisplay.h"
 #include "ipc/Connection.h"
 #include "ipc/TestBus.h"
 #include "update-server/UpdateServer.h"
@@ -55,56 +56,6 @@ bool running(pid_t pid) {
     const auto close = line.rfind(')');
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
-
-std::optional<std::string> findProgram(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (::access((folder + "/" + name).c_str(), X_OK) == 0) return folder + "/" + name;
-    return std::nullopt;
-}
-
-// A private X display; stop() takes it away as a session's end does.
-class Xvfb {
-public:
-    Xvfb() {
-        auto program = findProgram("Xvfb");
-        if (!program) return;
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            ::execl(program->c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                    "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-        ::close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() { stop(); }
-    static bool installed() { return findProgram("Xvfb").has_value(); }
-    const std::string& display() const { return display_; }
-    void stop() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 std::uint32_t slot(const char* code) {
     std::uint32_t v = 0;
@@ -152,8 +103,8 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 class QuitFromOutside : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed: the SDL backend has no display to run on";
-        xvfb_ = std::make_unique<Xvfb>();
+        if (!apptest::VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed: the SDL backend has no display to run on";
+        xvfb_ = std::make_unique<apptest::VirtualDisplay>();
         ASSERT_FALSE(xvfb_->display().empty()) << "Xvfb did not start";
         ASSERT_TRUE(bus_);
         char folder[] = "/tmp/zordc-quit-XXXXXX";
@@ -195,17 +146,7 @@ protected:
     }
 
     void startDriver(const char* stayAt) {
-        // The SDL backend on the private display, whatever the test program itself was given.
-        const std::vector<std::string> env = {
-            "DISPLAY=" + xvfb_->display(),
-            "SDL_VIDEODRIVER=x11",
-            "ZORDC_UI_BACKEND=sdl2",
-            "DBUS_SESSION_BUS_ADDRESS=" + bus_.address(),
-            "ZORDC_CAMERA_SIM=" + folder_ + "/camera.sock",
-            "XDG_RUNTIME_DIR=" + folder_ + "/runtime",
-            "HOME=" + folder_,
-            "LANG=en_US.UTF-8",
-        };
+        const std::vector<std::string> env = apptest::applicationEnvironment(xvfb_->display(), bus_.address(), folder_);
         driver_ = std::make_unique<vsk::Child>(
             ZORDC_DEMO_DRIVER,
             std::vector<std::string>{"--shots", folder_ + "/shots", "--stay-at", stayAt, "--test-server",
@@ -232,7 +173,7 @@ protected:
         return pid ? std::optional<pid_t>(*pid) : std::nullopt;
     }
 
-    std::unique_ptr<Xvfb> xvfb_;
+    std::unique_ptr<apptest::VirtualDisplay> xvfb_;
     ipc::TestBus bus_;
     std::string folder_;
     std::shared_ptr<camsim::CameraSim> sim_;

@@ -1,5 +1,5 @@
-// A second updater steps back: it says so on standard error and ends, before the helper is
-// started (the first updater's helper could be in the middle of a transfer).
+// A second updater steps back before the helper is started (the first updater's helper could be
+// in the middle of a transfer): it asks the first one to show its window and ends.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -23,17 +23,17 @@ extern char** environ;
 
 namespace {
 
-TEST(SingleInstance, ASecondUpdaterLeavesWithoutTouchingTheHelper) {
-    ipc::TestBus bus;
-    ASSERT_TRUE(bus);
-    auto connection = ipc::Connection::withAddress(bus.address());
-    ASSERT_TRUE(connection);
-    auto first = ZorDCFWUpdaterInstance::acquire(**connection);
-    ASSERT_TRUE(first);
+struct SecondRun {
+    int status = -1;  // the exit status; -1 when it did not exit by itself
+    std::string err;
+};
 
+// Starts a second updater on the bus and serves `connection` (the first updater's) until it ends.
+SecondRun runSecondUpdater(const ipc::TestBus& bus, ipc::Connection& connection) {
+    SecondRun run;
     char errPath[] = "/tmp/zordc-second-updater-XXXXXX";
     const int errFd = ::mkstemp(errPath);
-    ASSERT_GE(errFd, 0);
+    if (errFd < 0) return run;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, errFd, 2);
@@ -45,27 +45,57 @@ TEST(SingleInstance, ASecondUpdaterLeavesWithoutTouchingTheHelper) {
     char program[] = ZORDC_UPDATER_PROGRAM;
     char* argv[] = {program, nullptr};
     pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, envp.data()), 0);
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(errFd);
-
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    pid_t done = 0;
-    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (done == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        FAIL() << "the second updater did not end";
+    if (spawned == 0) {
+        int status = 0;
+        pid_t done = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            connection.waitOnce(std::chrono::milliseconds(10));
+        if (done == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        } else if (WIFEXITED(status)) {
+            run.status = WEXITSTATUS(status);
+        }
     }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
     std::ifstream err(errPath);
     std::stringstream text;
     text << err.rdbuf();
     ::unlink(errPath);
-    EXPECT_NE(text.str().find("already running"), std::string::npos) << text.str();
+    run.err = text.str();
+    return run;
+}
+
+TEST(SingleInstance, ASecondUpdaterAsksTheFirstToShowItsWindowAndLeaves) {
+    ipc::TestBus bus;
+    ASSERT_TRUE(bus);
+    auto connection = ipc::Connection::withAddress(bus.address());
+    ASSERT_TRUE(connection);
+    int raised = 0;
+    auto first = ZorDCFWUpdaterInstance::acquire(**connection, [&] { ++raised; });
+    ASSERT_TRUE(first);
+
+    const SecondRun second = runSecondUpdater(bus, **connection);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(second.err, "");
+    EXPECT_FALSE((*connection)->pidOfName(vsk::clientInterfaceName(kVskBundleIdentifier)));
+}
+
+TEST(SingleInstance, AFirstUpdaterThatDoesNotAnswerIsReportedAndTheSecondFails) {
+    ipc::TestBus bus;
+    ASSERT_TRUE(bus);
+    auto connection = ipc::Connection::withAddress(bus.address());
+    ASSERT_TRUE(connection);
+    // The name is owned by a process that serves no request under it.
+    ASSERT_TRUE((*connection)->requestName(ZorDCFWUpdaterInstance::instanceName()));
+
+    const SecondRun second = runSecondUpdater(bus, **connection);
+    EXPECT_EQ(second.status, 1) << second.err;
+    EXPECT_NE(second.err.find("already running"), std::string::npos) << second.err;
     EXPECT_FALSE((*connection)->pidOfName(vsk::clientInterfaceName(kVskBundleIdentifier)));
 }
 

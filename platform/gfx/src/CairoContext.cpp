@@ -49,10 +49,17 @@ struct ImageMapping {
 
 }  // namespace
 
-CairoContext::CairoContext(cairo_surface_t* surface)
-    : CairoContext(surface, surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE
-                                ? cairo_image_surface_get_height(surface)
-                                : 0) {}
+namespace {
+// The height of an image surface in user units: its pixels over its device scale.
+double userHeight(cairo_surface_t* surface) {
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return 0;
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(surface, &sx, &sy);
+    return cairo_image_surface_get_height(surface) / (sy > 0 ? sy : 1);
+}
+}  // namespace
+
+CairoContext::CairoContext(cairo_surface_t* surface) : CairoContext(surface, userHeight(surface)) {}
 
 CairoContext::CairoContext(cairo_surface_t* surface, double baseHeight)
     // Without a surface cairo hands out a context in an error state that ignores every call.
@@ -290,8 +297,11 @@ void CairoContext::paintImage(const Image& image, Rect dst, Rect src, bool inver
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
     cairo_pattern_set_matrix(pattern, &m);
     // Padding keeps stretched edges opaque up to dst's border instead of fading out; unscaled
-    // drawing needs none and stays on pixman's fastest path.
-    if (sx != 1 || sy != 1) cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    // drawing needs none and stays on pixman's fastest path. A surface of more than one pixel per
+    // point (a high-resolution display) stretches every image.
+    double deviceX = 1, deviceY = 1;
+    cairo_surface_get_device_scale(cairo_get_target(cr_), &deviceX, &deviceY);
+    if (sx != 1 || sy != 1 || deviceX != 1 || deviceY != 1) cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
 
     const bool unbounded = op == CompositeOp::SourceIn || op == CompositeOp::SourceOut ||
                            op == CompositeOp::DestinationIn ||

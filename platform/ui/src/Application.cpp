@@ -14,6 +14,7 @@
 #include "core/NotificationCenter.h"
 #include "core/ReleasePool.h"
 #include "ui/Backend.h"
+#include "ui/Control.h"
 #include "ui/Menu.h"
 #include "ui/Window.h"
 
@@ -191,6 +192,7 @@ void Application::runOnce(core::RunLoopMode mode, core::TimePoint until) {
         e = nextEventMatching(mask::Any, core::TimePoint::min(), mode, true);
     }
     updateWindows();
+    performPendingCloses();
 }
 
 void Application::run() {
@@ -203,6 +205,7 @@ void Application::run() {
         if (!e) break;  // nothing can ever arrive
         sendEvent(e);
         updateWindows();
+        performPendingCloses();
     }
     running_ = false;
 }
@@ -345,12 +348,79 @@ void Application::updateWindows() {
         if (w->isVisible() && w->viewsNeedDisplay()) w->displayIfNeeded();
 }
 
+void Application::setApplicationIconImage(gfx::ImagePtr icon) {
+    icon_ = std::move(icon);
+    for (auto& w : windows())
+        if (auto* b = w->backendWindow()) b->setIcon(icon_);
+}
+
+void Application::activate() {
+    std::shared_ptr<Window> main = main_ ? main_->sharedAs<Window>() : nullptr;
+    if (!main) {
+        // The frontmost window that is nobody's dialog.
+        auto ordered = orderedWindows();
+        for (auto it = ordered.rbegin(); it != ordered.rend() && !main; ++it)
+            if (!(*it)->isDialog() && (*it)->canBecomeKeyWindow()) main = *it;
+    }
+    if (main) {
+        if (main->isMiniaturized()) main->deminiaturize(nullptr);
+        main->orderFront();
+        if (sessions_.empty()) main->makeKeyWindow();
+    }
+    if (Window* modal = modalWindow(); modal && modal->isVisible()) modal->sharedAs<Window>()->makeKeyAndOrderFront();
+}
+
+namespace {
+
+// The Cancel a dialog shows: an enabled control on display whose key equivalent is Escape.
+std::shared_ptr<Control> shownCancel(View& v) {
+    for (const auto& sub : v.subviews()) {
+        if (sub->isHidden()) continue;
+        if (auto c = std::dynamic_pointer_cast<Control>(sub)) {
+            auto cell = c->cell();
+            if (cell && cell->keyEquivalent() == "\x1b" && c->isEnabled()) return c;
+        }
+        if (auto found = shownCancel(*sub)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Application::windowCloseRequested(Window& w) {
+    auto keep = w.sharedAs<Window>();
+    if (w.isDialog() && !(w.styleMask() & style::Closable)) {
+        if (windowAcceptsInput(&w))
+            if (auto content = w.contentView())
+                if (auto cancel = shownCancel(*content)) cancel->performClick(nullptr);
+        if (Window* parent = w.transientParent()) windowCloseRequested(*parent);
+        return;
+    }
+    if (!windowAcceptsInput(&w)) {
+        for (const auto& p : pendingCloses_)
+            if (p.lock() == keep) return;
+        pendingCloses_.push_back(keep);
+        return;
+    }
+    w.performClose();
+}
+
+void Application::performPendingCloses() {
+    if (pendingCloses_.empty() || !sessions_.empty()) return;
+    auto closes = std::move(pendingCloses_);
+    pendingCloses_.clear();
+    for (const auto& p : closes)
+        if (auto w = p.lock(); w && w->isVisible()) w->performClose();
+}
+
 // --- modal sessions ------------------------------------------------------------------------------
 
 ModalSessionPtr Application::beginModalSession(const std::shared_ptr<Window>& w) {
     auto s = std::make_shared<ModalSession>(w);
     // Once the application is asked to end, nothing may wait for an answer any more.
     if (terminationRequested_) s->stopCode = kRunAbortedResponse;
+    // A window run modally serves the window in front of which it runs.
+    if (w) w->setDialog(true);
     sessions_.push_back(s);
     if (w) w->makeKeyAndOrderFront();
     return s;
@@ -391,6 +461,8 @@ void Application::endModalSession(const ModalSessionPtr& s) {
     if (!s) return;
     s->ended = true;
     std::erase(sessions_, s);
+    // Wakes the main loop, which carries out the closes that waited once it has redrawn.
+    if (sessions_.empty() && !pendingCloses_.empty()) postEvent(Event::other(EventType::ApplicationDefined, currentTime()));
 }
 
 int Application::runModalForWindow(const std::shared_ptr<Window>& w) {
@@ -410,6 +482,12 @@ void Application::stopModalWithCode(int code) {
 
 Window* Application::modalWindow() const {
     return sessions_.empty() ? nullptr : sessions_.back()->window.get();
+}
+
+std::vector<Window*> Application::modalWindows() const {
+    std::vector<Window*> out;
+    for (const auto& s : sessions_) out.push_back(s->window.get());
+    return out;
 }
 
 bool Application::windowAcceptsInput(const Window* w) const {

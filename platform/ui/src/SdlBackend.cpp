@@ -1,17 +1,22 @@
 // The SDL2 backend: one SDL window per ui::Window, its ARGB32 backing store uploaded into an
 // ARGB8888 streaming texture (the same byte layout). SDL's y-down coordinates become our y-up
 // ones here and nowhere else: screen y = screen height - SDL y - height; base y = height - SDL y.
+// SDL counts the display's pixels, we count points: at a scale factor s (what the desktop asks
+// for), a point is s pixels each way, and every coordinate crossing here is multiplied or divided
+// by s.
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <map>
-#include <string_view>
+#include <vector>
 
+#include "X11Desktop.h"
+#include "core/Bundle.h"
 #include "core/RunLoop.h"
 #include "ui/Application.h"
 #include "ui/Backend.h"
@@ -91,8 +96,10 @@ struct Registry {
         SdlWindow* window;
     };
     bool alive = true;
-    gfx::Rect screen{0, 0, 1280, 800};
+    double scale = 1;
+    gfx::Rect screen{0, 0, 1280, 800};  // in points
     std::map<Uint32, Entry> windows;
+    int pixels(double points) const { return int(std::lround(points * scale)); }
 };
 
 class SdlWindow : public BackendWindow {
@@ -114,8 +121,13 @@ public:
     WindowState state() const override;
     void setTextInputRect(const gfx::Rect& baseRect) override;
     void clearComposition() override { if (registry_->alive) SDL_ClearComposition(); }
+    void setTransientParent(BackendWindow* parent) override;
+    void setIcon(const gfx::ImagePtr& icon) override;
     Uint32 id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
-    int height() const { return height_; }
+    // In points.
+    double height() const { return height_; }
+    // A point of the window from SDL's window pixels.
+    gfx::Point baseFromPixels(double x, double y) const { return {x / registry_->scale, height_ - y / registry_->scale}; }
 
 private:
     std::shared_ptr<Registry> registry_;
@@ -124,15 +136,17 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int texW_ = 0, texH_ = 0;
-    int height_ = 0;
+    double height_ = 0;
     SDL_Cursor* cursor_ = nullptr;
 };
 
 class SdlBackend : public DisplayBackend {
 public:
     SdlBackend() {
+        registry_->scale = desktopScaleFactor(std::getenv("GDK_SCALE"), x11::resourceDatabase());
         SDL_Rect r{0, 0, 1280, 800};
-        if (SDL_GetDisplayBounds(0, &r) == 0) registry_->screen = {0, 0, double(r.w), double(r.h)};
+        if (SDL_GetDisplayBounds(0, &r) == 0)
+            registry_->screen = {0, 0, std::floor(r.w / registry_->scale), std::floor(r.h / registry_->scale)};
         SDL_StartTextInput();
         Clipboard::general().connect(
             [] {
@@ -147,7 +161,8 @@ public:
             app.backend().pumpEvents(app);
         });
         gLiveRegistry = registry_.get();
-        watchForDisplayLoss();
+        // Under X11, the connection's loss comes to us.
+        x11::onConnectionLost(displayConnectionLost);
     }
     ~SdlBackend() override {
         if (gLiveRegistry == registry_.get()) gLiveRegistry = nullptr;
@@ -162,23 +177,12 @@ public:
     std::unique_ptr<BackendWindow> createWindow(Window& w) override { return std::make_unique<SdlWindow>(registry_, w); }
     double maximumWaitSeconds() const override { return 0.01; }
     gfx::Rect mainScreenFrame() const override { return registry_->screen; }
+    double scaleFactor() const override { return registry_->scale; }
     void pumpEvents(Application& app) override;
 
 private:
-    void postMouse(Application& app, EventType type, Uint32 windowID, int x, int y, int clicks, double dx = 0, double dy = 0);
-    // Under X11 (the library SDL loaded for its video), the connection's loss comes to us.
-    static void watchForDisplayLoss() {
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (!driver || std::string_view(driver) != "x11") return;
-        void* x11 = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-        if (!x11) return;
-        using Handler = int (*)(void*);
-        using SetHandler = Handler (*)(Handler);
-        if (auto set = reinterpret_cast<SetHandler>(::dlsym(x11, "XSetIOErrorHandler"))) set(displayConnectionLost);
-        // The library stays loaded by SDL; this handle only balances our own reference.
-        ::dlclose(x11);
-    }
-
+    void postMouse(Application& app, EventType type, Uint32 windowID, double x, double y, int clicks, double dx = 0,
+                   double dy = 0);
     std::shared_ptr<Registry> registry_ = std::make_shared<Registry>();
     std::map<Uint32, Registry::Entry>& windows_ = registry_->windows;
     std::uint64_t observer_ = 0;
@@ -193,10 +197,10 @@ SdlWindow::SdlWindow(std::shared_ptr<Registry> registry, Window& w)
     if (!(w.styleMask() & style::Titled)) flags |= SDL_WINDOW_BORDERLESS;
     if (w.styleMask() & style::Resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (w.level() >= level::PopUpMenu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
-    height_ = int(std::lround(f.height()));
-    int y = int(std::lround(screen.maxY() - f.maxY()));
-    window_ = SDL_CreateWindow(w.title().c_str(), int(std::lround(f.x())), y, std::max(1, int(std::lround(f.width()))),
-                               std::max(1, height_), flags);
+    height_ = f.height();
+    const Registry& r = *registry_;
+    window_ = SDL_CreateWindow(w.title().c_str(), r.pixels(f.x()), r.pixels(screen.maxY() - f.maxY()),
+                               std::max(1, r.pixels(f.width())), std::max(1, r.pixels(height_)), flags);
     if (!window_) return;
     // The software renderer: our frames are already finished pixels, and it needs no GL stack
     // (which Xvfb and the offscreen driver may lack).
@@ -218,10 +222,37 @@ SdlWindow::~SdlWindow() {
 
 void SdlWindow::setFrame(const gfx::Rect& f) {
     if (!window_ || !registry_->alive) return;
-    gfx::Rect screen = registry_->screen;
-    height_ = int(std::lround(f.height()));
-    SDL_SetWindowSize(window_, std::max(1, int(std::lround(f.width()))), std::max(1, height_));
-    SDL_SetWindowPosition(window_, int(std::lround(f.x())), int(std::lround(screen.maxY() - f.maxY())));
+    const Registry& r = *registry_;
+    height_ = f.height();
+    SDL_SetWindowSize(window_, std::max(1, r.pixels(f.width())), std::max(1, r.pixels(height_)));
+    SDL_SetWindowPosition(window_, r.pixels(f.x()), r.pixels(r.screen.maxY() - f.maxY()));
+}
+
+void SdlWindow::setTransientParent(BackendWindow* parent) {
+    if (!window_ || !registry_->alive) return;
+    auto* p = dynamic_cast<SdlWindow*>(parent);
+    // A dialog with no window to serve stays an ordinary window, one that task bars show.
+    x11::setDialogType(window_, p && p->window_);
+    if (p && p->window_) SDL_SetWindowModalFor(window_, p->window_);
+}
+
+void SdlWindow::setIcon(const gfx::ImagePtr& icon) {
+    if (!window_ || !registry_->alive || !icon) return;
+    const int w = icon->pixelWidth(), h = icon->pixelHeight();
+    if (w <= 0 || h <= 0) return;
+    // Window managers take icons with straight, not premultiplied, alpha.
+    std::vector<Uint32> argb(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const gfx::Pixel p = icon->pixel(x, y);
+            auto straight = [&](std::uint8_t c) { return p.a ? Uint32(std::min(255, (c * 255 + p.a / 2) / p.a)) : 0u; };
+            argb[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
+                Uint32(p.a) << 24 | straight(p.r) << 16 | straight(p.g) << 8 | straight(p.b);
+        }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
 }
 
 void SdlWindow::present(const std::uint8_t* pixels, int width, int height, int stride) {
@@ -250,8 +281,9 @@ WindowState SdlWindow::state() const {
 
 void SdlWindow::setTextInputRect(const gfx::Rect& r) {
     if (!window_ || !registry_->alive) return;
-    SDL_Rect sdl{int(std::lround(r.x())), int(std::lround(height_ - r.maxY())), std::max(1, int(std::lround(r.width()))),
-                 std::max(1, int(std::lround(r.height())))};
+    const Registry& reg = *registry_;
+    SDL_Rect sdl{reg.pixels(r.x()), reg.pixels(height_ - r.maxY()), std::max(1, reg.pixels(r.width())),
+                 std::max(1, reg.pixels(r.height()))};
     SDL_SetTextInputRect(&sdl);
 }
 
@@ -270,13 +302,13 @@ void SdlWindow::setCursor(CursorKind kind) {
     if (cursor_) SDL_SetCursor(cursor_);
 }
 
-void SdlBackend::postMouse(Application& app, EventType type, Uint32 windowID, int x, int y, int clicks, double dx,
-                           double dy) {
+void SdlBackend::postMouse(Application& app, EventType type, Uint32 windowID, double x, double y, int clicks,
+                           double dx, double dy) {
     auto it = windows_.find(windowID);
     if (it == windows_.end()) return;
     Event::MouseInit init;
     init.type = type;
-    init.location = {double(x), double(it->second.window->height() - y)};
+    init.location = it->second.window->baseFromPixels(x, y);
     init.modifierFlags = modifiersFrom(SDL_GetModState());
     init.timestamp = app.currentTime();
     init.windowNumber = it->second.number;
@@ -308,7 +340,8 @@ void SdlBackend::pumpEvents(Application& app) {
                           : (e.motion.state & SDL_BUTTON_RMASK) ? EventType::RightMouseDragged
                           : (e.motion.state & SDL_BUTTON_MMASK) ? EventType::OtherMouseDragged
                                                                 : EventType::MouseMoved;
-            postMouse(app, t, e.motion.windowID, e.motion.x, e.motion.y, 0, e.motion.xrel, -e.motion.yrel);
+            postMouse(app, t, e.motion.windowID, e.motion.x, e.motion.y, 0, e.motion.xrel / registry_->scale,
+                      -e.motion.yrel / registry_->scale);
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -368,29 +401,38 @@ void SdlBackend::pumpEvents(Application& app) {
                 app.postEvent(Event::other(EventType::ToolkitDefined, app.currentTime(), w->windowNumber(), 1));
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
+                if (!app.windowAcceptsInput(w.get())) {
+                    // A window behind a modal dialog was clicked or switched to: the keyboard goes
+                    // back to the dialog, raised above it.
+                    if (Window* modal = app.modalWindow(); modal && modal->isVisible())
+                        if (auto* b = modal->backendWindow()) b->raise();
+                    break;
+                }
                 if (w->canBecomeKeyWindow()) w->makeKeyWindow();
                 break;
             case SDL_WINDOWEVENT_LEAVE:
-                postMouse(app, EventType::MouseExited, e.window.windowID, -1, it->second.window->height() + 1, 0);
+                postMouse(app, EventType::MouseExited, e.window.windowID, -registry_->scale,
+                          (it->second.window->height() + 1) * registry_->scale, 0);
                 break;
             case SDL_WINDOWEVENT_CLOSE:
-                w->performClose();
+                // The window manager's close: it waits while a dialog in front of the window runs.
+                app.windowCloseRequested(*w);
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
                 w->setViewsNeedDisplay({0, 0, w->frame().width(), w->frame().height()});
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
                 gfx::Rect f = w->frame();
-                double h = e.window.data2;
-                if (std::abs(h - f.height()) > 0.5 || std::abs(e.window.data1 - f.width()) > 0.5)
-                    w->setFrame({f.x(), f.maxY() - h, double(e.window.data1), h});
+                const double width = e.window.data1 / registry_->scale, h = e.window.data2 / registry_->scale;
+                if (std::abs(h - f.height()) > 0.5 || std::abs(width - f.width()) > 0.5)
+                    w->setFrame({f.x(), f.maxY() - h, width, h});
                 break;
             }
             case SDL_WINDOWEVENT_MOVED: {
                 gfx::Rect f = w->frame();
-                double y = registry_->screen.maxY() - e.window.data2 - f.height();
-                if (std::abs(f.x() - e.window.data1) > 0.5 || std::abs(f.y() - y) > 0.5)
-                    w->setFrameOrigin({double(e.window.data1), y});
+                const double x = e.window.data1 / registry_->scale;
+                const double y = registry_->screen.maxY() - e.window.data2 / registry_->scale - f.height();
+                if (std::abs(f.x() - x) > 0.5 || std::abs(f.y() - y) > 0.5) w->setFrameOrigin({x, y});
                 break;
             }
             default: break;
@@ -428,6 +470,19 @@ std::unique_ptr<DisplayBackend> makeSdlBackend() {
     // SDL would turn SIGINT and SIGTERM into SDL_QUIT; the application handles them itself, under
     // every backend alike (Application::handleTerminationSignals).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Closing the last window is that window's business (its close may wait for a dialog), not a
+    // request to quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // On a Wayland desktop the application goes through Xwayland, where the window manager keeps
+    // dialogs above their windows and centres them; SDL_VIDEODRIVER still chooses otherwise.
+    if (std::getenv("WAYLAND_DISPLAY") && std::getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // The window's class (X11) and application id (Wayland) are the application's identifier, the
+    // name of its desktop entry, so that docks and task switchers know the window for the entry.
+    // SDL reads them from the environment when its video starts; a value the user set stays.
+    if (const std::string id = core::Bundle::mainBundle()->bundleIdentifier(); !id.empty()) {
+        ::setenv("SDL_VIDEO_X11_WMCLASS", id.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", id.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     return std::make_unique<SdlBackend>();
 }

@@ -91,6 +91,7 @@ bool Window::initWithCoder(Coder& c) {
     if (c.has("hasShadow")) setHasShadow(c.boolean("hasShadow"));
     if (c.has("movableByWindowBackground")) setMovableByWindowBackground(c.boolean("movableByWindowBackground"));
     if (c.has("menuStrip")) setShowsMenuStrip(c.boolean("menuStrip"));
+    if (c.has("dialog")) setDialog(c.boolean("dialog"));
     if (c.has("backgroundColor")) {
         std::istringstream in(c.string("backgroundColor"));
         double cr = 0, cg = 0, cb = 0, ca = 1;
@@ -192,10 +193,69 @@ void Window::layOutMenuStrip() {
 
 void Window::center() {
     gfx::Rect s = Application::shared().mainScreenFrame();
-    double x = s.x() + std::floor((s.width() - frame_.width()) / 2);
+    // A dialog centred before it is shown centres on the window it is about to serve.
+    if (!visible_) findTransientParent();
+    Window* parent = transientParent();
+    const gfx::Rect around = parent && parent->isVisible() ? parent->frame() : s;
+    double x = around.x() + std::floor((around.width() - frame_.width()) / 2);
     // Slightly above the middle, where a dialog is expected.
-    double y = s.y() + std::floor((s.height() - frame_.height()) * 2 / 3);
+    double y = around.y() + std::floor((around.height() - frame_.height()) * 2 / 3);
+    if (around != s) {
+        // Over a window near the screen's edge the dialog stays whole on the screen.
+        x = std::max(s.minX(), std::min(x, s.maxX() - frame_.width()));
+        y = std::max(s.minY(), std::min(y, s.maxY() - frame_.height()));
+    }
     setFrameOrigin({x, y});
+}
+
+// --- dialogs -------------------------------------------------------------------------------------
+
+void Window::setDialog(bool b) {
+    if (b == dialog_) return;
+    dialog_ = b;
+    if (!b) {
+        transientParent_.reset();
+        applyTransientParent();
+        return;
+    }
+    if (Application::shared().mainWindow() == this) Application::shared().setMainWindow(nullptr);
+    if (visible_) findTransientParent();
+}
+
+void Window::setTransientParent(const std::shared_ptr<Window>& w) {
+    chosenParent_ = w && w.get() != this ? w : nullptr;
+    if (dialog_ && (visible_ || w)) findTransientParent();
+}
+
+void Window::findTransientParent() {
+    if (!dialog_) return;
+    auto& app = Application::shared();
+    auto usable = [this](Window* w) { return w && w != this && w->isVisible(); };
+    std::shared_ptr<Window> parent = chosenParent_.lock();
+    if (!parent) {
+        // Sessions run in front of each other: a dialog of a step serves the dialog of the step
+        // that started it.
+        Window* found = nullptr;
+        for (Window* w : app.modalWindows())
+            if (usable(w)) found = w;
+        if (!found && usable(app.mainWindow())) found = app.mainWindow();
+        if (!found && usable(app.keyWindow()) && !app.keyWindow()->isDialog()) found = app.keyWindow();
+        if (found) parent = found->sharedAs<Window>();
+    }
+    // A dialog never serves one of its own dialogs.
+    for (Window* p = parent.get(); p; p = p->transientParent())
+        if (p == this) {
+            parent.reset();
+            break;
+        }
+    transientParent_ = parent;
+    applyTransientParent();
+}
+
+void Window::applyTransientParent() {
+    if (!backendWindow_) return;
+    Window* parent = transientParent();
+    backendWindow_->setTransientParent(parent ? parent->backendWindow() : nullptr);
 }
 
 gfx::Point Window::convertBaseToScreen(gfx::Point p) const {
@@ -245,9 +305,12 @@ void Window::orderFront() {
         if (backendWindow_) {
             backendWindow_->setTitle(title_);
             backendWindow_->setAlpha(alpha_);
+            if (auto icon = app.applicationIconImage()) backendWindow_->setIcon(icon);
         }
     }
     bool wasVisible = visible_;
+    // The window manager learns what a dialog serves before it maps the dialog.
+    if (!wasVisible) findTransientParent();
     visible_ = true;
     app.orderWindowFront(this);
     if (backendWindow_) {
@@ -333,7 +396,7 @@ void Window::makeMainWindow() {
 bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
 bool Window::isMainWindow() const { return Application::shared().mainWindow() == this; }
 bool Window::canBecomeKeyWindow() const { return (styleMask_ & style::Titled) != 0; }
-bool Window::canBecomeMainWindow() const { return visible_ && (styleMask_ & style::Titled) != 0; }
+bool Window::canBecomeMainWindow() const { return visible_ && !dialog_ && (styleMask_ & style::Titled) != 0; }
 
 void Window::becomeKeyWindow() {
     if (!firstResponder_.lock()) {
@@ -515,6 +578,8 @@ void Window::keyDown(Event& e) {
     Responder::keyDown(e);
 }
 
+double Window::backingScaleFactor() const { return std::max(1.0, Application::shared().backend().scaleFactor()); }
+
 void Window::setDefaultButtonCell(const std::shared_ptr<ButtonCell>& cell) { defaultButton_ = cell; }
 
 std::shared_ptr<TextView> Window::fieldEditor(bool create) {
@@ -543,6 +608,13 @@ void Window::endLiveResize() {
         for (auto& s : subs) walk(*s);
     };
     if (contentView_) walk(*contentView_);
+}
+
+bool Panel::initWithContentRect(const gfx::Rect& contentRect, unsigned styleMask, BackingStore backing,
+                                bool defer) {
+    if (!Window::initWithContentRect(contentRect, styleMask, backing, defer)) return false;
+    setDialog(true);
+    return true;
 }
 
 }  // namespace ui

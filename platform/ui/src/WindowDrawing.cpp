@@ -22,13 +22,17 @@ void Window::setViewsNeedDisplay(const gfx::Rect& r) {
 }
 
 void Window::ensureBacking() {
-    int w = std::max(1, int(std::ceil(frame_.width())));
-    int h = std::max(1, int(std::ceil(frame_.height())));
+    const double scale = backingScaleFactor();
+    int w = std::max(1, int(std::ceil(frame_.width() * scale)));
+    int h = std::max(1, int(std::ceil(frame_.height() * scale)));
     if (backingStore_ && cairo_image_surface_get_width(backingStore_->surface) == w &&
         cairo_image_surface_get_height(backingStore_->surface) == h)
         return;
     backingStore_ = std::make_unique<Backing>();
     backingStore_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    // The views draw in points; cairo puts each of them on scale x scale device pixels, so that
+    // text and paths are drawn at the display's resolution rather than enlarged afterwards.
+    cairo_surface_set_device_scale(backingStore_->surface, scale, scale);
     dirty_ = {0, 0, frame_.width(), frame_.height()};
 }
 

@@ -20,6 +20,19 @@ Uint32 sdlWindowTitled(const char* title) {
     return 0;
 }
 
+// Queues a left-button press at (x, y) of the SDL window, in its pixels.
+bool pushPress(Uint32 windowID, int x, int y, int clicks) {
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = windowID;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.clicks = Uint8(clicks);
+    press.button.x = x;
+    press.button.y = y;
+    return SDL_PushEvent(&press) == 1;
+}
+
 // Puts the SDL backend on the offscreen driver under the session's application; false when that
 // driver cannot start.
 bool useOffscreenSdl(testkit::HeadlessSession& session) {
@@ -44,15 +57,7 @@ TEST(SdlBackend, NativeInputArrivesAsEventsWithTheYFlip) {
         const Uint32 id = sdlWindowTitled("smoke");
         ASSERT_NE(id, 0u);
 
-        SDL_Event press{};
-        press.type = SDL_MOUSEBUTTONDOWN;
-        press.button.windowID = id;
-        press.button.button = SDL_BUTTON_LEFT;
-        press.button.state = SDL_PRESSED;
-        press.button.clicks = 2;
-        press.button.x = 10;
-        press.button.y = 30;
-        ASSERT_EQ(SDL_PushEvent(&press), 1);
+        ASSERT_TRUE(pushPress(id, 10, 30, 2));
         SDL_Event wheel{};
         wheel.type = SDL_MOUSEWHEEL;
         wheel.wheel.windowID = id;
@@ -189,6 +194,42 @@ TEST(SdlBackend, TheKeysOfTheKeyboardArriveAsTheirCharacters) {
         auto e = app.nextEventMatching(mask::KeyDown, now, core::RunLoopMode::Default, true);
         ASSERT_TRUE(e);
         EXPECT_EQ(e->characters(), " ");
+        w->orderOut();
+    }
+    core::drainOutermostPool();
+}
+
+// At the desktop's scale 2 a window has twice the pixels each way, and SDL's pixel coordinates
+// arrive as points.
+TEST(SdlBackend, AtScaleTwoAWindowHasTwiceThePixelsAndInputArrivesInPoints) {
+    testkit::HeadlessSession session;
+    setenv("GDK_SCALE", "2", 1);
+    const bool started = useOffscreenSdl(session);
+    unsetenv("GDK_SCALE");
+    if (!started) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
+    auto& app = session.app();
+    EXPECT_EQ(app.backend().scaleFactor(), 2);
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+    EXPECT_EQ(app.mainScreenFrame().size, (gfx::Size{double(bounds.w / 2), double(bounds.h / 2)}));
+    {
+        auto w = session.makeWindow({100, 100, 200, 100});
+        w->setTitle("scaled");
+        w->display();
+        EXPECT_EQ(w->pixelWidth(), 400);
+        EXPECT_EQ(w->pixelHeight(), 200);
+        const Uint32 id = sdlWindowTitled("scaled");
+        ASSERT_NE(id, 0u);
+        int width = 0, height = 0;
+        SDL_GetWindowSize(SDL_GetWindowFromID(id), &width, &height);
+        EXPECT_EQ(width, 400);
+        EXPECT_EQ(height, 200);
+
+        ASSERT_TRUE(pushPress(id, 20, 60, 1));
+        app.backend().pumpEvents(app);
+        auto down = app.nextEventMatching(mask::LeftMouseDown, core::TimePoint::min(), core::RunLoopMode::Default, true);
+        ASSERT_TRUE(down);
+        EXPECT_EQ(down->locationInWindow(), (gfx::Point{10, 70}));
         w->orderOut();
     }
     core::drainOutermostPool();

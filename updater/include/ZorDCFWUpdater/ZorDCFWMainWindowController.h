@@ -31,6 +31,7 @@
 #include "ZorDCFWUpdater/ZorDCFWUpPage.h"
 #include "core/InjectionSlot.h"
 #include "core/Locale.h"
+#include "core/Timer.h"
 #include "gfx/Image.h"
 #include "net/ProxyPreferences.h"
 #include "ui/Application.h"
@@ -62,10 +63,12 @@ struct ZorDCFWNetworkCheckFetch {
 };
 using ZorDCFWNetworkCheckFetcher = std::function<bool(const ZorDCFWNetworkCheckFetch&)>;
 
-class ZorDCFWMainWindowController : public XKSkinFollower<ui::WindowController> {
+class ZorDCFWMainWindowController : public XKSkinFollower<ui::WindowController>, public ui::WindowDelegate {
 public:
     using Base = XKSkinFollower<ui::WindowController>;
     static constexpr const char* kNibFileName = "MainWindow";
+    // How long the complete page stands before a close asked for after the transfer takes effect.
+    static constexpr double kClosingNoticeSeconds = 3.0;
     static constexpr double kLogoMargin = 8.0;
 
     ZorDCFWMainWindowController();
@@ -152,9 +155,16 @@ public:
     // The fetcher in place until a test replaces it: the transfer over the network.
     static bool fetchUpdateCheckPage(const ZorDCFWNetworkCheckFetch& fetch);
 
+    // ---- closing: once the camera has the data (the updating page), the window does not go
+    // before the complete page has told the user not to switch the camera off; a close asked for
+    // then (one that waited for the transfer too) shows that page, and the window closes
+    // kClosingNoticeSeconds later. Any other close, a second one among them, goes ahead.
+    bool windowShouldClose(ui::Window& window) override;
+
     const ui::OutletTable& outletTable() const override;
 
 private:
+    std::shared_ptr<core::Timer> closingNotice_;
     std::shared_ptr<ui::View> containerView_;
     std::shared_ptr<ZorDCFWUpPage> currentPage_;
     std::shared_ptr<ZorDCComHandler> qivHandler_;

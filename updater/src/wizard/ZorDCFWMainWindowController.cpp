@@ -5,9 +5,12 @@
 #include "ZorDCFWUpdater/ZorDCComPTPHandler.h"
 #include "ZorDCFWUpdater/ZorDCComQivHandler.h"
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageComplete.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
 #include "core/Format.h"
 #include "core/ReleasePool.h"
+#include "core/RunLoop.h"
 #include "localize/XKLocalize.h"
 #include "ui/ImageView.h"
 #include "ui/TextFit.h"
@@ -39,6 +42,7 @@ core::InjectionSlot<std::shared_ptr<ZorDCStillImageService>>& stillImageService(
 ZorDCFWMainWindowController::ZorDCFWMainWindowController() : Base(kNibFileName) {}
 
 ZorDCFWMainWindowController::~ZorDCFWMainWindowController() {
+    if (closingNotice_) closingNotice_->invalidate();
     // The members go in the order the handlers need: the helper-service handler last but the page,
     // so that its session is closed and the helper quit after everything that might use it.
     logoImage_.reset();
@@ -112,6 +116,19 @@ bool ZorDCFWMainWindowController::goToPage(std::shared_ptr<ZorDCFWUpPage> page) 
     }
     if (containerView_) containerView_->setNeedsDisplay(true);
     return answer;
+}
+
+bool ZorDCFWMainWindowController::windowShouldClose(ui::Window& window) {
+    if (closingNotice_ || !std::dynamic_pointer_cast<ZorDCFWUpPageUpdating>(currentPage_)) return true;
+    if (!goToPage(core::make<ZorDCFWUpPageComplete>())) return true;
+    std::weak_ptr<ui::Window> weak = window.sharedAs<ui::Window>();
+    closingNotice_ = core::Timer::withCallback(
+        std::chrono::duration_cast<core::Duration>(std::chrono::duration<double>(kClosingNoticeSeconds)), false,
+        [weak](core::Timer&) {
+            if (auto w = weak.lock(); w && w->isVisible()) w->close();
+        });
+    core::RunLoop::current().addTimer(closingNotice_, core::RunLoopMode::Default);
+    return false;
 }
 
 void ZorDCFWMainWindowController::addLogoIntoPage(ZorDCFWUpPage& page) {

@@ -17,6 +17,7 @@
 #include "core/Clock.h"
 #include "core/Object.h"
 #include "core/RunLoop.h"
+#include "gfx/Image.h"
 #include "ui/Event.h"
 #include "ui/Forward.h"
 #include "ui/Responder.h"
@@ -114,6 +115,21 @@ public:
     void setKeyWindow(Window* w);
     void setMainWindow(Window* w);
     void updateWindows();
+    // Another program asks for the application (its second launch): the main window comes back
+    // when minimized and is raised, and the window of the topmost modal session, when one runs,
+    // stands above it with the keyboard.
+    void activate();
+    // The window manager asks to close w (its close button, Alt+F4, a task bar). While a modal
+    // session runs that w is no part of, the request waits, and is carried out once no session
+    // runs any more, after the turn that ended them has redrawn the windows. A dialog without a
+    // close button of its own (alerts and progress dialogs end through their buttons) is not
+    // closed: its shown Cancel is pressed, and the request goes on to the window it serves.
+    void windowCloseRequested(Window& w);
+    bool hasPendingWindowCloses() const { return !pendingCloses_.empty(); }
+
+    // The picture every window shows to the window manager.
+    const gfx::ImagePtr& applicationIconImage() const { return icon_; }
+    void setApplicationIconImage(gfx::ImagePtr icon);
 
     // Modal sessions.
     ModalSessionPtr beginModalSession(const std::shared_ptr<Window>& w);
@@ -127,6 +143,8 @@ public:
     void stopModalWithCode(int code);
     void abortModal() { stopModalWithCode(kRunAbortedResponse); }
     Window* modalWindow() const;
+    // The windows of the running sessions, the first session's first.
+    std::vector<Window*> modalWindows() const;
     // Whether the window may receive input now (no session, or it is the topmost session's).
     bool windowAcceptsInput(const Window* w) const;
 
@@ -159,6 +177,8 @@ private:
     int allocateWindowNumber() { return nextWindowNumber_++; }
 
     void pumpBackend(core::TimePoint until, core::RunLoopMode mode);
+    // Carries out the close requests that waited for the modal sessions to end.
+    void performPendingCloses();
     std::uint64_t paintObserver_ = 0;
 
     std::unique_ptr<DisplayBackend> backend_;
@@ -173,6 +193,8 @@ private:
     std::shared_ptr<Menu> mainMenu_;
     std::weak_ptr<core::Object> delegate_;
     std::shared_ptr<core::Timer> periodic_;
+    std::vector<std::weak_ptr<Window>> pendingCloses_;
+    gfx::ImagePtr icon_;
     bool running_ = false;
     bool stopRequested_ = false;
     bool terminationRequested_ = false;

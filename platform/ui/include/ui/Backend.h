@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "gfx/Geometry.h"
+#include "gfx/Image.h"
 #include "ui/Forward.h"
 #include "ui/View.h"
 
@@ -41,6 +43,12 @@ public:
     // text that has the keyboard puts its caret); clearComposition drops what they are composing.
     virtual void setTextInputRect(const gfx::Rect& baseRect) { (void)baseRect; }
     virtual void clearComposition() {}
+    // Makes the window a dialog of parent for the window manager (transient for it, of the dialog
+    // type), or with null an ordinary window again. Told before the window is first shown, and
+    // again when it changes.
+    virtual void setTransientParent(BackendWindow* parent) { (void)parent; }
+    // The picture the window manager, task bars and switchers show for the window.
+    virtual void setIcon(const gfx::ImagePtr& icon) { (void)icon; }
 };
 
 class DisplayBackend {
@@ -53,17 +61,27 @@ public:
     // How long a loop may sleep before the display must be pumped again; zero: no limit (the
     // backend wakes the loop itself, or has nothing to deliver).
     virtual double maximumWaitSeconds() const { return 0; }
+    // In points: the display's pixels divided by the scale factor.
     virtual gfx::Rect mainScreenFrame() const = 0;
+    // Device pixels per point, a whole number: what the desktop asks for (desktopScaleFactor).
+    virtual double scaleFactor() const { return 1; }
 };
 
-// Renders into memory only; windows keep their backing store, tests read its pixels.
+// The scale a desktop asks for: GDK_SCALE when it is a whole number from 1 up, else the X
+// resources' Xft.dpi over 96, rounded (192 dpi: 2), else 1. `xResources` is the text of the X
+// server's resource database (the root window's RESOURCE_MANAGER), or empty.
+int desktopScaleFactor(const char* gdkScale, std::string_view xResources);
+
+// Renders into memory only; windows keep their backing store, tests read its pixels. `scale` plays
+// the desktop's scale factor (the backing stores get that many pixels per point).
 class HeadlessBackend : public DisplayBackend {
 public:
-    explicit HeadlessBackend(gfx::Rect screen = {0, 0, 1280, 800}) : screen_(screen) {}
+    explicit HeadlessBackend(gfx::Rect screen = {0, 0, 1280, 800}, double scale = 1) : screen_(screen), scale_(scale) {}
     std::string name() const override { return "headless"; }
     std::unique_ptr<BackendWindow> createWindow(Window& window) override;
     void pumpEvents(Application&) override {}
     gfx::Rect mainScreenFrame() const override { return screen_; }
+    double scaleFactor() const override { return scale_; }
     // How many frames the windows of this backend presented (for tests of the repaint policy).
     int presentCount() const { return *presents_; }
     // How many of its windows hold the mouse capture now (for tests of tracking loops).
@@ -81,6 +99,7 @@ public:
 
 private:
     gfx::Rect screen_;
+    double scale_;
     std::shared_ptr<int> presents_ = std::make_shared<int>(0);
     std::shared_ptr<int> captures_ = std::make_shared<int>(0);
     std::shared_ptr<TextInputRecord> textInput_ = std::make_shared<TextInputRecord>();

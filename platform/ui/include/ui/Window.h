@@ -78,7 +78,7 @@ public:
     virtual bool initWithContentRect(const gfx::Rect& contentRect, unsigned styleMask,
                                      BackingStore backing, bool defer);
     // From a description: contentRect, styleMask, title, level, alpha, opaque, hasShadow,
-    // movableByWindowBackground, backgroundColor ("r g b a"), menuStrip.
+    // movableByWindowBackground, backgroundColor ("r g b a"), menuStrip, dialog.
     bool initWithCoder(Coder& coder) override;
     void awakeFromNib() override {}
 
@@ -111,7 +111,8 @@ public:
     double menuStripHeight() const;
     // The application tells its windows when its main menu changes.
     void mainMenuDidChange();
-    // Puts the window a little above the middle of the main screen.
+    // Puts the window a little above the middle of the main screen; a dialog a little above the
+    // middle of the window it serves, kept on the screen.
     virtual void center();
     gfx::Point convertBaseToScreen(gfx::Point p) const;
     gfx::Point convertScreenToBase(gfx::Point p) const;
@@ -136,6 +137,20 @@ public:
     void setFloatingPanel(bool b);
     bool worksWhenModal() const { return worksWhenModal_; }
     void setWorksWhenModal(bool b) { worksWhenModal_ = b; }
+
+    // Dialogs. A window that serves another one (an alert, a progress dialog, a panel, the About
+    // box) is a dialog: under a window manager it is transient for the window it serves (kept
+    // above it) and of the dialog type; center() centres it on that window; it never becomes the
+    // application's main window. A panel is a dialog from the start, a description makes a window
+    // one with dialog="YES", and a window becomes one when a modal session begins for it.
+    bool isDialog() const { return dialog_; }
+    void setDialog(bool b);
+    // The window this dialog serves: the one given to setTransientParent, else the one it found
+    // when it was last shown or centred: the window of the modal session below its own, else the
+    // application's main window, else its key window. Null for other windows.
+    Window* transientParent() const { return dialog_ ? transientParent_.lock().get() : nullptr; }
+    // Serve w whatever else is in front (null: find the window again at each showing).
+    void setTransientParent(const std::shared_ptr<Window>& w);
 
     // Ordering and closing.
     bool isVisible() const { return visible_; }
@@ -256,12 +271,16 @@ public:
     void displayIfNeeded();
     bool isPainting() const { return painting_; }
 
-    // The backing store: ARGB32 premultiplied, y down, rows of stride bytes.
+    // Device pixels per point: the display's scale factor (2 on a desktop at 192 dpi). The backing
+    // store has that many pixels per point each way, and everything is drawn at that resolution.
+    double backingScaleFactor() const;
+    // The backing store: ARGB32 premultiplied, y down, rows of stride bytes, in device pixels.
     int pixelWidth() const;
     int pixelHeight() const;
     int stride() const;
     const std::uint8_t* pixels() const;
-    // One pixel as 0xAARRGGBB, x from the left, y from the BOTTOM (base coordinates).
+    // One device pixel as 0xAARRGGBB, x from the left, y from the BOTTOM (base coordinates times
+    // the scale factor).
     std::uint32_t pixelAt(int x, int y) const;
     bool writePNG(const std::string& path) const;
 
@@ -289,6 +308,9 @@ private:
         CursorKind kind;
     };
     void ensureBacking();
+    // Finds the window a dialog serves (see transientParent) and tells the backend.
+    void findTransientParent();
+    void applyTransientParent();
     // Adds or removes the strip as the flag and the application's menu say.
     void layOutMenuStrip();
     void updateTracking(Event& e);
@@ -319,6 +341,9 @@ private:
     bool shadow_ = true;
     bool movableByBackground_ = false;
     int level_ = level::Normal;
+    bool dialog_ = false;
+    std::weak_ptr<Window> chosenParent_;
+    std::weak_ptr<Window> transientParent_;
     bool floatingPanel_ = false;
     bool worksWhenModal_ = false;
     bool visible_ = false;
@@ -351,10 +376,13 @@ private:
     std::unique_ptr<BackendWindow> backendWindow_;
 };
 
-// A panel: a window that floats when asked and may become key only when needed.
+// A panel: a window that floats when asked and may become key only when needed. It is a dialog
+// of the window it serves.
 class Panel : public Window {
 public:
     using Window::Window;
+    bool initWithContentRect(const gfx::Rect& contentRect, unsigned styleMask, BackingStore backing,
+                             bool defer) override;
     bool becomesKeyOnlyIfNeeded() const { return keyOnlyIfNeeded_; }
     void setBecomesKeyOnlyIfNeeded(bool b) { keyOnlyIfNeeded_ = b; }
 

@@ -1,0 +1,149 @@
+#include "DesktopObserver.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <thread>
+
+namespace desktoptest {
+
+namespace {
+
+Display* dpy(void* d) { return static_cast<Display*>(d); }
+
+// A window that went away between two requests is no failure of the test: its answers are empty.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+Atom atom(Display* d, const char* name) { return XInternAtom(d, name, False); }
+
+// The property's 32-bit items (longs, as Xlib hands them out); empty when it is missing.
+std::vector<unsigned long> longs(Display* d, Window w, const char* name, Atom type) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> out;
+    if (XGetWindowProperty(d, w, atom(d, name), 0, 1L << 20, False, type, &actualType, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        out.assign(items, items + count);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+std::string text(Display* d, Window w, const char* name) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(d, w, atom(d, name), 0, 1L << 16, False, AnyPropertyType, &actualType, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 8)
+        out.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    return out;
+}
+
+void sendToRoot(Display* d, Window w, const char* message, std::initializer_list<long> values) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = atom(d, message);
+    e.xclient.format = 32;
+    int i = 0;
+    for (long v : values) e.xclient.data.l[i++] = v;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d);
+}
+
+}  // namespace
+
+bool Client::isDialog() const {
+    for (const auto& t : types)
+        if (t == "_NET_WM_WINDOW_TYPE_DIALOG") return true;
+    return false;
+}
+
+std::unique_ptr<DesktopObserver> DesktopObserver::open(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return nullptr;
+    XSetErrorHandler(ignoreErrors);
+    return std::unique_ptr<DesktopObserver>(new DesktopObserver(d));
+}
+
+DesktopObserver::~DesktopObserver() { XCloseDisplay(dpy(display_)); }
+
+std::vector<Client> DesktopObserver::clients(std::optional<pid_t> pid) {
+    Display* d = dpy(display_);
+    std::vector<Client> out;
+    for (unsigned long id : longs(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
+        Client c;
+        c.id = id;
+        const auto pids = longs(d, id, "_NET_WM_PID", XA_CARDINAL);
+        c.pid = pids.empty() ? 0 : pid_t(pids[0]);
+        if (pid && c.pid != *pid) continue;
+        Window transient = 0;
+        if (XGetTransientForHint(d, id, &transient)) c.transientFor = transient;
+        for (unsigned long t : longs(d, id, "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
+            char* name = XGetAtomName(d, Atom(t));
+            if (name) c.types.emplace_back(name);
+            if (name) XFree(name);
+        }
+        XClassHint hint{};
+        if (XGetClassHint(d, id, &hint)) {
+            if (hint.res_name) c.instanceName = hint.res_name;
+            if (hint.res_class) c.className = hint.res_class;
+            if (hint.res_name) XFree(hint.res_name);
+            if (hint.res_class) XFree(hint.res_class);
+        }
+        const auto icon = longs(d, id, "_NET_WM_ICON", XA_CARDINAL);
+        if (icon.size() >= 2 && icon.size() >= 2 + icon[0] * icon[1]) {
+            c.iconWidth = int(icon[0]);
+            c.iconHeight = int(icon[1]);
+        }
+        const Atom hidden = atom(d, "_NET_WM_STATE_HIDDEN");
+        for (unsigned long s : longs(d, id, "_NET_WM_STATE", XA_ATOM)) c.hidden = c.hidden || Atom(s) == hidden;
+        c.title = text(d, id, "_NET_WM_NAME");
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(d, id, &attributes)) {
+            c.width = attributes.width;
+            c.height = attributes.height;
+            Window child = 0;
+            XTranslateCoordinates(d, id, DefaultRootWindow(d), 0, 0, &c.x, &c.y, &child);
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+XWindowId DesktopObserver::activeWindow() {
+    Display* d = dpy(display_);
+    const auto active = longs(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return active.empty() ? 0 : active[0];
+}
+
+void DesktopObserver::minimize(XWindowId window) {
+    Display* d = dpy(display_);
+    XIconifyWindow(d, window, DefaultScreen(d));
+    XFlush(d);
+}
+
+void DesktopObserver::close(XWindowId window) {
+    // Source 2: a pager or task bar, which the window manager obeys.
+    sendToRoot(dpy(display_), window, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
+}
+
+bool DesktopObserver::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+}  // namespace desktoptest

@@ -1,0 +1,396 @@
+// The updater on a desktop: the real application under the SDL backend on a private X display
+// that openbox manages, looked at as the window manager, a task bar and a pager see it. The demo
+// driver clicks through an update (the program's own launch; its helper on a private bus, in front
+// of a simulated camera and the local update server served from this process) and holds still at
+// every page, dialog step and alert while the test reads the X server.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DesktopObserver.h"
+#include "ZorDCComLib/testkit/SimulatedCameraServer.h"
+#include "ZorDCComLib/testkit/SupportedCamera.h"
+#include "camsim/CameraSim.h"
+#include "display/VirtualDisplay.h"
+#include "ipc/TestBus.h"
+#include "update-server/UpdateServer.h"
+
+namespace desktoptest {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kAppId = "org.zordc.fwupdater";
+
+// A program under test: its standard input and output are pipes of ours, its standard error a
+// file.
+class Program {
+public:
+    Program(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::string& errPath) {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (err >= 0) ::dup2(err, 2);
+            std::vector<char*> argv{const_cast<char*>(path.c_str())};
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            std::vector<char*> envp;
+            for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+            envp.push_back(nullptr);
+            ::execve(path.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        stdin_ = in[1];
+        stdout_ = out[0];
+    }
+    ~Program() {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        if (stdin_ >= 0) ::close(stdin_);
+        if (stdout_ >= 0) ::close(stdout_);
+    }
+    pid_t pid() const { return pid_; }
+
+    // The next line of its output, or none when it ended or `limit` passed first.
+    std::optional<std::string> readLine(std::chrono::milliseconds limit) {
+        const auto deadline = Clock::now() + limit;
+        for (;;) {
+            if (auto at = buffer_.find('\n'); at != std::string::npos) {
+                std::string line = buffer_.substr(0, at);
+                buffer_.erase(0, at + 1);
+                output_ += line + "\n";
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            pollfd p{stdout_, POLLIN, 0};
+            if (::poll(&p, 1, int(left.count())) <= 0) continue;
+            char chunk[512];
+            const ssize_t n = ::read(stdout_, chunk, sizeof chunk);
+            if (n <= 0) return std::nullopt;
+            buffer_.append(chunk, std::size_t(n));
+        }
+    }
+    void writeLine(const std::string& line) {
+        const std::string text = line + "\n";
+        (void)!::write(stdin_, text.data(), text.size());
+    }
+    // Its exit status once it ended by itself within `limit`; -1 for a signal.
+    std::optional<int> endedWithin(std::chrono::milliseconds limit) {
+        if (status_) return status_;
+        const auto deadline = Clock::now() + limit;
+        for (;;) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return status_;
+            }
+            if (Clock::now() >= deadline) return std::nullopt;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    // What it said so far, for failure messages.
+    const std::string& output() const { return output_; }
+
+private:
+    pid_t pid_ = -1;
+    int stdin_ = -1, stdout_ = -1;
+    std::string buffer_, output_;
+    std::optional<int> status_;
+};
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The one client that is no dialog: the main window.
+std::optional<Client> mainWindow(const std::vector<Client>& clients) {
+    std::optional<Client> found;
+    for (const auto& c : clients)
+        if (!c.transientFor) found = c;
+    return found;
+}
+
+std::size_t nonTransient(const std::vector<Client>& clients) {
+    std::size_t n = 0;
+    for (const auto& c : clients) n += c.transientFor == 0;
+    return n;
+}
+
+std::string describe(const std::vector<Client>& clients) {
+    std::ostringstream out;
+    for (const auto& c : clients)
+        out << "  0x" << std::hex << c.id << std::dec << " \"" << c.title << "\" transient for 0x" << std::hex
+            << c.transientFor << std::dec << (c.isDialog() ? " dialog" : "") << (c.hidden ? " hidden" : "") << " at "
+            << c.x << "," << c.y << " " << c.width << "x" << c.height << "\n";
+    return out.str();
+}
+
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!apptest::VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed: there is no display to run on";
+        if (!apptest::WindowManager::installed())
+            GTEST_SKIP() << "openbox is not installed (scripts/setup installs it): there is no window manager to run under";
+        display_ = std::make_unique<apptest::VirtualDisplay>("1600x1200x24");
+        ASSERT_FALSE(display_->display().empty()) << "Xvfb did not start";
+        wm_ = std::make_unique<apptest::WindowManager>(display_->display());
+        ASSERT_TRUE(wm_->ready()) << "openbox did not start";
+        observer_ = DesktopObserver::open(display_->display());
+        ASSERT_TRUE(observer_);
+        ASSERT_TRUE(bus_);
+        char folder[] = "/tmp/zordc-desktop-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(folder));
+        folder_ = folder;
+        std::filesystem::create_directory(folder_ + "/runtime");
+        std::filesystem::permissions(folder_ + "/runtime", std::filesystem::perms::owner_all);
+
+        sim_ = std::make_shared<camsim::CameraSim>(camtest::supportedCamera());
+        cameraServer_ = std::make_unique<camtest::SimulatedCameraServer>(folder_ + "/camera.sock", sim_);
+        ASSERT_TRUE(*cameraServer_);
+        update_server::Options options;
+        options.scenario = update_server::Scenario::NewFirmware;
+        options.fileSize = 256 * 1024;
+        options.timeLimit = 120'000ms;
+        server_ = std::make_unique<update_server::Server>(options);
+        ASSERT_TRUE(server_->start());
+    }
+
+    void TearDown() override {
+        app_.reset();
+        server_.reset();
+        cameraServer_.reset();
+        observer_.reset();
+        wm_.reset();
+        display_.reset();
+        if (!folder_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+
+    // The application's whole environment: the private display, bus and camera.
+    std::vector<std::string> environment(const std::vector<std::string>& extra = {}) const {
+        std::vector<std::string> env = apptest::applicationEnvironment(display_->display(), bus_.address(), folder_);
+        env.push_back("PATH=/usr/bin:/bin");
+        // A sanitizer build's programs report as the test's own settings say.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+        env.insert(env.end(), extra.begin(), extra.end());
+        return env;
+    }
+
+    // The whole update, held still at each page, dialog step and alert; the application stays
+    // at the complete page.
+    void startDriver(const std::vector<std::string>& extraEnv = {}) {
+        app_ = std::make_unique<Program>(
+            ZORDC_DEMO_DRIVER,
+            std::vector<std::string>{"--shots", folder_ + "/shots", "--hold", "--stay-at", "complete", "--test-server",
+                                     server_->baseURL()},
+            environment(extraEnv), folder_ + "/app.err");
+        ASSERT_GT(app_->pid(), 0);
+    }
+
+    // The next thing the driver holds at ("page licence", "dialog transfer", "alert confirmation").
+    std::optional<std::string> nextHold() {
+        while (auto line = app_->readLine(60s))
+            if (line->rfind("hold ", 0) == 0) return line->substr(5);
+        return std::nullopt;
+    }
+
+    std::vector<Client> clients() { return observer_->clients(app_->pid()); }
+
+    // Waits until the application shows this many dialogs, and answers its clients then.
+    std::vector<Client> clientsWithDialogs(std::size_t dialogs) {
+        std::vector<Client> now;
+        DesktopObserver::waitUntil(
+            [&] {
+                now = clients();
+                return !now.empty() && now.size() - nonTransient(now) == dialogs;
+            },
+            5s);
+        return now;
+    }
+
+    std::string failureContext() const {
+        return (app_ ? app_->output() : std::string()) + fileText(folder_ + "/app.err");
+    }
+
+    std::unique_ptr<apptest::VirtualDisplay> display_;
+    std::unique_ptr<apptest::WindowManager> wm_;
+    std::unique_ptr<DesktopObserver> observer_;
+    ipc::TestBus bus_;
+    std::string folder_;
+    std::shared_ptr<camsim::CameraSim> sim_;
+    std::unique_ptr<camtest::SimulatedCameraServer> cameraServer_;
+    std::unique_ptr<update_server::Server> server_;
+    std::unique_ptr<Program> app_;
+};
+
+// At the desktop's scale 2 (a 192 dpi screen): the window is twice its size in points; each
+// progress dialog and alert stands above it, transient for it, of the dialog type, centred on it
+// and with the keyboard; the application has no other managed window; the window carries its
+// icon and the desktop entry's class.
+TEST_F(Desktop, EveryDialogOfAnUpdateStandsAboveItsWindowWhichTheDesktopKnows) {
+    ASSERT_NO_FATAL_FAILURE(startDriver({"GDK_SCALE=2"}));
+    std::set<std::string> held;
+    std::optional<Client> main;
+    while (auto what = nextHold()) {
+        SCOPED_TRACE(*what);
+        held.insert(*what);
+        const bool dialog = what->rfind("page ", 0) != 0;
+        const auto now = clientsWithDialogs(dialog ? 1 : 0);
+        main = mainWindow(now);
+        ASSERT_TRUE(main) << describe(now) << failureContext();
+        EXPECT_EQ(nonTransient(now), 1u) << describe(now);
+        EXPECT_EQ(main->instanceName, kAppId);
+        EXPECT_EQ(main->className, kAppId);
+        EXPECT_GT(main->iconWidth, 0);
+        EXPECT_GT(main->iconHeight, 0);
+        // The wizard's 700 x 480 points and the menu strip's 22 above them, two pixels a point.
+        EXPECT_EQ(main->width, 1400);
+        EXPECT_EQ(main->height, 1004);
+        if (dialog) {
+            ASSERT_EQ(now.size(), 2u) << describe(now);
+            // Bottom to top: the dialog is the last.
+            const Client& shown = now.back();
+            EXPECT_NE(shown.id, main->id) << "the dialog is not above its window\n" << describe(now);
+            EXPECT_EQ(shown.transientFor, main->id) << describe(now);
+            EXPECT_TRUE(shown.isDialog()) << describe(now);
+            EXPECT_EQ(shown.className, kAppId);
+            EXPECT_NEAR(shown.x + shown.width / 2.0, main->x + main->width / 2.0, 2) << describe(now);
+            EXPECT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == shown.id; }, 2s))
+                << "the dialog does not have the keyboard\n" << describe(now);
+        } else {
+            EXPECT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == main->id; }, 2s))
+                << describe(now);
+        }
+        app_->writeLine("");
+        if (*what == "page complete") break;
+    }
+    for (const char* step : {"dialog search", "dialog server", "alert confirmation", "dialog network-check",
+                             "dialog download", "dialog transfer", "page updating", "page complete"})
+        EXPECT_TRUE(held.count(step)) << step << " was never shown\n" << failureContext();
+    EXPECT_TRUE(sim_->installed()) << failureContext();
+
+    // The window manager's close of the window at rest ends the application at once.
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(app_->readLine(10s));  // "staying at complete"
+    observer_->close(main->id);
+    const auto status = app_->endedWithin(10s);
+    ASSERT_TRUE(status) << "the window manager's close did not end the application\n" << failureContext();
+    EXPECT_EQ(*status, 0) << failureContext();
+}
+
+// Alt+F4 while the camera receives the firmware: the window stays, the transfer goes through, the
+// complete page tells the user not to switch the camera off, and then the close takes effect (the
+// driver itself would stay at that page for good).
+TEST_F(Desktop, AltF4DuringTheTransferLetsItFinishShowsTheCompletePageAndThenCloses) {
+    const auto xdotool = apptest::findProgram("xdotool");
+    if (!xdotool) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no key reaches the X server";
+    ASSERT_NO_FATAL_FAILURE(startDriver());
+    bool pressed = false, completeShown = false;
+    while (auto what = nextHold()) {
+        SCOPED_TRACE(*what);
+        if (*what == "dialog transfer") {
+            const auto now = clientsWithDialogs(1);
+            ASSERT_EQ(now.size(), 2u) << describe(now) << failureContext();
+            const Client& dialog = now.back();
+            ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == dialog.id; }, 2s))
+                << describe(now);
+            // The key goes to the window manager, which closes the window with the keyboard.
+            Program key(*xdotool, {"key", "alt+F4"}, {"DISPLAY=" + display_->display()}, folder_ + "/xdotool.err");
+            ASSERT_EQ(key.endedWithin(10s), 0) << fileText(folder_ + "/xdotool.err");
+            pressed = true;
+        }
+        if (*what == "page complete") {
+            ASSERT_TRUE(pressed) << failureContext();
+            completeShown = true;
+            EXPECT_TRUE(sim_->installed()) << failureContext();
+            const auto now = clients();
+            ASSERT_TRUE(mainWindow(now)) << "the window went before the complete page\n" << describe(now);
+            EXPECT_FALSE(mainWindow(now)->hidden);
+        }
+        app_->writeLine("");
+        if (completeShown) break;
+    }
+    ASSERT_TRUE(completeShown) << failureContext();
+    const auto status = app_->endedWithin(10s);
+    ASSERT_TRUE(status) << "the close never took effect\n" << failureContext();
+    EXPECT_EQ(*status, 0) << failureContext();
+    EXPECT_TRUE(sim_->installed());
+}
+
+// A second launch while the first updater's window is minimized brings that window back, on top
+// and with the keyboard, and ends with status 0.
+TEST_F(Desktop, ASecondLaunchRaisesTheFirstWindowAndExitsZero) {
+    app_ = std::make_unique<Program>(ZORDC_UPDATER_PROGRAM, std::vector<std::string>{"--test-server", server_->baseURL()},
+                                     environment(), folder_ + "/app.err");
+    std::vector<Client> now;
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return !(now = clients()).empty(); }, 20s)) << failureContext();
+    const Client first = now.front();
+    // The window asks for the keyboard as it opens; minimized before that request arrives, it would
+    // come back by itself. Minimized once it has the keyboard, and again should it still come back.
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == first.id; }, 5s))
+        << describe(clients());
+    int asked = 0;
+    ASSERT_TRUE(DesktopObserver::waitUntil(
+        [&] {
+            if (!clients().empty() && clients().front().hidden) return true;
+            if (asked++ % 50 == 0) observer_->minimize(first.id);
+            return false;
+        },
+        5s))
+        << describe(clients());
+
+    Program second(ZORDC_UPDATER_PROGRAM, {}, environment(), folder_ + "/second.err");
+    const auto status = second.endedWithin(20s);
+    ASSERT_TRUE(status) << "the second launch did not end";
+    EXPECT_EQ(*status, 0) << fileText(folder_ + "/second.err");
+    EXPECT_TRUE(DesktopObserver::waitUntil(
+        [&] {
+            now = observer_->clients();
+            return !now.empty() && now.back().id == first.id && !now.back().hidden &&
+                   observer_->activeWindow() == first.id;
+        },
+        5s))
+        << "the first window is not back on top with the keyboard\n" << describe(now) << failureContext();
+    EXPECT_EQ(clients().size(), 1u) << "the second launch opened a window of its own\n" << describe(observer_->clients());
+
+    observer_->close(first.id);
+    EXPECT_EQ(app_->endedWithin(10s), 0) << failureContext() << fileText(folder_ + "/second.err");
+}
+
+}  // namespace
+}  // namespace desktoptest

@@ -1,0 +1,91 @@
+// The window manager's close of the wizard while and after the camera gets the data: it waits for
+// the transfer, and the complete page tells the user not to switch the camera off before the
+// window goes.
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+#include "WizardUpdate.h"
+#include "ZorDCComLib/testkit/WatchedCamera.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageComplete.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
+#include "core/ReleasePool.h"
+#include "core/RunLoop.h"
+#include "core/Timer.h"
+#include "ui/Window.h"
+
+namespace wizardtest {
+namespace {
+
+using update_server::Scenario;
+
+// Runs the wizard's loop until done() or `seconds` have passed; answers done().
+bool runUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        ui::Application::shared().runOnce(core::RunLoopMode::Default, core::now() + std::chrono::milliseconds(10));
+    return done();
+}
+
+TEST_F(WizardUpdate, TheWindowManagersCloseDuringTheTransferWaitsForItAndShowsTheCompletePageFirst) {
+    auto sim = std::make_shared<camsim::CameraSim>(updatableCamera());
+    auto watched = std::make_shared<camtest::WatchedCamera>(sim);
+    device_->set(watched);
+    std::atomic<bool> transferring{false};
+    watched->watch([&](const camsim::CameraSim& camera) {
+        if (camera.chunks().size() >= 2) transferring = true;
+    });
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+    ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+    auto window = wizard_->window();
+    auto& app = ui::Application::shared();
+    // Asked from inside the transfer's session, where the window manager's close arrives.
+    bool asked = false, visibleAfterwards = false;
+    auto closer = core::Timer::withCallback(std::chrono::milliseconds(5), true, [&](core::Timer& t) {
+        if (!transferring || !app.modalWindow()) return;
+        app.windowCloseRequested(*window);
+        asked = true;
+        visibleAfterwards = window->isVisible();
+        t.invalidate();
+    });
+    core::RunLoop::current().addTimer(closer, core::RunLoopMode::ModalPanel);
+
+    clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+    closer->invalidate();
+    watched->watch(nullptr);
+    ASSERT_TRUE(asked) << "the transfer ended before the close could be asked for";
+    EXPECT_TRUE(visibleAfterwards);
+    EXPECT_TRUE(sim->installed()) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
+    // The close came after the transfer, and found the complete page shown in its place.
+    ASSERT_TRUE(page<ZorDCFWUpPageComplete>());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(runUntil([&] { return !window->isVisible(); }, 1.0)) << "the notice went too soon";
+    // The window goes once the notice has stood.
+    EXPECT_TRUE(runUntil([&] { return !window->isVisible(); }, ZorDCFWMainWindowController::kClosingNoticeSeconds + 2));
+    wizard_.reset();
+    core::drainOutermostPool();
+}
+
+TEST_F(WizardUpdate, ASecondCloseDuringTheNoticeClosesAtOnceAndOnOtherPagesNothingIsShownFirst) {
+    auto sim = attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+    auto window = wizard_->window();
+    auto& app = ui::Application::shared();
+    // On the update list the close goes ahead.
+    EXPECT_TRUE(wizard_->windowShouldClose(*window));
+    ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+    clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+    ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+    app.windowCloseRequested(*window);
+    ASSERT_TRUE(page<ZorDCFWUpPageComplete>());
+    EXPECT_TRUE(window->isVisible());
+    app.windowCloseRequested(*window);
+    EXPECT_FALSE(window->isVisible());
+    wizard_.reset();
+    core::drainOutermostPool();
+}
+
+}  // namespace
+}  // namespace wizardtest
