@@ -251,6 +251,78 @@ TEST(Menu, AContextMenuOpensAtTheClickAndSendsTheChosenAction) {
     EXPECT_EQ(target->hits, 1);
 }
 
+// Hidden items take no row and separators a short one, in the list's size, in what a press lands
+// on and in where a positioned item stands.
+TEST(Menu, RowsSkipHiddenItemsAndOnlyEnabledItemsCanBeChosen) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({100, 100, 300, 200});
+    struct Target : core::Object {
+        int hits = 0;
+        void hit() { ++hits; }
+        const core::SelectorTable& selectorTable() const override {
+            static const core::SelectorTable t(core::Object::selectorTable(), {{core::sel("hit:"), core::method<&Target::hit>()}});
+            return t;
+        }
+    };
+    auto others = std::make_shared<Target>(), two = std::make_shared<Target>();
+    auto menu = std::make_shared<Menu>("Context");
+    menu->addItemWithTitle("One", core::sel("hit:"), "")->setTarget(others);
+    menu->addItem(MenuItem::separatorItem());
+    auto hidden = menu->addItemWithTitle("Hidden", core::sel("hit:"), "");
+    hidden->setTarget(others);
+    hidden->setHidden(true);
+    auto off = menu->addItemWithTitle("Off", core::sel("hit:"), "");
+    off->setTarget(others);
+    off->setEnabled(false);
+    auto last = menu->addItemWithTitle("Two", core::sel("hit:"), "");
+    last->setTarget(two);
+    // 2 above, One 20, the separator 9, Off 20, Two 20, 2 below.
+    EXPECT_EQ(menu->popUpSize(0).height, 73);
+
+    struct Clickable : View {
+        using View::View;
+        std::shared_ptr<Menu> menu;
+        MenuItemPtr positioned;
+        void rightMouseDown(Event& e) override {
+            if (!positioned) Menu::popUpContextMenu(menu, e, *this);
+            else menu->popUpMenu(positioned, convertPointFromView(e.locationInWindow(), nullptr), *this, nullptr);
+        }
+    };
+    auto v = core::make<Clickable>(gfx::Rect{0, 0, 300, 200});
+    v->menu = menu;
+    w->contentView()->addSubview(v);
+    // The menu's top-left corner goes to the click at (50, 150): a row's middle m points below it
+    // lies at window y 150 - m.
+    const double separator = 22 + 4.5, offRow = 31 + 10, twoRow = 51 + 10;
+    bool openAfterSeparator = false, openAfterOff = false;
+    testkit::EventScript script(w);
+    script.rightMouseDown({50, 150})
+        .after(0.1).mouseDown({70, 150 - separator}).after(0.05).mouseUp({70, 150 - separator})
+        .after(0.05).probe([&] { openAfterSeparator = menu->popUpWindow() != nullptr; })
+        .mouseDown({70, 150 - offRow}).after(0.05).mouseUp({70, 150 - offRow})
+        .after(0.05).probe([&] { openAfterOff = menu->popUpWindow() != nullptr; })
+        .mouseDown({70, 150 - twoRow}).after(0.05).mouseUp({70, 150 - twoRow});
+    script.run(session);
+    EXPECT_TRUE(openAfterSeparator) << "a separator chooses nothing";
+    EXPECT_TRUE(openAfterOff) << "a disabled item chooses nothing";
+    EXPECT_EQ(two->hits, 1);
+    EXPECT_EQ(others->hits, 0);
+
+    // Positioned on Two, the menu puts Two's top at the location: 51 below the menu's top.
+    v->positioned = last;
+    gfx::Rect frame;
+    testkit::EventScript(w)
+        .rightMouseDown({50, 150})
+        .after(0.1).probe([&] {
+            ASSERT_TRUE(menu->popUpWindow());
+            frame = menu->popUpWindow()->frame();
+        })
+        .key("\x1b")
+        .run(session);
+    EXPECT_EQ(frame.maxY(), 250 + 51);
+    EXPECT_EQ(frame.height(), 73);
+}
+
 // Titles are unique in a pop-up: a title added again replaces the earlier item, and the
 // selection stays on the item it was on.
 TEST(PopUpButton, ATitleThatReplacesAnEarlierItemLeavesTheSelectionOnItsItem) {
