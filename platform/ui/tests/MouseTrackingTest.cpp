@@ -189,6 +189,23 @@ TEST_F(MouseTrackingTest, RunsInTheEventTrackingModeAndRepeatsPeriodically) {
               nullptr);
 }
 
+// A menu that runs as a modal session tracks in the modal mode: the modal panels' timers go on.
+TEST_F(MouseTrackingTest, TheModeGivenChoosesWhichTimersFire) {
+    int modalFired = 0, trackingFired = 0;
+    auto onlyModal = core::Timer::withCallback(milliseconds(50), false, [&](core::Timer&) { ++modalFired; });
+    auto onlyTracking = core::Timer::withCallback(milliseconds(50), false, [&](core::Timer&) { ++trackingFired; });
+    core::RunLoop::current().addTimer(onlyModal, core::RunLoopMode::ModalPanel);
+    core::RunLoop::current().addTimer(onlyTracking, core::RunLoopMode::EventTracking);
+    testkit::EventScript script(window_);
+    script.at(0.5).mouseUp({10, 10});
+    script.start();
+    MouseTracking tracking(*view_);
+    EXPECT_EQ(tracking.setMode(core::RunLoopMode::ModalPanel).run({}), MouseTracking::End::Released);
+    EXPECT_EQ(modalFired, 1);
+    EXPECT_EQ(trackingFired, 0);
+    onlyTracking->invalidate();
+}
+
 // Every press-drag-release of the layer runs the one loop: the mouse is captured while it runs,
 // and focus loss ends it.
 TEST(TrackingLoops, CellsScrollersAndMenusHoldTheCaptureUntilFocusLoss) {
