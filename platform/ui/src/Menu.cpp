@@ -40,7 +40,6 @@ bool MenuItem::initWithCoder(Coder& c) {
 
 bool Menu::initWithCoder(Coder& c) {
     title_ = c.string("title");
-    if (c.has("autoenablesItems")) autoenables_ = c.boolean("autoenablesItems");
     return true;
 }
 
@@ -420,7 +419,6 @@ void MenuItem::encodeWithCoder(Coder& c) const {
 
 void Menu::encodeWithCoder(Coder& c) const {
     c.encodeString("title", title_);
-    c.encodeBool("autoenablesItems", autoenables_);
     for (const auto& item : items_)
         if (item) c.encodeChild("item", *item);
 }

@@ -82,11 +82,11 @@ TEST(Scroller, PartsFollowTheArrowSettingAndLinePressesRepeat) {
     testkit::EventScript script(f.w);
     script.mouseDown(arrow).after(1.0).mouseUp(arrow);
     script.run(f.session);
-    // One line at once, then a line every interval after the delay.
-    int repeats = int((1.0 - Scroller::kRepeatDelay) / Scroller::kRepeatInterval + 1e-9) + 1;
+    // One line at the press, then one 0.35 s later and every 0.05 s after that: 14 lines in the
+    // second, or 15 when the last repeat and the release fall together.
     double y = f.sv->documentVisibleRect().y();
-    EXPECT_GE(y, 10.0 * repeats);
-    EXPECT_LE(y, 10.0 * (repeats + 1));
+    EXPECT_GE(y, 140.0);
+    EXPECT_LE(y, 150.0);
 }
 
 TEST(Scroller, DraggingTheKnobScrollsProportionally) {
