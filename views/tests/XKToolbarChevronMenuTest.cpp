@@ -235,15 +235,7 @@ TEST_F(ChevronMenu, APressOrFocusLossEndsTheMenuAndAnEmptyMenuStillOpens) {
 // The menu's buttons are live: a press on one is its click (the release included), and the menu
 // then ends as after any press.
 TEST_F(ChevronMenu, APressOnAButtonOfTheMenuClicksItAndEndsTheMenu) {
-    struct Target : core::Object {
-        int hits = 0;
-        void hit() { ++hits; }
-        const core::SelectorTable& selectorTable() const override {
-            static const core::SelectorTable t(core::Object::selectorTable(), {{core::sel("hit:"), core::method<&Target::hit>()}});
-            return t;
-        }
-    };
-    auto target = std::make_shared<Target>();
+    auto target = std::make_shared<ui::testkit::HitCounter>();
     auto button = core::make<ui::Button>(gfx::Rect{0, 0, 62, 58});
     button->setTarget(target);
     button->setAction(core::sel("hit:"));

@@ -215,15 +215,7 @@ namespace {
 TEST(Menu, AContextMenuOpensAtTheClickAndSendsTheChosenAction) {
     testkit::HeadlessSession session;
     auto w = session.makeWindow({100, 100, 300, 200});
-    struct Target : core::Object {
-        int hits = 0;
-        void hit() { ++hits; }
-        const core::SelectorTable& selectorTable() const override {
-            static const core::SelectorTable t(core::Object::selectorTable(), {{core::sel("hit:"), core::method<&Target::hit>()}});
-            return t;
-        }
-    };
-    auto target = std::make_shared<Target>();
+    auto target = std::make_shared<testkit::HitCounter>();
     auto menu = std::make_shared<Menu>("Context");
     menu->addItemWithTitle("Copy", core::sel("hit:"), "")->setTarget(target);
     struct Clickable : View {
@@ -256,15 +248,7 @@ TEST(Menu, AContextMenuOpensAtTheClickAndSendsTheChosenAction) {
 TEST(Menu, RowsSkipHiddenItemsAndOnlyEnabledItemsCanBeChosen) {
     testkit::HeadlessSession session;
     auto w = session.makeWindow({100, 100, 300, 200});
-    struct Target : core::Object {
-        int hits = 0;
-        void hit() { ++hits; }
-        const core::SelectorTable& selectorTable() const override {
-            static const core::SelectorTable t(core::Object::selectorTable(), {{core::sel("hit:"), core::method<&Target::hit>()}});
-            return t;
-        }
-    };
-    auto others = std::make_shared<Target>(), two = std::make_shared<Target>();
+    auto others = std::make_shared<testkit::HitCounter>(), two = std::make_shared<testkit::HitCounter>();
     auto menu = std::make_shared<Menu>("Context");
     menu->addItemWithTitle("One", core::sel("hit:"), "")->setTarget(others);
     menu->addItem(MenuItem::separatorItem());
