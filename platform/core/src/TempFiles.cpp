@@ -98,17 +98,13 @@ bool randomName(std::string& out, std::size_t count) {
 
 // Empties the folder open at `dirFd`, never following a symlink.
 bool removeContents(int dirFd, const std::string& where, std::string* error) {
-    int listFd = ::dup(dirFd);
-    if (listFd < 0) {
-        fail(error, "cannot read " + where, errno);
-        return false;
-    }
-    DIR* dir = ::fdopendir(listFd);
+    FileDescriptor listFd(::dup(dirFd));
+    DIR* dir = listFd ? ::fdopendir(listFd.get()) : nullptr;
     if (!dir) {
         fail(error, "cannot read " + where, errno);
-        ::close(listFd);
         return false;
     }
+    listFd.release();  // the directory stream has it now
     std::vector<std::string> names;
     while (dirent* entry = ::readdir(dir)) {
         std::string_view name = entry->d_name;

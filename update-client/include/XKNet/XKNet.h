@@ -206,7 +206,7 @@ private:
         bool window = false;               // the progress window is made first
         bool requestCopies = false;        // the request copies are written before the start
         bool closeWindow = false;          // a synchronous call closes the window after its wait
-        bool removeOnStreamError = false;  // ... and removes the download file on a stream error too
+        bool removeOnStreamError = false;  // a stream error removes the download file as a failed status does
     };
     // The start of every entry point: the busy test, the window, the copies, the request; false
     // when busy. A synchronous caller keeps the whole body in memory as it arrives.
