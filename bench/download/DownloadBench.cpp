@@ -7,8 +7,8 @@
 //               dialog runs: its yardstick is curl writing to /dev/null, at least 0.90. The rise
 //               of the peak resident set during the download is reported beside it.
 //
-// After the Google Benchmark runs, a direct comparison (best of seven, the contenders taking turns)
-// prints each ratio and fails the run when one is below its floor.
+// After the Google Benchmark runs, a direct comparison (after a warm-up, the best of 41 rounds, the
+// contenders taking turns) prints each ratio and fails the run when one is below its floor.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -163,13 +163,25 @@ double seconds(bool (*once)()) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The best of seven rounds of each, the two taking turns so that a busy moment of the machine
-// does not fall on one side only.
+// The best of kRounds rounds of each. One untimed round of each comes first: the first download
+// of a kind pays for fresh pages of its buffers and of the folder's files. Then the two take turns,
+// and which of them goes first alternates from round to round, so that neither always runs in the
+// state the other leaves behind (its freed memory, the folder's pages) and a busy moment of the
+// machine falls on both sides alike. Single rounds on this shared machine vary by half; the best of
+// many is what settles.
 std::pair<double, double> bestOfTurns(bool (*ours)(), bool (*yardstick)()) {
+    constexpr int kRounds = 41;
+    ours();
+    yardstick();
     double a = 1e9, b = 1e9;
-    for (int i = 0; i < 7; ++i) {
-        a = std::min(a, seconds(ours));
-        b = std::min(b, seconds(yardstick));
+    for (int i = 0; i < kRounds; ++i) {
+        if (i % 2 == 0) {
+            a = std::min(a, seconds(ours));
+            b = std::min(b, seconds(yardstick));
+        } else {
+            b = std::min(b, seconds(yardstick));
+            a = std::min(a, seconds(ours));
+        }
     }
     return {a, b};
 }

@@ -28,10 +28,10 @@ bool XKButton::initWithFrame(const gfx::Rect& frame) {
     isAnimationCountIncrement_ = true;
     timer_.reset();
     if (frame.size.height == 18.0) {
-        c->setButtonType(3);
+        c->setButtonType(xkbutton::kCheckBoxBySize);
         setTitle("XKCheckBox");
     } else {
-        c->setButtonType(0);
+        c->setButtonType(xkbutton::kPlain);
         setBezelStyle(1);
         setTitle("XKButton");
     }
@@ -72,7 +72,7 @@ gfx::ImagePtr XKButton::iconImage() const {
 
 void XKButton::setNoStageIconKey(const std::string& key) {
     if (auto c = xkCell()) {
-        c->setIconType(4);
+        c->setIconType(xkbutton::kNoStageIcon);
         c->setIconKey(key);
         c->notifyControlIsCreated();
     }
@@ -80,7 +80,7 @@ void XKButton::setNoStageIconKey(const std::string& key) {
 
 void XKButton::setHasStageIconKey(const std::string& key) {
     if (auto c = xkCell()) {
-        c->setIconType(1);
+        c->setIconType(xkbutton::kStagedIcon);
         c->setIconKey(key);
         c->notifyControlIsCreated();
     }

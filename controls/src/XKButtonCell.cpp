@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "XKSkinFramework/XKSkinConstants.h"
 #include "XKSkinFramework/XKSkinInfo.h"
 #include "controls/XKButton.h"
@@ -70,9 +71,9 @@ void XKButtonCell::setInitialValues() {
     skinKey_.reset();
     iconKey_.reset();
     skins_.reset();
-    buttonType_ = 0;
-    iconType_ = 1;
-    skinIDRuleType_ = 0;
+    buttonType_ = xkbutton::kPlain;
+    iconType_ = xkbutton::kStagedIcon;
+    skinIDRuleType_ = xkbutton::kPlainRule;
     enableTitleColor_.reset();
     disableTitleColor_.reset();
     isWhiteText_ = isBlackText_ = isDefault_ = false;
@@ -104,28 +105,31 @@ std::shared_ptr<ui::Cell> XKButtonCell::copy() const {
 
 void XKButtonCell::loadSkinKeyImages(XKSkinTable& t, const XKSkinInfo* info) const {
     const std::string& K = *skinKey_;
-    const std::array<std::string, 3> states{skinIDRuleType_ == 1 ? "" : "_OFF", "_ON", "_INDETERMINATE"};
-    if (K == "ZOR_IDC_FAVOR_CHECK_BOX" || K == "ZOR_IDC_CHECK_BOX" || buttonType_ == 10) {
+    const std::array<std::string, 3> states{skinIDRuleType_ == xkbutton::kNoOffSuffixRule ? "" : "_OFF", "_ON",
+                                            "_INDETERMINATE"};
+    if (K == "ZOR_IDC_FAVOR_CHECK_BOX" || K == "ZOR_IDC_CHECK_BOX" || buttonType_ == xkbutton::kCheckBoxStyle) {
         for (const auto& s : states)
             for (const char* m : kMouseStates) xkskin::load(t, info, K + s + m, s + m);
     } else if (K == "ZOR_IDC_RADIO_BTN") {
         for (std::size_t i = 0; i < 2; ++i)
             for (const char* m : kMouseStates) xkskin::load(t, info, K + states[i] + m, states[i] + m);
-    } else if (K == "ZOR_IDC_PUSH_BTN" || K == "ZOR_IDC_KEYWORD_SELECT_BTN" || buttonType_ == 4 || buttonType_ == 8) {
+    } else if (K == "ZOR_IDC_PUSH_BTN" || K == "ZOR_IDC_KEYWORD_SELECT_BTN" || buttonType_ == xkbutton::kThreePartPush ||
+               buttonType_ == xkbutton::kThreePartToggle) {
         for (const char* p : kParts)
             for (const char* m : kMouseStates) {
                 xkskin::load(t, info, K + p + m, std::string(p) + m);
                 if (isDefault_)
                     xkskin::load(t, info, K + p + "_ANIMATION" + m, std::string(p) + "_ANIMATION" + m);
             }
-    } else if (buttonType_ == 9) {
+    } else if (buttonType_ == xkbutton::kThreePartSegment) {
         for (const char* p : kParts)
             for (const char* w : kWindowStates) xkskin::load(t, info, K + p + w, std::string(p) + w);
     } else if (K == "ZOR_IDC_PUSH_BTN_2") {
         for (const char* p : kParts)
             for (std::size_t i = 0; i < 2; ++i)
                 for (const char* m : kMouseStates) xkskin::load(t, info, K + p + states[i] + m, p + states[i] + m);
-    } else if (isSingleImageKey(K) || K.find("ZOR_IDI_") != std::string::npos || buttonType_ == 6 || buttonType_ == 7) {
+    } else if (isSingleImageKey(K) || K.find("ZOR_IDI_") != std::string::npos ||
+               buttonType_ == xkbutton::kSingleImagePush || buttonType_ == xkbutton::kSingleImageToggle) {
         for (const char* m : kMouseStates) {
             xkskin::load(t, info, K + m, m);
             if (xkskin::startsWith(K, "ZOR_IDI_48"))
@@ -138,9 +142,9 @@ void XKButtonCell::loadSkinKeyImages(XKSkinTable& t, const XKSkinInfo* info) con
 
 void XKButtonCell::loadIconImages(XKSkinTable& t, const XKSkinInfo* info) const {
     const std::string& I = *iconKey_;
-    if (iconType_ == 4) {
+    if (iconType_ == xkbutton::kNoStageIcon) {
         xkskin::load(t, info, I, "icon");
-    } else if (iconType_ == 2 || iconType_ == 3) {
+    } else if (iconType_ == xkbutton::kWindowStateIcon || iconType_ == xkbutton::kActiveInactiveIcon) {
         for (const char* w : kWindowStates) xkskin::load(t, info, I + w, std::string("icon") + w);
     } else {
         for (const char* m : kMouseStates)
@@ -157,19 +161,19 @@ void XKButtonCell::handleSkinChanged(const core::Notification& n) {
         if (iconKey_) loadIconImages(table, info.get());
         skins_ = std::move(table);
     }
-    std::uint32_t enabledID = 0x10000006, disabledID = 0x10000007;
+    std::uint32_t enabledID = xkcolor::kPlainText, disabledID = xkcolor::kPlainTextDisabled;
     if (isWhiteText_) {
-        enabledID = 0x10000008;
-        disabledID = 0x10000009;
+        enabledID = xkcolor::kWhiteText;
+        disabledID = xkcolor::kWhiteTextDisabled;
     } else if (isBlackText_) {
-        enabledID = 0x1000000A;
-        disabledID = 0x1000000B;
+        enabledID = xkcolor::kBlackText;
+        disabledID = xkcolor::kBlackTextDisabled;
     }
     enableTitleColor_ = xkskin::colorOf(n, enabledID);
     disableTitleColor_ = xkskin::colorOf(n, disabledID);
     if (!hiliteMade()) {
         hiliteMade() = true;
-        hilite() = xkskin::colorOf(n, 0x10000005);
+        hilite() = xkskin::colorOf(n, xkcolor::kButtonHighlight);
         disabledHilite() = gfx::Color::calibratedRGB(0.831, 0.831, 0.831, 1.0);
         // The keyboard's focus ring shows in the same colour as a pressed button, for as long.
         if (hilite()) ui::Window::setFocusRingColor(*hilite());
@@ -209,14 +213,14 @@ void XKButtonCell::drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& fra
         return;
     }
     const std::string S = mouseStateSuffix(&view);
-    if (!isBordered() || buttonType_ == 10) {
+    if (!isBordered() || buttonType_ == xkbutton::kCheckBoxStyle) {
         drawCheckBox(ctx, frame, view, S);
         return;
     }
     const std::string K = skinKey_.value_or("");
     const bool flipped = view.isFlipped();
     if (K == "ZOR_IDC_MAIN_MENU_ZORVANE_ICON" || isSingleImageKey(K) || K.find("ZOR_IDI_") != std::string::npos ||
-        buttonType_ == 6) {
+        buttonType_ == xkbutton::kSingleImagePush) {
         gfx::ImagePtr image;
         if ((xkskin::startsWith(K, "ZOR_IDI_48") || xkskin::startsWith(K, "ZOR_IDI_QX_48")) && frame.size.width == 30.0)
             image = xkskin::entry(skins_, "_TBAR_30" + S);
@@ -226,7 +230,7 @@ void XKButtonCell::drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& fra
                                  gfx::CompositeOp::SourceOver);
         return;
     }
-    if (buttonType_ == 7) {
+    if (buttonType_ == xkbutton::kSingleImageToggle) {
         if (auto image = xkskin::entry(skins_, toggleSuffix()))
             ctx.compositeToPoint(image, {frame.origin.x, XKCenteredY(frame, image->size().height, flipped)},
                                  gfx::CompositeOp::SourceOver);
@@ -238,13 +242,13 @@ void XKButtonCell::drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& fra
 bool XKButtonCell::showsPictureOnly() const {
     const std::string K = skinKey_.value_or("");
     return K == "ZOR_IDC_MAIN_MENU_ZORVANE_ICON" || isSingleImageKey(K) || K.find("ZOR_IDI_") != std::string::npos ||
-           buttonType_ == 6 || buttonType_ == 7;
+           buttonType_ == xkbutton::kSingleImagePush || buttonType_ == xkbutton::kSingleImageToggle;
 }
 
 gfx::Rect XKButtonCell::titleRectForBounds(const gfx::Rect& frame) const {
     if (!skins_ || (!skinKey_ && !iconKey_)) return ui::ButtonCell::titleRectForBounds(frame);
     const double x = frame.origin.x, y = frame.origin.y, W = frame.size.width, H = frame.size.height;
-    if (!isBordered() || buttonType_ == 10) {
+    if (!isBordered() || buttonType_ == xkbutton::kCheckBoxStyle) {
         gfx::ImagePtr image = xkskin::entry(skins_, checkBoxStateSuffix() + "_NORMAL");
         const double left = (image ? image->size().width : 0) + 4.0;
         return {x + left, y, std::max(0.0, W - left), H};
@@ -263,25 +267,26 @@ gfx::Rect XKButtonCell::titleRectForBounds(const gfx::Rect& frame) const {
 
 gfx::ImagePtr XKButtonCell::iconImage(const std::string& T) const {
     if (!iconKey_) return nullptr;
-    if (iconType_ == 4) return xkskin::entry(skins_, "icon");
-    if (iconType_ == 3) return xkskin::entry(skins_, isEnabled() ? "icon_ACTIVE" : "icon_INACTIVE");
+    if (iconType_ == xkbutton::kNoStageIcon) return xkskin::entry(skins_, "icon");
+    if (iconType_ == xkbutton::kActiveInactiveIcon)
+        return xkskin::entry(skins_, isEnabled() ? "icon_ACTIVE" : "icon_INACTIVE");
     return xkskin::entry(skins_, "icon" + T);
 }
 
 std::string XKButtonCell::checkBoxStateSuffix() const {
-    return state() == ui::CellState::On      ? "_ON"
-           : state() == ui::CellState::Mixed ? "_INDETERMINATE"
-           : skinIDRuleType_ == 1            ? ""
-                                             : "_OFF";
+    return state() == ui::CellState::On                    ? "_ON"
+           : state() == ui::CellState::Mixed               ? "_INDETERMINATE"
+           : skinIDRuleType_ == xkbutton::kNoOffSuffixRule ? ""
+                                                           : "_OFF";
 }
 
 void XKButtonCell::drawThreePart(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view,
                                  const std::string& S) {
     const bool on = state() == ui::CellState::On;
     std::string T = S;
-    if (buttonType_ == 8) {
+    if (buttonType_ == xkbutton::kThreePartToggle) {
         T = toggleSuffix();
-    } else if (buttonType_ == 9) {
+    } else if (buttonType_ == xkbutton::kThreePartSegment) {
         T = !isEnabled() ? "_DISABLE" : on ? "_ACTIVE" : "_INACTIVE";
     }
     drawPlate(ctx, frame, view.isFlipped(), T);

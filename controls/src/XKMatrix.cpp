@@ -22,7 +22,7 @@ bool XKMatrix::initWithFrame(const gfx::Rect& frame) {
     for (const auto& c : cells()) {
         auto cell = std::dynamic_pointer_cast<XKButtonCell>(c);
         if (!cell) return false;
-        cell->setButtonType(4);
+        cell->setButtonType(xkbutton::kThreePartPush);
         if (!prototype()) {
             cell->setState(ui::CellState::Off);
             setPrototype(cell);

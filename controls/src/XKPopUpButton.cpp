@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "XKSkinFramework/XKSkinConstants.h"
 #include "XKSkinFramework/XKSkinInfo.h"
 #include "XKTextCut.h"
@@ -100,8 +101,8 @@ void XKPopUpButtonCell::handleSkinChanged(const core::Notification& n) {
         }
         skins_ = std::move(t);
     }
-    enableTitleColor_ = xkskin::colorOf(n, 0x1000000A);
-    disableTitleColor_ = xkskin::colorOf(n, 0x1000000B);
+    enableTitleColor_ = xkskin::colorOf(n, xkcolor::kBlackText);
+    disableTitleColor_ = xkskin::colorOf(n, xkcolor::kBlackTextDisabled);
     redraw();
 }
 

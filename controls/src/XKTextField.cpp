@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "XKSkinFramework/XKSkinInfo.h"
 #include "XKTextCut.h"
 #include "controls/XKButtonCell.h"
@@ -102,10 +103,10 @@ void XKTextFieldCell::handleSkinChanged(const core::Notification& n) {
         }
         skins_ = std::move(t);
     }
-    if (auto background = xkskin::colorOf(n, 0x10000004)) setBackgroundColor(background);
-    enableTextColor_ = xkskin::colorOf(n, 0x1000000A);
-    disableTextColor_ = xkskin::colorOf(n, 0x1000000B);
-    caretColor_ = xkskin::colorOf(n, 0x1000000A);
+    if (auto background = xkskin::colorOf(n, xkcolor::kWhiteBackground)) setBackgroundColor(background);
+    enableTextColor_ = xkskin::colorOf(n, xkcolor::kBlackText);
+    disableTextColor_ = xkskin::colorOf(n, xkcolor::kBlackTextDisabled);
+    caretColor_ = xkskin::colorOf(n, xkcolor::kBlackText);
     applyTextColor();
     redraw();
 }

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include "core/NotificationCenter.h"
 #include "core/ReleasePool.h"
 #include "core/RunLoop.h"
-#include "core/TempFiles.h"
 #include "net/ProxyPreferences.h"
 
 const char* const XKNetDownloadTerminateNotification = "DOWNLOAD_TERMINATE";
@@ -42,8 +40,6 @@ std::int64_t leadingDecimal(std::string_view text) {
     }
     return v;
 }
-
-bool passesStatusRule(int code) { return code / 200 * 200 == 200; }
 
 // Room for size bytes in bytes. A large buffer asks for huge pages first: on a fresh buffer of
 // tens of MiB, the faults of small pages cost more than the copying itself.
@@ -81,11 +77,10 @@ core::Data readWhole(int fd, std::size_t size) {
 std::shared_ptr<XKNet> XKNet::create() { return core::make<XKNet>(); }
 
 XKNet::~XKNet() {
-    if (readStreamRef_) readStreamRef_->close();
-    if (networkTimeoutTimerRef_) networkTimeoutTimerRef_->invalidate();
-    if (deadlineTimer_) deadlineTimer_->invalidate();
+    closeStream();
+    stopTimers();
     closeDownloadFile();
-    if (!responseDataFilePath_.empty()) ::unlink(responseDataFilePath_.c_str());
+    unlinkDownloadFile();
     if (progressWindowController_) {
         progressWindowController_->close();
         progressWindowController_.reset();
@@ -136,13 +131,11 @@ void XKNet::startTimers(const std::weak_ptr<XKNet>& weak) {
     auto expire = [weak](core::Timer&) {
         if (auto self = weak.lock()) self->networkTimeoutTimerProc();
     };
-    if (networkTimeoutTimerRef_) networkTimeoutTimerRef_->invalidate();
+    stopTimers();
     sync_timeout_time_ = core::now();
     networkTimeoutTimerRef_ =
         core::Timer::withCallback(std::chrono::seconds(timeOutDurationSeconds_), false, expire);
     loop.addTimer(networkTimeoutTimerRef_, core::kCommonModes);
-    if (deadlineTimer_) deadlineTimer_->invalidate();
-    deadlineTimer_.reset();
     transferEnd_ = core::kDistantFuture;
     if (transferDeadline_) {
         transferEnd_ = sync_timeout_time_ + *transferDeadline_;
@@ -152,11 +145,7 @@ void XKNet::startTimers(const std::weak_ptr<XKNet>& weak) {
 }
 
 void XKNet::startFailed(net::StreamError error) {
-    if (readStreamRef_) {
-        readStreamRef_->setClient(0, nullptr);
-        readStreamRef_->close();
-        readStreamRef_.reset();
-    }
+    closeStream();
     requestMessageRef_.reset();
     // A start that fails ends like any transfer, once: terminated, no longer busy, the reason
     // recorded, the notification posted and the hold given up.
@@ -306,12 +295,7 @@ void XKNet::networkTimeoutTimerProc() {
 
 void XKNet::terminateDownload() {
     if (terminated_) return;  // a transfer ends once
-    for (std::shared_ptr<core::Timer>* timer : {&networkTimeoutTimerRef_, &deadlineTimer_}) {
-        if (!*timer) continue;
-        (*timer)->setFireDate(core::kDistantFuture);
-        (*timer)->invalidate();
-        timer->reset();
-    }
+    stopTimers();
     std::optional<std::int64_t> announced;
     if (readStreamRef_) {
         if (std::optional<net::HttpResponseHeader> header = readStreamRef_->responseHeader()) {
@@ -321,9 +305,7 @@ void XKNet::terminateDownload() {
             responseContentType_ = asciiText(header->field("Content-Type").value_or(std::string()));
         }
         readStreamRefError_ = readStreamRef_->error();
-        readStreamRef_->setClient(0, nullptr);
-        readStreamRef_->close();
-        readStreamRef_.reset();
+        closeStream();
     }
     responseIncomplete_ = timedOutThisTransfer_ || responseRefused_ ||
                           (announced && std::uint64_t(*announced) > bodyBytes_);
@@ -331,7 +313,7 @@ void XKNet::terminateDownload() {
     if (responseRefused_ || localError_ != 0) {
         // A short file is no body: the local error counts over whatever the network said.
         readStreamRefError_ = {net::kStreamErrorDomainPOSIX, localError_ != 0 ? localError_ : EFBIG};
-        if (!responseDataFilePath_.empty()) ::unlink(responseDataFilePath_.c_str());
+        unlinkDownloadFile();
         if (localError_ != 0) body_ = Bytes();
     }
     terminated_ = true;
@@ -349,6 +331,22 @@ void XKNet::postTerminateNotification() {
                                                    weak_from_this().lock());
 }
 
+void XKNet::closeStream() {
+    if (!readStreamRef_) return;
+    readStreamRef_->setClient(0, nullptr);
+    readStreamRef_->close();
+    readStreamRef_.reset();
+}
+
+void XKNet::stopTimers() {
+    for (std::shared_ptr<core::Timer>* timer : {&networkTimeoutTimerRef_, &deadlineTimer_}) {
+        if (!*timer) continue;
+        (*timer)->setFireDate(core::kDistantFuture);
+        (*timer)->invalidate();
+        timer->reset();
+    }
+}
+
 bool XKNet::passesBodyRule() const {
     return !cancel_ && passesStatusRule(responseCode_) && readStreamRefError_.error == 0;
 }
@@ -358,14 +356,16 @@ std::optional<XKNet::Bytes> XKNet::responseBody() const {
         if (!passesBodyRule() || bodyHandedOver_ || !terminated_) return std::nullopt;
         return body_;
     }
+    return fileBody(nullptr);
+}
+
+std::optional<XKNet::Bytes> XKNet::fileBody(Bytes* kept) const {
     if (!passesBodyRule() || responseDataFilePath_.empty()) return std::nullopt;
-    int fd = ::open(responseDataFilePath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    Bytes bytes;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes = readWhole(fd, std::size_t(st.st_size));
-    ::close(fd);
-    return bytes;
+    auto file = core::FileDescriptor::open(responseDataFilePath_, O_RDONLY | O_NOFOLLOW);
+    if (!file) return std::nullopt;
+    const std::uint64_t size = file.size().value_or(0);
+    if (kept && kept->size() == size) return std::move(*kept);
+    return readWhole(file.get(), std::size_t(size));
 }
 
 void XKNet::reserveBody(std::uint64_t announced) {
@@ -384,209 +384,8 @@ std::optional<XKNet::Bytes> XKNet::takeResponseBody() {
     Bytes kept = std::move(body_);
     body_ = Bytes();
     bodyWritten_ = 0;
-    if (memoryTransfer_) {
-        bodyHandedOver_ = true;
-        if (!passesBodyRule()) return std::nullopt;
-        return kept;
-    }
-    if (!passesBodyRule() || responseDataFilePath_.empty()) return std::nullopt;
-    int fd = ::open(responseDataFilePath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    bool same = ::fstat(fd, &st) == 0 && std::uint64_t(st.st_size) == kept.size();
-    ::close(fd);
-    if (!same) return responseBody();
+    if (!memoryTransfer_) return fileBody(&kept);
+    bodyHandedOver_ = true;
+    if (!passesBodyRule()) return std::nullopt;
     return kept;
-}
-
-void XKNet::sendKeepingBody(const std::string& address, const std::string& method,
-                            const core::Dictionary* headerFields, const Bytes* body) {
-    keepNextBody_ = true;
-    sendRequestMessageHTTP(address, method, headerFields, body);
-    keepNextBody_ = false;
-}
-
-// ---- waits --------------------------------------------------------------------------------
-
-void XKNet::pumpRunLoop() {
-    core::ReleasePool pool;
-    core::RunLoop& loop = core::RunLoop::current();
-    core::RunLoopMode mode = loop.isRunning() ? loop.currentMode() : core::RunLoopMode::Default;
-    loop.runMode(mode, std::chrono::milliseconds(10), true);
-}
-
-bool XKNet::timedOutByClock() {
-    core::TimePoint now = core::now();
-    auto idle = std::chrono::duration_cast<std::chrono::seconds>(now - sync_timeout_time_);
-    if (idle.count() <= timeOutDurationSeconds_ && now < transferEnd_) return false;
-    timeoutOccur_ = true;
-    timedOutThisTransfer_ = true;
-    return true;
-}
-
-void XKNet::waitUntilTerminateWithProgressWindow() {
-    std::shared_ptr<ProgressWindowController> window = progressWindowController_;
-    if (!window) return;
-    bool timedOut = false;
-    while (true) {
-        int answer = window->runModalSessionOnce();
-        if (answer != kRunContinuesResponse || isTerminateDownload() || isCancelDownload()) break;
-        pumpRunLoop();
-        if (isTerminateDownload()) break;
-        if (timedOutByClock()) {
-            timedOut = true;
-            break;
-        }
-    }
-    window->endModalSession();
-    if (timedOut) terminateDownload();
-}
-
-void XKNet::waitUntilTerminateWithoutProgressWindow() { waitUntilTerminateWithoutProgressWindow(nullptr); }
-
-void XKNet::waitUntilTerminateWithoutProgressWindow(const Invocation& invocation) {
-    auto keep = weak_from_this().lock();  // the wait may see the last hold go
-    while (!isTerminateDownload()) {
-        core::ReleasePool pool;
-        if (invocation) invocation();
-        pumpRunLoop();
-        if (isTerminateDownload()) break;
-        if (timedOutByClock()) {
-            terminateDownload();
-            break;
-        }
-    }
-}
-
-void XKNet::waitUntilTerminateWithoutProgressWindowWithModalSession(const ModalSession& session) {
-    auto keep = weak_from_this().lock();
-    while (!isTerminateDownload()) {
-        if (session && session() != kRunContinuesResponse) break;
-        pumpRunLoop();
-        if (isTerminateDownload()) break;
-        if (timedOutByClock()) {
-            terminateDownload();
-            break;
-        }
-    }
-}
-
-// ---- entry points -------------------------------------------------------------------------
-
-void XKNet::removeDownloadFileIfFailed(bool alsoOnStreamError) {
-    // A transfer still running keeps its file; it is judged when it ends.
-    if (!isTerminateDownload() || responseDataFilePath_.empty()) return;
-    if (!passesStatusRule(responseCode_) || (alsoOnStreamError && readStreamRefError_.error != 0))
-        ::unlink(responseDataFilePath_.c_str());
-}
-
-std::optional<XKNet::Bytes> XKNet::downloadSync(const std::string& address) {
-    if (progressMessageSend_) return std::nullopt;
-    progressMessageSend_ = true;
-    createProgressWindow();
-    sendKeepingBody(address, "GET", nullptr, nullptr);
-    waitUntilTerminateWithProgressWindow();
-    removeDownloadFileIfFailed(true);
-    return takeResponseBody();
-}
-
-std::optional<XKNet::Bytes> XKNet::downloadSync_withoutProgress(const std::string& address) {
-    if (progressMessageSend_) return std::nullopt;
-    progressMessageSend_ = true;
-    sendKeepingBody(address, "GET", nullptr, nullptr);
-    waitUntilTerminateWithoutProgressWindow();
-    removeDownloadFileIfFailed(false);
-    return takeResponseBody();
-}
-
-std::optional<XKNet::Bytes> XKNet::downloadSync_withoutProgressSession(const std::string& address,
-                                                                       const ModalSession& session) {
-    if (progressMessageSend_) return std::nullopt;
-    progressMessageSend_ = true;
-    sendKeepingBody(address, "GET", nullptr, nullptr);
-    waitUntilTerminateWithoutProgressWindowWithModalSession(session);
-    removeDownloadFileIfFailed(false);
-    return takeResponseBody();
-}
-
-bool XKNet::downloadAsync(const core::Value&, const std::string& address) {
-    if (progressMessageSend_) return false;
-    progressMessageSend_ = true;
-    createProgressWindow();
-    sendRequestMessageHTTP(address, "GET", nullptr, nullptr);
-    return true;
-}
-
-std::optional<XKNet::Bytes> XKNet::uploadSync(const std::string& address, const Bytes& body,
-                                              const core::Dictionary& headerFields) {
-    if (progressMessageSend_) return std::nullopt;
-    progressMessageSend_ = true;
-    createProgressWindow();
-    sendKeepingBody(address, "POST", &headerFields, &body);
-    waitUntilTerminateWithProgressWindow();
-    if (progressWindowController_) progressWindowController_->close();
-    removeDownloadFileIfFailed(false);
-    return takeResponseBody();
-}
-
-std::optional<XKNet::Bytes> XKNet::uploadSync_withoutProgressRequestBodyRequestHeaderField(
-    const std::string& address, const Bytes& body, const core::Dictionary& headerFields) {
-    return uploadSync_withoutProgressRequestBodyRequestHeaderFieldInvocation(address, body,
-                                                                             headerFields, nullptr);
-}
-
-std::optional<XKNet::Bytes> XKNet::uploadSync_withoutProgressRequestBodyRequestHeaderFieldInvocation(
-    const std::string& address, const Bytes& body, const core::Dictionary& headerFields,
-    const Invocation& invocation) {
-    if (progressMessageSend_) return std::nullopt;
-    progressMessageSend_ = true;
-    writeRequestCopies(body);
-    sendKeepingBody(address, "POST", &headerFields, &body);
-    waitUntilTerminateWithoutProgressWindow(invocation);
-    if (progressWindowController_) progressWindowController_->close();
-    removeDownloadFileIfFailed(false);
-    return takeResponseBody();
-}
-
-bool XKNet::uploadAsync(const std::string& address, const Bytes& body,
-                        const core::Dictionary& headerFields) {
-    if (progressMessageSend_) return false;
-    progressMessageSend_ = true;
-    createProgressWindow();
-    sendRequestMessageHTTP(address, "POST", &headerFields, &body);
-    return true;
-}
-
-int XKNet::downloadSyncMultiFileHideProgress(const core::Array& items, bool hideProgress) {
-    return downloadSyncMultiFileHideProgressWindowTitleMessage(items, hideProgress, std::nullopt,
-                                                               std::nullopt);
-}
-
-int XKNet::downloadSyncMultiFileHideProgressWindowTitleMessage(
-    const core::Array& items, bool hideProgress, const std::optional<std::string>& title,
-    const std::optional<std::string>& message) {
-    std::shared_ptr<XKNet> net = create();
-    if (!net) return 0;
-    if (title) net->setWindowTitle(title);
-    if (message) net->setMessage(message);
-    net->createProgressWindow();
-    if (hideProgress) net->invisibleProgressWindow();
-    else net->visibleProgressWindow();
-    net->setProgressByContentOfLenght(false);
-    net->initProgressWindow(std::int64_t(items.size()));
-    net->setCloseProgressWindowAtTerminateDownload(false);
-    int written = 0;
-    for (const core::Value& item : items) {
-        const std::string* url = item["url"].string();
-        const std::string* path = item["path"].string();
-        if (!item.isDictionary() || !url || url->empty() || !path || path->empty()) continue;
-        // A body that ended early (its idle time-out, say) may pass the status rule; it is no file.
-        std::optional<Bytes> bytes = net->downloadSync(*url);
-        if (bytes && !net->isResponseIncomplete() &&
-            core::writeFileAtomically(*path, std::span<const std::uint8_t>(*bytes)))
-            ++written;
-        if (net->isCancelDownload()) break;
-        net->updateProgressWindow(1);
-    }
-    return written;
 }

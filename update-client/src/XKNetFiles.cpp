@@ -24,19 +24,6 @@ core::InjectionSlot<std::optional<std::string>>& switchFolderOverride() {
     return folder;
 }
 
-// 0, or the errno of the write that failed.
-int writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return ENOSPC;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return 0;
-}
-
 }  // namespace
 
 // ---- the download file ----------------------------------------------------------------------
@@ -56,20 +43,19 @@ std::optional<std::string> XKNet::createDownloadFile() {
     (void)ec;
     std::string path = *folder + "/XKNet." + std::string(hex, end) + ".download.html";
     ::unlink(path.c_str());
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    responseDataFileHandle_ = core::FileDescriptor::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (!responseDataFileHandle_) {
         localError_ = errno;
         return std::nullopt;
     }
-    responseDataFileHandle_ = fd;
     responseDataFilePath_ = path;
     return path;
 }
 
 void XKNet::writeBody() {
     std::size_t pending = body_.size() - bodyWritten_;
-    if (responseDataFileHandle_ >= 0 && pending > 0 && localError_ == 0)
-        localError_ = writeAll(responseDataFileHandle_, body_.data() + bodyWritten_, pending);
+    if (responseDataFileHandle_ && pending > 0 && localError_ == 0)
+        localError_ = responseDataFileHandle_.writeAll(std::span(body_).subspan(bodyWritten_));
     if (keepBody_) {
         bodyWritten_ = body_.size();
     } else {
@@ -80,14 +66,17 @@ void XKNet::writeBody() {
 
 void XKNet::closeDownloadFile() {
     writeBody();
-    if (responseDataFileHandle_ >= 0) ::close(responseDataFileHandle_);
-    responseDataFileHandle_ = -1;
+    responseDataFileHandle_.reset();
 }
 
 void XKNet::dropDownloadFile() {
     closeDownloadFile();
-    if (!responseDataFilePath_.empty()) ::unlink(responseDataFilePath_.c_str());
+    unlinkDownloadFile();
     responseDataFilePath_.clear();
+}
+
+void XKNet::unlinkDownloadFile() const {
+    if (!responseDataFilePath_.empty()) ::unlink(responseDataFilePath_.c_str());
 }
 
 // ---- temporary folders and copies ---------------------------------------------------------

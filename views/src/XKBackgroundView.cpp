@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "gfx/Canvas.h"
 #include "ui/ClassRegistry.h"
 
@@ -100,7 +101,7 @@ void XKBrowseBackgroundView::initVariables() {
 }
 
 void XKBrowseBackgroundView::handleSkinChanged(const core::Notification& n) {
-    setBackColor(skinColor(n, 0x10000001));
+    setBackColor(skinColor(n, xkcolor::kWindowBackground));
     setNeedsDisplay(true);
 }
 

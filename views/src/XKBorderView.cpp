@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "ui/ClassRegistry.h"
 #include "views/XKPluginThumbAreaParentView.h"
 
@@ -232,7 +233,7 @@ void XKDisplayAreaBorderDrawView::initVariables() {
 
 void XKDisplayAreaBorderDrawView::handleSkinChanged(const core::Notification& n) {
     XKDisplayAreaBorderView::handleSkinChanged(n);
-    setBackColor(skinColor(n, 0x10000004));
+    setBackColor(skinColor(n, xkcolor::kWhiteBackground));
     setNeedsDisplay(true);
 }
 
@@ -270,7 +271,7 @@ void XKThumbAreaBorder1DrawView::initVariables() {
 
 void XKThumbAreaBorder1DrawView::handleSkinChanged(const core::Notification& n) {
     XKThumbAreaBorder1View::handleSkinChanged(n);
-    setBackColor(skinColor(n, 0x10000004));
+    setBackColor(skinColor(n, xkcolor::kWhiteBackground));
     setNeedsDisplay(true);
 }
 

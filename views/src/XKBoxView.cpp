@@ -1,5 +1,6 @@
 #include "views/XKBoxView.h"
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "gfx/Text.h"
 #include "ui/ClassRegistry.h"
 
@@ -85,7 +86,9 @@ void XKBoxView3::initVariables() {
     borderColor_.reset();
 }
 
-void XKBoxView3::handleSkinChanged(const core::Notification& n) { borderColor_ = skinColor(n, 0x10000006); }
+void XKBoxView3::handleSkinChanged(const core::Notification& n) {
+    borderColor_ = skinColor(n, xkcolor::kPlainText);
+}
 
 void XKBoxView3::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {
     XKView::drawRect(ctx, dirty);

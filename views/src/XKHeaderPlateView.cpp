@@ -1,5 +1,6 @@
 #include "views/XKHeaderPlateView.h"
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "core/UserDefaults.h"
 #include "gfx/Canvas.h"
 #include "ui/ClassRegistry.h"
@@ -109,7 +110,7 @@ void XKFilterHeaderView::handleSkinChanged(const core::Notification& n) {
     leftImage_ = skinImage(n, "ZOR_IDC_PROPERTY_INFO_BAR_LEFT");
     midImage_ = skinImage(n, "ZOR_IDC_PROPERTY_INFO_BAR_CENTER");
     rightImage_ = skinImage(n, "ZOR_IDC_PROPERTY_INFO_BAR_RIGHT");
-    color_ = skinColor(n, 0x10000006);
+    color_ = skinColor(n, xkcolor::kPlainText);
     setNeedsDisplay(true);
 }
 
@@ -165,7 +166,7 @@ void XKImageEditPreviewModeTabView::initVariables() {
 
 void XKImageEditPreviewModeTabView::handleSkinChanged(const core::Notification& n) {
     XKSeparatedImageView::handleSkinChanged(n);
-    titleColor_ = skinColor(n, 0x10000008);
+    titleColor_ = skinColor(n, xkcolor::kWhiteText);
     setImagesLeft(skinImage(n, "ZOR_IDC_EDIT_2_SCREEN_TAB_LEFT"), skinImage(n, "ZOR_IDC_EDIT_2_SCREEN_TAB_CENTER"),
                   skinImage(n, "ZOR_IDC_EDIT_2_SCREEN_TAB_RIGHT"));
     setNeedsDisplay(true);

@@ -1,5 +1,6 @@
 #include "views/XKPanePlaceholderView.h"
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "gfx/Canvas.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Event.h"
@@ -36,8 +37,8 @@ void XKPanePlaceholderView::initVariables() {
 }
 
 void XKPanePlaceholderView::handleSkinChanged(const core::Notification& n) {
-    setBackColor(skinColor(n, 0x10000003));
-    titleAttribute_ = gfx::TextAttributes(gfx::Font::userFont(11.0), skinColor(n, 0x10000008));
+    setBackColor(skinColor(n, xkcolor::kPaneBody));
+    titleAttribute_ = gfx::TextAttributes(gfx::Font::userFont(11.0), skinColor(n, xkcolor::kWhiteText));
     headerLeftImage_ = skinImage(n, "ZOR_IDC_PROPERTY_HEADER_BAR_LEFT");
     headerMiddleImage_ = skinImage(n, "ZOR_IDC_PROPERTY_HEADER_BAR_CENTER");
     headerRightImage_ = skinImage(n, "ZOR_IDC_PROPERTY_HEADER_BAR_RIGHT");
@@ -130,7 +131,7 @@ void XKPaneBannerPlaceholderView::initVariables() {
 void XKPaneBannerPlaceholderView::handleSkinChanged(const core::Notification& n) {
     XKPanePlaceholderView::handleSkinChanged(n);
     iconImage_ = skinImage(n, "ZOR_IDC_WEB_INFO_RSS_ICON");
-    setBackColor(skinColor(n, 0x10000004));
+    setBackColor(skinColor(n, xkcolor::kWhiteBackground));
 }
 
 void XKPanePluginPlaceholderView::initVariables() {
@@ -141,12 +142,12 @@ void XKPanePluginPlaceholderView::initVariables() {
 
 void XKPanePluginPlaceholderView::handleSkinChanged(const core::Notification& n) {
     XKPanePlaceholderView::handleSkinChanged(n);
-    setBackColor(skinColor(n, 0x10000001));
+    setBackColor(skinColor(n, xkcolor::kWindowBackground));
 }
 
 void XKPaneBrowsePlaceholderView::handleSkinChanged(const core::Notification& n) {
     XKPanePlaceholderView::handleSkinChanged(n);
-    setBackColor(skinColor(n, 0x10000004));
+    setBackColor(skinColor(n, xkcolor::kWhiteBackground));
 }
 
 void XKPanePluginOptionPlaceholderView::initVariables() {

@@ -1,5 +1,6 @@
 #include "views/XKScrollBackgroundClipView.h"
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "gfx/Canvas.h"
 #include "ui/ClassRegistry.h"
 #include "views/XKBackgroundView.h"
@@ -34,7 +35,7 @@ void XKScrollBackgroundClipView::initVariables() {
 }
 
 void XKScrollBackgroundClipView::handleSkinChanged(const core::Notification& n) {
-    backColor_ = skinColor(n, 0x10000001);
+    backColor_ = skinColor(n, xkcolor::kWindowBackground);
     setNeedsDisplay(true);
 }
 

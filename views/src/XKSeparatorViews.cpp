@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "ui/ClassRegistry.h"
 #include "views/XKBackgroundView.h"
 
@@ -110,7 +111,7 @@ void XKToolbarSeperatorView::setNeedsLongImage(bool isLong) {
 // Fills
 
 void XKDraw1View::handleSkinChanged(const core::Notification& n) {
-    setBackColor(skinColor(n, 0x10000002));
+    setBackColor(skinColor(n, xkcolor::kDrawFill));
     setNeedsDisplay(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Window.h"
 
@@ -52,8 +53,8 @@ void XKTableView::awakeFromNib() {
 }
 
 void XKTableView::handleSkinChanged(const core::Notification& n) {
-    if (auto background = skinColor(n, 0x10000004)) setBackgroundColor(*background);
-    if (auto grid = skinColor(n, 0x1000000C)) setGridColor(*grid);
+    if (auto background = skinColor(n, xkcolor::kWhiteBackground)) setBackgroundColor(*background);
+    if (auto grid = skinColor(n, xkcolor::kTableGrid)) setGridColor(*grid);
 }
 
 void XKTableView::drawSelectionOfRow(gfx::GraphicsContext& ctx, int row, const gfx::Rect& rowRect) {
@@ -71,7 +72,7 @@ void XKOutlineView::awakeFromNib() {
 }
 
 void XKOutlineView::handleSkinChanged(const core::Notification& n) {
-    if (auto background = skinColor(n, 0x10000004)) setBackgroundColor(*background);
+    if (auto background = skinColor(n, xkcolor::kWhiteBackground)) setBackgroundColor(*background);
 }
 
 void XKOutlineView::drawSelectionOfRow(gfx::GraphicsContext& ctx, int row, const gfx::Rect& rowRect) {
@@ -108,8 +109,8 @@ std::shared_ptr<ui::Cell> XKTableHeaderCell::copy() const {
 void XKTableHeaderCell::handleSkinChanged(const core::Notification& n) {
     drawTextColor_ = gfx::Color::white();
     setTextColor(drawTextColor_);
-    if (auto background = skinColor(n, 0x1000000D)) setBackgroundColor(background);
-    gridColor_ = skinColor(n, 0x1000000C);
+    if (auto background = skinColor(n, xkcolor::kTableHeader)) setBackgroundColor(background);
+    gridColor_ = skinColor(n, xkcolor::kTableGrid);
 }
 
 void XKTableHeaderCell::drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view) {
@@ -137,8 +138,8 @@ void XKTableHeaderCell::drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect
 // XKTableCornerView
 
 void XKTableCornerView::handleSkinChanged(const core::Notification& n) {
-    setBackColor(skinColor(n, 0x1000000D));
-    gridColor_ = skinColor(n, 0x1000000C);
+    setBackColor(skinColor(n, xkcolor::kTableHeader));
+    gridColor_ = skinColor(n, xkcolor::kTableGrid);
     setNeedsDisplay(true);
 }
 
@@ -175,8 +176,8 @@ bool XKTextView::resignFirstResponder() {
 }
 
 void XKTextView::handleSkinChanged(const core::Notification& n) {
-    if (auto background = skinColor(n, 0x10000004)) setBackgroundColor(*background);
-    if (auto text = skinColor(n, 0x1000000A)) {
+    if (auto background = skinColor(n, xkcolor::kWhiteBackground)) setBackgroundColor(*background);
+    if (auto text = skinColor(n, xkcolor::kBlackText)) {
         setTextColor(*text);
         setInsertionPointColor(*text);
     }

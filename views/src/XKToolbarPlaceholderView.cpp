@@ -296,7 +296,10 @@ void XKToolbarPlaceholderView::chevronCloseNotifier(const core::Notification&) {
 
 void XKToolbarPlaceholderView::requireChevronMenuClose() {
     chevronMustClose_ = true;
-    if (!inShowChevronMenu_) return;
+    if (inShowChevronMenu_) wakeChevronMenu();
+}
+
+void XKToolbarPlaceholderView::wakeChevronMenu() {
     auto& app = ui::Application::shared();
     app.postEvent(ui::Event::other(ui::EventType::ApplicationDefined, app.currentTime()));
 }
@@ -333,18 +336,22 @@ void XKToolbarPlaceholderView::doChevronMenu(const gfx::Rect& r) {
         this, ui::kWindowWillCloseNotification, window->shared_from_this(),
         [this](const core::Notification&) { requireChevronMenuClose(); });
     inShowChevronMenu_ = true;
+    // The session makes the menu the modal window: of what the loop dispatches, only the menu's
+    // own buttons take input. The loop is the one every press-drag-release runs; it waits in the
+    // modal mode, so the modal panels' timers fire meanwhile, and it ends on focus loss.
     const ui::ModalSessionPtr session = app.beginModalSession(menu);
-    for (;;) {
-        if (app.runModalSession(session, false) != ui::kRunContinuesResponse) break;
-        if (chevronMustClose_) break;
-        // A press anywhere ends the menu (every event queued before it went in the same turn), and so
-        // does the display's focus-lost event.
-        const ui::EventPtr& current = session->lastEvent;
-        if (current && (current->type() == ui::EventType::LeftMouseDown || current->type() == ui::EventType::ToolkitDefined))
-            break;
-        // Wait for the next event; the modal mode's timers fire meanwhile. Nothing more can come only
-        // on a clock that does not sleep, with nothing scheduled.
-        if (!app.nextEventMatching(ui::mask::Any, core::kDistantFuture, core::RunLoopMode::ModalPanel, false)) break;
+    // A close asked for before the menu opened (or an application already ending) leaves it one pass.
+    if (chevronMustClose_ || session->stopCode != ui::kRunContinuesResponse) wakeChevronMenu();
+    {
+        ui::MouseTracking tracking(*this, menu.get());
+        tracking.setEventMask(ui::mask::Any).setEndsOnRelease(false).setMode(core::RunLoopMode::ModalPanel);
+        tracking.run([&](ui::Event& event) {
+            app.sendEvent(event.sharedAs<ui::Event>());
+            // A press anywhere ends the menu, once the menu's own buttons have had it.
+            const bool ends = session->stopCode != ui::kRunContinuesResponse || chevronMustClose_ ||
+                              event.type() == ui::EventType::LeftMouseDown;
+            return ends ? ui::MouseTracking::Step::Stop : ui::MouseTracking::Step::Continue;
+        });
     }
     inShowChevronMenu_ = false;
     chevronMustClose_ = false;

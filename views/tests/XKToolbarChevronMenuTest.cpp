@@ -6,9 +6,12 @@
 #include "TestSkin.h"
 #include "ViewTestSupport.h"
 #include "core/NotificationCenter.h"
+#include "core/RunLoop.h"
+#include "core/Timer.h"
 #include "gfx/Bitmap.h"
 #include "gfx/RecordingContext.h"
 #include "gfx/Tiff.h"
+#include "ui/Button.h"
 #include "ui/testkit/TestKit.h"
 #include "views/XKToolbarPlaceholderMenuWindow.h"
 #include "views/XKToolbarPlaceholderView.h"
@@ -227,6 +230,56 @@ TEST_F(ChevronMenu, APressOrFocusLossEndsTheMenuAndAnEmptyMenuStillOpens) {
         EXPECT_EQ(frame.size, (gfx::Size{0, 0})) << ending;
         EXPECT_FALSE(openAfter) << ending;
     }
+}
+
+// The menu's buttons are live: a press on one is its click (the release included), and the menu
+// then ends as after any press.
+TEST_F(ChevronMenu, APressOnAButtonOfTheMenuClicksItAndEndsTheMenu) {
+    auto target = std::make_shared<ui::testkit::HitCounter>();
+    auto button = core::make<ui::Button>(gfx::Rect{0, 0, 62, 58});
+    button->setTarget(target);
+    button->setAction(core::sel("hit:"));
+    hidden_[2]->addSubview(button);  // the third hidden button, at x 104 to 166 of the menu
+    auto& app = ui::Application::shared();
+    auto post = [&](ui::EventType type) {
+        auto* menu = openMenu();
+        ASSERT_TRUE(menu);
+        app.postEvent(ui::Event::mouse({type, {120, 20}, 0, app.currentTime(), menu->windowNumber()}));
+    };
+    bool openAfter = true;
+    EventScript(window_)
+        .at(0.1)
+        .click(kStrip)
+        .after(0.05)
+        .probe([&] { post(ui::EventType::LeftMouseDown); })
+        .after(0.05)
+        .probe([&] { post(ui::EventType::LeftMouseUp); })
+        .after(0.05)
+        .probe([&] { openAfter = openMenu() != nullptr; })
+        .run(session_);
+    EXPECT_EQ(target->hits, 1);
+    EXPECT_FALSE(openAfter);
+    EXPECT_FALSE(toolbar_->inShowChevronMenu());
+}
+
+// The menu runs as a modal session: timers of the modal mode (a default button's pulse, say) go
+// on while it is open.
+TEST_F(ChevronMenu, TheModalModesTimersFireWhileTheMenuIsOpen) {
+    int fired = 0;
+    bool openThen = false;
+    auto timer = core::Timer::withCallback(std::chrono::milliseconds(20), false, [&](core::Timer&) { ++fired; });
+    EventScript(window_)
+        .at(0.1)
+        .click(kStrip)
+        .after(0.05)
+        .probe([&] { core::RunLoop::current().addTimer(timer, core::RunLoopMode::ModalPanel); })
+        .after(0.1)
+        .probe([&] { openThen = openMenu() != nullptr; })
+        .mouseDown(kOutside)
+        .mouseUp(kOutside)
+        .run(session_);
+    EXPECT_TRUE(openThen);
+    EXPECT_EQ(fired, 1);
 }
 
 TEST_F(ChevronMenu, ClosingTheToolbarsWindowEndsTheMenu) {

@@ -12,7 +12,7 @@ void applyCellSettings(XKButtonCell& cell, const Row& row) {
     if (row.iconType != kUnset) cell.setIconType(row.iconType);
     if (row.flags & WhiteText) cell.setIsWhiteText(true);
     if (row.flags & PlainText) cell.setIsWhiteText(false);
-    if (row.flags & NoOff) cell.setSkinIDRuleType(1);
+    if (row.flags & NoOff) cell.setSkinIDRuleType(xkbutton::kNoOffSuffixRule);
     if (row.flags & Unbordered) cell.setBordered(false);
     if (row.flags & Observe) cell.prepareObserverForNotice();
 }

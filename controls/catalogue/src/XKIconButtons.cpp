@@ -13,7 +13,7 @@ bool keyFromTitle(XKButton& button, const xkcatalogue::Row& row) {
     auto c = button.xkCell();
     if (title.empty() || !c) return false;
     c->setButtonType(row.buttonType);
-    if (row.flags & xkcatalogue::NoOff) c->setSkinIDRuleType(1);
+    if (row.flags & xkcatalogue::NoOff) c->setSkinIDRuleType(xkbutton::kNoOffSuffixRule);
     button.setSkinKey(title);
     c->notifyControlIsCreated();
     return true;

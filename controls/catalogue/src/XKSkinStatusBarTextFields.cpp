@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "XKSkinFramework/XKSkinFollower.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Event.h"
@@ -51,7 +52,7 @@ bool XKSkinStatusBarStaticTextField::initWithCoder(ui::Coder& coder) {
 
 void XKSkinStatusBarStaticTextField::initVariables() {
     enableTitleColor_.reset();
-    enableID_ = 0x10000006;
+    enableID_ = xkcolor::kPlainText;
 }
 
 void XKSkinStatusBarStaticTextField::addNotifications() {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "XKSkinFramework/XKSkinFollower.h"
+#include "controls/XKButtonTypes.h"
 #include "ui/Button.h"
 
 class XKButtonCell : public XKSkinFollower<ui::ButtonCell> {
@@ -38,6 +39,7 @@ public:
     void setIconKey(const std::optional<std::string>& key) { if (key) iconKey_ = *key; }
     const std::optional<std::string>& iconKey() const { return iconKey_; }
 
+    // The types of controls/XKButtonTypes.h; any number is kept as it is given.
     void setButtonType(int type) { buttonType_ = type; }
     int buttonType() const { return buttonType_; }
     void setIconType(int type) { iconType_ = type; }
@@ -92,9 +94,9 @@ private:
     void drawCheckBox(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);
 
     std::optional<std::string> iconKey_;
-    int buttonType_ = 0;
-    int iconType_ = 1;
-    int skinIDRuleType_ = 0;
+    int buttonType_ = xkbutton::kPlain;
+    int iconType_ = xkbutton::kStagedIcon;
+    int skinIDRuleType_ = xkbutton::kPlainRule;
     std::optional<gfx::Color> enableTitleColor_;
     std::optional<gfx::Color> disableTitleColor_;
     bool isWhiteText_ = false;

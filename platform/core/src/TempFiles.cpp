@@ -25,17 +25,6 @@ void fail(std::string* error, const std::string& what, int err = 0) {
     if (err) *error += ": " + std::error_code(err, std::generic_category()).message();
 }
 
-// Closes a descriptor at the end of a scope.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-};
-
 std::string parentOf(const std::string& path) {
     auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -107,32 +96,15 @@ bool randomName(std::string& out, std::size_t count) {
     return true;
 }
 
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
 // Empties the folder open at `dirFd`, never following a symlink.
 bool removeContents(int dirFd, const std::string& where, std::string* error) {
-    int listFd = ::dup(dirFd);
-    if (listFd < 0) {
-        fail(error, "cannot read " + where, errno);
-        return false;
-    }
-    DIR* dir = ::fdopendir(listFd);
+    FileDescriptor listFd(::dup(dirFd));
+    DIR* dir = listFd ? ::fdopendir(listFd.get()) : nullptr;
     if (!dir) {
         fail(error, "cannot read " + where, errno);
-        ::close(listFd);
         return false;
     }
+    listFd.release();  // the directory stream has it now
     std::vector<std::string> names;
     while (dirent* entry = ::readdir(dir)) {
         std::string_view name = entry->d_name;
@@ -150,13 +122,13 @@ bool removeContents(int dirFd, const std::string& where, std::string* error) {
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
-            Fd sub(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (sub.fd < 0) {
+            FileDescriptor sub(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!sub) {
                 fail(error, "cannot open " + where + "/" + name, errno);
                 ok = false;
                 continue;
             }
-            if (!removeContents(sub.fd, where + "/" + name, error)) {
+            if (!removeContents(sub.get(), where + "/" + name, error)) {
                 ok = false;
                 continue;
             }
@@ -192,8 +164,8 @@ std::optional<std::string> privateFolderIn(const std::string& parent, std::strin
     }
     // Checked through a descriptor opened without following links, so what we check is what we
     // narrow, even if the name is swapped meanwhile.
-    Fd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (dir.fd < 0) {
+    FileDescriptor dir = FileDescriptor::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (!dir) {
         int err = errno;
         struct stat link {};
         bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
@@ -201,7 +173,7 @@ std::optional<std::string> privateFolderIn(const std::string& parent, std::strin
         return std::nullopt;
     }
     struct stat st {};
-    if (::fstat(dir.fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (::fstat(dir.get(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         fail(error, path + " is no folder");
         return std::nullopt;
     }
@@ -209,7 +181,7 @@ std::optional<std::string> privateFolderIn(const std::string& parent, std::strin
         fail(error, path + " belongs to another user");
         return std::nullopt;
     }
-    if ((st.st_mode & 07777) != 0700 && ::fchmod(dir.fd, 0700) != 0) {
+    if ((st.st_mode & 07777) != 0700 && ::fchmod(dir.get(), 0700) != 0) {
         fail(error, "cannot restrict " + path, errno);
         return std::nullopt;
     }
@@ -239,14 +211,14 @@ std::optional<std::string> privateTempFolder(std::string* error) {
 }
 
 TempFile::TempFile(TempFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : fd_(std::move(other.fd_)),
       path_(std::move(other.path_)),
       keep_(std::exchange(other.keep_, true)) {}
 
 TempFile& TempFile::operator=(TempFile&& other) noexcept {
     if (this != &other) {
         reset();
-        fd_ = std::exchange(other.fd_, -1);
+        fd_ = std::move(other.fd_);
         path_ = std::move(other.path_);
         keep_ = std::exchange(other.keep_, true);
     }
@@ -256,8 +228,7 @@ TempFile& TempFile::operator=(TempFile&& other) noexcept {
 TempFile::~TempFile() { reset(); }
 
 void TempFile::reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
     if (!keep_ && !path_.empty()) ::unlink(path_.c_str());
     path_.clear();
     keep_ = false;
@@ -278,8 +249,8 @@ std::optional<TempFile> TempFile::create(const std::string& folder, std::string_
             return std::nullopt;
         }
         std::string path = base + std::string(prefix) + random + std::string(suffix);
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) return TempFile(fd, std::move(path));
+        FileDescriptor fd = FileDescriptor::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        if (fd) return TempFile(std::move(fd), std::move(path));
         if (errno != EEXIST) {
             fail(error, "cannot create a file in " + folder, errno);
             return std::nullopt;
@@ -290,7 +261,7 @@ std::optional<TempFile> TempFile::create(const std::string& folder, std::string_
 }
 
 bool TempFile::write(std::span<const std::uint8_t> bytes) {
-    return fd_ >= 0 && writeAll(fd_, bytes.data(), bytes.size());
+    return fd_ && fd_.writeAll(bytes) == 0;
 }
 
 bool TempFile::write(std::string_view text) {
@@ -298,11 +269,9 @@ bool TempFile::write(std::string_view text) {
 }
 
 bool TempFile::close(bool sync) {
-    if (fd_ < 0) return false;
-    bool ok = !sync || ::fsync(fd_) == 0;
-    if (::close(fd_) != 0) ok = false;
-    fd_ = -1;
-    return ok;
+    if (!fd_) return false;
+    bool ok = !sync || ::fsync(fd_.get()) == 0;
+    return fd_.close() && ok;
 }
 
 bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
@@ -356,12 +325,12 @@ bool removeTree(const std::string& path, std::string* error) {
         return true;
     }
     {
-        Fd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (dir.fd < 0) {
+        FileDescriptor dir = FileDescriptor::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (!dir) {
             fail(error, "cannot open " + path, errno);
             return false;
         }
-        if (!removeContents(dir.fd, path, error)) return false;
+        if (!removeContents(dir.get(), path, error)) return false;
     }
     if (::rmdir(path.c_str()) != 0 && errno != ENOENT) {
         fail(error, "cannot remove " + path, errno);

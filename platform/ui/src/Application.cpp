@@ -439,7 +439,6 @@ int Application::runModalSession(const ModalSessionPtr& s, bool waitWhenIdle) {
         EventPtr e = nextEventMatching(mask::Any, core::TimePoint::min(), core::RunLoopMode::ModalPanel, true);
         if (!e) break;
         handled = true;
-        s->lastEvent = e;
         sendEvent(e);
         if (s->stopCode != kRunContinuesResponse) break;
     }
@@ -448,10 +447,8 @@ int Application::runModalSession(const ModalSessionPtr& s, bool waitWhenIdle) {
         core::TimePoint until = handled || !waitWhenIdle ? loop.clock().now()
                                                          : loop.clock().now() + std::chrono::milliseconds(10);
         EventPtr e = nextEventMatching(mask::Any, until, core::RunLoopMode::ModalPanel, true);
-        if (e) {
-            s->lastEvent = e;
-            sendEvent(e);
-        } else if (handled || !waitWhenIdle) loop.runMode(core::RunLoopMode::ModalPanel, until, true);
+        if (e) sendEvent(e);
+        else if (handled || !waitWhenIdle) loop.runMode(core::RunLoopMode::ModalPanel, until, true);
     }
     updateWindows();
     return s->stopCode;

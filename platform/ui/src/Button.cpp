@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Palette.h"
 #include "gfx/GraphicsContext.h"
 #include "ui/Coder.h"
 #include "ui/Window.h"
@@ -62,7 +63,7 @@ std::string ButtonCell::highlightColorNameWithFrame(const gfx::Rect&, View& view
 
 std::optional<gfx::Color> ButtonCell::highlightColorWithFrame(const gfx::Rect& frame, View& view) const {
     return highlightColorNameWithFrame(frame, view).rfind("alternate", 0) == 0
-               ? gfx::Color::calibratedRGB(0.22, 0.46, 0.84)
+               ? palette::selection()
                : gfx::Color::calibratedRGB(0.83, 0.83, 0.83);
 }
 

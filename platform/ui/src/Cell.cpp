@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Palette.h"
 #include "core/ReleasePool.h"
 #include "gfx/GraphicsContext.h"
 #include "ui/Application.h"
@@ -363,7 +364,7 @@ std::optional<gfx::Color> Cell::highlightColorWithFrame(const gfx::Rect&, View& 
 
 gfx::Color Cell::defaultHighlightColor(const View& view) {
     auto w = view.window();
-    return w && w->isKeyWindow() ? gfx::Color::calibratedRGB(0.22, 0.46, 0.84) : gfx::Color::calibratedRGB(0.8, 0.8, 0.8);
+    return w && w->isKeyWindow() ? palette::selection() : gfx::Color::calibratedRGB(0.8, 0.8, 0.8);
 }
 
 }  // namespace ui

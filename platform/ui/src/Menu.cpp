@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cctype>
+#include <vector>
 
+#include "Palette.h"
 #include "core/ReleasePool.h"
 #include "gfx/GraphicsContext.h"
 #include "ui/Application.h"
@@ -38,7 +40,6 @@ bool MenuItem::initWithCoder(Coder& c) {
 
 bool Menu::initWithCoder(Coder& c) {
     title_ = c.string("title");
-    if (c.has("autoenablesItems")) autoenables_ = c.boolean("autoenablesItems");
     return true;
 }
 
@@ -149,32 +150,52 @@ bool Menu::performKeyEquivalent(Event& e) {
 
 namespace {
 
+// The list's margin above its first row and below its last.
+constexpr double kListInset = 2;
+
+// One shown item of the pop-up list, from the top of the list (the list view is flipped).
+struct Row {
+    int index;
+    double top, height;
+    double bottom() const { return top + height; }
+};
+
+// Every row of the list, top to bottom; hidden items take no row.
+std::vector<Row> rowsOf(const Menu& menu) {
+    std::vector<Row> rows;
+    double y = kListInset;
+    for (int i = 0; i < menu.numberOfItems(); ++i) {
+        const MenuItemPtr item = menu.itemAtIndex(i);
+        if (item->isHidden()) continue;
+        const double h = item->isSeparatorItem() ? Menu::kSeparatorHeight : Menu::kItemHeight;
+        rows.push_back({i, y, h});
+        y += h;
+    }
+    return rows;
+}
+
 class MenuView : public View {
 public:
     MenuView(gfx::Rect frame, std::shared_ptr<Menu> menu) : View(frame), menu_(std::move(menu)) {}
     bool isFlipped() const override { return true; }
 
+    // The index of the item that can be chosen at p; -1 over a separator, a disabled item or no row.
     int itemAt(gfx::Point p) const {
-        double y = 2;
-        for (int i = 0; i < menu_->numberOfItems(); ++i) {
-            auto item = menu_->itemAtIndex(i);
-            if (item->isHidden()) continue;
-            double h = item->isSeparatorItem() ? Menu::kSeparatorHeight : Menu::kItemHeight;
-            if (p.y >= y && p.y < y + h && p.x >= 0 && p.x < bounds().width())
-                return item->isSeparatorItem() || !item->isEnabled() ? -1 : i;
-            y += h;
+        if (p.x < 0 || p.x >= bounds().width()) return -1;
+        for (const Row& row : rowsOf(*menu_)) {
+            if (p.y < row.top || p.y >= row.bottom()) continue;
+            auto item = menu_->itemAtIndex(row.index);
+            return item->isSeparatorItem() || !item->isEnabled() ? -1 : row.index;
         }
         return -1;
     }
 
+    // Where the item's row starts; a hidden item stands where the next shown one does.
     double topOfItem(int index) const {
-        double y = 2;
-        for (int i = 0; i < menu_->numberOfItems() && i < index; ++i) {
-            auto item = menu_->itemAtIndex(i);
-            if (item->isHidden()) continue;
-            y += item->isSeparatorItem() ? Menu::kSeparatorHeight : Menu::kItemHeight;
-        }
-        return y;
+        const std::vector<Row> rows = rowsOf(*menu_);
+        for (const Row& row : rows)
+            if (row.index >= index) return row.top;
+        return rows.empty() ? kListInset : rows.back().bottom();
     }
 
     void setHighlighted(int i) {
@@ -191,28 +212,24 @@ public:
         ctx.frameRect(bounds());
         gfx::TextAttributes attrs;
         attrs.font = menu_->font();
-        double y = 2;
-        for (int i = 0; i < menu_->numberOfItems(); ++i) {
-            auto item = menu_->itemAtIndex(i);
-            if (item->isHidden()) continue;
+        for (const Row& row : rowsOf(*menu_)) {
+            auto item = menu_->itemAtIndex(row.index);
+            const double y = row.top;
             if (item->isSeparatorItem()) {
                 ctx.setFillColor(gfx::Color::calibratedRGB(0.8, 0.8, 0.8));
                 ctx.fillRect({6, y + 4, bounds().width() - 12, 1});
-                y += Menu::kSeparatorHeight;
                 continue;
             }
-            gfx::Rect row{1, y, bounds().width() - 2, Menu::kItemHeight};
-            bool hi = i == highlighted_;
+            bool hi = row.index == highlighted_;
             if (hi) {
-                ctx.setFillColor(gfx::Color::calibratedRGB(0.22, 0.46, 0.84));
-                ctx.fillRect(row);
+                ctx.setFillColor(palette::selection());
+                ctx.fillRect({1, y, bounds().width() - 2, row.height});
             }
             attrs.color = !item->isEnabled() ? gfx::Color::calibratedRGB(0.6, 0.6, 0.6)
                           : hi               ? gfx::Color::white()
                                              : gfx::Color::black();
             if (item->state() == CellState::On) ctx.drawString("\u2713", {5, y + 2}, attrs);
             ctx.drawString(item->title(), {20, y + 2}, attrs);
-            y += Menu::kItemHeight;
         }
     }
 
@@ -236,17 +253,12 @@ bool Menu::popUpContextMenu(const std::shared_ptr<Menu>& menu, Event& event, Vie
 gfx::Size Menu::popUpSize(double minimumWidth) const {
     gfx::TextAttributes attrs;
     attrs.font = font_;
-    double w = minimumWidth, h = 4;
-    for (auto& item : items_) {
-        if (item->isHidden()) continue;
-        if (item->isSeparatorItem()) {
-            h += kSeparatorHeight;
-            continue;
-        }
-        h += kItemHeight;
-        w = std::max(w, gfx::textMeasurer().measure(item->title(), attrs).width + 40);
-    }
-    return {std::ceil(w), h};
+    const std::vector<Row> rows = rowsOf(*this);
+    double w = minimumWidth;
+    for (const Row& row : rows)
+        if (const auto& item = items_[std::size_t(row.index)]; !item->isSeparatorItem())
+            w = std::max(w, gfx::textMeasurer().measure(item->title(), attrs).width + 40);
+    return {std::ceil(w), (rows.empty() ? kListInset : rows.back().bottom()) + kListInset};
 }
 
 namespace {
@@ -407,7 +419,6 @@ void MenuItem::encodeWithCoder(Coder& c) const {
 
 void Menu::encodeWithCoder(Coder& c) const {
     c.encodeString("title", title_);
-    c.encodeBool("autoenablesItems", autoenables_);
     for (const auto& item : items_)
         if (item) c.encodeChild("item", *item);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Palette.h"
 #include "gfx/GraphicsContext.h"
 #include "ui/Application.h"
 #include "ui/Menu.h"
@@ -36,7 +37,7 @@ void MenuStripView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
     for (int i = 0; i < menu->numberOfItems(); ++i) {
         gfx::Rect r = titleRect(i);
         if (i == open_) {
-            ctx.setFillColor(gfx::Color::calibratedRGB(0.22, 0.46, 0.84));
+            ctx.setFillColor(palette::selection());
             ctx.fillRect(r);
             a.color = gfx::Color::white();
         } else {

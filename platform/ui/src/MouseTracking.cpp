@@ -87,7 +87,7 @@ MouseTracking::End MouseTracking::run(const Handler& handler) {
     ResignKeyWatch watch(view_);
     const EventMask wanted = mask::LeftMouseUp | mask::LeftMouseDragged | maskFor(EventType::ToolkitDefined) | extraMask_;
     for (;;) {
-        EventPtr ev = app.nextEventMatching(wanted, core::kDistantFuture, core::RunLoopMode::EventTracking, true);
+        EventPtr ev = app.nextEventMatching(wanted, core::kDistantFuture, mode_, true);
         if (!ev) return End::NoMoreEvents;
         endEvent_ = ev;
         if (ev->type() == EventType::ToolkitDefined) return End::FocusLost;

@@ -74,11 +74,6 @@ void TableHeaderView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
     }
 }
 
-void TableHeaderView::mouseDown(Event& e) {
-    if (!table_ || !table_->allowsColumnSelection()) return;
-    (void)e;
-}
-
 // --- table ---------------------------------------------------------------------------------------
 
 TableView::~TableView() {

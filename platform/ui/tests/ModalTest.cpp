@@ -137,28 +137,6 @@ TEST(ModalSession, APumpBetweenStepsDoesNotWaitButStillRunsDueTimers) {
     app.endModalSession(s);
 }
 
-TEST(ModalSession, RemembersTheLastEventATurnDispatched) {
-    testkit::HeadlessSession session;
-    auto& app = session.app();
-    auto back = session.makeWindow({0, 0, 200, 100});
-    auto w = session.makeWindow({300, 0, 200, 100});
-    auto s = app.beginModalSession(w);
-    app.runModalSession(s, false);
-    EXPECT_FALSE(s->lastEvent) << "nothing dispatched yet";
-    auto press = Event::mouse({EventType::LeftMouseDown, {20, 20}, 0, app.currentTime(), back->windowNumber()});
-    auto key = Event::keyEvent(EventType::KeyDown, "a", 0, app.currentTime(), w->windowNumber());
-    app.postEvent(press);
-    app.postEvent(key);
-    app.runModalSession(s, false);
-    EXPECT_EQ(s->lastEvent, key) << "the later of the two, the refused press included in the turn";
-    app.runModalSession(s, false);
-    EXPECT_EQ(s->lastEvent, key) << "a turn with nothing to dispatch keeps it";
-    app.postEvent(press);
-    app.runModalSession(s, false);
-    EXPECT_EQ(s->lastEvent, press) << "input refused to a window outside the session still counts";
-    app.endModalSession(s);
-}
-
 }  // namespace
 
 namespace {

@@ -30,7 +30,19 @@ protected:
         window_->contentView()->addSubview(view_);
     }
 
+    void TearDown() override {
+        for (auto& t : timers_) t->invalidate();
+    }
+
     int captures() { return dynamic_cast<HeadlessBackend&>(session_.app().backend()).captureCount(); }
+
+    // A timer 50 ms from now in `mode` alone; the count answered goes up when it fires.
+    std::shared_ptr<int> timerIn(core::RunLoopMode mode) {
+        auto fired = std::make_shared<int>(0);
+        timers_.push_back(core::Timer::withCallback(milliseconds(50), false, [fired](core::Timer&) { ++*fired; }));
+        core::RunLoop::current().addTimer(timers_.back(), mode);
+        return fired;
+    }
 
     // Runs a tracking loop over view_ while `script` plays; records what the handler saw.
     MouseTracking::End track(testkit::EventScript& script, MouseTracking::Handler extra = nullptr) {
@@ -51,6 +63,7 @@ protected:
     std::shared_ptr<View> view_;
     std::vector<std::string> seen_;
     int capturedDuring_ = 0;
+    std::vector<std::shared_ptr<core::Timer>> timers_;
 };
 
 const std::string kDrag = std::to_string(int(EventType::LeftMouseDragged));
@@ -161,11 +174,7 @@ TEST_F(MouseTrackingTest, KeepsTheViewAliveWhenItsOwnActionDropsIt) {
 }
 
 TEST_F(MouseTrackingTest, RunsInTheEventTrackingModeAndRepeatsPeriodically) {
-    int defaultFired = 0, trackingFired = 0;
-    auto onlyDefault = core::Timer::withCallback(milliseconds(50), false, [&](core::Timer&) { ++defaultFired; });
-    auto onlyTracking = core::Timer::withCallback(milliseconds(50), false, [&](core::Timer&) { ++trackingFired; });
-    core::RunLoop::current().addTimer(onlyDefault, core::RunLoopMode::Default);
-    core::RunLoop::current().addTimer(onlyTracking, core::RunLoopMode::EventTracking);
+    auto defaultFired = timerIn(core::RunLoopMode::Default), trackingFired = timerIn(core::RunLoopMode::EventTracking);
     testkit::EventScript script(window_);
     script.at(1.0).mouseUp({10, 10});
     script.start();
@@ -177,16 +186,27 @@ TEST_F(MouseTrackingTest, RunsInTheEventTrackingModeAndRepeatsPeriodically) {
         return MouseTracking::Step::Continue;
     });
     EXPECT_EQ(end, MouseTracking::End::Released);
-    EXPECT_EQ(trackingFired, 1);
-    EXPECT_EQ(defaultFired, 0);
+    EXPECT_EQ(*trackingFired, 1);
+    EXPECT_EQ(*defaultFired, 0);
     // The periodic events started with the loop: at 0.5 s, then every 0.1 s until the release.
     EXPECT_GE(periodic, 5);
     EXPECT_LE(periodic, 6);
     session_.runFor(0.5);
-    EXPECT_EQ(defaultFired, 1);
+    EXPECT_EQ(*defaultFired, 1);
     EXPECT_EQ(session_.app().nextEventMatching(mask::Periodic, core::TimePoint::min(),
                                                core::RunLoopMode::Default, true),
               nullptr);
+}
+
+// A menu that runs as a modal session tracks in the modal mode: the modal panels' timers go on.
+TEST_F(MouseTrackingTest, TheModeGivenChoosesWhichTimersFire) {
+    auto modalFired = timerIn(core::RunLoopMode::ModalPanel), trackingFired = timerIn(core::RunLoopMode::EventTracking);
+    testkit::EventScript release(window_);
+    release.at(0.5).mouseUp({10, 10});
+    release.start();
+    EXPECT_EQ(MouseTracking(*view_).setMode(core::RunLoopMode::ModalPanel).run({}), MouseTracking::End::Released);
+    EXPECT_EQ(*modalFired, 1);
+    EXPECT_EQ(*trackingFired, 0);
 }
 
 // Every press-drag-release of the layer runs the one loop: the mouse is captured while it runs,

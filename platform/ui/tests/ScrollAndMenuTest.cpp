@@ -82,11 +82,11 @@ TEST(Scroller, PartsFollowTheArrowSettingAndLinePressesRepeat) {
     testkit::EventScript script(f.w);
     script.mouseDown(arrow).after(1.0).mouseUp(arrow);
     script.run(f.session);
-    // One line at once, then a line every interval after the delay.
-    int repeats = int((1.0 - Scroller::kRepeatDelay) / Scroller::kRepeatInterval + 1e-9) + 1;
+    // One line at the press, then one 0.35 s later and every 0.05 s after that: 14 lines in the
+    // second, or 15 when the last repeat and the release fall together.
     double y = f.sv->documentVisibleRect().y();
-    EXPECT_GE(y, 10.0 * repeats);
-    EXPECT_LE(y, 10.0 * (repeats + 1));
+    EXPECT_GE(y, 140.0);
+    EXPECT_LE(y, 150.0);
 }
 
 TEST(Scroller, DraggingTheKnobScrollsProportionally) {
@@ -215,15 +215,7 @@ namespace {
 TEST(Menu, AContextMenuOpensAtTheClickAndSendsTheChosenAction) {
     testkit::HeadlessSession session;
     auto w = session.makeWindow({100, 100, 300, 200});
-    struct Target : core::Object {
-        int hits = 0;
-        void hit() { ++hits; }
-        const core::SelectorTable& selectorTable() const override {
-            static const core::SelectorTable t(core::Object::selectorTable(), {{core::sel("hit:"), core::method<&Target::hit>()}});
-            return t;
-        }
-    };
-    auto target = std::make_shared<Target>();
+    auto target = std::make_shared<testkit::HitCounter>();
     auto menu = std::make_shared<Menu>("Context");
     menu->addItemWithTitle("Copy", core::sel("hit:"), "")->setTarget(target);
     struct Clickable : View {
@@ -249,6 +241,70 @@ TEST(Menu, AContextMenuOpensAtTheClickAndSendsTheChosenAction) {
     script.run(session);
     EXPECT_TRUE(v->chosen);
     EXPECT_EQ(target->hits, 1);
+}
+
+// Hidden items take no row and separators a short one, in the list's size, in what a press lands
+// on and in where a positioned item stands.
+TEST(Menu, RowsSkipHiddenItemsAndOnlyEnabledItemsCanBeChosen) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({100, 100, 300, 200});
+    auto others = std::make_shared<testkit::HitCounter>(), two = std::make_shared<testkit::HitCounter>();
+    auto menu = std::make_shared<Menu>("Context");
+    menu->addItemWithTitle("One", core::sel("hit:"), "")->setTarget(others);
+    menu->addItem(MenuItem::separatorItem());
+    auto hidden = menu->addItemWithTitle("Hidden", core::sel("hit:"), "");
+    hidden->setTarget(others);
+    hidden->setHidden(true);
+    auto off = menu->addItemWithTitle("Off", core::sel("hit:"), "");
+    off->setTarget(others);
+    off->setEnabled(false);
+    auto last = menu->addItemWithTitle("Two", core::sel("hit:"), "");
+    last->setTarget(two);
+    // 2 above, One 20, the separator 9, Off 20, Two 20, 2 below.
+    EXPECT_EQ(menu->popUpSize(0).height, 73);
+
+    struct Clickable : View {
+        using View::View;
+        std::shared_ptr<Menu> menu;
+        MenuItemPtr positioned;
+        void rightMouseDown(Event& e) override {
+            if (!positioned) Menu::popUpContextMenu(menu, e, *this);
+            else menu->popUpMenu(positioned, convertPointFromView(e.locationInWindow(), nullptr), *this, nullptr);
+        }
+    };
+    auto v = core::make<Clickable>(gfx::Rect{0, 0, 300, 200});
+    v->menu = menu;
+    w->contentView()->addSubview(v);
+    // The menu's top-left corner goes to the click at (50, 150): a row's middle m points below it
+    // lies at window y 150 - m.
+    const double separator = 22 + 4.5, offRow = 31 + 10, twoRow = 51 + 10;
+    bool openAfterSeparator = false, openAfterOff = false;
+    testkit::EventScript script(w);
+    script.rightMouseDown({50, 150})
+        .after(0.1).mouseDown({70, 150 - separator}).after(0.05).mouseUp({70, 150 - separator})
+        .after(0.05).probe([&] { openAfterSeparator = menu->popUpWindow() != nullptr; })
+        .mouseDown({70, 150 - offRow}).after(0.05).mouseUp({70, 150 - offRow})
+        .after(0.05).probe([&] { openAfterOff = menu->popUpWindow() != nullptr; })
+        .mouseDown({70, 150 - twoRow}).after(0.05).mouseUp({70, 150 - twoRow});
+    script.run(session);
+    EXPECT_TRUE(openAfterSeparator) << "a separator chooses nothing";
+    EXPECT_TRUE(openAfterOff) << "a disabled item chooses nothing";
+    EXPECT_EQ(two->hits, 1);
+    EXPECT_EQ(others->hits, 0);
+
+    // Positioned on Two, the menu puts Two's top at the location: 51 below the menu's top.
+    v->positioned = last;
+    gfx::Rect frame;
+    testkit::EventScript(w)
+        .rightMouseDown({50, 150})
+        .after(0.1).probe([&] {
+            ASSERT_TRUE(menu->popUpWindow());
+            frame = menu->popUpWindow()->frame();
+        })
+        .key("\x1b")
+        .run(session);
+    EXPECT_EQ(frame.maxY(), 250 + 51);
+    EXPECT_EQ(frame.height(), 73);
 }
 
 // Titles are unique in a pop-up: a title added again replaces the earlier item, and the

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "XKSkinFramework/XKUIData.h"
 #include "core/PropertyList.h"
 
@@ -324,7 +325,7 @@ double drawScrollers(const Page& page, double y) {
             put(cr, grip, vx + 1, ky + kh / 2 - heightOf(grip) / 2.0);
         }
         cairo_rectangle(cr, x + 0.5, vy + 0.5, len - 16, vlen - 1);
-        setRGB(cr, p.color(0x10000003, 0xDDD4CD));
+        setRGB(cr, p.color(xkcolor::kPaneBody, 0xDDD4CD));
         cairo_stroke(cr);
         label(cr, "Licence", x + 8, vy + 18, text, 11);
     }
@@ -351,18 +352,20 @@ bool renderSkinPreview(const std::filesystem::path& mainFile, const std::filesys
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W * scale, H * scale));
     cairo_t* cr = cairo_create(surface.get());
     cairo_scale(cr, scale, scale);
-    setRGB(cr, p.color(0x10000001, 0xF8F5F3));
+    setRGB(cr, p.color(xkcolor::kWindowBackground, 0xF8F5F3));
     cairo_paint(cr);
-    const std::uint32_t text = p.color(0x1000000A, 0x111111);
-    const std::uint32_t plain = p.color(0x10000006, 0x333333), plainOff = p.color(0x10000007, 0xAAAAAA);
-    const std::uint32_t white = p.color(0x10000008, 0xFFFFFF), whiteOff = p.color(0x10000009, 0xEEEEEE);
+    const std::uint32_t text = p.color(xkcolor::kBlackText, 0x111111);
+    const std::uint32_t plain = p.color(xkcolor::kPlainText, 0x333333);
+    const std::uint32_t plainOff = p.color(xkcolor::kPlainTextDisabled, 0xAAAAAA);
+    const std::uint32_t white = p.color(xkcolor::kWhiteText, 0xFFFFFF);
+    const std::uint32_t whiteOff = p.color(xkcolor::kWhiteTextDisabled, 0xEEEEEE);
 
     put(cr, p.image("ZOR_IDC_ZORVANE_LOGO"), 24, 18);
     // A white content card like the wizard's page area.
     cairo_rectangle(cr, 16.5, 64.5, W - 33, H - 81);
-    setRGB(cr, p.color(0x10000004, 0xFFFFFF));
+    setRGB(cr, p.color(xkcolor::kWhiteBackground, 0xFFFFFF));
     cairo_fill_preserve(cr);
-    setRGB(cr, p.color(0x10000003, 0xDDD4CD));
+    setRGB(cr, p.color(xkcolor::kPaneBody, 0xDDD4CD));
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
 

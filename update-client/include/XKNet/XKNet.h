@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/FileDescriptor.h"
 #include "core/Object.h"
 #include "core/Timer.h"
 #include "core/Value.h"
@@ -197,11 +198,37 @@ protected:
     bool cancel_ = false;
 
 private:
+    // What an entry point asks of its transfer, besides the address.
+    struct Call {
+        const char* method;  // "GET" or "POST"
+        const core::Dictionary* headerFields = nullptr;
+        const Bytes* body = nullptr;
+        bool window = false;               // the progress window is made first
+        bool requestCopies = false;        // the request copies are written before the start
+        bool closeWindow = false;          // a synchronous call closes the window after its wait
+        bool removeOnStreamError = false;  // a stream error removes the download file as a failed status does
+    };
+    // The start of every entry point: the busy test, the window, the copies, the request; false
+    // when busy. A synchronous caller keeps the whole body in memory as it arrives.
+    bool start(const std::string& address, const Call& call, bool keepingBody);
+    // A synchronous entry point: the start, `wait`, the tidying `call` names, the body.
+    std::optional<Bytes> runSync(const std::string& address, const Call& call,
+                                 const std::function<void()>& wait);
+    // The one loop of the three waits. Each turn runs `turn` (false ends the wait with the
+    // transfer still running), then one turn of the thread's loop, then the clock check. True when
+    // the clock check timed the transfer out; the caller then ends it.
+    bool waitTurns(const std::function<bool()>& turn);
     void startFailed(net::StreamError error);
+    void closeStream();
+    void stopTimers();
     void startTimers(const std::weak_ptr<XKNet>& weak);
     void closeDownloadFile();
     // Closes and removes the download file of an earlier transfer.
     void dropDownloadFile();
+    // Removes the download file from the folder; its path stays known.
+    void unlinkDownloadFile() const;
+    // The download file's body under the body rule; *kept instead when the file holds as many bytes.
+    std::optional<Bytes> fileBody(Bytes* kept) const;
     // Reads one step of the body (at most kReadSize bytes); false when that ended the transfer.
     bool readBodyStep();
     // Writes the body bytes not yet in the download file; a failure is kept in localError_.
@@ -212,9 +239,8 @@ private:
     // file), else the file's.
     std::optional<Bytes> takeResponseBody();
     bool passesBodyRule() const;
-    // Starts a transfer of a synchronous call, which hands out the whole body.
-    void sendKeepingBody(const std::string& address, const std::string& method,
-                         const core::Dictionary* headerFields, const Bytes* body);
+    // The status rule: 200 to 399.
+    static bool passesStatusRule(int code) { return code >= 200 && code <= 399; }
     // The body's limit for this transfer: the expected length, else the body limit.
     std::uint64_t effectiveBodyLimit() const;
     // Stops the transfer when its header announces more than the limit; true when it did.
@@ -229,7 +255,7 @@ private:
     std::string responseStatusLine_;
     std::string responseContentType_;
     std::string responseDataFilePath_;
-    int responseDataFileHandle_ = -1;
+    core::FileDescriptor responseDataFileHandle_;
     bool terminated_ = false;
     bool progressMessageSend_ = false;
     int timeOutDurationSeconds_ = kDefaultTimeoutSeconds;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "XKNet/XKNetXMLRequest.h"
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "XKSkinFramework/XKSkinFollower.h"
 #include "ZorDCFWUpdater/ZorDCFWServerAnswer.h"
 #include "ZorDCFWUpdater/ZorDCFWUpInfoEntry.h"
@@ -44,7 +45,7 @@ public:
     static constexpr double kButtonRowRight = 670.0;
     static constexpr double kButtonGap = 6.0;
     static constexpr double kButtonBottom = 3.0;
-    static constexpr std::uint32_t kTextColorID = 0x10000006;
+    static constexpr std::uint32_t kTextColorID = xkcolor::kPlainText;
 
     bool init() override;
     bool pageWillOpen() override;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "views/XKView.h"
 
 // Marks a view as a movie view, which an XKBrowseBackgroundView can leave unpainted.
@@ -42,7 +43,7 @@ public:
     const gfx::ImagePtr& tiledImage() const { return tiledImageFrame_; }
 
 protected:
-    virtual std::uint32_t backgroundColorID() const { return 0x10000001; }
+    virtual std::uint32_t backgroundColorID() const { return xkcolor::kWindowBackground; }
     // Steps shared with XKBrowseBackgroundView.
     static void drawBackground(gfx::GraphicsContext& ctx, const gfx::Rect& dirty, const gfx::Rect& bounds,
                                const std::optional<gfx::Color>& fill, const gfx::ImagePtr& backImage,
@@ -59,7 +60,7 @@ public:
     using XKBackgroundView::XKBackgroundView;
 
 protected:
-    std::uint32_t backgroundColorID() const override { return 0x10000004; }
+    std::uint32_t backgroundColorID() const override { return xkcolor::kWhiteBackground; }
 };
 
 class XKQSGBackgroundView : public XKBackgroundView {

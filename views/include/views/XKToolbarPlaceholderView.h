@@ -86,6 +86,8 @@ private:
     double heightForSize(double h, float size) const;
     // Sets the closing flag and, while the menu waits for an event, wakes it to see the flag.
     void requireChevronMenuClose();
+    // Posts an event of no meaning, so that the menu's loop takes a turn and looks at its flags.
+    static void wakeChevronMenu();
 
     gfx::ImagePtr chevronImageUpper_;
     gfx::ImagePtr chevronImageBellow_;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/FileDescriptor.h"
+
 namespace core {
 
 // The user's private temporary folder, created when missing; nothing (with a reason in *error)
@@ -41,7 +43,7 @@ public:
                                           std::string_view suffix = {},
                                           std::string* error = nullptr);
 
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
     const std::string& path() const { return path_; }
     bool write(std::span<const std::uint8_t> bytes);
     bool write(std::string_view text);
@@ -51,10 +53,10 @@ public:
     void keep() { keep_ = true; }
 
 private:
-    TempFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    TempFile(FileDescriptor fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
     void reset();
 
-    int fd_ = -1;
+    FileDescriptor fd_;
     std::string path_;
     bool keep_ = false;
 };

@@ -40,10 +40,6 @@ public:
     std::shared_ptr<Window> window;
     int stopCode = kRunContinuesResponse;
     bool ended = false;
-    // The last event a turn of this session took from the queue and dispatched: what a caller that
-    // pumps the session looks at between turns (a menu that ends on the next press).
-    EventPtr lastEvent;
-    int previousLevel = 0;
 };
 using ModalSessionPtr = std::shared_ptr<ModalSession>;
 

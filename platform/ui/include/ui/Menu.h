@@ -109,8 +109,6 @@ public:
     void setSupermenu(const std::shared_ptr<Menu>& m) { supermenu_ = m; }
     gfx::Font font() const { return font_; }
     void setFont(const gfx::Font& f) { font_ = f; }
-    bool autoenablesItems() const { return autoenables_; }
-    void setAutoenablesItems(bool b) { autoenables_ = b; }
 
     // Sends the item's action (to its target or along the responder chain); answers whether
     // somebody took it.
@@ -144,7 +142,6 @@ private:
     std::vector<MenuItemPtr> items_;
     std::weak_ptr<Menu> supermenu_;
     gfx::Font font_ = gfx::Font::systemFont(13);
-    bool autoenables_ = true;
     std::weak_ptr<Window> popUpWindow_;
 };
 

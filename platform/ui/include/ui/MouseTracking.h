@@ -6,9 +6,10 @@
 // Contract of run():
 // - The mouse is captured by the tracked view's window (or the window given) for the whole loop,
 //   so drags and the release arrive even outside the window; the capture ends on every way out.
-// - Events are taken with Application::nextEventMatching in the EventTracking mode: only timers
-//   added for that mode fire while the loop runs (a Default-only timer waits for the loop's end).
-//   Events the loop does not ask for stay queued, in order, for whoever runs next.
+// - Events are taken with Application::nextEventMatching in the EventTracking mode (or the one
+//   given with setMode): only timers added for that mode fire while the loop runs (a Default-only
+//   timer waits for the loop's end). Events the loop does not ask for stay queued, in order, for
+//   whoever runs next.
 // - The handler sees every left drag and release, and the periodic and further events asked for
 //   with setEventMask(); answering Step::Stop ends the loop (End::Stopped).
 // - A left release ends the loop (End::Released) after the handler has seen it, wherever it
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "core/Object.h"
+#include "core/RunLoop.h"
 #include "ui/Event.h"
 #include "ui/Forward.h"
 
@@ -45,6 +47,9 @@ public:
     // Events beyond the left drag and release that the handler sees (periodic, moves, keys...).
     MouseTracking& setEventMask(EventMask extra) { extraMask_ = extra; return *this; }
     MouseTracking& setEndsOnRelease(bool b) { endsOnRelease_ = b; return *this; }
+    // The run-loop mode the loop waits in. A menu that runs as a modal session waits in ModalPanel,
+    // so that the timers of modal panels go on firing while it is up.
+    MouseTracking& setMode(core::RunLoopMode mode) { mode_ = mode; return *this; }
     // Periodic events for auto-repeat: the first after `delay` seconds, then every `interval`.
     MouseTracking& setPeriodic(double delay, double interval);
     MouseTracking& keepAlive(std::shared_ptr<core::Object> object);
@@ -63,6 +68,7 @@ private:
     std::vector<std::shared_ptr<core::Object>> kept_;
     EventMask extraMask_ = 0;
     bool endsOnRelease_ = true;
+    core::RunLoopMode mode_ = core::RunLoopMode::EventTracking;
     bool periodic_ = false;
     double delay_ = 0, interval_ = 0;
     std::shared_ptr<Event> endEvent_;

@@ -95,7 +95,6 @@ public:
     bool isFlipped() const override { return true; }
     gfx::Rect headerRectOfColumn(int column) const;
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
-    void mouseDown(Event& e) override;
     static constexpr double kHeight = 17;
 
 private:

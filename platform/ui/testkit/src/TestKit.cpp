@@ -163,6 +163,12 @@ const core::SelectorTable& TerminationCounter::selectorTable() const {
     return table;
 }
 
+const core::SelectorTable& HitCounter::selectorTable() const {
+    static const core::SelectorTable table(core::Object::selectorTable(),
+                                           {{core::sel("hit:"), core::method<&HitCounter::hit>()}});
+    return table;
+}
+
 std::uint32_t argb(const gfx::Color& c) {
     auto ch = [](double v) { return std::uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
     return (ch(c.alpha()) << 24) | (ch(c.red() * c.alpha()) << 16) | (ch(c.green() * c.alpha()) << 8) |

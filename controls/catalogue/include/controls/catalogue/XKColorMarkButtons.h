@@ -130,7 +130,7 @@ public:
         auto c = this->xkCell();
         if (!hasSettings || !c || this->title().empty()) return;
         if (row().buttonType != xkcatalogue::kUnset) c->setButtonType(row().buttonType);
-        if (row().flags & xkcatalogue::NoOff) c->setSkinIDRuleType(1);
+        if (row().flags & xkcatalogue::NoOff) c->setSkinIDRuleType(xkbutton::kNoOffSuffixRule);
         this->updateSkinKey();
     }
 

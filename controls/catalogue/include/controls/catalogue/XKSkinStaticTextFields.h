@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "XKSkinFramework/XKSkinFollower.h"
 #include "controls/catalogue/XKCatalogue.h"
 #include "ui/TextField.h"
@@ -23,12 +24,15 @@ struct StaticTextRow {
 };
 
 inline constexpr std::array<StaticTextRow, 6> kStaticTextRows{{
-    {"XKSkinStaticTextField", "TextField", 0x10000006, 0x10000007},
-    {"XKSkinToolbarStaticTextField", "XKSkinStaticTextField", 0x10000006, 0x10000007},
-    {"XKSkinWhiteStaticTextField", "XKSkinStaticTextField", 0x10000008, 0x10000009},
-    {"XKSkinCalendarDayTextField", "XKSkinStaticTextField", 0x10000006, 0x10000007, "xkCalendarDayTextToBoldNotification"},
-    {"XKSkinCalendarMonthTextField", "XKSkinStaticTextField", 0x10000006, 0x10000007, "xkCalendarMonthTextToBoldNotification"},
-    {"XKSkinCalendarYearTextField", "XKSkinStaticTextField", 0x10000006, 0x10000007, "xkCalendarYearTextToBoldNotification"},
+    {"XKSkinStaticTextField", "TextField", xkcolor::kPlainText, xkcolor::kPlainTextDisabled},
+    {"XKSkinToolbarStaticTextField", "XKSkinStaticTextField", xkcolor::kPlainText, xkcolor::kPlainTextDisabled},
+    {"XKSkinWhiteStaticTextField", "XKSkinStaticTextField", xkcolor::kWhiteText, xkcolor::kWhiteTextDisabled},
+    {"XKSkinCalendarDayTextField", "XKSkinStaticTextField", xkcolor::kPlainText, xkcolor::kPlainTextDisabled,
+     "xkCalendarDayTextToBoldNotification"},
+    {"XKSkinCalendarMonthTextField", "XKSkinStaticTextField", xkcolor::kPlainText, xkcolor::kPlainTextDisabled,
+     "xkCalendarMonthTextToBoldNotification"},
+    {"XKSkinCalendarYearTextField", "XKSkinStaticTextField", xkcolor::kPlainText, xkcolor::kPlainTextDisabled,
+     "xkCalendarYearTextToBoldNotification"},
 }};
 
 // The user-information key of the bold notifications: the number to show bold.
@@ -72,8 +76,8 @@ protected:
 private:
     bool setUp();
 
-    std::uint32_t enableID_ = 0x10000006;
-    std::uint32_t disableID_ = 0x10000007;
+    std::uint32_t enableID_ = xkcolor::kPlainText;
+    std::uint32_t disableID_ = xkcolor::kPlainTextDisabled;
     std::optional<gfx::Color> enableTitleColor_;
     std::optional<gfx::Color> disableTitleColor_;
 };

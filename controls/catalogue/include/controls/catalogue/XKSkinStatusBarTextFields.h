@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "controls/XKTextField.h"
 #include "controls/catalogue/XKCatalogue.h"
 
@@ -76,7 +77,7 @@ private:
         if (n) handleSkinChanged(*n);
     }
 
-    std::uint32_t enableID_ = 0x10000006;
+    std::uint32_t enableID_ = xkcolor::kPlainText;
     std::optional<gfx::Color> enableTitleColor_;
 };
 

@@ -108,6 +108,14 @@ public:
     const core::SelectorTable& selectorTable() const override;
 };
 
+// An action target that counts the actions it is sent as "hit:".
+class HitCounter : public core::Object {
+public:
+    int hits = 0;
+    void hit() { ++hits; }
+    const core::SelectorTable& selectorTable() const override;
+};
+
 // 0xAARRGGBB of an opaque colour, as Window::pixelAt answers it.
 std::uint32_t argb(const gfx::Color& c);
 // Compares one pixel (base coordinates) within a tolerance per channel; on failure writes the
