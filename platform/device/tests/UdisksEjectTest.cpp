@@ -1,7 +1,9 @@
-// Ejecting a disk through UDisks2, against a stand-in UDisks2 on a private bus (run the tests under
-// dbus-run-session; without a session bus this test is skipped).
+// Ejecting a disk through UDisks2, against a stand-in UDisks2 on a private bus daemon of the test's
+// own: the stand-in takes UDisks2's well-known name, which no other test may hold at the same time
+// (without dbus-daemon this test is skipped).
 
 #include "dev/Volumes.h"
+#include "ipc/TestBus.h"
 
 #include <gtest/gtest.h>
 #include <sdbus-c++/sdbus-c++.h>
@@ -18,7 +20,8 @@ namespace fs = std::filesystem;
 
 class FakeUdisks {
 public:
-    FakeUdisks() : bus_(sdbus::createSessionBusConnection("org.freedesktop.UDisks2")) {
+    explicit FakeUdisks(const std::string& address) : bus_(sdbus::createSessionBusConnectionWithAddress(address)) {
+        bus_->requestName("org.freedesktop.UDisks2");
         const std::string base = "/org/freedesktop/UDisks2/block_devices/";
         partition_ = sdbus::createObject(*bus_, base + "sdb1");
         partition_->registerMethod("Unmount").onInterface("org.freedesktop.UDisks2.Filesystem").implementedAs(
@@ -53,9 +56,9 @@ private:
 };
 
 TEST(UdisksEject, UnmountsTheDisksVolumesThenEjectsItsDrive) {
-    const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!session) GTEST_SKIP() << "needs a session bus (dbus-run-session)";
-    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", session, 1);
+    ipc::TestBus bus;
+    if (!bus) GTEST_SKIP() << "needs dbus-daemon for a private bus";
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().c_str(), 1);
     auto root = fs::temp_directory_path() / ("zordc-udisks-" + std::to_string(::getpid()));
     fs::create_directories(root / "block" / "sdb" / "sdb1");
     std::ofstream(root / "block" / "sdb" / "dev") << "8:16\n";
@@ -64,7 +67,7 @@ TEST(UdisksEject, UnmountsTheDisksVolumesThenEjectsItsDrive) {
     std::ofstream(root / "mountinfo") << "30 1 8:17 / /media/u/CARD rw - vfat /dev/sdb1 rw\n";
     dev::Volumes::shared().setSources((root / "block").string(), (root / "mountinfo").string());
     {
-        FakeUdisks udisks;
+        FakeUdisks udisks(bus.address());
         EXPECT_TRUE(dev::Volumes::shared().ejectDisk("sdb"));
         EXPECT_EQ(udisks.calls(), (std::vector<std::string>{"unmount sdb1", "eject Camera_1"}));
     }
