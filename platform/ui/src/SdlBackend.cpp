@@ -167,6 +167,9 @@ public:
     void clearComposition() override { if (live()) SDL_ClearComposition(); }
     void setTransientParent(BackendWindow* parent) override;
     void setIcon(const gfx::ImagePtr& icon) override;
+    // Destroys what SDL made for the window, the last thing asked of it; the backend's shutdown does
+    // this for the windows still open.
+    void destroyHandles();
     // In points.
     double height() const { return height_; }
     // A point of the window from SDL's window pixels.
@@ -213,6 +216,8 @@ public:
     ~SdlBackend() override {
         if (gLiveRegistry == registry_.get()) gLiveRegistry = nullptr;
         Clipboard::general().connect(nullptr, nullptr);
+        // SDL's shutdown destroys the windows that are left, but not their renderers and textures.
+        for (auto& [id, entry] : windows_) entry.window->destroyHandles();
         registry_->alive = false;
         registry_->windows.clear();
         SDL_StopTextInput();
@@ -264,6 +269,13 @@ SdlWindow::SdlWindow(std::shared_ptr<Registry> registry, Window& w)
 
 SdlWindow::~SdlWindow() {
     if (auto* w = live()) registry_->windows.erase(SDL_GetWindowID(w));
+}
+
+void SdlWindow::destroyHandles() {
+    cursor_.reset();
+    texture_.reset();
+    renderer_.reset();
+    window_.reset();
 }
 
 void SdlWindow::setFrame(const gfx::Rect& f) {
