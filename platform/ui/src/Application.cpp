@@ -59,7 +59,7 @@ Application::Application() : backend_(std::make_unique<HeadlessBackend>()) {
         Application* application = instance().get();
         if (!application) return false;
         std::size_t before = application->queue_.size();
-        application->backend_->pumpEvents(*application);
+        application->pumpBackend();
         application->updateWindows();
         return application->queue_.size() > before;
     });
@@ -96,13 +96,13 @@ void Application::postEvent(const EventPtr& e, bool atStart) {
     if (loop.isRunning()) loop.performInLoop([] {});
 }
 
-void Application::pumpBackend(core::TimePoint, core::RunLoopMode) { backend_->pumpEvents(*this); }
+void Application::pumpBackend() { backend_->pumpEvents(*this); }
 
 EventPtr Application::nextEventMatching(EventMask mask, core::TimePoint until, core::RunLoopMode mode,
                                         bool dequeue) {
     auto& loop = core::RunLoop::current();
     for (;;) {
-        pumpBackend(until, mode);
+        pumpBackend();
         for (auto it = queue_.begin(); it != queue_.end(); ++it) {
             if ((*it)->maskBit() & mask) {
                 EventPtr e = *it;

@@ -17,7 +17,6 @@
 
 #include "X11Desktop.h"
 #include "core/Bundle.h"
-#include "core/RunLoop.h"
 #include "ui/Application.h"
 #include "ui/Backend.h"
 #include "ui/Clipboard.h"
@@ -102,42 +101,98 @@ struct Registry {
     int pixels(double points) const { return int(std::lround(points * scale)); }
 };
 
+// What SDL makes for a window lives only as long as the video it was made under: SDL destroys
+// whatever is left of it when its video shuts down, and once the display is lost nothing may call
+// into SDL again. A handle that outlives its video is let go instead of destroyed.
+template <typename T, void (*Destroy)(T*)>
+struct VideoDeleter {
+    std::shared_ptr<const Registry> video;
+    void operator()(T* handle) const {
+        if (video && video->alive) Destroy(handle);
+    }
+};
+template <typename T, void (*Destroy)(T*)>
+using VideoHandle = std::unique_ptr<T, VideoDeleter<T, Destroy>>;
+using WindowHandle = VideoHandle<SDL_Window, SDL_DestroyWindow>;
+using RendererHandle = VideoHandle<SDL_Renderer, SDL_DestroyRenderer>;
+using TextureHandle = VideoHandle<SDL_Texture, SDL_DestroyTexture>;
+using CursorHandle = VideoHandle<SDL_Cursor, SDL_FreeCursor>;
+
+// Memory SDL hands over with no tie to its video.
+template <auto Free>
+struct FreeWith {
+    template <typename T>
+    void operator()(T* p) const { Free(p); }
+};
+using SdlText = std::unique_ptr<char, FreeWith<SDL_free>>;
+using SurfaceHandle = std::unique_ptr<SDL_Surface, FreeWith<SDL_FreeSurface>>;
+
+// The text of an event that SDL allocated for whoever reads the event to free: a composition too
+// long for the event's own buffer, a dropped file's name or text.
+char* heapTextOf(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_TEXTEDITING_EXT: return e.editExt.text;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT: return e.drop.file;
+    default: return nullptr;
+    }
+}
+
+// SDL's video, started by makeSdlBackend; quit when the backend goes, after all else it holds.
+struct VideoSubsystem {
+    VideoSubsystem() = default;
+    VideoSubsystem(const VideoSubsystem&) = delete;
+    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+    ~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+};
+
 class SdlWindow : public BackendWindow {
 public:
     SdlWindow(std::shared_ptr<Registry> registry, Window& w);
     ~SdlWindow() override;
     void setFrame(const gfx::Rect& screenFrame) override;
-    void setTitle(const std::string& title) override { if (window_ && registry_->alive) SDL_SetWindowTitle(window_, title.c_str()); }
-    void show() override { if (window_ && registry_->alive) SDL_ShowWindow(window_); }
-    void hide() override { if (window_ && registry_->alive) SDL_HideWindow(window_); }
-    void raise() override { if (window_ && registry_->alive) SDL_RaiseWindow(window_); }
-    void setAlpha(double a) override { if (window_ && registry_->alive) SDL_SetWindowOpacity(window_, float(a)); }
+    void setTitle(const std::string& title) override { if (auto* w = live()) SDL_SetWindowTitle(w, title.c_str()); }
+    void show() override { if (auto* w = live()) SDL_ShowWindow(w); }
+    void hide() override { if (auto* w = live()) SDL_HideWindow(w); }
+    void raise() override { if (auto* w = live()) SDL_RaiseWindow(w); }
+    void setAlpha(double a) override { if (auto* w = live()) SDL_SetWindowOpacity(w, float(a)); }
     void present(const std::uint8_t* pixels, int width, int height, int stride) override;
-    void setMouseCapture(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
+    void setMouseCapture(bool on) override { if (live()) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
     void setCursor(CursorKind kind) override;
-    void minimize() override { if (window_ && registry_->alive) SDL_MinimizeWindow(window_); }
-    void maximize() override { if (window_ && registry_->alive) SDL_MaximizeWindow(window_); }
-    void restore() override { if (window_ && registry_->alive) SDL_RestoreWindow(window_); }
+    void minimize() override { if (auto* w = live()) SDL_MinimizeWindow(w); }
+    void maximize() override { if (auto* w = live()) SDL_MaximizeWindow(w); }
+    void restore() override { if (auto* w = live()) SDL_RestoreWindow(w); }
     WindowState state() const override;
     void setTextInputRect(const gfx::Rect& baseRect) override;
-    void clearComposition() override { if (registry_->alive) SDL_ClearComposition(); }
+    void clearComposition() override { if (live()) SDL_ClearComposition(); }
     void setTransientParent(BackendWindow* parent) override;
     void setIcon(const gfx::ImagePtr& icon) override;
-    Uint32 id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+    // Destroys what SDL made for the window, the last thing asked of it; the backend's shutdown does
+    // this for the windows still open.
+    void destroyHandles();
     // In points.
     double height() const { return height_; }
     // A point of the window from SDL's window pixels.
     gfx::Point baseFromPixels(double x, double y) const { return {x / registry_->scale, height_ - y / registry_->scale}; }
 
 private:
+    // The SDL window while SDL may be called, else null.
+    SDL_Window* live() const { return registry_->alive ? window_.get() : nullptr; }
+    template <typename Handle>
+    Handle owned(typename Handle::pointer handle) const {
+        return Handle(handle, typename Handle::deleter_type{registry_});
+    }
+
     std::shared_ptr<Registry> registry_;
     int number_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    // Declared in the order they are made: the texture goes before its renderer, the renderer
+    // before its window.
+    WindowHandle window_;
+    RendererHandle renderer_;
+    TextureHandle texture_;
     int texW_ = 0, texH_ = 0;
     double height_ = 0;
-    SDL_Cursor* cursor_ = nullptr;
+    CursorHandle cursor_;
 };
 
 class SdlBackend : public DisplayBackend {
@@ -150,42 +205,45 @@ public:
         SDL_StartTextInput();
         Clipboard::general().connect(
             [] {
-                char* t = SDL_GetClipboardText();
-                std::string s = t ? t : "";
-                SDL_free(t);
-                return s;
+                const SdlText text(SDL_GetClipboardText());
+                return std::string(text ? text.get() : "");
             },
             [](const std::string& s) { SDL_SetClipboardText(s.c_str()); });
-        observer_ = core::RunLoop::current().addBeforeWaitObserver([] {
-            auto& app = Application::shared();
-            app.backend().pumpEvents(app);
-        });
         gLiveRegistry = registry_.get();
         // Under X11, the connection's loss comes to us.
         x11::onConnectionLost(displayConnectionLost);
     }
     ~SdlBackend() override {
         if (gLiveRegistry == registry_.get()) gLiveRegistry = nullptr;
-        core::RunLoop::current().removeBeforeWaitObserver(observer_);
         Clipboard::general().connect(nullptr, nullptr);
+        // SDL's shutdown destroys the windows that are left, but not their renderers and textures.
+        for (auto& [id, entry] : windows_) entry.window->destroyHandles();
         registry_->alive = false;
         registry_->windows.clear();
         SDL_StopTextInput();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     std::string name() const override { return "sdl2"; }
     std::unique_ptr<BackendWindow> createWindow(Window& w) override { return std::make_unique<SdlWindow>(registry_, w); }
+    // SDL has no descriptor for the loop to poll: the application pumps it before every wait and
+    // every look at its queue, and no wait may outlast this.
     double maximumWaitSeconds() const override { return 0.01; }
     gfx::Rect mainScreenFrame() const override { return registry_->screen; }
     double scaleFactor() const override { return registry_->scale; }
+    // The one reader of SDL's event queue.
     void pumpEvents(Application& app) override;
 
 private:
+    void deliver(Application& app, const SDL_Event& e);
+    void deliverWindowEvent(Application& app, const SDL_WindowEvent& e);
     void postMouse(Application& app, EventType type, Uint32 windowID, double x, double y, int clicks, double dx = 0,
                    double dy = 0);
+    int windowNumber(Uint32 windowID) const {
+        auto it = windows_.find(windowID);
+        return it == windows_.end() ? 0 : it->second.number;
+    }
+    VideoSubsystem video_;
     std::shared_ptr<Registry> registry_ = std::make_shared<Registry>();
     std::map<Uint32, Registry::Entry>& windows_ = registry_->windows;
-    std::uint64_t observer_ = 0;
     bool pumping_ = false;
 };
 
@@ -199,45 +257,49 @@ SdlWindow::SdlWindow(std::shared_ptr<Registry> registry, Window& w)
     if (w.level() >= level::PopUpMenu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
     height_ = f.height();
     const Registry& r = *registry_;
-    window_ = SDL_CreateWindow(w.title().c_str(), r.pixels(f.x()), r.pixels(screen.maxY() - f.maxY()),
-                               std::max(1, r.pixels(f.width())), std::max(1, r.pixels(height_)), flags);
+    window_ = owned<WindowHandle>(SDL_CreateWindow(w.title().c_str(), r.pixels(f.x()), r.pixels(screen.maxY() - f.maxY()),
+                                                   std::max(1, r.pixels(f.width())), std::max(1, r.pixels(height_)), flags));
     if (!window_) return;
     // The software renderer: our frames are already finished pixels, and it needs no GL stack
     // (which Xvfb and the offscreen driver may lack).
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    registry_->windows[SDL_GetWindowID(window_)] = {number_, this};
+    renderer_ = owned<RendererHandle>(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_) renderer_ = owned<RendererHandle>(SDL_CreateRenderer(window_.get(), -1, 0));
+    registry_->windows[SDL_GetWindowID(window_.get())] = {number_, this};
 }
 
 SdlWindow::~SdlWindow() {
-    if (!registry_->alive) return;
-    if (cursor_) SDL_FreeCursor(cursor_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) {
-        registry_->windows.erase(SDL_GetWindowID(window_));
-        SDL_DestroyWindow(window_);
-    }
+    if (auto* w = live()) registry_->windows.erase(SDL_GetWindowID(w));
+}
+
+void SdlWindow::destroyHandles() {
+    cursor_.reset();
+    texture_.reset();
+    renderer_.reset();
+    window_.reset();
 }
 
 void SdlWindow::setFrame(const gfx::Rect& f) {
-    if (!window_ || !registry_->alive) return;
+    SDL_Window* w = live();
+    if (!w) return;
     const Registry& r = *registry_;
     height_ = f.height();
-    SDL_SetWindowSize(window_, std::max(1, r.pixels(f.width())), std::max(1, r.pixels(height_)));
-    SDL_SetWindowPosition(window_, r.pixels(f.x()), r.pixels(r.screen.maxY() - f.maxY()));
+    SDL_SetWindowSize(w, std::max(1, r.pixels(f.width())), std::max(1, r.pixels(height_)));
+    SDL_SetWindowPosition(w, r.pixels(f.x()), r.pixels(r.screen.maxY() - f.maxY()));
 }
 
 void SdlWindow::setTransientParent(BackendWindow* parent) {
-    if (!window_ || !registry_->alive) return;
+    SDL_Window* w = live();
+    if (!w) return;
     auto* p = dynamic_cast<SdlWindow*>(parent);
+    SDL_Window* served = p ? p->live() : nullptr;
     // A dialog with no window to serve stays an ordinary window, one that task bars show.
-    x11::setDialogType(window_, p && p->window_);
-    if (p && p->window_) SDL_SetWindowModalFor(window_, p->window_);
+    x11::setDialogType(w, served != nullptr);
+    if (served) SDL_SetWindowModalFor(w, served);
 }
 
 void SdlWindow::setIcon(const gfx::ImagePtr& icon) {
-    if (!window_ || !registry_->alive || !icon) return;
+    SDL_Window* window = live();
+    if (!window || !icon) return;
     const int w = icon->pixelWidth(), h = icon->pixelHeight();
     if (w <= 0 || h <= 0) return;
     // Window managers take icons with straight, not premultiplied, alpha.
@@ -249,38 +311,39 @@ void SdlWindow::setIcon(const gfx::ImagePtr& icon) {
             argb[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
                 Uint32(p.a) << 24 | straight(p.r) << 16 | straight(p.g) << 8 | straight(p.b);
         }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return;
-    SDL_SetWindowIcon(window_, surface);
-    SDL_FreeSurface(surface);
+    // The surface only borrows the pixels, which outlive it.
+    const SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
+    if (surface) SDL_SetWindowIcon(window, surface.get());
 }
 
 void SdlWindow::present(const std::uint8_t* pixels, int width, int height, int stride) {
     if (!renderer_ || !pixels || !registry_->alive) return;
     if (!texture_ || texW_ != width || texH_ != height) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        texture_.reset();
+        texture_ = owned<TextureHandle>(
+            SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
         texW_ = width;
         texH_ = height;
-        if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        if (texture_) SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
     }
     if (!texture_) return;
-    SDL_UpdateTexture(texture_, nullptr, pixels, stride);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    SDL_UpdateTexture(texture_.get(), nullptr, pixels, stride);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer_.get());
 }
 
 WindowState SdlWindow::state() const {
-    if (!window_ || !registry_->alive) return WindowState::Normal;
-    const Uint32 flags = SDL_GetWindowFlags(window_);
+    SDL_Window* w = live();
+    if (!w) return WindowState::Normal;
+    const Uint32 flags = SDL_GetWindowFlags(w);
     if (flags & SDL_WINDOW_MINIMIZED) return WindowState::Minimized;
     if (flags & SDL_WINDOW_MAXIMIZED) return WindowState::Maximized;
     return WindowState::Normal;
 }
 
 void SdlWindow::setTextInputRect(const gfx::Rect& r) {
-    if (!window_ || !registry_->alive) return;
+    if (!live()) return;
     const Registry& reg = *registry_;
     SDL_Rect sdl{reg.pixels(r.x()), reg.pixels(height_ - r.maxY()), std::max(1, reg.pixels(r.width())),
                  std::max(1, reg.pixels(r.height()))};
@@ -288,6 +351,7 @@ void SdlWindow::setTextInputRect(const gfx::Rect& r) {
 }
 
 void SdlWindow::setCursor(CursorKind kind) {
+    if (!live()) return;
     SDL_SystemCursor c = SDL_SYSTEM_CURSOR_ARROW;
     switch (kind) {
     case CursorKind::IBeam: c = SDL_SYSTEM_CURSOR_IBEAM; break;
@@ -297,9 +361,9 @@ void SdlWindow::setCursor(CursorKind kind) {
     case CursorKind::Crosshair: c = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
     default: break;
     }
-    if (cursor_) SDL_FreeCursor(cursor_);
-    cursor_ = SDL_CreateSystemCursor(c);
-    if (cursor_) SDL_SetCursor(cursor_);
+    cursor_.reset();
+    cursor_ = owned<CursorHandle>(SDL_CreateSystemCursor(c));
+    if (cursor_) SDL_SetCursor(cursor_.get());
 }
 
 void SdlBackend::postMouse(Application& app, EventType type, Uint32 windowID, double x, double y, int clicks,
@@ -319,135 +383,136 @@ void SdlBackend::postMouse(Application& app, EventType type, Uint32 windowID, do
 }
 
 void SdlBackend::pumpEvents(Application& app) {
+    // What an event sets off may wait itself (a window's close, the window system's quit): the
+    // events behind it stay in SDL's queue for this pump to read once it returns, in their order.
     if (pumping_) return;
     pumping_ = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            EventType t;
-            if (e.button.button == SDL_BUTTON_LEFT) t = down ? EventType::LeftMouseDown : EventType::LeftMouseUp;
-            else if (e.button.button == SDL_BUTTON_RIGHT) t = down ? EventType::RightMouseDown : EventType::RightMouseUp;
-            else if (e.button.button == SDL_BUTTON_MIDDLE) t = down ? EventType::OtherMouseDown : EventType::OtherMouseUp;
-            else break;
-            postMouse(app, t, e.button.windowID, e.button.x, e.button.y, e.button.clicks);
-            break;
-        }
-        case SDL_MOUSEMOTION: {
-            EventType t = (e.motion.state & SDL_BUTTON_LMASK)   ? EventType::LeftMouseDragged
-                          : (e.motion.state & SDL_BUTTON_RMASK) ? EventType::RightMouseDragged
-                          : (e.motion.state & SDL_BUTTON_MMASK) ? EventType::OtherMouseDragged
-                                                                : EventType::MouseMoved;
-            postMouse(app, t, e.motion.windowID, e.motion.x, e.motion.y, 0, e.motion.xrel / registry_->scale,
-                      -e.motion.yrel / registry_->scale);
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            // Positive deltaY scrolls towards the top, positive deltaX towards the left.
-            double dx = -e.wheel.x, dy = e.wheel.y;
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
-                dx = -dx;
-                dy = -dy;
-            }
-            int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            postMouse(app, EventType::ScrollWheel, e.wheel.windowID, x, y, 0, dx, dy);
-            break;
-        }
-        case SDL_TEXTEDITING:
-        case SDL_TEXTEDITING_EXT: {
-            const bool ext = e.type == SDL_TEXTEDITING_EXT;
-            const char* text = ext ? e.editExt.text : e.edit.text;
-            const Uint32 windowID = ext ? e.editExt.windowID : e.edit.windowID;
-            auto it = windows_.find(windowID);
-            if (text)
-                app.postEvent(Event::composition(text, byteOffsetOfCodePoint(text, ext ? e.editExt.start : e.edit.start),
-                                                 app.currentTime(), it == windows_.end() ? 0 : it->second.number));
-            if (ext) SDL_free(e.editExt.text);
-            break;
-        }
-        case SDL_TEXTINPUT: {
-            auto it = windows_.find(e.text.windowID);
-            app.postEvent(Event::keyEvent(EventType::KeyDown, e.text.text, modifiersFrom(SDL_GetModState()), app.currentTime(),
-                                          it == windows_.end() ? 0 : it->second.number));
-            break;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            auto it = windows_.find(e.key.windowID);
-            int number = it == windows_.end() ? 0 : it->second.number;
-            unsigned flags = modifiersFrom(SDL_Keymod(e.key.keysym.mod));
-            char32_t c = characterForKey(e.key.keysym.sym);
-            std::string text;
-            if (c) text = utf8Encode(c);
-            else if ((flags & (modifier::Control | modifier::Command)) && e.key.keysym.sym < 128 && e.key.keysym.sym >= 32)
-                text = std::string(1, char(e.key.keysym.sym));  // accelerators have no text input
-            if (text.empty()) break;  // printable keys arrive as text input
-            if (c == key::Tab && (flags & modifier::Shift)) text = utf8Encode(key::BackTab);
-            app.postEvent(Event::keyEvent(e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp, text, flags,
-                                          app.currentTime(), number, e.key.repeat != 0));
-            break;
-        }
-        case SDL_WINDOWEVENT: {
-            auto it = windows_.find(e.window.windowID);
-            if (it == windows_.end()) break;
-            auto w = app.windowWithNumber(it->second.number);
-            if (!w) break;
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                // Ends a tracking loop that is running in this window.
-                app.postEvent(Event::other(EventType::ToolkitDefined, app.currentTime(), w->windowNumber(), 1));
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                if (!app.windowAcceptsInput(w.get())) {
-                    // A window behind a modal dialog was clicked or switched to: the keyboard goes
-                    // back to the dialog, raised above it.
-                    if (Window* modal = app.modalWindow(); modal && modal->isVisible())
-                        if (auto* b = modal->backendWindow()) b->raise();
-                    break;
-                }
-                if (w->canBecomeKeyWindow()) w->makeKeyWindow();
-                break;
-            case SDL_WINDOWEVENT_LEAVE:
-                postMouse(app, EventType::MouseExited, e.window.windowID, -registry_->scale,
-                          (it->second.window->height() + 1) * registry_->scale, 0);
-                break;
-            case SDL_WINDOWEVENT_CLOSE:
-                // The window manager's close: it waits while a dialog in front of the window runs.
-                app.windowCloseRequested(*w);
-                break;
-            case SDL_WINDOWEVENT_EXPOSED:
-                w->setViewsNeedDisplay({0, 0, w->frame().width(), w->frame().height()});
-                break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                gfx::Rect f = w->frame();
-                const double width = e.window.data1 / registry_->scale, h = e.window.data2 / registry_->scale;
-                if (std::abs(h - f.height()) > 0.5 || std::abs(width - f.width()) > 0.5)
-                    w->setFrame({f.x(), f.maxY() - h, width, h});
-                break;
-            }
-            case SDL_WINDOWEVENT_MOVED: {
-                gfx::Rect f = w->frame();
-                const double x = e.window.data1 / registry_->scale;
-                const double y = registry_->screen.maxY() - e.window.data2 / registry_->scale - f.height();
-                if (std::abs(f.x() - x) > 0.5 || std::abs(f.y() - y) > 0.5) w->setFrameOrigin({x, y});
-                break;
-            }
-            default: break;
-            }
-            break;
-        }
-        case SDL_QUIT:
-            // The window system or the session asks the application to end: its delegate decides
-            // how (the wizard's window, the camera session and the helper go first).
-            app.requestTermination();
-            break;
-        default: break;
-        }
+        const SdlText text(heapTextOf(e));
+        deliver(app, e);
     }
     pumping_ = false;
+}
+
+void SdlBackend::deliver(Application& app, const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        EventType t;
+        if (e.button.button == SDL_BUTTON_LEFT) t = down ? EventType::LeftMouseDown : EventType::LeftMouseUp;
+        else if (e.button.button == SDL_BUTTON_RIGHT) t = down ? EventType::RightMouseDown : EventType::RightMouseUp;
+        else if (e.button.button == SDL_BUTTON_MIDDLE) t = down ? EventType::OtherMouseDown : EventType::OtherMouseUp;
+        else break;
+        postMouse(app, t, e.button.windowID, e.button.x, e.button.y, e.button.clicks);
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        EventType t = (e.motion.state & SDL_BUTTON_LMASK)   ? EventType::LeftMouseDragged
+                      : (e.motion.state & SDL_BUTTON_RMASK) ? EventType::RightMouseDragged
+                      : (e.motion.state & SDL_BUTTON_MMASK) ? EventType::OtherMouseDragged
+                                                            : EventType::MouseMoved;
+        postMouse(app, t, e.motion.windowID, e.motion.x, e.motion.y, 0, e.motion.xrel / registry_->scale,
+                  -e.motion.yrel / registry_->scale);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        // Positive deltaY scrolls towards the top, positive deltaX towards the left.
+        double dx = -e.wheel.x, dy = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            dx = -dx;
+            dy = -dy;
+        }
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        postMouse(app, EventType::ScrollWheel, e.wheel.windowID, x, y, 0, dx, dy);
+        break;
+    }
+    case SDL_TEXTEDITING:
+    case SDL_TEXTEDITING_EXT: {
+        const bool ext = e.type == SDL_TEXTEDITING_EXT;
+        const char* text = ext ? e.editExt.text : e.edit.text;
+        if (text)
+            app.postEvent(Event::composition(text, byteOffsetOfCodePoint(text, ext ? e.editExt.start : e.edit.start),
+                                             app.currentTime(), windowNumber(ext ? e.editExt.windowID : e.edit.windowID)));
+        break;
+    }
+    case SDL_TEXTINPUT:
+        app.postEvent(Event::keyEvent(EventType::KeyDown, e.text.text, modifiersFrom(SDL_GetModState()), app.currentTime(),
+                                      windowNumber(e.text.windowID)));
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        unsigned flags = modifiersFrom(SDL_Keymod(e.key.keysym.mod));
+        char32_t c = characterForKey(e.key.keysym.sym);
+        std::string text;
+        if (c) text = utf8Encode(c);
+        else if ((flags & (modifier::Control | modifier::Command)) && e.key.keysym.sym < 128 && e.key.keysym.sym >= 32)
+            text = std::string(1, char(e.key.keysym.sym));  // accelerators have no text input
+        if (text.empty()) break;  // printable keys arrive as text input
+        if (c == key::Tab && (flags & modifier::Shift)) text = utf8Encode(key::BackTab);
+        app.postEvent(Event::keyEvent(e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp, text, flags,
+                                      app.currentTime(), windowNumber(e.key.windowID), e.key.repeat != 0));
+        break;
+    }
+    case SDL_WINDOWEVENT: deliverWindowEvent(app, e.window); break;
+    case SDL_QUIT:
+        // The window system or the session asks the application to end: its delegate decides
+        // how (the wizard's window, the camera session and the helper go first).
+        app.requestTermination();
+        break;
+    default: break;
+    }
+}
+
+void SdlBackend::deliverWindowEvent(Application& app, const SDL_WindowEvent& e) {
+    auto it = windows_.find(e.windowID);
+    if (it == windows_.end()) return;
+    auto w = app.windowWithNumber(it->second.number);
+    if (!w) return;
+    switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        // Ends a tracking loop that is running in this window.
+        app.postEvent(Event::other(EventType::ToolkitDefined, app.currentTime(), w->windowNumber(), 1));
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (!app.windowAcceptsInput(w.get())) {
+            // A window behind a modal dialog was clicked or switched to: the keyboard goes
+            // back to the dialog, raised above it.
+            if (Window* modal = app.modalWindow(); modal && modal->isVisible())
+                if (auto* b = modal->backendWindow()) b->raise();
+            break;
+        }
+        if (w->canBecomeKeyWindow()) w->makeKeyWindow();
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        postMouse(app, EventType::MouseExited, e.windowID, -registry_->scale,
+                  (it->second.window->height() + 1) * registry_->scale, 0);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        // The window manager's close: it waits while a dialog in front of the window runs.
+        app.windowCloseRequested(*w);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        w->setViewsNeedDisplay({0, 0, w->frame().width(), w->frame().height()});
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        gfx::Rect f = w->frame();
+        const double width = e.data1 / registry_->scale, h = e.data2 / registry_->scale;
+        if (std::abs(h - f.height()) > 0.5 || std::abs(width - f.width()) > 0.5)
+            w->setFrame({f.x(), f.maxY() - h, width, h});
+        break;
+    }
+    case SDL_WINDOWEVENT_MOVED: {
+        gfx::Rect f = w->frame();
+        const double x = e.data1 / registry_->scale;
+        const double y = registry_->screen.maxY() - e.data2 / registry_->scale - f.height();
+        if (std::abs(f.x() - x) > 0.5 || std::abs(f.y() - y) > 0.5) w->setFrameOrigin({x, y});
+        break;
+    }
+    default: break;
+    }
 }
 
 int displayConnectionLost(void*) {

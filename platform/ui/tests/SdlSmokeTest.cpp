@@ -4,8 +4,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "core/ReleasePool.h"
+#include "core/RunLoop.h"
 #include "ui/Backend.h"
 #include "ui/testkit/TestKit.h"
 
@@ -195,6 +198,122 @@ TEST(SdlBackend, TheKeysOfTheKeyboardArriveAsTheirCharacters) {
         ASSERT_TRUE(e);
         EXPECT_EQ(e->characters(), " ");
         w->orderOut();
+    }
+    core::drainOutermostPool();
+}
+
+// Nothing but the application's own waits pump SDL: a bare run-loop turn (what a synchronous
+// wait runs) and a look at the queue each bring what SDL queued, in SDL's order.
+TEST(SdlBackend, EveryWaitBringsWhatSdlQueuedInItsOrder) {
+    testkit::HeadlessSession session;
+    if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
+    auto& app = session.app();
+    {
+        auto w = session.makeWindow({100, 100, 200, 100});
+        w->setTitle("waits");
+        const Uint32 id = sdlWindowTitled("waits");
+        ASSERT_NE(id, 0u);
+        const std::pair<const char*, std::function<void()>> waits[] = {
+            {"a run-loop turn", [] { core::RunLoop::current().runMode(core::RunLoopMode::Default, core::TimePoint::min(), true); }},
+            {"a look at the queue",
+             [&] { (void)app.nextEventMatching(mask::Periodic, core::TimePoint::min(), core::RunLoopMode::Default, false); }},
+        };
+        for (const auto& [name, wait] : waits) {
+            ASSERT_TRUE(pushPress(id, 10, 30, 1));
+            SDL_Event text{};
+            text.type = SDL_TEXTINPUT;
+            text.text.windowID = id;
+            std::strcpy(text.text.text, "a");
+            ASSERT_EQ(SDL_PushEvent(&text), 1);
+            ASSERT_TRUE(pushPress(id, 20, 30, 2));
+
+            wait();
+            ASSERT_EQ(app.queuedEventCount(), 3u) << name;
+            auto first = app.nextEventMatching(mask::Any, core::TimePoint::min(), core::RunLoopMode::Default, true);
+            auto second = app.nextEventMatching(mask::Any, core::TimePoint::min(), core::RunLoopMode::Default, true);
+            auto third = app.nextEventMatching(mask::Any, core::TimePoint::min(), core::RunLoopMode::Default, true);
+            ASSERT_TRUE(first && second && third) << name;
+            EXPECT_EQ(first->clickCount(), 1) << name;
+            EXPECT_EQ(second->characters(), "a") << name;
+            EXPECT_EQ(third->clickCount(), 2) << name;
+        }
+        w->orderOut();
+    }
+    core::drainOutermostPool();
+}
+
+// The texts SDL allocates for the reader of an event (a long composition, a dropped file's name or
+// text) are freed once the event is read, whether it is delivered or not.
+TEST(SdlBackend, TheTextsSdlAllocatesForAnEventAreFreedOnceItIsRead) {
+    testkit::HeadlessSession session;
+    if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
+    auto& app = session.app();
+    // SDL keeps the entries of its queue for reuse: a round trip first, so that pushing and reading
+    // allocate nothing more of their own.
+    for (int i = 0; i < 4; ++i) {
+        SDL_Event spare{};
+        spare.type = SDL_USEREVENT;
+        ASSERT_EQ(SDL_PushEvent(&spare), 1);
+    }
+    app.backend().pumpEvents(app);
+    const int allocations = SDL_GetNumAllocations();
+    for (Uint32 type : {Uint32(SDL_TEXTEDITING_EXT), Uint32(SDL_DROPFILE), Uint32(SDL_DROPTEXT)}) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_TEXTEDITING_EXT) e.editExt.text = SDL_strdup("composed");
+        else e.drop.file = SDL_strdup("/home/user/firmware.bin");
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        app.backend().pumpEvents(app);
+        EXPECT_EQ(SDL_GetNumAllocations(), allocations) << "event type " << type;
+    }
+    core::drainOutermostPool();
+}
+
+// A window's SDL window goes with it. One that outlives its backend (whose video SDL has shut down,
+// taking every window with it) leaves a later backend's windows alone, calls and all.
+TEST(SdlBackend, AWindowsSdlWindowGoesWithItAndALaterBackendsWindowsAreLeftAlone) {
+    testkit::HeadlessSession session;
+    if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
+    auto& app = session.app();
+    {
+        auto w = session.makeWindow({100, 100, 200, 100});
+        w->setTitle("short-lived");
+        w->display();
+        const Uint32 id = sdlWindowTitled("short-lived");
+        ASSERT_NE(id, 0u);
+        w->orderOut();
+        w.reset();
+        core::drainOutermostPool();
+        EXPECT_EQ(SDL_GetWindowFromID(id), nullptr);
+    }
+    auto outliving = session.makeWindow({100, 100, 200, 100});
+    outliving->setTitle("outliving");
+    outliving->display();
+    outliving->backendWindow()->setCursor(CursorKind::IBeam);
+    app.setBackend(nullptr);
+    ASSERT_TRUE(useOffscreenSdl(session));
+    {
+        auto later = session.makeWindow({300, 100, 200, 100});
+        later->setTitle("later");
+        const Uint32 id = sdlWindowTitled("later");
+        ASSERT_NE(id, 0u);
+        BackendWindow* stale = outliving->backendWindow();
+        ASSERT_TRUE(stale);
+        stale->setTitle("renamed");
+        stale->setCursor(CursorKind::PointingHand);
+        stale->show();
+        outliving->display();
+        outliving->orderOut();
+        outliving.reset();
+        core::drainOutermostPool();
+        EXPECT_EQ(sdlWindowTitled("renamed"), 0u);
+        ASSERT_EQ(sdlWindowTitled("later"), id);
+        ASSERT_TRUE(pushPress(id, 10, 30, 1));
+        app.backend().pumpEvents(app);
+        auto down = app.nextEventMatching(mask::LeftMouseDown, core::TimePoint::min(), core::RunLoopMode::Default, true);
+        ASSERT_TRUE(down);
+        EXPECT_EQ(down->windowNumber(), later->windowNumber());
+        later->orderOut();
     }
     core::drainOutermostPool();
 }

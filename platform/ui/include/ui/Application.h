@@ -172,7 +172,9 @@ private:
     void removeWindow(Window* w);
     int allocateWindowNumber() { return nextWindowNumber_++; }
 
-    void pumpBackend(core::TimePoint until, core::RunLoopMode mode);
+    // The one way the display's input reaches the queue: before every wait of the run loop (the
+    // before-wait observer) and every look at the queue (nextEventMatching).
+    void pumpBackend();
     // Carries out the close requests that waited for the modal sessions to end.
     void performPendingCloses();
     std::uint64_t paintObserver_ = 0;
