@@ -47,12 +47,31 @@ bool useOffscreenSdl(testkit::HeadlessSession& session) {
     return true;
 }
 
+// Each test runs under a fresh headless session whose application uses the SDL backend on the
+// offscreen driver; a machine without that driver skips them.
+class SdlBackend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
+    }
+
+    testkit::HeadlessSession session;
+    Application& app = session.app();
+};
+
+// The same at the desktop's scale 2.
+class SdlBackendAtScaleTwo : public SdlBackend {
+protected:
+    void SetUp() override {
+        setenv("GDK_SCALE", "2", 1);
+        SdlBackend::SetUp();
+        unsetenv("GDK_SCALE");
+    }
+};
+
 // One real SDL window on the offscreen driver: native input arrives as ui::Events in base
 // coordinates (y up), with the click count and the wheel delta.
-TEST(SdlBackend, NativeInputArrivesAsEventsWithTheYFlip) {
-    testkit::HeadlessSession session;
-    if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
-    auto& app = session.app();
+TEST_F(SdlBackend, NativeInputArrivesAsEventsWithTheYFlip) {
     {
         auto w = session.makeWindow({100, 100, 200, 100});
         w->setTitle("smoke");
@@ -93,10 +112,7 @@ TEST(SdlBackend, NativeInputArrivesAsEventsWithTheYFlip) {
 
 // An input method's composition arrives as a composition event with its caret as a byte offset;
 // a long one (the extended event) arrives whole.
-TEST(SdlBackend, CompositionsArriveWithTheirCaretInBytes) {
-    testkit::HeadlessSession session;
-    if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
-    auto& app = session.app();
+TEST_F(SdlBackend, CompositionsArriveWithTheirCaretInBytes) {
     {
         auto w = session.makeWindow({100, 100, 200, 100});
         w->setTitle("compose");
@@ -135,10 +151,7 @@ TEST(SdlBackend, CompositionsArriveWithTheirCaretInBytes) {
 
 // The window system's quit is a request to the application's delegate, which ends things in its
 // own order, not an end of the application behind its back.
-TEST(SdlBackend, TheWindowSystemsQuitGoesToTheDelegate) {
-    testkit::HeadlessSession session;
-    if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
-    auto& app = session.app();
+TEST_F(SdlBackend, TheWindowSystemsQuitGoesToTheDelegate) {
     auto quitter = core::make<testkit::TerminationCounter>();
     app.setDelegate(quitter);
     SDL_Event quit{};
@@ -152,10 +165,7 @@ TEST(SdlBackend, TheWindowSystemsQuitGoesToTheDelegate) {
 
 // The keys a keyboard user drives the windows with arrive as the characters the views expect:
 // function keys, Shift-Tab as the back tab, Space as text.
-TEST(SdlBackend, TheKeysOfTheKeyboardArriveAsTheirCharacters) {
-    testkit::HeadlessSession session;
-    if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
-    auto& app = session.app();
+TEST_F(SdlBackend, TheKeysOfTheKeyboardArriveAsTheirCharacters) {
     {
         auto w = session.makeWindow({100, 100, 200, 100});
         w->setTitle("keys");
@@ -204,10 +214,7 @@ TEST(SdlBackend, TheKeysOfTheKeyboardArriveAsTheirCharacters) {
 
 // Nothing but the application's own waits pump SDL: a bare run-loop turn (what a synchronous
 // wait runs) and a look at the queue each bring what SDL queued, in SDL's order.
-TEST(SdlBackend, EveryWaitBringsWhatSdlQueuedInItsOrder) {
-    testkit::HeadlessSession session;
-    if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
-    auto& app = session.app();
+TEST_F(SdlBackend, EveryWaitBringsWhatSdlQueuedInItsOrder) {
     {
         auto w = session.makeWindow({100, 100, 200, 100});
         w->setTitle("waits");
@@ -244,10 +251,7 @@ TEST(SdlBackend, EveryWaitBringsWhatSdlQueuedInItsOrder) {
 
 // The texts SDL allocates for the reader of an event (a long composition, a dropped file's name or
 // text) are freed once the event is read, whether it is delivered or not.
-TEST(SdlBackend, TheTextsSdlAllocatesForAnEventAreFreedOnceItIsRead) {
-    testkit::HeadlessSession session;
-    if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
-    auto& app = session.app();
+TEST_F(SdlBackend, TheTextsSdlAllocatesForAnEventAreFreedOnceItIsRead) {
     // SDL keeps the entries of its queue for reuse: a round trip first, so that pushing and reading
     // allocate nothing more of their own.
     for (int i = 0; i < 4; ++i) {
@@ -271,10 +275,7 @@ TEST(SdlBackend, TheTextsSdlAllocatesForAnEventAreFreedOnceItIsRead) {
 
 // A window's SDL window goes with it. One that outlives its backend (whose video SDL has shut down,
 // taking every window with it) leaves a later backend's windows alone, calls and all.
-TEST(SdlBackend, AWindowsSdlWindowGoesWithItAndALaterBackendsWindowsAreLeftAlone) {
-    testkit::HeadlessSession session;
-    if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
-    auto& app = session.app();
+TEST_F(SdlBackend, AWindowsSdlWindowGoesWithItAndALaterBackendsWindowsAreLeftAlone) {
     {
         auto w = session.makeWindow({100, 100, 200, 100});
         w->setTitle("short-lived");
@@ -320,13 +321,7 @@ TEST(SdlBackend, AWindowsSdlWindowGoesWithItAndALaterBackendsWindowsAreLeftAlone
 
 // At the desktop's scale 2 a window has twice the pixels each way, and SDL's pixel coordinates
 // arrive as points.
-TEST(SdlBackend, AtScaleTwoAWindowHasTwiceThePixelsAndInputArrivesInPoints) {
-    testkit::HeadlessSession session;
-    setenv("GDK_SCALE", "2", 1);
-    const bool started = useOffscreenSdl(session);
-    unsetenv("GDK_SCALE");
-    if (!started) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
-    auto& app = session.app();
+TEST_F(SdlBackendAtScaleTwo, AWindowHasTwiceThePixelsAndInputArrivesInPoints) {
     EXPECT_EQ(app.backend().scaleFactor(), 2);
     SDL_Rect bounds{};
     ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
