@@ -132,10 +132,15 @@ Arg convertArgument(const Value& argument) {
 // U, null when it is none or of another type: the usual `sender` of an action), or a bool, number
 // or std::string (converted as Value converts, zero, false or empty when it cannot). It answers
 // nothing or anything a Value can be made from.
-template <auto Method>
+//
+// The method's class `C` is a template argument of its own for the linker's sake: GCC gives a
+// specialization whose only argument points to a member of a class in an unnamed namespace weak
+// linkage, so two such classes of one name in two files of one program would share one handler
+// (and the second would throw std::bad_cast). With the class among the arguments the handler stays
+// local to its file.
+template <auto Method, typename C = typename detail::MethodTraits<decltype(Method)>::Class>
 SelectorHandler method() {
     using Traits = detail::MethodTraits<decltype(Method)>;
-    using C = typename Traits::Class;
     using R = typename Traits::Result;
     using Args = typename Traits::Args;
     static_assert(std::tuple_size_v<Args> <= 1, "a selector method takes at most one argument");

@@ -75,12 +75,12 @@ struct OutletMember<void (C::*)(const std::shared_ptr<T>&)> {
     static constexpr bool isField = false;
 };
 
-template <auto Member>
+template <auto Member, typename C>
 bool setOutlet(core::Object& owner, const std::shared_ptr<core::Object>& destination) {
     using M = OutletMember<decltype(Member)>;
     auto typed = std::dynamic_pointer_cast<typename M::Type>(destination);
     if (destination && !typed) return false;
-    auto& self = dynamic_cast<typename M::Class&>(owner);
+    auto& self = dynamic_cast<C&>(owner);
     if constexpr (M::isField) self.*Member = std::move(typed);
     else (self.*Member)(typed);
     return true;
@@ -88,10 +88,11 @@ bool setOutlet(core::Object& owner, const std::shared_ptr<core::Object>& destina
 }  // namespace detail
 
 // The entry of the outlet `name` for a field `std::shared_ptr<T> C::*` or a setter
-// `void (C::*)(const std::shared_ptr<T>&)`.
-template <auto Member>
+// `void (C::*)(const std::shared_ptr<T>&)`. The class is a template argument of its own so that
+// the setter of a class in an unnamed namespace stays local to its file (see core::method).
+template <auto Member, typename C = typename detail::OutletMember<decltype(Member)>::Class>
 OutletTable::Entry outlet(std::string_view name) {
-    return {name, &detail::setOutlet<Member>};
+    return {name, &detail::setOutlet<Member, C>};
 }
 
 }  // namespace ui
