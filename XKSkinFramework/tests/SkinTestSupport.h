@@ -45,8 +45,13 @@ private:
 // width x height pixels of one opaque colour, as the writer takes them.
 inline std::vector<std::uint8_t> solid(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                                        std::uint8_t a = 255) {
-    std::vector<std::uint8_t> px;
-    for (int i = 0; i < width * height; ++i) px.insert(px.end(), {r, g, b, a});
+    std::vector<std::uint8_t> px(std::size_t(width) * std::size_t(height) * 4);
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        px[i] = r;
+        px[i + 1] = g;
+        px[i + 2] = b;
+        px[i + 3] = a;
+    }
     return px;
 }
 
