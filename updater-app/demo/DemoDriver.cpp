@@ -373,6 +373,11 @@ private:
             if (visible(p->addLanguageButton()))
                 return Visit{"update-list", {view(p->addLanguageButton())}, {}, false,
                              {{"space", view(p->addLanguageButton())}}};
+            // A list with nothing to update (the devices are up to date) ends the run, photographed.
+            if (!visible(p->updateButton()))
+                return Visit{"update-list", {},
+                             [this] { fail("the update list offers nothing to update: the camera already has what the server offers"); },
+                             false, {}};
             return Visit{"update-list", {view(p->tableView()), view(p->updateButton())}, {}, false,
                          {{"Down", nullptr}, {"Return", nullptr}}};
         }
