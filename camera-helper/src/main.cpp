@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         name.remove_prefix(name.rfind('/') + 1);
         std::fprintf(help ? stdout : stderr,
                      "usage: %.*s\n  the camera helper: started by the updater, it serves the camera on the "
-                     "session bus until SIGTERM or SIGINT; it takes no arguments\n",
+                     "session bus until SIGTERM or SIGINT, or until that bus ends; it takes no arguments\n",
                      int(name.size()), name.data());
         return help ? 0 : 2;
     }
