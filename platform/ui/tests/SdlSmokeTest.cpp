@@ -54,6 +54,8 @@ protected:
     void SetUp() override {
         if (!useOffscreenSdl(session)) GTEST_SKIP() << "SDL's offscreen video driver is not available: " << SDL_GetError();
     }
+    // What the test left to the pool goes while the session, and its backend, still stand.
+    void TearDown() override { core::drainOutermostPool(); }
 
     testkit::HeadlessSession session;
     Application& app = session.app();
@@ -107,7 +109,6 @@ TEST_F(SdlBackend, NativeInputArrivesAsEventsWithTheYFlip) {
         EXPECT_TRUE(lost);
         w->orderOut();
     }
-    core::drainOutermostPool();
 }
 
 // An input method's composition arrives as a composition event with its caret as a byte offset;
@@ -146,7 +147,6 @@ TEST_F(SdlBackend, CompositionsArriveWithTheirCaretInBytes) {
         EXPECT_EQ(second->data1(), 40) << "no caret given: at the end";
         w->orderOut();
     }
-    core::drainOutermostPool();
 }
 
 // The window system's quit is a request to the application's delegate, which ends things in its
@@ -160,7 +160,6 @@ TEST_F(SdlBackend, TheWindowSystemsQuitGoesToTheDelegate) {
     app.backend().pumpEvents(app);
     EXPECT_EQ(quitter->requests, 1);
     EXPECT_TRUE(app.terminationRequested());
-    core::drainOutermostPool();
 }
 
 // The keys a keyboard user drives the windows with arrive as the characters the views expect:
@@ -209,7 +208,6 @@ TEST_F(SdlBackend, TheKeysOfTheKeyboardArriveAsTheirCharacters) {
         EXPECT_EQ(e->characters(), " ");
         w->orderOut();
     }
-    core::drainOutermostPool();
 }
 
 // Nothing but the application's own waits pump SDL: a bare run-loop turn (what a synchronous
@@ -246,7 +244,6 @@ TEST_F(SdlBackend, EveryWaitBringsWhatSdlQueuedInItsOrder) {
         }
         w->orderOut();
     }
-    core::drainOutermostPool();
 }
 
 // The texts SDL allocates for the reader of an event (a long composition, a dropped file's name or
@@ -270,7 +267,6 @@ TEST_F(SdlBackend, TheTextsSdlAllocatesForAnEventAreFreedOnceItIsRead) {
         app.backend().pumpEvents(app);
         EXPECT_EQ(SDL_GetNumAllocations(), allocations) << "event type " << type;
     }
-    core::drainOutermostPool();
 }
 
 // A window's SDL window goes with it. One that outlives its backend (whose video SDL has shut down,
@@ -316,7 +312,6 @@ TEST_F(SdlBackend, AWindowsSdlWindowGoesWithItAndALaterBackendsWindowsAreLeftAlo
         EXPECT_EQ(down->windowNumber(), later->windowNumber());
         later->orderOut();
     }
-    core::drainOutermostPool();
 }
 
 // At the desktop's scale 2 a window has twice the pixels each way, and SDL's pixel coordinates
@@ -346,7 +341,6 @@ TEST_F(SdlBackendAtScaleTwo, AWindowHasTwiceThePixelsAndInputArrivesInPoints) {
         EXPECT_EQ(down->locationInWindow(), (gfx::Point{10, 70}));
         w->orderOut();
     }
-    core::drainOutermostPool();
 }
 
 }  // namespace
