@@ -142,6 +142,24 @@ TEST_F(Transaction, HugeAnnouncedLengthFailsOnlyTheDataPhase) {
     for (auto b : buf) EXPECT_EQ(b, 0xEE);
 }
 
+TEST_F(Transaction, AnnouncedLengthShorterThanAHeaderGetsNoHeaderBeyondIt) {
+    // The data phase's buffer has the announced six bytes: the header prepared in it must stop
+    // there (the sanitized build sees a transaction id written past them).
+    camsim::FaultPlan faults;
+    faults.announcedSize[0x1004] = 6;
+    auto sim = attach(camtest::supportedCamera(), faults);
+    startWithSession();
+    sim->clearLogs();
+    std::uint8_t buf[32];
+    std::memset(buf, 0xEE, sizeof buf);
+    EXPECT_EQ(GetStorageIDs(inst_, 0, buf, sizeof buf), 0u);
+    auto cdbs = sim->commandBlocks();
+    ASSERT_EQ(cdbs.size(), 4u);
+    EXPECT_EQ(cdbs[2][0], 0xC2);
+    EXPECT_EQ(cdbs[2][9], 6) << "the data phase asks for the announced length";
+    for (auto b : buf) EXPECT_EQ(b, 0xEE) << "six bytes hold no dataset";
+}
+
 TEST_F(Transaction, ShortDataUsesOnlyTheBytesReallySent) {
     auto config = camtest::supportedCamera();
     config.storageIds = {0x11111111, 0x22222222, 0x33333333};
