@@ -1,8 +1,8 @@
 #pragma once
-// The codes of the camera's still-image protocol (PTP, ISO 15740) that the product sends or reads:
-// the operations of a firmware update, the standard ones (0x1xxx) and the camera maker's own
-// (0x9xxx), and the responses it tells apart. The camera library carries them in vendor SCSI
-// command blocks, the image-capture side in USB bulk containers; both name them from here.
+// The codes of the camera's still-image protocol (PTP, ISO 15740) that the camera library and the
+// updater send or read: the operations of a firmware update, the standard ones (0x1xxx) and the
+// camera maker's own (0x9xxx), and the responses they tell apart. The library carries them in
+// vendor SCSI command blocks, the updater's image-capture side in USB bulk containers.
 
 #include <cstdint>
 
