@@ -3,7 +3,13 @@
 
 #include "LibInternal.h"
 
+#include "core/Bytes.h"
+#include "dev/PtpCodes.h"
+#include "dev/PtpContainer.h"
+#include "dev/PtpDeviceInfo.h"
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -14,13 +20,14 @@ constexpr std::uint32_t kStorageId = 0x80000001;
 constexpr std::uint32_t kChunkSize = 4096;
 constexpr std::uint32_t kObjectInfoSize = 65;
 
-void putLE16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
-}
-void putLE32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
-}
+namespace ptp = dev::ptp;
+namespace op = dev::ptp::operation;
+using ptp::ContainerType;
+
+// The response code of a response container.
+std::uint16_t responseCode(const std::uint8_t* response) { return get_swap_short(response + ptp::kCodeOffset); }
+// Its first parameter, or a command container's.
+std::uint32_t firstParameter(const std::uint8_t* container) { return get_swap_int(container + ptp::kPayloadOffset); }
 
 bool indexValid(const ZorQiv* inst, std::int32_t cam) {
     return inst && inst->deviceRefNums && cam >= 0 && std::uint32_t(cam) < inst->cameraCount;
@@ -30,7 +37,7 @@ std::int16_t refOf(const ZorQiv* inst, std::int32_t cam) { return inst->deviceRe
 
 std::uint32_t outcome(std::uint32_t transport, const std::uint8_t* response) {
     if (transport != 0) return kZorQivGeneralFailure;
-    return responseCode2errorCode(get_swap_short(response + 6));
+    return responseCode2errorCode(responseCode(response));
 }
 
 // A reading operation: the dataset from offset 12 of the data container into the caller's buffer.
@@ -47,16 +54,16 @@ std::uint32_t readDataset(ZorQiv* inst, std::int32_t cam, std::uint16_t code, bo
     std::uint8_t response[kContainerBufferSize] = {};
     std::uint32_t commandLength = 12;
     if (withListType) {
-        putLE32(command + 12, listType);
+        core::ByteWriter(command).u32At(ptp::kPayloadOffset, listType);
         commandLength = 16;
     }
     std::uint32_t copied = 0;
     std::uint32_t transport = zorlib::commandDataInResponse(refOf(inst, cam), command, code, commandLength, receive->data(), receiveSize,
                                                             response, id, &copied);
     if (transport != 0) return kZorQivGeneralFailure;
-    std::uint32_t result = responseCode2errorCode(get_swap_short(response + 6));
+    std::uint32_t result = responseCode2errorCode(responseCode(response));
     // Whatever the response: the dataset bytes the camera really sent, cut to the caller's size.
-    std::uint32_t containerLength = copied >= 4 ? get_swap_int(receive->data()) : 0;
+    std::uint32_t containerLength = core::ByteReader(receive->data(), copied).u32At(ptp::kLengthOffset).value_or(0);
     if (containerLength > 12 && copied > 12) {
         std::uint32_t n = std::min({size, containerLength - 12, copied - 12});
         std::memcpy(buffer, receive->data() + 12, n);
@@ -71,26 +78,22 @@ std::uint32_t noData(ZorQiv* inst, std::int32_t cam, std::uint16_t code, std::ui
     std::uint8_t response[kContainerBufferSize] = {};
     std::uint32_t transport = sendCommand_CommandSend_12_Response(refOf(inst, cam), code, response, id);
     if (transport != 0) return kZorQivGeneralFailure;
-    if (out) *out = get_swap_int(response + 12);
+    if (out) *out = firstParameter(response);
     return outcome(0, response);
 }
 
 std::uint32_t sendInfo(ZorQiv* inst, std::int32_t cam, std::uint16_t code, std::uint16_t format, std::uint32_t totalLength) {
     if (!indexValid(inst, cam)) return kZorQivGeneralFailure;
     std::uint8_t command[kContainerBufferSize] = {};
-    putLE32(command + 12, kStorageId);
+    core::ByteWriter(command).u32At(ptp::kPayloadOffset, kStorageId);
     std::uint8_t info[kObjectInfoSize] = {};
     std::uint8_t response[kContainerBufferSize] = {};
     std::uint32_t id = ZorQivNewTransactionID(inst);
-    putLE32(info, kObjectInfoSize);
-    putLE16(info + 4, 2);
-    putLE16(info + 6, code);
-    putLE32(info + 8, id);
-    putLE32(info + 12, kStorageId);
-    putLE16(info + 16, format);
-    putLE16(info + 18, 0);
-    putLE32(info + 20, totalLength);
-    info[64] = 0;  // empty file name
+    ptp::writeHeader(info, {kObjectInfoSize, ContainerType::Data, code, id});
+    // The ObjectInfo dataset as far as its file name: storage, format, protection status 0, size;
+    // every other number 0 and an empty file name (count byte 0 at offset 64).
+    core::ByteWriter dataset{std::span(info).subspan(ptp::kPayloadOffset)};
+    dataset.u32(kStorageId).u16(format).u16(0).u32(totalLength);
     std::uint32_t transport =
         sendCommand_CommandSend_DataSend_Response(refOf(inst, cam), command, code, 16, info, kObjectInfoSize, response, id);
     return outcome(transport, response);
@@ -100,123 +103,104 @@ std::uint32_t sendInfo(ZorQiv* inst, std::int32_t cam, std::uint16_t code, std::
 
 std::uint32_t sendCommand_GetDeviceInfo(ZorQiv* inst, std::int32_t cam, void* buffer, std::uint32_t size) {
     if (!indexValid(inst, cam)) return kZorQivGeneralFailure;
-    return readDataset(inst, cam, 0x1001, false, 0, buffer, size, kZorQivGeneralFailure);
+    return readDataset(inst, cam, op::kGetDeviceInfo, false, 0, buffer, size, kZorQivGeneralFailure);
 }
 
 std::uint32_t sendCommand_GetStorageIDs(ZorQiv* inst, std::int32_t cam, void* buffer, std::uint32_t size) {
     if (!indexValid(inst, cam)) return kZorQivGeneralFailure;
-    return readDataset(inst, cam, 0x1004, false, 0, buffer, size, kZorQivGeneralFailure);
+    return readDataset(inst, cam, op::kGetStorageIDs, false, 0, buffer, size, kZorQivGeneralFailure);
 }
 
 std::uint32_t sendCommand_GetVersions(ZorQiv* inst, std::int32_t cam, void* buffer, std::uint32_t size) {
     if (!indexValid(inst, cam)) return kZorQivGeneralFailure;
-    return readDataset(inst, cam, 0x9120, false, 0, buffer, size, kZorQivGeneralFailure);
+    return readDataset(inst, cam, op::kGetVersions, false, 0, buffer, size, kZorQivGeneralFailure);
 }
 
 std::uint32_t sendCommand_GetDeviceStatus(ZorQiv* inst, std::int32_t cam, void* buffer, std::uint32_t size) {
     if (!indexValid(inst, cam)) return kZorQivInvalidArgument;
-    return readDataset(inst, cam, 0x9111, false, 0, buffer, size, kZorQivOutOfMemory);
+    return readDataset(inst, cam, op::kGetDeviceStatus, false, 0, buffer, size, kZorQivOutOfMemory);
 }
 
 std::uint32_t sendCommand_GetLanguageCode(ZorQiv* inst, std::int32_t cam, std::uint32_t listType, void* buffer, std::uint32_t size) {
     if (!indexValid(inst, cam)) return kZorQivGeneralFailure;
-    return readDataset(inst, cam, 0x9124, true, listType, buffer, size, kZorQivGeneralFailure);
+    return readDataset(inst, cam, op::kGetLanguageCode, true, listType, buffer, size, kZorQivGeneralFailure);
 }
 
 std::uint32_t sendCommand_OpenSession(ZorQiv* inst, std::int32_t cam) {
     if (!indexValid(inst, cam)) return kZorQivGeneralFailure;
     std::uint8_t command[kContainerBufferSize] = {};
     std::uint8_t response[kContainerBufferSize] = {};
-    putLE32(command + 12, 1);  // session id
-    std::uint32_t transport = sendCommand_CommandSend_Response(refOf(inst, cam), command, 0x1002, 16, response, 0);
+    core::ByteWriter(command).u32At(ptp::kPayloadOffset, 1);  // session id
+    std::uint32_t transport = sendCommand_CommandSend_Response(refOf(inst, cam), command, op::kOpenSession, 16, response, 0);
     // Whatever the outcome, the first transaction of the session carries id 1.
     inst->transactionID = 0;
     return outcome(transport, response);
 }
 
-std::uint32_t sendCommand_CloseSession(ZorQiv* inst, std::int32_t cam) { return noData(inst, cam, 0x1003, nullptr); }
-std::uint32_t sendCommand_FirmwareCheck(ZorQiv* inst, std::int32_t cam) { return noData(inst, cam, 0x9121, nullptr); }
-std::uint32_t sendCommand_UpdateInitiate(ZorQiv* inst, std::int32_t cam) { return noData(inst, cam, 0x9123, nullptr); }
+std::uint32_t sendCommand_CloseSession(ZorQiv* inst, std::int32_t cam) { return noData(inst, cam, op::kCloseSession, nullptr); }
+std::uint32_t sendCommand_FirmwareCheck(ZorQiv* inst, std::int32_t cam) { return noData(inst, cam, op::kFirmwareCheck, nullptr); }
+std::uint32_t sendCommand_UpdateInitiate(ZorQiv* inst, std::int32_t cam) { return noData(inst, cam, op::kUpdateInitiate, nullptr); }
 
 std::uint32_t sendCommand_GetFirmwareUpdateMode(ZorQiv* inst, std::int32_t cam, std::uint32_t* mode) {
-    return noData(inst, cam, 0x911C, mode);
+    return noData(inst, cam, op::kGetFirmwareUpdateMode, mode);
 }
 
 std::uint32_t sendCommand_GetFirmwareStatus(ZorQiv* inst, std::int32_t cam, std::uint32_t* status) {
-    return noData(inst, cam, 0x9122, status);
+    return noData(inst, cam, op::kGetFirmwareStatus, status);
 }
 
 std::uint32_t sendCommand_SendObjectInfo(ZorQiv* inst, std::int32_t cam, std::uint16_t format, std::uint32_t totalLength) {
-    return sendInfo(inst, cam, 0x100C, format, totalLength);
+    return sendInfo(inst, cam, op::kSendObjectInfo, format, totalLength);
 }
 
 std::uint32_t sendCommand_SendFirmDataInfo(ZorQiv* inst, std::int32_t cam, std::uint16_t format, std::uint32_t totalLength) {
-    return sendInfo(inst, cam, 0x9125, format, totalLength);
+    return sendInfo(inst, cam, op::kSendFirmDataInfo, format, totalLength);
 }
 
 std::uint32_t sendCommand_SendObjectSplit(ZorQiv* inst, std::int32_t cam, const void* chunk, std::uint32_t length, std::uint32_t offset) {
     if (!indexValid(inst, cam)) return kZorQivGeneralFailure;
     if (!chunk && length) return kZorQivGeneralFailure;
     std::uint8_t command[kContainerBufferSize] = {};
-    putLE32(command + 12, offset);
-    putLE32(command + 16, length);
+    core::ByteWriter params(command);
+    params.u32At(ptp::kPayloadOffset, offset);
+    params.u32At(ptp::kPayloadOffset + 4, length);
     auto container = zorlib::zeroed(std::size_t(length) + 524);
     if (!container) return kZorQivGeneralFailure;
     std::uint8_t* c = container->data();
     std::uint32_t id = ZorQivNewTransactionID(inst);
-    putLE32(c, length + 12);
-    putLE16(c + 4, 2);
-    putLE16(c + 6, 0x9119);
-    putLE32(c + 8, id);
+    ptp::writeHeader(*container, {length + 12, ContainerType::Data, op::kSendObjectSplit, id});
     if (length) std::memcpy(c + 12, chunk, length);
     std::uint8_t response[kContainerBufferSize] = {};
     std::uint32_t transport =
-        sendCommand_CommandSend_DataSend_Response(refOf(inst, cam), command, 0x9119, 20, c, length + 12, response, id);
+        sendCommand_CommandSend_DataSend_Response(refOf(inst, cam), command, op::kSendObjectSplit, 20, c, length + 12, response, id);
     return outcome(transport, response);
 }
 
 // ---- DeviceInfo fields
 
 namespace {
-enum class FieldKind { U16, U32, String, Array16 };
-struct Field {
-    const char* name;
-    FieldKind kind;
-};
-constexpr Field kDeviceInfoFields[] = {
-    {"Standard Version", FieldKind::U16},        {"Vendor ExtensionID", FieldKind::U32},
-    {"Vendor Extension Version", FieldKind::U16}, {"VendorExtension Descriptor", FieldKind::String},
-    {"FunctionalMode", FieldKind::U16},          {"Operation Supported", FieldKind::Array16},
-    {"Events Supported", FieldKind::Array16},    {"Properties Supported", FieldKind::Array16},
-    {"Capture Format", FieldKind::Array16},      {"Image Format", FieldKind::Array16},
-    {"Manufacture", FieldKind::String},          {"Model", FieldKind::String},
-    {"Device Version", FieldKind::String},       {"Serial Number", FieldKind::String},
+// The library's names of the fields, in the dataset's order.
+constexpr std::array<std::string_view, ptp::kDeviceInfoFieldCount> kDeviceInfoFieldNames{
+    "Standard Version",     "Vendor ExtensionID", "Vendor Extension Version", "VendorExtension Descriptor",
+    "FunctionalMode",       "Operation Supported", "Events Supported",        "Properties Supported",
+    "Capture Format",       "Image Format",        "Manufacture",             "Model",
+    "Device Version",       "Serial Number",
 };
 }  // namespace
 
 const std::uint8_t* getDeviceInfoDatasetFieldPtr(const char* name, const void* dataset, std::uint32_t size) {
     if (!name || !dataset) return nullptr;
+    const auto found = std::find(kDeviceInfoFieldNames.begin(), kDeviceInfoFieldNames.end(), std::string_view(name));
+    if (found == kDeviceInfoFieldNames.end()) return nullptr;
     const auto* b = static_cast<const std::uint8_t*>(dataset);
-    const std::string_view wanted(name);
-    std::uint64_t offset = 0;
-    for (const Field& f : kDeviceInfoFields) {
-        // The field's fixed part (for strings and arrays: their count) must lie in the data.
-        std::uint64_t head = f.kind == FieldKind::U16 ? 2 : f.kind == FieldKind::U32 ? 4 : f.kind == FieldKind::String ? 1 : 4;
-        if (offset + head > size) return nullptr;
-        if (wanted == f.name) return b + offset;
-        switch (f.kind) {
-        case FieldKind::U16: offset += 2; break;
-        case FieldKind::U32: offset += 4; break;
-        case FieldKind::String: offset += 1 + 2 * std::uint64_t(b[offset]); break;
-        case FieldKind::Array16: offset += 4 + 2 * std::uint64_t(get_swap_int(b + offset)); break;
-        }
-    }
-    return nullptr;
+    const auto field = ptp::DeviceInfoField(found - kDeviceInfoFieldNames.begin());
+    const auto offset = ptp::deviceInfoFieldOffset({b, size}, field);
+    return offset ? b + *offset : nullptr;
 }
 
 std::uint32_t zorlib::readDeviceInfo(ZorQiv* inst, std::int32_t cam, void* buffer, std::uint32_t size, std::uint32_t* present) {
     if (!indexValid(inst, cam)) return kZorQivGeneralFailure;
-    return readDataset(inst, cam, 0x1001, false, 0, buffer, size, kZorQivGeneralFailure, present);
+    return readDataset(inst, cam, op::kGetDeviceInfo, false, 0, buffer, size, kZorQivGeneralFailure, present);
 }
 
 std::uint32_t checkParameter(ZorQiv* inst, std::int32_t cam) {
@@ -250,10 +234,9 @@ std::uint32_t GetSupportCommand(ZorQiv* inst, std::int32_t cam, void* buffer, st
     std::uint32_t present = 0;
     std::uint32_t r = zorlib::readDeviceInfo(inst, cam, first, kFirstRead, &present);
     if (r != 0) return r;
-    if (present < 9) return kZorQivGeneralFailure;
-    const std::uint64_t a = 11 + 2 * std::uint64_t(first[8]);
-    if (a + 4 > present) return kZorQivGeneralFailure;
-    const std::uint64_t e = a + 4 + 2 * std::uint64_t(get_swap_int(first + a));
+    const auto a = ptp::deviceInfoFieldOffset({first, present}, ptp::DeviceInfoField::OperationsSupported);
+    if (!a) return kZorQivGeneralFailure;
+    const std::uint64_t e = *a + 4 + 2 * std::uint64_t(get_swap_int(first + *a));
     if (e > kMaxDataset) return kZorQivGeneralFailure;
     auto whole = zorlib::zeroed(std::size_t(e));
     if (!whole) return kZorQivOutOfMemory;
@@ -261,7 +244,7 @@ std::uint32_t GetSupportCommand(ZorQiv* inst, std::int32_t cam, void* buffer, st
     if (r != 0) return r;
     // The camera's count must not run past the data it really sent.
     if (present < e) return kZorQivGeneralFailure;
-    std::memcpy(buffer, whole->data() + a, std::size_t(std::min<std::uint64_t>(std::uint64_t(size), e - a)));
+    std::memcpy(buffer, whole->data() + *a, std::size_t(std::min<std::uint64_t>(std::uint64_t(size), e - *a)));
     return r;
 }
 
@@ -273,7 +256,7 @@ std::uint32_t TransFirmware(ZorQiv* inst, std::int32_t cam, std::uint16_t format
         for (const core::Value& v : *supportedOperations) {
             if (!v.isNumber()) continue;
             auto n = v.toInteger();
-            if (n && std::int32_t(*n) == 0x9125) {
+            if (n && std::int32_t(*n) == op::kSendFirmDataInfo) {
                 firmDataInfo = true;
                 break;
             }
@@ -306,7 +289,7 @@ std::uint32_t ZorQivStorageChangePID(ZorQiv* inst, std::int32_t cam, std::uint32
     unmountDevice(inst, cam);
     std::uint8_t cdb[12] = {};
     cdb[0] = 0xDF;
-    putLE32(cdb + 6, mode);
+    core::ByteWriter(cdb).u32At(6, mode);
     return ZorExecuteSCSICommand(inst->deviceRefNums[cam], 0x80, cdb, sizeof cdb, nullptr, 0, nullptr, 0) == 0 ? 0 : 1;
 }
 

@@ -4,6 +4,11 @@
 
 #include "LibInternal.h"
 
+#include "core/Bytes.h"
+#include "dev/PtpCodes.h"
+#include "dev/PtpContainer.h"
+#include "dev/PtpDeviceInfo.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -16,14 +21,8 @@ constexpr std::uint8_t kToCamera = 0x00, kFromCamera = 0x80;
 constexpr std::uint32_t kPhaseLength = 64;
 constexpr std::size_t kContainerBufferSize = 1036;
 using zorlib::kMaxDataIn;
-
-void putLE16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
-}
-void putLE32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
-}
+using dev::ptp::ContainerType;
+namespace ptp = dev::ptp;
 
 std::uint32_t phase(std::int16_t ref, std::uint8_t op, std::uint8_t direction, void* buffer, std::uint32_t length,
                     std::uint32_t* transferred = nullptr) {
@@ -62,8 +61,9 @@ std::uint32_t commandDataInResponse(std::int16_t ref, void* command, std::uint16
             if (auto data = zeroed(n)) {
                 std::uint32_t transferred = 0;
                 // Header first, as the camera will overwrite it with its own.
-                putLE32(data->data(), n);
-                putLE32(data->data() + 8, transactionID);
+                core::ByteWriter header(*data);
+                header.u32At(ptp::kLengthOffset, n);
+                header.u32At(ptp::kTransactionIdOffset, transactionID);
                 if (phase(ref, kDataIn, kFromCamera, data->data(), n, &transferred) == 0) {
                     std::uint32_t c = std::min({n, bufferSize, transferred});
                     std::memcpy(buffer, data->data(), c);
@@ -80,10 +80,7 @@ std::uint32_t commandDataInResponse(std::int16_t ref, void* command, std::uint16
 std::uint32_t sendCommand_CommandSend(std::int16_t ref, void* command, std::uint16_t code, std::uint32_t length, std::uint32_t transactionID) {
     if (!command || length < 12 || length > kPhaseLength) return 1;
     auto* c = static_cast<std::uint8_t*>(command);
-    putLE32(c, length);
-    putLE16(c + 4, 1);
-    putLE16(c + 6, code);
-    putLE32(c + 8, transactionID);
+    ptp::writeHeader({c, length}, {length, ContainerType::Command, code, transactionID});
     // The phase always moves 64 bytes: the container and zeros after it.
     std::uint8_t out[kPhaseLength] = {};
     std::memcpy(out, c, length);
@@ -92,37 +89,34 @@ std::uint32_t sendCommand_CommandSend(std::int16_t ref, void* command, std::uint
 
 std::uint32_t sendCommand_DataSend(std::int16_t ref, void* data, std::uint32_t length, std::uint32_t transactionID) {
     if (!data || length < 12) return 1;
-    putLE32(static_cast<std::uint8_t*>(data) + 8, transactionID);
+    core::ByteWriter(data, length).u32At(ptp::kTransactionIdOffset, transactionID);
     return phase(ref, kDataOut, kToCamera, data, length);
 }
 
 std::uint32_t sendCommand_GetDataSize(std::int16_t ref, std::uint16_t code, std::uint32_t* size, std::uint32_t transactionID) {
     std::uint8_t answer[kPhaseLength] = {};
-    putLE32(answer, 12);
-    putLE16(answer + 4, 2);
-    putLE16(answer + 6, code);
-    putLE32(answer + 8, transactionID);
+    ptp::writeHeader(answer, {ptp::kHeaderSize, ContainerType::Data, code, transactionID});
     std::uint32_t transferred = 0;
     std::uint32_t r = phase(ref, kDataSizeIn, kFromCamera, answer, kPhaseLength, &transferred);
     if (r != 0) return r;
     // An answer too short to hold the length counts as failed.
     if (transferred < 16) return 1;
-    if (size) *size = get_swap_int(answer + 12);
+    if (size) *size = *core::ByteReader(answer, sizeof answer).u32At(ptp::kPayloadOffset);
     return 0;
 }
 
 std::uint32_t sendCommand_DataRecieve(std::int16_t ref, void* buffer, std::uint32_t length, std::uint32_t transactionID) {
     if (!buffer || length < 12) return 1;
-    auto* b = static_cast<std::uint8_t*>(buffer);
-    putLE32(b, length);
-    putLE32(b + 8, transactionID);
+    core::ByteWriter header(buffer, length);
+    header.u32At(ptp::kLengthOffset, length);
+    header.u32At(ptp::kTransactionIdOffset, transactionID);
     return phase(ref, kDataIn, kFromCamera, buffer, length);
 }
 
 std::uint32_t sendCommand_ResponseRecieve(std::int16_t ref, void* response, std::uint32_t transactionID) {
     if (!response) return 1;
     auto* r = static_cast<std::uint8_t*>(response);
-    putLE32(r + 8, transactionID);
+    core::ByteWriter(r, kPhaseLength).u32At(ptp::kTransactionIdOffset, transactionID);
     // The camera's answer replaces the prepared container; bytes it did not send stay as they were.
     std::uint8_t answer[kPhaseLength];
     std::memcpy(answer, r, kPhaseLength);
@@ -176,22 +170,16 @@ std::uint32_t ZorQivNewTransactionID(ZorQiv* inst) {
 }
 
 std::uint32_t responseCode2errorCode(std::uint16_t r) {
-    if (r == 0x2001) return 0;
-    if (r >= 0x2002 && r <= 0x2020) return std::uint32_t(r) + 0x40000;
-    return 0x42000;
+    if (r == ptp::response::kOK) return kZorQivSuccess;
+    if (r > ptp::response::kOK && r <= ptp::response::kLastStandard) return kZorQivResponseBase + r;
+    return kZorQivGeneralFailure;
 }
 
 // ---- byte order
 
-std::uint16_t get_swap_short(const void* p) {
-    auto* b = static_cast<const std::uint8_t*>(p);
-    return std::uint16_t(b[0] | b[1] << 8);
-}
-
-std::uint32_t get_swap_int(const void* p) {
-    auto* b = static_cast<const std::uint8_t*>(p);
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
-}
+// The caller vouches for the two or four bytes; a null pointer reads as 0.
+std::uint16_t get_swap_short(const void* p) { return core::ByteReader(p, 2).u16().value_or(0); }
+std::uint32_t get_swap_int(const void* p) { return core::ByteReader(p, 4).u32().value_or(0); }
 
 void swap_buffer(void* field, std::uint32_t width) {
     if constexpr (std::endian::native == std::endian::big) {
@@ -209,34 +197,27 @@ void swap_array(void* array, std::uint32_t count, std::uint32_t width) {
 
 void swapDeviceInfoDataset(void* dataset, std::uint32_t size) {
     if constexpr (std::endian::native == std::endian::big) {
-        // Field by field, each checked against the bytes present.
+        // Field by field, each whole field checked against the bytes present; the first that is
+        // not ends the pass.
         auto* b = static_cast<std::uint8_t*>(dataset);
+        const core::ByteReader in(dataset, size);
         std::uint64_t o = 0;
-        auto fixed = [&](std::uint32_t w) {
-            if (o + w > size) return false;
-            swap_buffer(b + o, w);
-            o += w;
-            return true;
-        };
-        auto string = [&] {
-            if (o + 1 > size) return false;
-            std::uint64_t n = b[o];
-            if (o + 1 + 2 * n > size) return false;
-            swap_array(b + o + 1, std::uint32_t(n), 2);
-            o += 1 + 2 * n;
-            return true;
-        };
-        auto array = [&] {
-            if (o + 4 > size) return false;
-            std::uint64_t n = get_swap_int(b + o);
-            if (o + 4 + 2 * n > size) return false;
-            swap_buffer(b + o, 4);
-            swap_array(b + o + 4, std::uint32_t(n), 2);
-            o += 4 + 2 * n;
-            return true;
-        };
-        (void)(fixed(2) && fixed(4) && fixed(2) && string() && fixed(2) && array() && array() && array() && array() &&
-               array() && string() && string() && string() && string());
+        for (const ptp::FieldKind kind : ptp::kDeviceInfoLayout) {
+            const std::uint64_t head = ptp::fixedPartSize(kind);
+            std::uint64_t units = 0;  // the 16-bit units a string or an array counts
+            if (kind == ptp::FieldKind::String) units = in.u8At(o).value_or(0);
+            if (kind == ptp::FieldKind::Array16) units = in.u32At(o).value_or(0);
+            if (!in.bytesAt(o, head + 2 * units)) return;
+            if (kind == ptp::FieldKind::String) {
+                swap_array(b + o + 1, std::uint32_t(units), 2);
+            } else if (kind == ptp::FieldKind::Array16) {
+                swap_buffer(b + o, 4);
+                swap_array(b + o + 4, std::uint32_t(units), 2);
+            } else {
+                swap_buffer(b + o, std::uint32_t(head));
+            }
+            o += head + 2 * units;
+        }
     } else {
         (void)dataset;
         (void)size;

@@ -1,11 +1,34 @@
 #include "ZorDCComLib/testkit/CameraFixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-using Transaction = CameraFixture;
 using Bytes = std::vector<std::uint8_t>;
+
+class Transaction : public CameraFixture {
+protected:
+    // GetStorageIDs into a buffer of 0xEE bytes while the camera announces `size` for its data
+    // phase; what the camera was sent is left in cdbs_.
+    std::uint32_t storageIdsAnnouncing(std::uint32_t size) {
+        camsim::FaultPlan faults;
+        faults.announcedSize[0x1004] = size;
+        auto sim = attach(camtest::supportedCamera(), faults);
+        startWithSession();
+        sim->clearLogs();
+        std::memset(buf_, 0xEE, sizeof buf_);
+        const std::uint32_t r = GetStorageIDs(inst_, 0, buf_, sizeof buf_);
+        cdbs_ = sim->commandBlocks();
+        return r;
+    }
+    bool bufferUntouched() const {
+        return std::all_of(std::begin(buf_), std::end(buf_), [](std::uint8_t b) { return b == 0xEE; });
+    }
+
+    std::uint8_t buf_[32];
+    std::vector<Bytes> cdbs_;
+};
 
 // One golden command block per phase, as a data-in and a data-out transaction send them.
 TEST_F(Transaction, PhaseCommandBlocksAreByteExact) {
@@ -115,31 +138,26 @@ TEST_F(Transaction, DeviceReferenceZeroSendsNothing) {
 }
 
 TEST_F(Transaction, DataSizeZeroSkipsTheDataPhaseAndKeepsTheBuffer) {
-    camsim::FaultPlan faults;
-    faults.announcedSize[0x1004] = 0;
-    auto sim = attach(camtest::supportedCamera(), faults);
-    startWithSession();
-    sim->clearLogs();
-    std::uint8_t buf[32];
-    std::memset(buf, 0xEE, sizeof buf);
-    EXPECT_EQ(GetStorageIDs(inst_, 0, buf, sizeof buf), 0u);
-    auto cdbs = sim->commandBlocks();
-    ASSERT_EQ(cdbs.size(), 3u);
-    EXPECT_EQ(cdbs[2][0], 0xC3);
-    for (auto b : buf) EXPECT_EQ(b, 0xEE);
+    EXPECT_EQ(storageIdsAnnouncing(0), 0u);
+    ASSERT_EQ(cdbs_.size(), 3u);
+    EXPECT_EQ(cdbs_[2][0], 0xC3);
+    EXPECT_TRUE(bufferUntouched());
 }
 
 TEST_F(Transaction, HugeAnnouncedLengthFailsOnlyTheDataPhase) {
-    camsim::FaultPlan faults;
-    faults.announcedSize[0x1004] = 0x7FFFFFF0;
-    auto sim = attach(camtest::supportedCamera(), faults);
-    startWithSession();
-    sim->clearLogs();
-    std::uint8_t buf[32];
-    std::memset(buf, 0xEE, sizeof buf);
-    EXPECT_EQ(GetStorageIDs(inst_, 0, buf, sizeof buf), 0u);
-    for (const auto& cdb : sim->commandBlocks()) EXPECT_NE(cdb[0], 0xC2);
-    for (auto b : buf) EXPECT_EQ(b, 0xEE);
+    EXPECT_EQ(storageIdsAnnouncing(0x7FFFFFF0), 0u);
+    for (const auto& cdb : cdbs_) EXPECT_NE(cdb[0], 0xC2);
+    EXPECT_TRUE(bufferUntouched());
+}
+
+TEST_F(Transaction, AnnouncedLengthShorterThanAHeaderGetsNoHeaderBeyondIt) {
+    // The data phase's buffer has the announced six bytes: the header prepared in it must stop
+    // there (the sanitized build sees a transaction id written past them).
+    EXPECT_EQ(storageIdsAnnouncing(6), 0u);
+    ASSERT_EQ(cdbs_.size(), 4u);
+    EXPECT_EQ(cdbs_[2][0], 0xC2);
+    EXPECT_EQ(cdbs_[2][9], 6) << "the data phase asks for the announced length";
+    EXPECT_TRUE(bufferUntouched()) << "six bytes hold no dataset";
 }
 
 TEST_F(Transaction, ShortDataUsesOnlyTheBytesReallySent) {

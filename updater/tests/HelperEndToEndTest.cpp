@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include "PtpContainer.h"
 #include "Vsk/VskProtocol.h"
 #include "Vsk/VskSettings.h"
 #include "ZorDCComLib/testkit/SimulatedCameraServer.h"
@@ -26,6 +25,8 @@
 #include "ZorDCFWUpdater/ZorDCFWUpdaterInstance.h"
 #include "camsim/CameraSim.h"
 #include "core/Clock.h"
+#include "dev/PtpCodes.h"
+#include "dev/PtpContainer.h"
 #include "ipc/TestBus.h"
 
 extern char** environ;
@@ -357,7 +358,7 @@ public:
     std::optional<std::uint16_t> vendorId() const override { return zorcam::kVendorId; }
     std::optional<std::uint16_t> productId() const override { return sim_->currentProductId(); }
     std::unique_ptr<ZorDCPtpTransport> open() override { return std::make_unique<Transport>(*this); }
-    std::vector<zordc::ptp::Container> commands;
+    std::vector<dev::ptp::Container> commands;
 
 private:
     // Containers go to the simulator's still-image side, the connection change among them.
@@ -365,12 +366,12 @@ private:
     public:
         explicit Transport(StillImageCamera& camera) : camera_(camera) {}
         int bulkOut(const core::Data& bytes) override {
-            auto c = zordc::ptp::unpack(bytes);
+            auto c = dev::ptp::unpack(bytes);
             if (!c) return -1;
             camera_.commands.push_back(*c);
             auto answer = camera_.sim_->ptpTransaction({c->code, c->transactionId, c->params, {}});
             if (!answer) return -4;  // the camera is not reachable as a still-image device
-            pending_ = zordc::ptp::pack({zordc::ptp::kResponse, answer->response, c->transactionId, {}, {}});
+            pending_ = dev::ptp::pack({dev::ptp::ContainerType::Response, answer->response, c->transactionId, {}, {}});
             return 0;
         }
         int bulkIn(core::Data& bytes) override {
@@ -437,8 +438,8 @@ TEST_F(HelperEndToEnd, ACameraInPtpModeIsSwitchedAndFoundByTheHelper) {
     EXPECT_LT(waited, 10.0);
     EXPECT_GE(pumps, 3);
     ASSERT_EQ(camera->commands.size(), 2u);
-    EXPECT_EQ(camera->commands[0].code, zordc::ptp::kOpenSession);
-    EXPECT_EQ(camera->commands[1].code, ZorDCComPTPHandler::kPTPChangeConnectionOperation);
+    EXPECT_EQ(camera->commands[0].code, dev::ptp::operation::kOpenSession);
+    EXPECT_EQ(camera->commands[1].code, dev::ptp::operation::kChangeConnection);
     EXPECT_EQ(camera->commands[1].params, std::vector<std::uint32_t>{0});
     EXPECT_EQ(handler_->scanDevicesWithPIDs({zorcam::kUpdaterProductId}, nullptr), 1u);
     EXPECT_EQ(sim->personality(), dev::UsbPersonality::MassStorage);

@@ -1,18 +1,15 @@
-// The image-capture handler over a scripted still-image service, and the PTP containers and
-// transaction it sends.
+// The image-capture handler over a scripted still-image service, and the PTP transaction it
+// sends.
 
 #include <gtest/gtest.h>
 
 #include "FakeHelper.h"
-#include "PtpContainer.h"
 #include "ScriptedStillImage.h"
 #include "ZorCamSCSIDriver/ZorCameraIds.h"
 #include "ZorDCFWUpdater/ZorDCComPTPHandler.h"
 #include "core/Clock.h"
 
 namespace {
-
-using zordc::ptp::Container;
 
 using stillimagetest::ScriptedCamera;
 using stillimagetest::ScriptedService;
@@ -94,7 +91,7 @@ TEST_F(PtpHandler, TheSwitchSendsTheConnectionChangeInASessionOfItsOwn) {
     EXPECT_TRUE(handler->changeToZRPTPConnectionWithCameraNo(0, false, [&] { ++pumps; }, nullptr));
     EXPECT_EQ(pumps, 2);
     ASSERT_EQ(camera->commands.size(), 2u);
-    EXPECT_EQ(camera->commands[0].code, zordc::ptp::kOpenSession);
+    EXPECT_EQ(camera->commands[0].code, dev::ptp::operation::kOpenSession);
     EXPECT_EQ(camera->commands[0].params, std::vector<std::uint32_t>{1});
     EXPECT_EQ(camera->commands[0].transactionId, 0u);
     EXPECT_EQ(camera->commands[1].code, 0x902F);
@@ -159,30 +156,6 @@ TEST_F(PtpHandler, NoHelperHandlerMeansNoWait) {
     const auto start = core::now();
     EXPECT_TRUE(handler->changeToZRPTPConnectionWithCameraNo(0, true, {}, nullptr));
     EXPECT_EQ(core::now(), start);
-}
-
-TEST(PtpContainers, PackAndUnpack) {
-    const core::Data command = zordc::ptp::pack({zordc::ptp::kCommand, 0x902F, 1, {0}, {}});
-    EXPECT_EQ(command, (core::Data{16, 0, 0, 0, 1, 0, 0x2F, 0x90, 1, 0, 0, 0, 0, 0, 0, 0}));
-    const core::Data data = zordc::ptp::pack({zordc::ptp::kData, 0x1001, 7, {}, {0xAA, 0xBB}});
-    EXPECT_EQ(data, (core::Data{14, 0, 0, 0, 2, 0, 0x01, 0x10, 7, 0, 0, 0, 0xAA, 0xBB}));
-
-    auto back = zordc::ptp::unpack(command);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->code, 0x902F);
-    EXPECT_EQ(back->params, std::vector<std::uint32_t>{0});
-
-    struct Bad {
-        const char* name;
-        core::Data bytes;
-    };
-    for (const auto& b : std::vector<Bad>{
-             {"short", core::Data(command.begin(), command.begin() + 11)},
-             {"length beyond the bytes", core::Data{20, 0, 0, 0, 3, 0, 1, 0x20, 0, 0, 0, 0}},
-             {"length below a header", core::Data{4, 0, 0, 0, 3, 0, 1, 0x20, 0, 0, 0, 0}},
-             {"half a parameter", core::Data{14, 0, 0, 0, 3, 0, 1, 0x20, 0, 0, 0, 0, 1, 2}},
-         })
-        EXPECT_FALSE(zordc::ptp::unpack(b.bytes)) << b.name;
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "PtpContainer.h"
 #include "ZorDCFWUpdater/ZorDCStillImage.h"
+#include "dev/PtpCodes.h"
+#include "dev/PtpContainer.h"
 
 namespace stillimagetest {
 
@@ -31,7 +32,7 @@ public:
     bool openable = true;
     std::map<std::uint16_t, std::uint16_t> responses;  // default OK
     int failOutAt = 0;                                 // 1-based bulk-out that fails
-    std::vector<zordc::ptp::Container> commands;
+    std::vector<dev::ptp::Container> commands;
 
 private:
     class Transport final : public ZorDCPtpTransport {
@@ -40,14 +41,14 @@ private:
         int bulkOut(const core::Data& bytes) override {
             if (++outs_ == c_.failOutAt)
                 return -7;
-            auto command = zordc::ptp::unpack(bytes);
+            auto command = dev::ptp::unpack(bytes);
             if (!command)
                 return -1;
             c_.commands.push_back(*command);
             auto r = c_.responses.find(command->code);
-            std::uint16_t code = r == c_.responses.end() ? zordc::ptp::kResponseOK : r->second;
+            std::uint16_t code = r == c_.responses.end() ? dev::ptp::response::kOK : r->second;
             pending_ =
-                zordc::ptp::pack({zordc::ptp::kResponse, code, command->transactionId, {}, {}});
+                dev::ptp::pack({dev::ptp::ContainerType::Response, code, command->transactionId, {}, {}});
             return 0;
         }
         int bulkIn(core::Data& bytes) override {

@@ -157,7 +157,7 @@ TEST_F(WizardDetection, WithoutAHelperOnlyTheImageCaptureSideFindsACamera) {
     for (const auto& shown : alerts_->shown())
         EXPECT_NE(shown.message, localized("IDFS_ERR_DETECT_CAMERA"));
     EXPECT_TRUE(std::any_of(ptp->commands.begin(), ptp->commands.end(), [](const auto& c) {
-        return c.code == ZorDCComPTPHandler::kPTPChangeConnectionOperation;
+        return c.code == dev::ptp::operation::kChangeConnection;
     })) << "the camera found in PTP mode is told to switch";
     EXPECT_FALSE(onListPage()) << "without a helper the switched camera cannot be read";
 }

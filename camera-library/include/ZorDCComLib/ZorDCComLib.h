@@ -18,6 +18,8 @@ inline constexpr std::uint32_t kZorQivWrongState = 0x40007;
 inline constexpr std::uint32_t kZorQivGeneralFailure = 0x42000;
 inline constexpr std::uint32_t kZorQivDriverSearchFailed = 0x42002;
 inline constexpr std::uint32_t kZorQivInvalidArgument = 0x4201D;
+// A camera's response code r other than OK, within the standard's range, answers as this plus r.
+inline constexpr std::uint32_t kZorQivResponseBase = 0x40000;
 
 struct ZorQiv {
     bool initialized = false;

@@ -1,5 +1,7 @@
 #include "dev/SimSocket.h"
 
+#include "core/Bytes.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -33,18 +35,6 @@ bool readAll(int fd, void* data, std::size_t n) {
         n -= std::size_t(r);
     }
     return true;
-}
-
-void put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
-}
-std::uint16_t get16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
-std::uint32_t get32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 bool unixAddress(const std::string& path, sockaddr_un& addr) {
@@ -93,15 +83,14 @@ ScsiOutcome SocketSimulatedDevice::execute(const ScsiCommand& c) {
     std::memcpy(cdb, c.cdb.data(), c.cdb.size());
     req.insert(req.end(), cdb, cdb + 16);
     req.push_back(std::uint8_t(c.direction));
-    put32(req, c.length);
-    put32(req, c.timeoutMs);
+    core::ByteWriter::appendingTo(req).u32(c.length).u32(c.timeoutMs);
     if (c.direction == ScsiDirection::ToDevice) req.insert(req.end(), c.data, c.data + c.length);
     std::uint8_t head[6];
     if (!writeAll(fd_, req.data(), req.size()) || !readAll(fd_, head, sizeof head)) {
         disconnect();
         return outcome;
     }
-    std::uint32_t transferred = get32(head + 1);
+    const std::uint32_t transferred = *core::ByteReader(head, sizeof head).u32At(1);
     std::uint8_t sense[255];
     if (head[0] > std::uint8_t(ScsiStatus::Error) || transferred > c.length || !readAll(fd_, sense, head[5])) {
         disconnect();
@@ -136,8 +125,9 @@ std::optional<SimulatedIdentity> SocketSimulatedDevice::probeAttached() {
     }
     if (!head[0]) return std::nullopt;
     SimulatedIdentity id;
-    id.vendorId = get16(head + 1);
-    id.productId = get16(head + 3);
+    const core::ByteReader in(head, sizeof head);
+    id.vendorId = *in.u16At(1);
+    id.productId = *in.u16At(3);
     id.personality = head[5] ? UsbPersonality::Ptp : UsbPersonality::MassStorage;
     id.volumeMounted = head[6] != 0;
     id.diskName = name;
@@ -159,12 +149,10 @@ std::optional<PtpResponse> SocketSimulatedDevice::ptpTransaction(const PtpReques
     std::lock_guard lock(mutex_);
     if (request.params.size() > 5 || request.dataOut.size() > kSimMaxTransfer || !ensureConnected()) return std::nullopt;
     std::vector<std::uint8_t> req{4};
-    put16(req, request.code);
-    put32(req, request.transactionId);
-    req.push_back(std::uint8_t(request.params.size()));
-    for (auto p : request.params) put32(req, p);
-    put32(req, std::uint32_t(request.dataOut.size()));
-    req.insert(req.end(), request.dataOut.begin(), request.dataOut.end());
+    auto out = core::ByteWriter::appendingTo(req);
+    out.u16(request.code).u32(request.transactionId).u8(std::uint8_t(request.params.size()));
+    for (auto p : request.params) out.u32(p);
+    out.u32(std::uint32_t(request.dataOut.size())).bytes(request.dataOut);
     auto fail = [&]() -> std::optional<PtpResponse> {
         disconnect();
         return std::nullopt;
@@ -172,11 +160,12 @@ std::optional<PtpResponse> SocketSimulatedDevice::ptpTransaction(const PtpReques
     std::uint8_t head[4];
     if (!writeAll(fd_, req.data(), req.size()) || !readAll(fd_, head, sizeof head) || head[3] > 5) return fail();
     PtpResponse response;
-    response.response = get16(head + 1);
+    response.response = *core::ByteReader(head, sizeof head).u16At(1);
     std::uint8_t params[20], length[4];
     if (!readAll(fd_, params, 4u * head[3]) || !readAll(fd_, length, 4)) return fail();
-    for (unsigned i = 0; i < head[3]; ++i) response.params.push_back(get32(params + 4 * i));
-    std::uint32_t n = get32(length);
+    core::ByteReader paramsIn(params, 4u * head[3]);
+    while (auto p = paramsIn.u32()) response.params.push_back(*p);
+    const std::uint32_t n = *core::ByteReader(length, sizeof length).u32();
     if (n > kSimMaxTransfer) return fail();
     response.dataIn.resize(n);
     if (n && !readAll(fd_, response.dataIn.data(), n)) return fail();
@@ -192,9 +181,10 @@ void serveSimulatedDevice(int fd, SimulatedDevice& device) {
         if (kind == 1) {
             std::uint8_t req[1 + 16 + 1 + 8];
             if (!readAll(fd, req, sizeof req)) return;
+            const core::ByteReader in(req, sizeof req);
             std::uint8_t cdbLength = req[0];
             std::uint8_t direction = req[17];
-            std::uint32_t length = get32(req + 18);
+            std::uint32_t length = *in.u32At(18);
             if (!validCdbLength(cdbLength) || direction > std::uint8_t(ScsiDirection::FromDevice) || length > kSimMaxTransfer)
                 return;
             std::vector<std::uint8_t> data(length);
@@ -207,25 +197,27 @@ void serveSimulatedDevice(int fd, SimulatedDevice& device) {
             c.length = length;
             c.sense = sense;
             c.senseLength = sizeof sense;
-            c.timeoutMs = get32(req + 22);
+            c.timeoutMs = *in.u32At(22);
             ScsiOutcome o = device.execute(c);
             std::uint32_t transferred = std::min(o.transferred, length);
             if (c.direction != ScsiDirection::FromDevice) transferred = 0;
-            answer.push_back(std::uint8_t(o.status));
-            put32(answer, transferred);
             std::uint8_t senseBytes = std::uint8_t(std::min<std::uint32_t>(o.senseBytes, sizeof sense));
-            answer.push_back(senseBytes);
-            answer.insert(answer.end(), sense, sense + senseBytes);
-            answer.insert(answer.end(), data.begin(), data.begin() + transferred);
+            core::ByteWriter::appendingTo(answer)
+                .u8(std::uint8_t(o.status))
+                .u32(transferred)
+                .u8(senseBytes)
+                .bytes(std::span<const std::uint8_t>(sense, senseBytes))
+                .bytes(std::span<const std::uint8_t>(data.data(), transferred));
         } else if (kind == 2) {
             auto id = device.probeAttached();
-            answer.push_back(id ? 1 : 0);
-            put16(answer, id ? id->vendorId : 0);
-            put16(answer, id ? id->productId : 0);
-            answer.push_back(id && id->personality == UsbPersonality::Ptp ? 1 : 0);
-            answer.push_back(id && id->volumeMounted ? 1 : 0);
             std::string name = id ? id->diskName.substr(0, 255) : std::string();
-            answer.push_back(std::uint8_t(name.size()));
+            core::ByteWriter::appendingTo(answer)
+                .u8(id ? 1 : 0)
+                .u16(id ? id->vendorId : 0)
+                .u16(id ? id->productId : 0)
+                .u8(id && id->personality == UsbPersonality::Ptp ? 1 : 0)
+                .u8(id && id->volumeMounted ? 1 : 0)
+                .u8(std::uint8_t(name.size()));
             answer.insert(answer.end(), name.begin(), name.end());
         } else if (kind == 3) {
             answer.push_back(device.ejectVolume() ? 1 : 0);
@@ -233,24 +225,25 @@ void serveSimulatedDevice(int fd, SimulatedDevice& device) {
             std::uint8_t head[7];
             if (!readAll(fd, head, sizeof head) || head[6] > 5) return;
             PtpRequest request;
-            request.code = get16(head);
-            request.transactionId = get32(head + 2);
+            core::ByteReader in(head, sizeof head);
+            request.code = *in.u16();
+            request.transactionId = *in.u32();
             std::uint8_t params[20], length[4];
             if (!readAll(fd, params, 4u * head[6]) || !readAll(fd, length, 4)) return;
-            for (unsigned i = 0; i < head[6]; ++i) request.params.push_back(get32(params + 4 * i));
-            std::uint32_t n = get32(length);
+            core::ByteReader paramsIn(params, 4u * head[6]);
+            while (auto p = paramsIn.u32()) request.params.push_back(*p);
+            const std::uint32_t n = *core::ByteReader(length, sizeof length).u32();
             if (n > kSimMaxTransfer) return;
             request.dataOut.resize(n);
             if (n && !readAll(fd, request.dataOut.data(), n)) return;
             auto response = device.ptpTransaction(request);
-            answer.push_back(response ? 1 : 0);
-            put16(answer, response ? response->response : 0);
+            auto out = core::ByteWriter::appendingTo(answer);
             std::size_t np = response ? std::min<std::size_t>(response->params.size(), 5) : 0;
-            answer.push_back(std::uint8_t(np));
-            for (std::size_t i = 0; i < np; ++i) put32(answer, response->params[i]);
+            out.u8(response ? 1 : 0).u16(response ? response->response : 0).u8(std::uint8_t(np));
+            for (std::size_t i = 0; i < np; ++i) out.u32(response->params[i]);
             std::uint32_t size = response ? std::uint32_t(std::min<std::size_t>(response->dataIn.size(), kSimMaxTransfer)) : 0;
-            put32(answer, size);
-            if (size) answer.insert(answer.end(), response->dataIn.begin(), response->dataIn.begin() + size);
+            out.u32(size);
+            if (size) out.bytes(std::span<const std::uint8_t>(response->dataIn.data(), size));
         } else {
             return;
         }

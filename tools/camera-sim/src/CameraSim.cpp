@@ -16,6 +16,9 @@ constexpr std::uint16_t kChangeConnection = 0x902F;
 constexpr std::uint32_t kMaxImage = 256u << 20;
 constexpr std::uint32_t kChunkMax = 4096;
 
+// The simulator reads and writes the camera's bytes and codes with helpers of its own, not with
+// the device layer's codec that the camera library and the updater use: a test peer that shared
+// the codec would share its faults, and every test against it would pass them.
 std::uint16_t get16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
 std::uint32_t get32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;

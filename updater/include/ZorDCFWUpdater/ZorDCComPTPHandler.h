@@ -13,7 +13,6 @@
 
 class ZorDCComPTPHandler : public ZorDCComHandler {
 public:
-    static constexpr std::uint16_t kPTPChangeConnectionOperation = 0x902F;
     static constexpr std::int32_t kOutOfMemory = 0x40001;
     static constexpr std::int32_t kCameraNumberOutOfRange = 0x42002;
 

@@ -4,6 +4,7 @@
 
 #include "CameraWait.h"
 #include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "dev/PtpCodes.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ bool ZorDCComPTPHandler::changeToZRPTPConnectionWithCameraNo(std::uint32_t camer
         return false;
     }
     ZorDCPTPPassThrough block;
-    block.setField(ZorDCPTPPassThrough::kOperationOffset, kPTPChangeConnectionOperation);
+    block.setField(ZorDCPTPPassThrough::kOperationOffset, dev::ptp::operation::kChangeConnection);
     block.setField(ZorDCPTPPassThrough::kParameterCountOffset, 1);
     block.setField(ZorDCPTPPassThrough::kFirstParameterOffset, 0);
     block.setField(ZorDCPTPPassThrough::kDataUsageOffset, ZorDCPTPPassThrough::kNoDataPhase);

@@ -6,7 +6,11 @@
 #include "CameraText.h"
 #include "CameraWait.h"
 #include "ZorCamSCSIDriver/ZorCameraIds.h"
+#include "ZorDCComLib/ZorDCComLib.h"
+#include "core/Bytes.h"
 #include "core/ReleasePool.h"
+#include "dev/PtpCodes.h"
+#include "dev/PtpDeviceInfo.h"
 
 namespace {
 
@@ -21,15 +25,6 @@ struct ModalSessionScope {
     ~ModalSessionScope() { sModalSession = nullptr; }
 };
 
-std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-std::optional<std::uint32_t> le32At(const core::Data& d, std::uint64_t offset) {
-    if (offset + 4 > d.size()) return std::nullopt;
-    return le32(d.data() + offset);
-}
-
 const core::Data* dataOf(const Answer& a) { return a ? a->object().data() : nullptr; }
 bool succeeded(const Answer& a) { return a && a->isSuccessed(); }
 std::int32_t codeOf(const Answer& a) { return a ? a->code() : kVskRefused; }
@@ -39,16 +34,16 @@ std::int64_t numberOf(const Answer& a) {
 }
 std::uint32_t countOf(const Answer& a) {
     const core::Data* d = dataOf(a);
-    return d ? le32At(*d, 0).value_or(0) : 0;
+    return d ? core::ByteReader(*d).u32At(0).value_or(0) : 0;
 }
 
 // The handler has no link, or the link itself failed: the helper ended, stopped answering, or the
 // bus went away. No code of the camera's can say that, so it has a code of its own.
 constexpr std::int32_t kNoLink = -1;
-constexpr std::int32_t kInvalidArgument = 0x4201D;
-// A camera's "Device Busy" (0x2019) as the library passes it on.
-constexpr std::int32_t kDeviceBusy = 0x42019;
-constexpr std::int32_t kSessionAlreadyOpen = 0x4201E;
+constexpr std::int32_t kInvalidArgument = kZorQivInvalidArgument;
+// The camera's answers as the library passes them on.
+constexpr std::int32_t kDeviceBusy = kZorQivResponseBase + dev::ptp::response::kDeviceBusy;
+constexpr std::int32_t kSessionAlreadyOpen = kZorQivResponseBase + dev::ptp::response::kSessionAlreadyOpen;
 
 }  // namespace
 
@@ -194,15 +189,16 @@ std::optional<std::string> ZorDCComQivHandler::modelNameWithInquiry(const std::o
 
 ZorDCOperationCodes ZorDCComQivHandler::supportedOperationsArrayFromGetDeviceInfoDataset(const core::Data& d) {
     ZorDCOperationCodes codes;
-    if (d.size() <= 8) return codes;
-    const std::uint64_t k = d[8];
-    auto m = le32At(d, 11 + 2 * k);
-    if (!m) return codes;
-    const std::uint64_t first = 15 + 2 * k;
-    for (std::uint64_t i = 0; i < *m; ++i) {
-        const std::uint64_t at = first + 2 * i;
-        if (at + 2 > d.size()) break;
-        codes.push_back(std::uint16_t(d[at] | d[at + 1] << 8));
+    const auto at = dev::ptp::deviceInfoFieldOffset(d, dev::ptp::DeviceInfoField::OperationsSupported);
+    if (!at) return codes;
+    core::ByteReader in(d);
+    in.seek(*at);
+    const std::uint32_t m = *in.u32();
+    // A count beyond the data gives the codes that are there.
+    for (std::uint64_t i = 0; i < m; ++i) {
+        auto code = in.u16();
+        if (!code) break;
+        codes.push_back(*code);
     }
     return codes;
 }
@@ -210,19 +206,16 @@ ZorDCOperationCodes ZorDCComQivHandler::supportedOperationsArrayFromGetDeviceInf
 ZorDCDeviceList ZorDCComQivHandler::deviceInfoArrayWithGetVersionsDataset(const core::Data& d,
                                                                          const std::optional<core::Data>& inquiry) {
     ZorDCDeviceList records;
-    if (d.size() < 4) return records;
-    const std::uint32_t count = le32(d.data());
-    std::uint64_t at = 4;
-    for (std::uint32_t entry = 0; entry < count; ++entry) {
-        if (at + 1 >= d.size()) break;  // the length byte is the last byte, or beyond
-        const std::uint64_t n = d[at];
-        if (n == 0) {
-            ++at;
-            continue;
-        }
-        if (at + 1 + 2 * n > d.size()) break;
-        core::Data units(d.begin() + long(at + 1), d.begin() + long(at + 1 + 2 * n));
-        at += 1 + 2 * n;
+    core::ByteReader in(d);
+    const auto count = in.u32();
+    if (!count) return records;
+    for (std::uint32_t entry = 0; entry < *count; ++entry) {
+        if (in.remaining() < 2) break;  // the length byte is the last byte, or beyond
+        const std::uint64_t n = *in.u8();
+        if (n == 0) continue;
+        const auto text = in.bytes(2 * n);
+        if (!text) break;
+        core::Data units(text->begin(), text->end());
         std::size_t used = 0;
         while (used + 1 < units.size() && (units[used] | units[used + 1]) != 0) used += 2;
         ZorDCComHandler::swapBytes(units.data(), used);
@@ -307,7 +300,7 @@ ZorDCLanguageCodes ZorDCComQivHandler::arrayWithLanguageCodeArrayData(const std:
     if (!data) return codes;
     const std::uint64_t slots = data->size() / 4;
     if (slots == 0) return codes;
-    const std::uint64_t count = le32(data->data());
+    const std::uint64_t count = *core::ByteReader(*data).u32At(0);
     const std::uint64_t last = std::min(count, slots - 1);
     for (std::uint64_t s = 1; s <= last; ++s) {
         const std::uint8_t* p = data->data() + 4 * s;
@@ -372,10 +365,9 @@ std::optional<ZorDCLanguageCodes> ZorDCComQivHandler::readLanguages(const std::s
             Answer list = ask(wire, size);
             if (succeeded(list) && dataOf(list)) {
                 optional = *dataOf(list);
-                if (mode == 2 && optional->size() >= 4) {
+                if (mode == 2) {
                     // Code and version slots alternate: the conversion must read all of them.
-                    const std::uint32_t doubled = le32(optional->data()) * 2;
-                    for (int i = 0; i < 4; ++i) (*optional)[i] = std::uint8_t(doubled >> (8 * i));
+                    if (auto slots = core::ByteReader(*optional).u32At(0)) core::ByteWriter(*optional).u32At(0, *slots * 2);
                 }
             }
         }

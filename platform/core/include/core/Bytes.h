@@ -1,0 +1,100 @@
+#pragma once
+// core::ByteReader and core::ByteWriter: little-endian numbers in byte buffers, as the camera's
+// containers and datasets and the simulated devices' socket messages carry them. The bytes come
+// from outside, so the reader checks every field against the bytes really present (in 64-bit
+// arithmetic, so no count or offset can wrap) and answers nothing instead of reading past the end;
+// the writer likewise writes nothing of a field that does not fit the buffer it was given.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace core {
+
+class ByteReader {
+public:
+    ByteReader() = default;
+    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    // A null pointer reads as no bytes at all.
+    ByteReader(const void* data, std::size_t size)
+        : bytes_(static_cast<const std::uint8_t*>(data), data ? size : 0) {}
+
+    std::size_t size() const { return bytes_.size(); }
+    std::uint64_t offset() const { return offset_; }
+    std::uint64_t remaining() const { return bytes_.size() - offset_; }
+
+    // Moves the cursor to an offset from the start; false, and the cursor stays, when that lies
+    // beyond the end (the end itself is a place).
+    bool seek(std::uint64_t offset);
+
+    // The field at the cursor, which then moves past it; nothing, and the cursor stays, when fewer
+    // bytes remain than the field needs.
+    std::optional<std::uint8_t> u8();
+    std::optional<std::uint16_t> u16();
+    std::optional<std::uint32_t> u32();
+    std::optional<std::span<const std::uint8_t>> bytes(std::uint64_t n);
+
+    // The field at an offset from the start; the cursor does not move.
+    std::optional<std::uint8_t> u8At(std::uint64_t offset) const;
+    std::optional<std::uint16_t> u16At(std::uint64_t offset) const;
+    std::optional<std::uint32_t> u32At(std::uint64_t offset) const;
+    std::optional<std::span<const std::uint8_t>> bytesAt(std::uint64_t offset,
+                                                         std::uint64_t n) const;
+
+private:
+    bool fits(std::uint64_t offset, std::uint64_t n) const {
+        return offset <= bytes_.size() && n <= bytes_.size() - offset;
+    }
+    std::uint32_t number(std::uint64_t offset, unsigned width) const;
+
+    std::span<const std::uint8_t> bytes_;
+    std::uint64_t offset_ = 0;
+};
+
+// Writes into a buffer of fixed size from its start, or onto the end of a growing one. A field
+// that does not fit a fixed buffer is not written at all and marks the writer failed.
+class ByteWriter {
+public:
+    explicit ByteWriter(std::span<std::uint8_t> fixed) : fixed_(fixed) {}
+    // A null pointer is a buffer of no bytes.
+    ByteWriter(void* data, std::size_t size)
+        : fixed_(static_cast<std::uint8_t*>(data), data ? size : 0) {}
+    // Every field goes onto the end of `out`.
+    static ByteWriter appendingTo(std::vector<std::uint8_t>& out) {
+        ByteWriter w;
+        w.growing_ = &out;
+        return w;
+    }
+
+    ByteWriter& u8(std::uint8_t v) { return put(v, 1); }
+    ByteWriter& u16(std::uint16_t v) { return put(v, 2); }
+    ByteWriter& u32(std::uint32_t v) { return put(v, 4); }
+    ByteWriter& bytes(std::span<const std::uint8_t> b);
+
+    // A field at an offset from the start, over bytes already there (of a growing buffer: bytes
+    // already written); the cursor does not move. False, and nothing written, when it does not fit.
+    bool u16At(std::uint64_t offset, std::uint16_t v) { return putAt(offset, v, 2); }
+    bool u32At(std::uint64_t offset, std::uint32_t v) { return putAt(offset, v, 4); }
+
+    // False once a field did not fit.
+    bool ok() const { return ok_; }
+    // Bytes written so far by the sequential calls (of a growing buffer: its whole size).
+    std::uint64_t offset() const { return growing_ ? growing_->size() : offset_; }
+
+private:
+    ByteWriter() = default;
+    ByteWriter& put(std::uint32_t v, unsigned width);
+    bool putAt(std::uint64_t offset, std::uint32_t v, unsigned width);
+    std::span<std::uint8_t> span() const {
+        return growing_ ? std::span<std::uint8_t>(*growing_) : fixed_;
+    }
+
+    std::vector<std::uint8_t>* growing_ = nullptr;
+    std::span<std::uint8_t> fixed_;
+    std::uint64_t offset_ = 0;
+    bool ok_ = true;
+};
+
+}  // namespace core

@@ -1,0 +1,95 @@
+#include "core/Bytes.h"
+
+#include <cstring>
+
+namespace core {
+
+bool ByteReader::seek(std::uint64_t offset) {
+    if (offset > bytes_.size()) return false;
+    offset_ = offset;
+    return true;
+}
+
+std::uint32_t ByteReader::number(std::uint64_t offset, unsigned width) const {
+    std::uint32_t v = 0;
+    for (unsigned i = 0; i < width; ++i)
+        v |= std::uint32_t(bytes_[std::size_t(offset + i)]) << (8 * i);
+    return v;
+}
+
+std::optional<std::uint8_t> ByteReader::u8At(std::uint64_t offset) const {
+    if (!fits(offset, 1)) return std::nullopt;
+    return bytes_[std::size_t(offset)];
+}
+
+std::optional<std::uint16_t> ByteReader::u16At(std::uint64_t offset) const {
+    if (!fits(offset, 2)) return std::nullopt;
+    return std::uint16_t(number(offset, 2));
+}
+
+std::optional<std::uint32_t> ByteReader::u32At(std::uint64_t offset) const {
+    if (!fits(offset, 4)) return std::nullopt;
+    return number(offset, 4);
+}
+
+std::optional<std::span<const std::uint8_t>> ByteReader::bytesAt(std::uint64_t offset,
+                                                                 std::uint64_t n) const {
+    if (!fits(offset, n)) return std::nullopt;
+    return bytes_.subspan(std::size_t(offset), std::size_t(n));
+}
+
+std::optional<std::uint8_t> ByteReader::u8() {
+    auto v = u8At(offset_);
+    if (v) offset_ += 1;
+    return v;
+}
+
+std::optional<std::uint16_t> ByteReader::u16() {
+    auto v = u16At(offset_);
+    if (v) offset_ += 2;
+    return v;
+}
+
+std::optional<std::uint32_t> ByteReader::u32() {
+    auto v = u32At(offset_);
+    if (v) offset_ += 4;
+    return v;
+}
+
+std::optional<std::span<const std::uint8_t>> ByteReader::bytes(std::uint64_t n) {
+    auto v = bytesAt(offset_, n);
+    if (v) offset_ += n;
+    return v;
+}
+
+ByteWriter& ByteWriter::put(std::uint32_t v, unsigned width) {
+    std::uint8_t b[4];
+    for (unsigned i = 0; i < width; ++i) b[i] = std::uint8_t(v >> (8 * i));
+    return bytes(std::span<const std::uint8_t>(b, width));
+}
+
+ByteWriter& ByteWriter::bytes(std::span<const std::uint8_t> b) {
+    if (growing_) {
+        growing_->insert(growing_->end(), b.begin(), b.end());
+        return *this;
+    }
+    if (b.size() > fixed_.size() - offset_) {
+        ok_ = false;
+        return *this;
+    }
+    if (!b.empty()) std::memcpy(fixed_.data() + offset_, b.data(), b.size());
+    offset_ += b.size();
+    return *this;
+}
+
+bool ByteWriter::putAt(std::uint64_t offset, std::uint32_t v, unsigned width) {
+    const std::span<std::uint8_t> to = span();
+    if (offset > to.size() || width > to.size() - offset) {
+        ok_ = false;
+        return false;
+    }
+    for (unsigned i = 0; i < width; ++i) to[std::size_t(offset + i)] = std::uint8_t(v >> (8 * i));
+    return true;
+}
+
+}  // namespace core

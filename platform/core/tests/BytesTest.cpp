@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "core/Bytes.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::uint64_t kFar = std::numeric_limits<std::uint64_t>::max();
+
+TEST(ByteReader, ReadsLittleEndianAndNeverPastTheEnd) {
+    const Bytes b{0x01, 0x02, 0x03, 0x04, 0x05};
+    const core::ByteReader in(b);
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> got, want;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"u8 first", in.u8At(0), 0x01},
+             {"u8 last", in.u8At(4), 0x05},
+             {"u8 at the end", in.u8At(5), std::nullopt},
+             {"u16", in.u16At(1), 0x0302},
+             {"u16 ending on the last byte", in.u16At(3), 0x0504},
+             {"u16 half outside", in.u16At(4), std::nullopt},
+             {"u32", in.u32At(1), 0x05040302},
+             {"u32 one byte short", in.u32At(2), std::nullopt},
+             {"u32 at an offset that would wrap", in.u32At(kFar - 1), std::nullopt},
+             {"u16 far beyond", in.u16At(kFar), std::nullopt},
+         })
+        EXPECT_EQ(c.got, c.want) << c.name;
+
+    EXPECT_TRUE(in.bytesAt(5, 0)) << "nothing at the end is still inside";
+    EXPECT_FALSE(in.bytesAt(4, 2));
+    EXPECT_FALSE(in.bytesAt(1, kFar)) << "a length that would wrap the sum";
+    EXPECT_FALSE(core::ByteReader(nullptr, 8).u8At(0)) << "a null pointer has no bytes";
+}
+
+TEST(ByteReader, TheCursorMovesOnlyPastWhatWasRead) {
+    const Bytes b{0x10, 0x20, 0x30, 0x40, 0x50, 0x60};
+    core::ByteReader in(b);
+    EXPECT_EQ(in.u8(), 0x10);
+    EXPECT_EQ(in.u32(), 0x50403020u);
+    EXPECT_EQ(in.offset(), 5u);
+    EXPECT_FALSE(in.u16()) << "one byte left";
+    EXPECT_EQ(in.offset(), 5u) << "a failed read leaves the cursor";
+    EXPECT_FALSE(in.bytes(2));
+    EXPECT_FALSE(in.bytes(kFar)) << "a length that would wrap past the cursor";
+    EXPECT_EQ(in.remaining(), 1u);
+    EXPECT_EQ(in.u8(), 0x60);
+    EXPECT_TRUE(in.seek(6)) << "the end is a place";
+    EXPECT_FALSE(in.seek(7));
+    EXPECT_TRUE(in.seek(1));
+    auto two = in.bytes(2);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(Bytes(two->begin(), two->end()), (Bytes{0x20, 0x30}));
+    EXPECT_EQ(in.offset(), 3u);
+}
+
+TEST(ByteWriter, AppendsOrFillsAndWritesNothingThatDoesNotFit) {
+    Bytes grown{0xAA};
+    core::ByteWriter::appendingTo(grown).u16(0x0201).u32(0x06050403).u8(7).bytes(Bytes{8, 9});
+    EXPECT_EQ(grown, (Bytes{0xAA, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    Bytes fixed(6, 0xEE);
+    core::ByteWriter w(fixed);
+    w.u32(0x04030201);
+    EXPECT_TRUE(w.ok());
+    w.u32(0x08070605);
+    EXPECT_FALSE(w.ok());
+    EXPECT_EQ(fixed, (Bytes{1, 2, 3, 4, 0xEE, 0xEE})) << "no part of the field that did not fit";
+    EXPECT_EQ(w.offset(), 4u);
+
+    Bytes placed(8, 0);
+    core::ByteWriter at(placed);
+    EXPECT_TRUE(at.u16At(6, 0xBBAA));
+    EXPECT_FALSE(at.u32At(6, 1));
+    EXPECT_FALSE(at.u32At(kFar - 2, 1)) << "an offset that would wrap";
+    EXPECT_EQ(placed, (Bytes{0, 0, 0, 0, 0, 0, 0xAA, 0xBB}));
+    Bytes growing{1, 2};
+    EXPECT_FALSE(core::ByteWriter::appendingTo(growing).u16At(1, 0))
+        << "placing does not grow the buffer";
+    EXPECT_EQ(growing, (Bytes{1, 2}));
+}
+
+}  // namespace
