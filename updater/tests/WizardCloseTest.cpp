@@ -89,6 +89,25 @@ TEST_F(WizardUpdate, ASecondCloseDuringTheNoticeClosesAtOnceAndOnOtherPagesNothi
     core::drainOutermostPool();
 }
 
+TEST_F(WizardUpdate, UpdateAnotherDeviceDuringTheNoticeKeepsTheWindowOnTheOpeningPage) {
+    auto sim = attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+    ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+    clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+    ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+    auto window = wizard_->window();
+    ui::Application::shared().windowCloseRequested(*window);
+    auto complete = page<ZorDCFWUpPageComplete>();
+    ASSERT_TRUE(complete);
+    clickView(complete->updateOtherDeviceButton());
+    expectStartedOver();
+    EXPECT_FALSE(runUntil([&] { return !window->isVisible(); }, ZorDCFWMainWindowController::kClosingNoticeSeconds + 1))
+        << "the close the user went on from took the window all the same";
+    EXPECT_TRUE(page<ZorDCFWUpPageOpening>());
+    wizard_.reset();
+    core::drainOutermostPool();
+}
+
 // The window manager's close of an alert (its title-bar button, Alt+F4) is the alert's Cancel and
 // nothing more: the wizard, and with it the application, goes on.
 TEST_F(WizardUpdate, TheWindowManagersCloseOfTheRetryAlertCancelsItAndKeepsTheWizard) {
