@@ -56,6 +56,7 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::NoAddress, "no-address",
      "newer firmware; the body's first offer has an empty url, the lens's offer none"},
     {Scenario::LongLicence, "long-licence", "newer firmware; the licence is one line of 3 MiB"},
+    {Scenario::PlainTextFiles, "plain-text", "files come whole, labelled text/plain"},
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -490,7 +491,9 @@ void Server::sendFile(int fd, const std::string& name, Scenario scenario) {
         sendAll(fd, page);
         return;
     }
-    if (!sendAll(fd, header(200, "application/octet-stream", body.size()))) return;
+    if (!sendAll(fd, header(200, scenario == Scenario::PlainTextFiles ? "text/plain" : "application/octet-stream",
+                            body.size())))
+        return;
     if (scenario == Scenario::Truncated) {
         sendAll(fd, body.substr(0, body.size() / 2));
         return;
