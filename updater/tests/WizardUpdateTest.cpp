@@ -426,35 +426,66 @@ TEST_F(WizardUpdate, AFileLabelledPlainTextIsInstalled) {
     EXPECT_TRUE(sim->installed());
 }
 
-TEST_F(WizardUpdate, AnOfferWithoutADownloadAddressIsLeftOutOfTheList) {
+TEST_F(WizardUpdate, AnOfferWithoutADownloadAddressIsListedWithUpdateDisabled) {
     auto sim = attach(updatableCamera());
     ::testing::internal::CaptureStderr();
     ASSERT_NO_FATAL_FAILURE(toList(Scenario::NoAddress));
     const std::string log = ::testing::internal::GetCapturedStderr();
-    // The body's offer with an empty address gives way to the complete one after it; the lens's
-    // only offer has no address at all, so the lens has no firmware on offer.
+    // The body's first offer, with an empty address, is the one that matches it, though a complete
+    // one follows; the lens's only offer has no address at all. Both are new firmware on offer.
     const auto& entries = wizard_->firmwareUpdateInfoArray();
     ASSERT_EQ(entries.size(), 3u);
+    ASSERT_TRUE(entries[0]->firmwareInfoDictionary());
+    EXPECT_FALSE(ZorDCFWUpInfoEntry::offerText(entries[0]->firmwareInfoDictionary(), kZorDCFWResponseDictionaryURLKey));
     EXPECT_TRUE(entries[0]->newFirmwareOnServer());
-    EXPECT_EQ(ZorDCFWUpInfoEntry::offerText(entries[0]->firmwareInfoDictionary(), kZorDCFWResponseDictionaryURLKey),
-              server_->baseURL() + "/firmware/0123_E_0200.bin");
-    EXPECT_FALSE(entries[1]->firmwareInfoDictionary());
-    EXPECT_FALSE(entries[1]->newFirmwareOnServer());
+    ASSERT_TRUE(entries[1]->firmwareInfoDictionary());
+    EXPECT_FALSE(ZorDCFWUpInfoEntry::offerText(entries[1]->firmwareInfoDictionary(), kZorDCFWResponseDictionaryURLKey));
+    EXPECT_TRUE(entries[1]->newFirmwareOnServer());
     auto list = page<ZorDCFWUpPageSelectProgram>();
-    EXPECT_EQ(list->cellValue("newVersion", 1), core::Value("---"));
-    // Each offer left out is named on standard error.
+    EXPECT_EQ(list->pageType(), ZorDCFWPageType::Firmware);
+    EXPECT_NE(list->cellValue("newVersion", 1), core::Value("---"));
+    // Each offer without an address is named on standard error.
     EXPECT_NE(log.find("0123"), std::string::npos) << log;
     EXPECT_NE(log.find("0456"), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
 
-    ASSERT_NO_FATAL_FAILURE(clickRow(0));
-    EXPECT_TRUE(list->updateButton()->isEnabled());
-    alerts_->push({true, {}});
-    clickView(list->updateButton());
-    ASSERT_TRUE(page<ZorDCFWUpPageLicense>());
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        ASSERT_NO_FATAL_FAILURE(clickRow(row));
+        EXPECT_FALSE(list->updateButton()->isEnabled());
+        EXPECT_TRUE(list->detailButton()->isEnabled());
+        clickView(list->updateButton());
+        EXPECT_EQ(page<ZorDCFWUpPageSelectProgram>(), list);
+    }
+    EXPECT_TRUE(alerts_->shown().empty()) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(downloads(server_->requestLog()), 0u);
+}
+
+// The language page lists an offer that names no file; adding it fetches what there is to fetch,
+// the body's newer firmware, under the dialog title of a firmware update.
+TEST_F(WizardUpdate, ALanguageAdditionWithoutAnAddressUpdatesTheBodysFirmware) {
+    auto sim = attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::LanguageWithoutAddress));
+    ASSERT_NO_FATAL_FAILURE(toLicenceForLanguage());
+    EXPECT_FALSE(languageURL());
+    server_->clearLog();
+    // The progress dialog's title, read whenever it is up (the network check, the download and the
+    // transfer all run under it).
+    std::string dialogTitle;
+    auto reader = core::Timer::withCallback(std::chrono::milliseconds(2), true, [&](core::Timer&) {
+        ui::Window* w = ui::Application::shared().modalWindow();
+        if (w && std::dynamic_pointer_cast<XKProgress2DlgController>(w->delegate())) dialogTitle = w->title();
+    });
+    core::RunLoop::current().addTimer(reader, core::kCommonModes);
     clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+    reader->invalidate();
     ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(dialogTitle, localized("IDFS_UPDATE_CAMERA"));
+    EXPECT_EQ(wizard_->window()->title(), localized("IDFS_ADD_LANGUAGE_TO_CAMERA"));
+    EXPECT_EQ(formats(*sim), std::vector<std::uint16_t>{0xB001});
     EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
+    EXPECT_EQ(downloads(server_->requestLog()), 1u);
+    EXPECT_TRUE(sim->installed());
 }
 
 // Kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:"); -1 when there is none.
