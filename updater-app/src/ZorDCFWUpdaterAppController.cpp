@@ -58,10 +58,10 @@ void ZorDCFWUpdaterAppController::initLocalize() {
     auto bundle = core::Bundle::mainBundle();
     auto table = bundle->pathForResource(kLocalizeStringFileName, "zlc");
     if (!table) {
-        // Something that is no file in the table's place is a table that cannot be read.
-        const auto inPlace = std::filesystem::path(bundle->resourcePath()) / (std::string(kLocalizeStringFileName) + ".zlc");
-        std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(inPlace, ec))) unreadableStringTable_ = inPlace.string();
+        // No table, or something that is no file in its place: a damaged installation either way.
+        unreadableStringTable_ =
+            (std::filesystem::path(bundle->resourcePath()) / (std::string(kLocalizeStringFileName) + ".zlc")).string();
+        XKLocalize::localizeObject(std::nullopt);
         return;
     }
     auto localizer = XKLocalize::localizeObject(*table);

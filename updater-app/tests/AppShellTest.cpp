@@ -201,9 +201,11 @@ private:
     std::filesystem::path root_, table_;
 };
 
-TEST_F(AppShell, AnUnreadableStringTableRefusesToStartWithoutTouchingTheCamera) {
+TEST_F(AppShell, AMissingOrUnreadableStringTableRefusesToStartWithoutTouchingTheCamera) {
     using Make = std::function<void(const std::filesystem::path&)>;
     const std::vector<std::pair<const char*, Make>> cases = {
+        // Without a table every text of the wizard would be empty, its warnings included.
+        {"missing", [](const std::filesystem::path&) {}},
         {"garbage", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\xff\xfe junk", 17); }},
         {"empty", [](const std::filesystem::path& p) { std::ofstream{p}; }},
         {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
@@ -237,38 +239,46 @@ TEST_F(AppShell, AnUnreadableStringTableRefusesToStartWithoutTouchingTheCamera) 
 
 // The program itself: the refusal on standard error, a non-zero status once its alert is gone (here
 // through SIGTERM, nobody being there to press OK), and no helper ever started.
-TEST_F(AppShell, TheProgramWithAnUnreadableStringTableSaysSoAndExitsWithoutAHelper) {
-    ipc::TestBus bus;
-    ASSERT_TRUE(bus);
-    auto observer = ipc::Connection::withAddress(bus.address());
-    ASSERT_TRUE(observer);
-    BrokenStringTable broken([](const std::filesystem::path& p) { std::ofstream{p}; });
-    const std::filesystem::path root = broken.table().parent_path();
-    core::Bundle::setResourceRoot(std::nullopt);
-    const std::string errPath = (root / "output").string();
-    vsk::Child program(ZORDC_UPDATER_PROGRAM, {},
-                       {"DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "ZORDC_UI_BACKEND=headless",
-                        "ZORDC_RESOURCE_ROOT=" + root.string()},
-                       errPath);
-    ASSERT_GT(program.pid(), 0);
-    auto readErr = [&] {
-        std::ifstream err(errPath);
-        std::stringstream text;
-        text << err.rdbuf();
-        return text.str();
+TEST_F(AppShell, TheProgramWithAMissingOrUnreadableStringTableSaysSoAndExitsWithoutAHelper) {
+    using Make = std::function<void(const std::filesystem::path&)>;
+    const std::vector<std::pair<const char*, Make>> cases = {
+        {"missing", [](const std::filesystem::path&) {}},
+        {"empty", [](const std::filesystem::path& p) { std::ofstream{p}; }},
     };
-    bool said = false;
-    for (int i = 0; i < 3000 && !said && !program.endedWithin(std::chrono::milliseconds(10)); ++i)
-        said = readErr().find("cannot read the string table") != std::string::npos;
-    if (!program.endedWithin(std::chrono::milliseconds(0))) ::kill(program.pid(), SIGTERM);
-    const auto status = program.endedWithin(std::chrono::seconds(10));
-    ASSERT_TRUE(status) << "the program did not end";
-    EXPECT_TRUE(said);
-    const std::string text = readErr();
-    EXPECT_NE(text.find("cannot read the string table " + broken.table().string()), std::string::npos) << text;
-    ASSERT_TRUE(WIFEXITED(*status)) << text;
-    EXPECT_EQ(WEXITSTATUS(*status), 1);
-    EXPECT_FALSE((*observer)->nameOwner(vsk::clientInterfaceName(kVskBundleIdentifier)));
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        ipc::TestBus bus;
+        ASSERT_TRUE(bus);
+        auto observer = ipc::Connection::withAddress(bus.address());
+        ASSERT_TRUE(observer);
+        BrokenStringTable broken(make);
+        const std::filesystem::path root = broken.table().parent_path();
+        core::Bundle::setResourceRoot(std::nullopt);
+        const std::string errPath = (root / "output").string();
+        vsk::Child program(ZORDC_UPDATER_PROGRAM, {},
+                           {"DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "ZORDC_UI_BACKEND=headless",
+                            "ZORDC_RESOURCE_ROOT=" + root.string()},
+                           errPath);
+        ASSERT_GT(program.pid(), 0);
+        auto readErr = [&] {
+            std::ifstream err(errPath);
+            std::stringstream text;
+            text << err.rdbuf();
+            return text.str();
+        };
+        bool said = false;
+        for (int i = 0; i < 3000 && !said && !program.endedWithin(std::chrono::milliseconds(10)); ++i)
+            said = readErr().find("cannot read the string table") != std::string::npos;
+        if (!program.endedWithin(std::chrono::milliseconds(0))) ::kill(program.pid(), SIGTERM);
+        const auto status = program.endedWithin(std::chrono::seconds(10));
+        ASSERT_TRUE(status) << "the program did not end";
+        EXPECT_TRUE(said);
+        const std::string text = readErr();
+        EXPECT_NE(text.find("cannot read the string table " + broken.table().string()), std::string::npos) << text;
+        ASSERT_TRUE(WIFEXITED(*status)) << text;
+        EXPECT_EQ(WEXITSTATUS(*status), 1);
+        EXPECT_FALSE((*observer)->nameOwner(vsk::clientInterfaceName(kVskBundleIdentifier)));
+    }
 }
 
 TEST_F(AppShell, AboutBoxEndsWithOneByOKOrCloseAndPlacesTheLogo) {

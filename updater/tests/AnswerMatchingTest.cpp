@@ -148,7 +148,7 @@ TEST(AnswerReading, OffersLicenceAndTheElementsOfOtherNames) {
     EXPECT_TRUE(ZorDCFWServerAnswer::parseFirmwareResult(nullptr)["firmware_result"].dictionary()->empty());
 }
 
-TEST(AnswerReading, AnOfferWithoutADownloadAddressIsLeftOutAndNamedOnStandardError) {
+TEST(AnswerReading, AnOfferWithoutADownloadAddressIsKeptAndNamedOnStandardError) {
     auto doc = net::XmlDocument::parse(
         "<firmware_result><firmwares>"
         "<firmware_info><model_id>0001</model_id><version>0200</version></firmware_info>"
@@ -168,11 +168,11 @@ TEST(AnswerReading, AnOfferWithoutADownloadAddressIsLeftOutAndNamedOnStandardErr
             m.push_back(*o["model_id"].string());
         return m;
     };
-    EXPECT_EQ(models("firmware_info"), std::vector<std::string>{"0004"});
-    EXPECT_EQ(models("additional_info"), std::vector<std::string>{"0006"});
+    EXPECT_EQ(models("firmware_info"), (std::vector<std::string>{"0001", "0002", "0003", "0004"}));
+    EXPECT_EQ(models("additional_info"), (std::vector<std::string>{"0005", "0006"}));
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
-    for (const char* left : {"firmware_info offer 0001 0200", "0002", "0003", "additional_info offer 0005 ITA"})
-        EXPECT_NE(log.find(left), std::string::npos) << left << " in " << log;
+    for (const char* named : {"firmware_info offer 0001 0200", "0002", "0003", "additional_info offer 0005 ITA"})
+        EXPECT_NE(log.find(named), std::string::npos) << named << " in " << log;
 }
 
 TEST(AnswerReading, OnlyTheFirmwareAnswersRootIsAnAnswer) {

@@ -337,11 +337,13 @@ TEST_F(DownloadJudgement, OnlyAWholeFileOfTheAnnouncedSizeWithA2xxStatusCounts) 
         {base + "/status/300", 0, false},            // a body, but no success
         {base + "/status/203?type=application/octet-stream", 0, true},
         {base + "/status/404", 0, false},
-        // A page where a file should be: text and HTML types are no firmware, however sent.
-        {base + "/status/200", 0, false},
+        // A web page where a file should be is no firmware, however its type is written; any
+        // other type passes, text/plain (what some servers call every file) among them.
         {base + "/status/200?type=text/html;charset=utf-8", 0, false},
         {base + "/status/200?type=TEXT/HTML", 0, false},
         {base + "/status/200?type=application/xhtml+xml", 0, false},
+        {base + "/status/200", 0, true},
+        {base + "/status/200?type=text/plain;charset=us-ascii", 0, true},
         {base + "/status/200?type=application/octet-stream", 0, true},
         {base + "/status/200?type=application/x-texture", 0, true},
         {base + "/no-answer", 0, false},
@@ -358,17 +360,6 @@ TEST_F(DownloadJudgement, OnlyAWholeFileOfTheAnnouncedSizeWithA2xxStatusCounts) 
     }
     ui::Application::shared().endModalSession(session);
     dialog->CloseProgress();
-}
-
-TEST(DownloadDeadline, TwoMinutesAndASecondPer64KiBAnnouncedOrAnHourWithoutASize) {
-    using std::chrono::seconds;
-    const std::pair<std::int64_t, core::Duration> cases[] = {
-        {0, std::chrono::hours(1)},  {-1, std::chrono::hours(1)},       {1, seconds(121)},
-        {65'536, seconds(121)},      {65'537, seconds(122)},            {std::int64_t(64) << 20, seconds(120 + 1024)},
-        {std::int64_t(INT32_MAX), seconds(120 + 32'768)},
-    };
-    for (const auto& [announced, deadline] : cases)
-        EXPECT_EQ(ZorDCFWUpPageUpdating::downloadDeadline(announced), deadline) << announced;
 }
 
 // A TLS server on 127.0.0.1 (a port of the system's choice) with a certificate made for the test,

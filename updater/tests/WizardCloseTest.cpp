@@ -1,13 +1,15 @@
 // The window manager's close of the wizard while and after the camera gets the data: it waits for
 // the transfer, and the complete page tells the user not to switch the camera off before the
-// window goes.
+// window goes, unless the user goes on meanwhile. Its close of an alert is the alert's Cancel.
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include "WizardUpdate.h"
 #include "ZorDCComLib/testkit/WatchedCamera.h"
+#include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageComplete.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
 #include "core/ReleasePool.h"
@@ -83,6 +85,64 @@ TEST_F(WizardUpdate, ASecondCloseDuringTheNoticeClosesAtOnceAndOnOtherPagesNothi
     EXPECT_TRUE(window->isVisible());
     app.windowCloseRequested(*window);
     EXPECT_FALSE(window->isVisible());
+    wizard_.reset();
+    core::drainOutermostPool();
+}
+
+TEST_F(WizardUpdate, UpdateAnotherDeviceDuringTheNoticeKeepsTheWindowOnTheOpeningPage) {
+    auto sim = attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+    ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+    clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+    ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+    auto window = wizard_->window();
+    ui::Application::shared().windowCloseRequested(*window);
+    auto complete = page<ZorDCFWUpPageComplete>();
+    ASSERT_TRUE(complete);
+    clickView(complete->updateOtherDeviceButton());
+    expectStartedOver();
+    EXPECT_FALSE(runUntil([&] { return !window->isVisible(); }, ZorDCFWMainWindowController::kClosingNoticeSeconds + 1))
+        << "the close the user went on from took the window all the same";
+    EXPECT_TRUE(page<ZorDCFWUpPageOpening>());
+    wizard_.reset();
+    core::drainOutermostPool();
+}
+
+// The window manager's close of an alert (its title-bar button, Alt+F4) is the alert's Cancel and
+// nothing more: the wizard, and with it the application, goes on.
+TEST_F(WizardUpdate, TheWindowManagersCloseOfTheRetryAlertCancelsItAndKeepsTheWizard) {
+    attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+    ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+    server_->setScenario(Scenario::CheckPageDown);
+    auto window = wizard_->window();
+    auto& app = ui::Application::shared();
+    std::vector<ZorDCFWAlertRequest> shown;
+    bool closeAsked = false;
+    std::shared_ptr<core::Timer> closer;
+    // The real alert, closed from inside its modal loop, where the window manager's close arrives.
+    auto previous = ZorDCFWAlert::setPresenter([&](const ZorDCFWAlertRequest& request) {
+        shown.push_back(request);
+        closer = core::Timer::withCallback(std::chrono::milliseconds(5), true, [&](core::Timer& t) {
+            ui::Window* alert = app.modalWindow();
+            if (!alert || !alert->isVisible()) return;
+            t.invalidate();
+            app.windowCloseRequested(*alert);
+            closeAsked = true;
+        });
+        core::RunLoop::current().addTimer(closer, core::RunLoopMode::ModalPanel);
+        return ZorDCFWAlert::showDialog(request);
+    });
+    clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+    ZorDCFWAlert::setPresenter(previous);
+    if (closer) closer->invalidate();
+    ASSERT_TRUE(closeAsked);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+    EXPECT_FALSE(app.modalWindow());
+    EXPECT_TRUE(page<ZorDCFWUpPageLicense>());
+    EXPECT_FALSE(runUntil([&] { return !window->isVisible(); }, 0.5)) << "the close went on to the wizard";
+    EXPECT_FALSE(app.hasPendingWindowCloses());
     wizard_.reset();
     core::drainOutermostPool();
 }

@@ -326,78 +326,166 @@ TEST_F(WizardUpdate, WhenOneOfTwoChosenFilesFailsNothingIsSent) {
     }
 }
 
-TEST_F(WizardUpdate, ADownloadThatDripsEndsAtItsDeadlineAndCancelStillStopsIt) {
-    for (const bool cancel : {false, true}) {
-        SCOPED_TRACE(cancel ? "cancel" : "deadline");
+// The download's lowest rate for the length of a test.
+class LowestRate {
+public:
+    explicit LowestRate(XKNet::LowSpeedLimit limit)
+        : previous_(ZorDCFWUpPageUpdating::setDownloadLowSpeedLimit(limit)) {}
+    ~LowestRate() { ZorDCFWUpPageUpdating::setDownloadLowSpeedLimit(previous_); }
+    LowestRate(const LowestRate&) = delete;
+    LowestRate& operator=(const LowestRate&) = delete;
+
+private:
+    std::optional<XKNet::LowSpeedLimit> previous_;
+};
+
+TEST_F(WizardUpdate, ASteadyLinkAboveTheLowestRateFinishesHoweverLongItTakesAndADripBelowItFails) {
+    // 2 KiB a second, held for 2 s. The slow download brings some 200 KB a second, the drip a
+    // byte every 2 s.
+    const XKNet::LowSpeedLimit limit{4096, std::chrono::seconds(2)};
+    const LowestRate rate(limit);
+    enum class Outcome { Installed, RetryAlert, Quiet };
+    struct Case {
+        const char* name;
+        Scenario scenario;
+        core::Duration clockStep;  // of the download's clock, a sample
+        bool cancel;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        // A minute of the download's clock a sample: the file takes a good part of an hour on it,
+        // longer than any deadline fixed from its size.
+        {"steady above the rate", Scenario::SlowDownload, std::chrono::minutes(1), false, Outcome::Installed},
+        {"drip below the rate", Scenario::Drip, {}, false, Outcome::RetryAlert},
+        {"drip cancelled", Scenario::Drip, {}, true, Outcome::Quiet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         auto sim = attach(updatableCamera());
         ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
         ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
-        server_->setScenario(Scenario::Drip);
+        server_->setScenario(c.scenario);
         sim->clearLogs();
         const std::size_t before = alerts_->shown().size();
         std::vector<DialogSampler::Sample> samples;
+        const auto started = std::chrono::steady_clock::now();
         {
-            // Ten seconds of the download's clock a sample: the file's 121 s pass in a few dozen
-            // turns while a byte or two have come.
             int turns = 0;
             DialogSampler sampler(
                 [&](XKProgress2DlgController& dialog) {
-                    if (cancel && ++turns == 5) dialog.doCancel();
+                    if (c.cancel && ++turns == 5) dialog.doCancel();
                 },
-                std::chrono::seconds(10));
+                c.clockStep);
             clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
             samples = sampler.samples();
         }
-        EXPECT_TRUE(page<ZorDCFWUpPageLicense>());
-        if (cancel) {
-            EXPECT_EQ(alerts_->shown().size(), before) << ::testing::PrintToString(alerts_->texts());
-        } else {
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_FALSE(ui::Application::shared().modalWindow());
+        switch (c.outcome) {
+        case Outcome::Installed:
+            ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+            EXPECT_EQ(alerts_->shown().size(), before);
+            EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
+            EXPECT_TRUE(sim->installed());
+            ASSERT_FALSE(samples.empty());
+            EXPECT_GT(samples.back().at - samples.front().at, std::chrono::minutes(5)) << samples.size();
+            break;
+        case Outcome::RetryAlert:
             ASSERT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
             EXPECT_EQ(alerts_->shown().back().kind, ZorDCFWAlertRequest::Kind::RetryCancel);
             EXPECT_EQ(alerts_->shown().back().message, localized("IDFS_ERR_INTERNET_COMMUNICATION"));
-            ASSERT_FALSE(samples.empty());
-            // It ended once the deadline had passed, not before and not much later.
-            const auto span = samples.back().at - samples.front().at;
-            EXPECT_GE(span, std::chrono::seconds(120)) << samples.size();
-            EXPECT_LE(span, std::chrono::seconds(140)) << samples.size();
+            // Ended by the rate once it had been too low for its time, not by the server going.
+            EXPECT_GE(took, limit.period);
+            EXPECT_LT(took, limit.period + std::chrono::seconds(12));
+            break;
+        case Outcome::Quiet:
+            EXPECT_EQ(alerts_->shown().size(), before) << ::testing::PrintToString(alerts_->texts());
+            EXPECT_LT(took, limit.period) << "cancel answers at once";
+            break;
         }
-        EXPECT_TRUE(sim->objectInfos().empty());
-        EXPECT_TRUE(sim->receivedImage().empty());
-        EXPECT_FALSE(ui::Application::shared().modalWindow());
+        if (c.outcome != Outcome::Installed) {
+            EXPECT_TRUE(page<ZorDCFWUpPageLicense>());
+            EXPECT_TRUE(sim->objectInfos().empty());
+            EXPECT_TRUE(sim->receivedImage().empty());
+        }
         wizard_.reset();
         core::drainOutermostPool();
     }
 }
 
-TEST_F(WizardUpdate, AnOfferWithoutADownloadAddressIsLeftOutOfTheList) {
+TEST_F(WizardUpdate, AFileLabelledPlainTextIsInstalled) {
+    auto sim = attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+    ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+    server_->setScenario(Scenario::PlainTextFiles);
+    const std::size_t before = alerts_->shown().size();
+    clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+    ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(alerts_->shown().size(), before);
+    EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
+    EXPECT_TRUE(sim->installed());
+}
+
+TEST_F(WizardUpdate, AnOfferWithoutADownloadAddressIsListedWithUpdateDisabled) {
     auto sim = attach(updatableCamera());
     ::testing::internal::CaptureStderr();
     ASSERT_NO_FATAL_FAILURE(toList(Scenario::NoAddress));
     const std::string log = ::testing::internal::GetCapturedStderr();
-    // The body's offer with an empty address gives way to the complete one after it; the lens's
-    // only offer has no address at all, so the lens has no firmware on offer.
+    // The body's first offer, with an empty address, is the one that matches it, though a complete
+    // one follows; the lens's only offer has no address at all. Both are new firmware on offer.
     const auto& entries = wizard_->firmwareUpdateInfoArray();
     ASSERT_EQ(entries.size(), 3u);
+    ASSERT_TRUE(entries[0]->firmwareInfoDictionary());
+    EXPECT_FALSE(ZorDCFWUpInfoEntry::offerText(entries[0]->firmwareInfoDictionary(), kZorDCFWResponseDictionaryURLKey));
     EXPECT_TRUE(entries[0]->newFirmwareOnServer());
-    EXPECT_EQ(ZorDCFWUpInfoEntry::offerText(entries[0]->firmwareInfoDictionary(), kZorDCFWResponseDictionaryURLKey),
-              server_->baseURL() + "/firmware/0123_E_0200.bin");
-    EXPECT_FALSE(entries[1]->firmwareInfoDictionary());
-    EXPECT_FALSE(entries[1]->newFirmwareOnServer());
+    ASSERT_TRUE(entries[1]->firmwareInfoDictionary());
+    EXPECT_FALSE(ZorDCFWUpInfoEntry::offerText(entries[1]->firmwareInfoDictionary(), kZorDCFWResponseDictionaryURLKey));
+    EXPECT_TRUE(entries[1]->newFirmwareOnServer());
     auto list = page<ZorDCFWUpPageSelectProgram>();
-    EXPECT_EQ(list->cellValue("newVersion", 1), core::Value("---"));
-    // Each offer left out is named on standard error.
+    EXPECT_EQ(list->pageType(), ZorDCFWPageType::Firmware);
+    EXPECT_NE(list->cellValue("newVersion", 1), core::Value("---"));
+    // Each offer without an address is named on standard error.
     EXPECT_NE(log.find("0123"), std::string::npos) << log;
     EXPECT_NE(log.find("0456"), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
 
-    ASSERT_NO_FATAL_FAILURE(clickRow(0));
-    EXPECT_TRUE(list->updateButton()->isEnabled());
-    alerts_->push({true, {}});
-    clickView(list->updateButton());
-    ASSERT_TRUE(page<ZorDCFWUpPageLicense>());
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        ASSERT_NO_FATAL_FAILURE(clickRow(row));
+        EXPECT_FALSE(list->updateButton()->isEnabled());
+        EXPECT_TRUE(list->detailButton()->isEnabled());
+        clickView(list->updateButton());
+        EXPECT_EQ(page<ZorDCFWUpPageSelectProgram>(), list);
+    }
+    EXPECT_TRUE(alerts_->shown().empty()) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(downloads(server_->requestLog()), 0u);
+}
+
+// The language page lists an offer that names no file; adding it fetches what there is to fetch,
+// the body's newer firmware, under the dialog title of a firmware update.
+TEST_F(WizardUpdate, ALanguageAdditionWithoutAnAddressUpdatesTheBodysFirmware) {
+    auto sim = attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::LanguageWithoutAddress));
+    ASSERT_NO_FATAL_FAILURE(toLicenceForLanguage());
+    EXPECT_FALSE(languageURL());
+    server_->clearLog();
+    // The progress dialog's title, read whenever it is up (the network check, the download and the
+    // transfer all run under it).
+    std::string dialogTitle;
+    auto reader = core::Timer::withCallback(std::chrono::milliseconds(2), true, [&](core::Timer&) {
+        ui::Window* w = ui::Application::shared().modalWindow();
+        if (w && std::dynamic_pointer_cast<XKProgress2DlgController>(w->delegate())) dialogTitle = w->title();
+    });
+    core::RunLoop::current().addTimer(reader, core::kCommonModes);
     clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+    reader->invalidate();
     ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(dialogTitle, localized("IDFS_UPDATE_CAMERA"));
+    EXPECT_EQ(wizard_->window()->title(), localized("IDFS_ADD_LANGUAGE_TO_CAMERA"));
+    EXPECT_EQ(formats(*sim), std::vector<std::uint16_t>{0xB001});
     EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
+    EXPECT_EQ(downloads(server_->requestLog()), 1u);
+    EXPECT_TRUE(sim->installed());
 }
 
 // Kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:"); -1 when there is none.

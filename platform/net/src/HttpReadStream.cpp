@@ -366,6 +366,12 @@ void HttpReadStream::setAutoRedirect(bool follow) {
     if (impl_->easy) curl_easy_setopt(impl_->easy, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
 }
 
+void HttpReadStream::setLowSpeedLimit(long bytesPerSecond, long seconds) {
+    if (!impl_->easy) return;
+    curl_easy_setopt(impl_->easy, CURLOPT_LOW_SPEED_LIMIT, seconds > 0 ? bytesPerSecond : 0L);
+    curl_easy_setopt(impl_->easy, CURLOPT_LOW_SPEED_TIME, seconds > 0 ? seconds : 0L);
+}
+
 void HttpReadStream::setProxy(std::optional<HttpProxy> proxy) {
     if (!impl_->easy) return;
     if (!proxy || proxy->host.empty()) {

@@ -393,7 +393,6 @@ void Application::windowCloseRequested(Window& w) {
         if (windowAcceptsInput(&w))
             if (auto content = w.contentView())
                 if (auto cancel = shownCancel(*content)) cancel->performClick(nullptr);
-        if (Window* parent = w.transientParent()) windowCloseRequested(*parent);
         return;
     }
     if (!windowAcceptsInput(&w)) {

@@ -185,7 +185,7 @@ TEST(WindowManagerClose, WithoutASessionTheWindowClosesAtOnce) {
     core::drainOutermostPool();
 }
 
-TEST(WindowManagerClose, ADialogWithoutACloseButtonPressesItsShownCancelAndPassesTheCloseOn) {
+TEST(WindowManagerClose, ADialogWithoutACloseButtonPressesItsShownCancelAndClosesNothing) {
     struct Case {
         const char* name;
         bool cancel;
@@ -223,12 +223,11 @@ TEST(WindowManagerClose, ADialogWithoutACloseButtonPressesItsShownCancelAndPasse
         app.windowCloseRequested(*dialog);
         EXPECT_EQ(target->clicks, c.pressed ? 1 : 0);
         EXPECT_TRUE(dialog->isVisible()) << "the dialog ends through its buttons only";
-        EXPECT_TRUE(main->isVisible());
-        EXPECT_TRUE(app.hasPendingWindowCloses());
+        EXPECT_FALSE(app.hasPendingWindowCloses());
         app.endModalSession(s);
         dialog->close();
         session.settle();
-        EXPECT_FALSE(main->isVisible());
+        EXPECT_TRUE(main->isVisible()) << "the window the dialog served stays";
         core::drainOutermostPool();
     }
 }

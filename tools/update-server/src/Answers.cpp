@@ -137,7 +137,7 @@ std::string firmwareAnswer(const Demand& demand, const AnswerContent& content) {
             addText(info, "model_id", model);
             addText(info, "hardware_kind", "A");
             addText(info, "version", "0120");
-            addText(info, "url", content.baseURL + "/language/" + file);
+            if (!content.languageWithoutAddress) addText(info, "url", content.baseURL + "/language/" + file);
             if (size) addText(info, "file_size", *size);
             addText(info, "language_code", code);
             addText(info, "comment", "Menu language " + code);

@@ -31,6 +31,7 @@ struct AnswerContent {
     std::optional<std::uint64_t> fileSize;  // none: the offers announce no size
     // The body's first offer has an empty url (a complete one follows), the lens's has none.
     bool offersWithoutAddress = false;
+    bool languageWithoutAddress = false;    // the menu-language offer has no url
     std::string licence;                    // empty: the usual short licence
 };
 

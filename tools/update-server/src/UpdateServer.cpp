@@ -56,6 +56,9 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::NoAddress, "no-address",
      "newer firmware; the body's first offer has an empty url, the lens's offer none"},
     {Scenario::LongLicence, "long-licence", "newer firmware; the licence is one line of 3 MiB"},
+    {Scenario::LanguageWithoutAddress, "language-without-address",
+     "newer firmware and a menu language whose offer names no url"},
+    {Scenario::PlainTextFiles, "plain-text", "files come whole, labelled text/plain"},
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -453,8 +456,10 @@ std::string Server::exchangeAnswer(const LoggedRequest& request, Scenario scenar
     if (scenario != Scenario::NoFileSize) content.fileSize = options_.fileSize;
     content.newerFirmware = scenario != Scenario::UpToDate && scenario != Scenario::LanguageOnOffer;
     content.language = scenario == Scenario::LanguageOnOffer || scenario == Scenario::LanguageAndFirmware ||
-                       scenario == Scenario::LanguageNotFound || scenario == Scenario::FirmwareNotFound;
+                       scenario == Scenario::LanguageNotFound || scenario == Scenario::FirmwareNotFound ||
+                       scenario == Scenario::LanguageWithoutAddress;
     content.offersWithoutAddress = scenario == Scenario::NoAddress;
+    content.languageWithoutAddress = scenario == Scenario::LanguageWithoutAddress;
     if (scenario == Scenario::LongLicence) content.licence = longLicence(options_.longLicenceBytes);
     return firmwareAnswer(readDemand(request.body), content);
 }
@@ -490,7 +495,9 @@ void Server::sendFile(int fd, const std::string& name, Scenario scenario) {
         sendAll(fd, page);
         return;
     }
-    if (!sendAll(fd, header(200, "application/octet-stream", body.size()))) return;
+    if (!sendAll(fd, header(200, scenario == Scenario::PlainTextFiles ? "text/plain" : "application/octet-stream",
+                            body.size())))
+        return;
     if (scenario == Scenario::Truncated) {
         sendAll(fd, body.substr(0, body.size() / 2));
         return;

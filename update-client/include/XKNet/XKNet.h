@@ -2,9 +2,9 @@
 // XKNet: one HTTP transfer at a time (GET or POST) on the thread that starts it. The response
 // body streams into a download file of the object's own in the user's private temporary folder
 // (or, when the caller asks, stays in memory alone); an idle timer ends a transfer that goes
-// quiet, and an optional overall limit ends one that drips. A body larger than the caller expects
-// (or, without an expectation, than the body limit) is refused as soon as its header or its bytes
-// say so: the transfer stops and its file goes. When a transfer ends the object records the status
+// quiet, an optional overall limit ends one that drips, and an optional lowest rate ends one that
+// crawls. A body larger than the caller expects (or, without an expectation, than the body limit)
+// is refused as soon as its header or its bytes say so: the transfer stops and its file goes. When a transfer ends the object records the status
 // code and line and the stream's error, posts "DOWNLOAD_TERMINATE" and hands out the body under
 // the status rule (200 to 399, no stream error, not cancelled).
 //
@@ -111,6 +111,18 @@ public:
     // the idle time-out. Ending by it counts as a time-out.
     void setTransferDeadline(std::optional<core::Duration> limit) { transferDeadline_ = limit; }
     std::optional<core::Duration> transferDeadline() const { return transferDeadline_; }
+    // The lowest rate a transfer may keep to: once it brings fewer than `bytes` in `period` (the
+    // rate bytes / period a second, below which it stays for a whole period), it ends with the
+    // stream's time-out error. Kept for later transfers until changed; none (the default) sets no
+    // lowest rate. Unlike the overall limit, a transfer that keeps above it may take as long as it
+    // needs.
+    struct LowSpeedLimit {
+        std::int64_t bytes = 0;
+        std::chrono::seconds period{0};
+        friend bool operator==(const LowSpeedLimit&, const LowSpeedLimit&) = default;
+    };
+    void setLowSpeedLimit(std::optional<LowSpeedLimit> limit) { lowSpeedLimit_ = limit; }
+    std::optional<LowSpeedLimit> lowSpeedLimit() const { return lowSpeedLimit_; }
 
     // ---- where the body goes
     // In memory, a transfer makes and writes no download file: its body stays in memory, under
@@ -297,6 +309,7 @@ private:
     bool announcementChecked_ = false;  // the header's length was held against the limit
     bool responseRefused_ = false;
     std::optional<core::Duration> transferDeadline_;
+    std::optional<LowSpeedLimit> lowSpeedLimit_;
     core::TimePoint transferEnd_ = core::kDistantFuture;
     std::shared_ptr<core::Timer> deadlineTimer_;
 };

@@ -7,11 +7,11 @@
 // camera or server step), it waits until the last session has ended, then closes the wizard
 // (which quits the helper) and stops the application.
 //
-// A string table that is there but gives no texts (garbage, empty, a folder in its place) would
-// leave every label a raw key, the update's confirmation included: the application then refuses
-// to start. It says so in plain English on standard error and in a one-button alert naming the
-// file, opens no wizard (so no camera is touched) and ends with a non-zero status. No string
-// table at all is not refused: the application runs without a localizer.
+// A string table that is missing or gives no texts (garbage, empty, a folder in its place) would
+// leave every text of the wizard empty or a raw key, the update's confirmation and the warning
+// not to switch the camera off included: the application then refuses to start. It says so in
+// plain English on standard error and in a one-button alert naming the file, opens no wizard (so
+// no camera is touched) and ends with a non-zero status.
 
 #include <memory>
 #include <optional>
@@ -57,7 +57,7 @@ public:
     bool isTerminating() const { return terminating_; }
     // What the process ends with: 0, or 1 once the application refused to start.
     int exitStatus() const { return exitStatus_; }
-    // The string table that could not be read, once initLocalize met one.
+    // The string table that is missing or could not be read, once initLocalize found so.
     const std::optional<std::string>& unreadableStringTable() const { return unreadableStringTable_; }
     // The English texts of the refusal (there is no string table to take them from).
     static std::string unreadableStringTableMessage(const std::string& path);

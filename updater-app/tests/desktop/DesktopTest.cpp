@@ -313,10 +313,11 @@ TEST_F(Desktop, EveryDialogOfAnUpdateStandsAboveItsWindowWhichTheDesktopKnows) {
     EXPECT_EQ(*status, 0) << failureContext();
 }
 
-// Alt+F4 while the camera receives the firmware: the window stays, the transfer goes through, the
-// complete page tells the user not to switch the camera off, and then the close takes effect (the
-// driver itself would stay at that page for good).
-TEST_F(Desktop, AltF4DuringTheTransferLetsItFinishShowsTheCompletePageAndThenCloses) {
+// Alt+F4 on the transfer's dialog changes nothing: the dialog has no Cancel then. The window
+// manager's close of the wizard window while the camera receives the firmware: the window stays,
+// the transfer goes through, the complete page tells the user not to switch the camera off, and
+// then the close takes effect (the driver itself would stay at that page for good).
+TEST_F(Desktop, ClosingTheWizardDuringTheTransferLetsItFinishShowsTheCompletePageAndThenCloses) {
     const auto xdotool = apptest::findProgram("xdotool");
     if (!xdotool) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no key reaches the X server";
     ASSERT_NO_FATAL_FAILURE(startDriver());
@@ -332,6 +333,11 @@ TEST_F(Desktop, AltF4DuringTheTransferLetsItFinishShowsTheCompletePageAndThenClo
             // The key goes to the window manager, which closes the window with the keyboard.
             Program key(*xdotool, {"key", "alt+F4"}, {"DISPLAY=" + display_->display()}, folder_ + "/xdotool.err");
             ASSERT_EQ(key.endedWithin(10s), 0) << fileText(folder_ + "/xdotool.err");
+            EXPECT_FALSE(DesktopObserver::waitUntil([&] { return clients().size() != now.size(); }, 1s))
+                << describe(clients());
+            const auto main = mainWindow(now);
+            ASSERT_TRUE(main) << describe(now);
+            observer_->close(main->id);
             pressed = true;
         }
         if (*what == "page complete") {

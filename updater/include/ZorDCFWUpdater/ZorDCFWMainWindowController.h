@@ -158,7 +158,8 @@ public:
     // ---- closing: once the camera has the data (the updating page), the window does not go
     // before the complete page has told the user not to switch the camera off; a close asked for
     // then (one that waited for the transfer too) shows that page, and the window closes
-    // kClosingNoticeSeconds later. Any other close, a second one among them, goes ahead.
+    // kClosingNoticeSeconds later, unless the wizard has gone on to another page by then. Any
+    // other close, a second one among them, goes ahead.
     bool windowShouldClose(ui::Window& window) override;
 
     const ui::OutletTable& outletTable() const override;

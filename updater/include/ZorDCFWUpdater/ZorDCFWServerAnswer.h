@@ -6,8 +6,8 @@
 //                        "firmwares": {"firmware_info": [...],  firmware offers, in answer order
 //                                      "additional_info": [...]}}}   menu-language offers
 //
-// (each offer one element's children, name to text; an offer without a download address is left
-// out and named on standard error). The parsed answer and the devices then give the update list,
+// (each offer one element's children, name to text; an offer without a download address is kept
+// and named on standard error). The parsed answer and the devices then give the update list,
 // one entry per device with the offers matched to it, and the page type: whether new firmware,
 // an addable menu language, both or neither are on offer.
 

@@ -7,12 +7,12 @@
 //
 // Downloads: one file at a time through XKNet, held in memory (nothing is written to disk), with
 // the offer's announced size as the body's expected length (a body that brings more is stopped;
-// without a size the client's body limit holds) and an overall deadline from that size. A file
-// counts only when it arrived whole: a final status of 2xx, not cut short, not empty, not a text
-// or HTML page, and exactly the announced size when the offer gives one. Between turns the page
-// pumps the dialog's session, shows the percentage of the whole run and, once a second, the
-// elapsed and remaining time; cancel in the dialog stops the run. Every chosen file must arrive,
-// or nothing goes to the camera.
+// without a size the client's body limit holds) and a lowest rate. A file counts only when it
+// arrived whole: a final status of 2xx, not cut short, not empty, not a web page, and exactly the
+// announced size when the offer gives one. Between turns the page pumps the dialog's session,
+// shows the percentage of the whole run and, once a second, the elapsed and remaining time;
+// cancel in the dialog stops the run. Every chosen file must arrive, or nothing goes to the
+// camera.
 //
 // Failures: no usable network, or a chosen file that did not arrive, asks to retry (Retry runs the
 // whole step again with a new dialog); a cancel stays quietly on the licence page; a server-side
@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "XKNet/XKNet.h"
 #include "ZorDCFWUpdater/ZorDCComHandler.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPage.h"
 #include "core/Clock.h"
@@ -59,12 +60,16 @@ public:
     std::optional<core::Data> downloadFileFromURL(const std::string& address, const ui::ModalSessionPtr& session,
                                                   XKProgress2DlgController& dialog, ZorDLProgressContext& context,
                                                   std::int64_t expectedFileSize);
-    // How long one file may take from its start, however steadily its bytes come: 120 s and one
-    // second more for every 64 KiB announced; an hour when the offer announces no size.
-    static core::Duration downloadDeadline(std::int64_t announcedSize);
-    // A text or HTML media type ("text/html; charset=...", "text/plain", "application/xhtml+xml"),
-    // which no firmware or language file comes as.
-    static bool isTextContentType(std::string_view contentType);
+    // The slowest a file may come: fewer than 1 KiB in a minute ends it as failed. A steady link
+    // above that takes as long as the file needs.
+    static constexpr XKNet::LowSpeedLimit kDownloadLowSpeedLimit{1024, std::chrono::seconds(60)};
+    // The lowest rate in force: kDownloadLowSpeedLimit unless a test sets its own (none puts the
+    // default back). Answers the one it replaced.
+    static std::optional<XKNet::LowSpeedLimit> setDownloadLowSpeedLimit(std::optional<XKNet::LowSpeedLimit> limit);
+    static XKNet::LowSpeedLimit downloadLowSpeedLimit();
+    // The media type of a web page ("text/html; charset=...", "application/xhtml+xml"), which is
+    // what a captive portal answers in a file's place.
+    static bool isWebPageContentType(std::string_view contentType);
     // "<elapsed label>: HH:MM:SS\n", then the remaining-time line once a rate can be estimated.
     static std::string createPastTimeStringWithStartDate(core::TimePoint start, std::int64_t transferedBytes,
                                                          std::int64_t totalBytes);

@@ -30,6 +30,11 @@ core::InjectionSlot<std::shared_ptr<core::Clock>>& clockSlot() {
     return s;
 }
 
+core::InjectionSlot<std::optional<XKNet::LowSpeedLimit>>& lowSpeedSlot() {
+    static core::InjectionSlot<std::optional<XKNet::LowSpeedLimit>> s;
+    return s;
+}
+
 // The announced size of an offer, 0 when it names none.
 std::int64_t announcedSize(const ZorDCFWOffer& offer) {
     return std::int64_t(
@@ -40,6 +45,15 @@ std::int64_t announcedSize(const ZorDCFWOffer& offer) {
 
 std::shared_ptr<core::Clock> ZorDCFWUpPageUpdating::setDownloadClock(std::shared_ptr<core::Clock> clock) {
     return clockSlot().set(std::move(clock));
+}
+
+std::optional<XKNet::LowSpeedLimit> ZorDCFWUpPageUpdating::setDownloadLowSpeedLimit(
+    std::optional<XKNet::LowSpeedLimit> limit) {
+    return lowSpeedSlot().set(limit);
+}
+
+XKNet::LowSpeedLimit ZorDCFWUpPageUpdating::downloadLowSpeedLimit() {
+    return lowSpeedSlot().get().value_or(kDownloadLowSpeedLimit);
 }
 
 std::shared_ptr<core::Clock> ZorDCFWUpPageUpdating::downloadClock() {
@@ -117,17 +131,11 @@ bool ZorDCFWUpPageUpdating::downloadUpdaterFromServer(ZorDCErrorOut error, const
     return allArrived && (fwData_ || langData_);
 }
 
-core::Duration ZorDCFWUpPageUpdating::downloadDeadline(std::int64_t announcedSize) {
-    if (announcedSize <= 0) return std::chrono::hours(1);
-    constexpr std::int64_t kBytesPerSecond = 64 * 1024;
-    return std::chrono::seconds(120) + std::chrono::seconds((announcedSize + kBytesPerSecond - 1) / kBytesPerSecond);
-}
-
-bool ZorDCFWUpPageUpdating::isTextContentType(std::string_view contentType) {
+bool ZorDCFWUpPageUpdating::isWebPageContentType(std::string_view contentType) {
     std::string type;
     for (char c : contentType.substr(0, contentType.find(';')))
         if (c != ' ' && c != '\t') type += char(std::tolower(static_cast<unsigned char>(c)));
-    return type.rfind("text/", 0) == 0 || type == "application/xhtml+xml";
+    return type == "text/html" || type == "application/xhtml+xml";
 }
 
 std::optional<core::Data> ZorDCFWUpPageUpdating::downloadFileFromURL(const std::string& address,
@@ -143,13 +151,13 @@ std::optional<core::Data> ZorDCFWUpPageUpdating::downloadFileFromURL(const std::
     // The offer's size bounds the body: more than announced stops the transfer at once. Without
     // one, the client's body limit is the cap.
     if (expectedFileSize > 0) net->setExpectedBodyLength(std::uint64_t(expectedFileSize));
+    // Each byte of a server that drips resets the client's idle time-out; a lowest rate does not
+    // give way to it, and a slow but steady link still takes as long as it needs.
+    net->setLowSpeedLimit(downloadLowSpeedLimit());
 
     const std::shared_ptr<core::Clock> clock = downloadClock();
-    const core::TimePoint started = clock->now();
-    // Each byte of a server that drips resets the client's idle time-out; this one does not move.
-    const core::Duration deadline = downloadDeadline(expectedFileSize);
-    core::TimePoint shown = started;
-    bool cancelled = false, overdue = false;
+    core::TimePoint shown = clock->now();
+    bool cancelled = false;
     const auto show = [&] {
         const std::int64_t received = context.transferedBytes() + net->responseByteRead();
         const std::int64_t total = context.totalBytes();
@@ -164,32 +172,26 @@ std::optional<core::Data> ZorDCFWUpPageUpdating::downloadFileFromURL(const std::
     const XKNet::ModalSession turn = [&]() -> int {
         show();
         const int answer = pump(session);
-        if (answer != ui::kRunContinuesResponse) {
-            cancelled = true;
-            return answer;
-        }
-        if (clock->now() - started > deadline) {
-            overdue = true;
-            return ui::kRunAbortedResponse;
-        }
+        if (answer != ui::kRunContinuesResponse) cancelled = true;
         return answer;
     };
     std::optional<core::Data> body = net->downloadSync_withoutProgressSession(address, turn);
-    if (cancelled || overdue) {
+    if (cancelled) {
         // The transfer may still run: stop it, so that nothing of it reaches a later file.
         net->cancelProgressWindow(nullptr);
         net->terminateDownload();
-        dlStatus_ = cancelled ? kDLCancelled : kDLFailed;
+        dlStatus_ = kDLCancelled;
         return std::nullopt;
     }
     // The turn that sees the transfer over still shows where it ended, so that the share of a
     // finished file is on display before the next file or the next step.
     show();
     const int status = net->responseCode();
-    // A page where the file should be (a captive portal's sign-in, padded to the size on offer,
-    // say) is no firmware, whatever its length.
+    // A web page where the file should be (a captive portal's sign-in, padded to the size on
+    // offer, say) is no firmware, whatever its length. Other types pass: some servers call any
+    // file text/plain, and the camera checks what it receives.
     const bool whole = body && !body->empty() && status >= 200 && status <= 299 && !net->isResponseIncomplete() &&
-                       !net->isResponseRefused() && !isTextContentType(net->responseContentType()) &&
+                       !net->isResponseRefused() && !isWebPageContentType(net->responseContentType()) &&
                        (expectedFileSize <= 0 || std::int64_t(body->size()) == expectedFileSize);
     dlStatus_ = whole ? kDLFinished : kDLFailed;
     if (!whole) return std::nullopt;

@@ -97,6 +97,12 @@ bool ZorDCFWMainWindowController::goToPage(std::shared_ptr<ZorDCFWUpPage> page) 
         answer = page->pageWillOpen();
     }
     if (answer) {
+        // The wizard goes on (to another device, say): a close that was waiting for the notice
+        // to stand no longer applies.
+        if (closingNotice_) {
+            closingNotice_->invalidate();
+            closingNotice_.reset();
+        }
         if (auto shown = currentPage_) {
             if (auto v = shown->pageView()) v->removeFromSuperview();
             currentPage_.reset();

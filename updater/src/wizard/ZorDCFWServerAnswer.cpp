@@ -47,12 +47,11 @@ core::Value ZorDCFWServerAnswer::parseFirmwareResult(const net::XmlDocument* tre
             const auto name = U::treeName(c);
             core::Dictionary offer = U::dictionaryRepresentationFromTree(c);
             if (!name || offer.empty()) continue;
-            if (!hasDownloadAddress(offer)) {
-                // Listed, it would read as an update that cannot be started, with no word why.
+            // An offer that names no file stays (it is still the one that matches its device);
+            // the list shows no more than a disabled Update button for it, so the log says why.
+            if (!hasDownloadAddress(offer))
                 std::cerr << "zordc-fwupdater: the update server's " << *name << " offer " << offerName(offer)
-                          << " names no download address; it is left out\n";
-                continue;
-            }
+                          << " names no download address\n";
             if (*name == kZorDCFWResponseDictionaryFirmwareInfoKey) firmwareOffers.emplace_back(std::move(offer));
             else if (*name == kZorDCFWResponseDictionaryAdditionalInfoKey) languageOffers.emplace_back(std::move(offer));
         }

@@ -76,6 +76,11 @@ public:
     HttpReadStream& operator=(const HttpReadStream&) = delete;
 
     void setAutoRedirect(bool follow);  // at most 10 redirects
+    // The slowest transfer that goes on: once fewer than bytesPerSecond arrive a second, on
+    // average, for `seconds` in a row, the transfer fails with the library's time-out. Time in
+    // which the stream holds the network back for a client that does not read does not count.
+    // 0 seconds (the default) sets no lowest rate.
+    void setLowSpeedLimit(long bytesPerSecond, long seconds);
     void setProxy(std::optional<HttpProxy> proxy);
     // Events of the mask go to client; an empty client detaches. Answers false once closed.
     bool setClient(unsigned eventMask, Client client);

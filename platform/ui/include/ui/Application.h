@@ -119,7 +119,8 @@ public:
     // session runs that w is no part of, the request waits, and is carried out once no session
     // runs any more, after the turn that ended them has redrawn the windows. A dialog without a
     // close button of its own (alerts and progress dialogs end through their buttons) is not
-    // closed: its shown Cancel is pressed, and the request goes on to the window it serves.
+    // closed: its shown Cancel is pressed (nothing happens without one), and the window it serves
+    // stays.
     void windowCloseRequested(Window& w);
     bool hasPendingWindowCloses() const { return !pendingCloses_.empty(); }
 

@@ -46,6 +46,8 @@ enum class Scenario {
     NoFileSize,            // newer firmware whose offers announce no file_size
     NoAddress,             // newer firmware; the body's offer has an empty url, the lens's none
     LongLicence,           // newer firmware; the licence is one line of longLicenceBytes
+    LanguageWithoutAddress,  // newer firmware and a menu language whose offer has no url
+    PlainTextFiles,        // files come whole, labelled text/plain
 };
 
 std::optional<Scenario> scenarioFromName(std::string_view name);
