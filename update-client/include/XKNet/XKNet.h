@@ -4,9 +4,10 @@
 // (or, when the caller asks, stays in memory alone); an idle timer ends a transfer that goes
 // quiet, an optional overall limit ends one that drips, and an optional lowest rate ends one that
 // crawls. A body larger than the caller expects (or, without an expectation, than the body limit)
-// is refused as soon as its header or its bytes say so: the transfer stops and its file goes. When a transfer ends the object records the status
-// code and line and the stream's error, posts "DOWNLOAD_TERMINATE" and hands out the body under
-// the status rule (200 to 399, no stream error, not cancelled).
+// is refused as soon as its header or its bytes say so: the transfer stops and its file goes.
+// When a transfer ends the object records the status code and line and the stream's error, posts
+// "DOWNLOAD_TERMINATE" and hands out the body under the status rule (200 to 399, no stream error,
+// not cancelled).
 //
 // A synchronous call also keeps the body in memory as it arrives and answers that copy when the
 // finished transfer's file holds as many bytes; asynchronous transfers keep no more than one

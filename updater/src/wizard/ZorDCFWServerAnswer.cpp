@@ -48,7 +48,8 @@ core::Value ZorDCFWServerAnswer::parseFirmwareResult(const net::XmlDocument* tre
             core::Dictionary offer = U::dictionaryRepresentationFromTree(c);
             if (!name || offer.empty()) continue;
             // An offer that names no file stays (it is still the one that matches its device);
-            // the list shows no more than a disabled Update button for it, so the log says why.
+            // the list shows no more than a disabled Update button for it, so standard error
+            // says why.
             if (!hasDownloadAddress(offer))
                 std::cerr << "zordc-fwupdater: the update server's " << *name << " offer " << offerName(offer)
                           << " names no download address\n";
