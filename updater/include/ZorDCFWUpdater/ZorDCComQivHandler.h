@@ -50,7 +50,8 @@ public:
     // A camera that keeps answering its status with "busy" for this long has failed.
     static constexpr double kFirmwareStatusBusyTimeLimit = 10.0;
 
-    // Starts the helper and connects; null when it cannot be reached.
+    // Starts the helper and connects; null when it cannot be reached. Without a session bus to
+    // start it on, a handler without a link (one line on standard error names the bus).
     static std::shared_ptr<ZorDCComQivHandler> create(const ZorDCComQivLaunchOptions& options = {});
     // A handler over a link made elsewhere (tests).
     static std::shared_ptr<ZorDCComQivHandler> createWithLink(std::unique_ptr<ZorDCComQivLink> link);
