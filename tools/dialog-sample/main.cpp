@@ -180,7 +180,15 @@ int main(int argc, char** argv) {
     XKCustomControlRegisterClasses();
     XKProgress2DialogRegisterClasses();
     auto& app = ui::Application::shared();
-    if (pngDir.empty()) app.setBackend(ui::makeDefaultBackend());
+    if (pngDir.empty()) {
+        std::string why;
+        auto backend = ui::makeDefaultBackend(&why);
+        if (!backend) {
+            std::cerr << "zordc-dialog-sample: " << why << "\n";
+            return 1;
+        }
+        app.setBackend(std::move(backend));
+    }
 
     auto skin = core::make<XKSkin>();
     if (!skin || !skin->loadSkinWithContentsOfFile(skinFile, std::nullopt)) {

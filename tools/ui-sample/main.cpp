@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 
 #include "core/RunLoop.h"
@@ -166,7 +167,15 @@ int main(int argc, char** argv) {
         }
     }
     auto& app = ui::Application::shared();
-    if (png.empty()) app.setBackend(ui::makeDefaultBackend());
+    if (png.empty()) {
+        std::string why;
+        auto backend = ui::makeDefaultBackend(&why);
+        if (!backend) {
+            std::cerr << "zordc-ui-sample: " << why << "\n";
+            return 1;
+        }
+        app.setBackend(std::move(backend));
+    }
 
     auto controller = std::make_shared<Controller>();
     auto parts = std::make_shared<Parts>();
