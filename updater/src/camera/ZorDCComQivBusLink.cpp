@@ -308,7 +308,7 @@ void ZorDCComQivBusLink::endHelper(std::chrono::milliseconds patience) {
     }
     if (!gone) {
         ::kill(helperPid_, SIGKILL);
-        const auto killed = std::chrono::steady_clock::now() + 1s;
+        const auto killed = std::chrono::steady_clock::now() + 250ms;
         while (!collected() && std::chrono::steady_clock::now() < killed)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
