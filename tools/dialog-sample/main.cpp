@@ -181,12 +181,8 @@ int main(int argc, char** argv) {
     XKProgress2DialogRegisterClasses();
     auto& app = ui::Application::shared();
     if (pngDir.empty()) {
-        std::string why;
-        auto backend = ui::makeDefaultBackend(&why);
-        if (!backend) {
-            std::cerr << "zordc-dialog-sample: " << why << "\n";
-            return 1;
-        }
+        auto backend = ui::openDisplayBackend();
+        if (!backend) return 1;
         app.setBackend(std::move(backend));
     }
 

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 #include "core/RunLoop.h"
@@ -168,12 +167,8 @@ int main(int argc, char** argv) {
     }
     auto& app = ui::Application::shared();
     if (png.empty()) {
-        std::string why;
-        auto backend = ui::makeDefaultBackend(&why);
-        if (!backend) {
-            std::cerr << "zordc-ui-sample: " << why << "\n";
-            return 1;
-        }
+        auto backend = ui::openDisplayBackend();
+        if (!backend) return 1;
         app.setBackend(std::move(backend));
     }
 

@@ -21,12 +21,8 @@ std::shared_ptr<ZorDCFWUpdaterAppController> ZorDCFWUpdaterLaunch() {
     auto& app = ui::Application::shared();
     // Before the backend: SDL would otherwise take SIGINT and SIGTERM for itself.
     ui::Application::handleTerminationSignals();
-    std::string why;
-    auto backend = ui::makeDefaultBackend(&why);
-    if (!backend) {
-        std::cerr << "zordc-fwupdater: " << why << "\n";
-        return nullptr;
-    }
+    auto backend = ui::openDisplayBackend();
+    if (!backend) return nullptr;
     app.setBackend(std::move(backend));
     app.setApplicationIconImage(XKApplicationIcon());
     auto delegate = core::make<ZorDCFWUpdaterAppController>();

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -71,6 +73,13 @@ std::unique_ptr<DisplayBackend> makeDefaultBackend(std::string* why) {
                "; ZORDC_UI_BACKEND=headless runs it without a window";
     }
     return nullptr;
+}
+
+std::unique_ptr<DisplayBackend> openDisplayBackend() {
+    std::string why;
+    auto backend = makeDefaultBackend(&why);
+    if (!backend) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+    return backend;
 }
 
 }  // namespace ui

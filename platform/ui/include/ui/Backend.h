@@ -114,5 +114,8 @@ std::unique_ptr<DisplayBackend> makeSdlBackend(std::string* error = nullptr);
 // no display can be opened, with a line for people in *why that says so and names DISPLAY; the
 // program then ends rather than run without a window.
 std::unique_ptr<DisplayBackend> makeDefaultBackend(std::string* why = nullptr);
+// makeDefaultBackend for a program's start: without a display the reason goes to standard error,
+// after the program's name, and the answer is null (the program then exits 1).
+std::unique_ptr<DisplayBackend> openDisplayBackend();
 
 }  // namespace ui
