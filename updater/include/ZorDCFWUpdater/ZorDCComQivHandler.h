@@ -6,9 +6,10 @@
 // The helper lives exactly as long as the handler: create() quits any helper left running, starts
 // a fresh one and connects; destruction closes an open session and quits the helper.
 //
-// Main thread only. Requests block until the helper answers; during a transfer the helper's
-// progress reports are served inside that wait and pump the transfer's modal session. One transfer
-// at a time.
+// Main thread only. Requests block until the helper answers, or until their bound has passed
+// (the link is lost then, see ZorDCComQivRequestBounds); during a transfer the helper's progress
+// reports are served inside that wait and pump the transfer's modal session. One transfer at a
+// time.
 
 #include <cstdint>
 #include <functional>

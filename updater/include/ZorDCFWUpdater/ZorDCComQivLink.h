@@ -117,7 +117,8 @@ private:
     ipc::Result<std::shared_ptr<VskClientResultImp>> request(const char* selector, ipc::Arguments args,
                                                              std::optional<std::chrono::milliseconds> timeout);
     // Where the wait for the request sent at `sent` ends: its bound (for the transfer, counted
-    // from the last progress report), and once the application is ending, a moment after that.
+    // from the last progress report); once the application is ending, half a second after the
+    // later of the sending and the first wait that saw the end coming, if that is sooner.
     Clock::time_point waitEnd(Clock::time_point sent, std::chrono::milliseconds bound, bool transfer);
     // Ends our helper process: asked with SIGTERM, killed when it has not gone within patience.
     // A process that does not go even then (held in the kernel) is left behind, not waited for.
