@@ -667,7 +667,11 @@ TEST_F(WizardUpdate, AHelperThatStopsAnsweringIsALostLinkOnceItsRequestIsPastIts
     constexpr auto kBound = std::chrono::milliseconds(1500);
     ZorDCComQivLaunchOptions shortBounds;
     shortBounds.bounds = {kBound, kBound, kBound};
-    const ZorDCComQivLaunchOptions previous = ZorDCFWMainWindowController::setQivLaunchOptions(shortBounds);
+    // Put back however the test ends, so that the tests after it run with the real bounds.
+    struct Restore {
+        ZorDCComQivLaunchOptions previous;
+        ~Restore() { ZorDCFWMainWindowController::setQivLaunchOptions(previous); }
+    } restore{ZorDCFWMainWindowController::setQivLaunchOptions(shortBounds)};
     enum class When { Detection, ListPage, Transfer };
     struct Case {
         const char* name;
@@ -750,7 +754,6 @@ TEST_F(WizardUpdate, AHelperThatStopsAnsweringIsALostLinkOnceItsRequestIsPastIts
         wizard_.reset();
         core::drainOutermostPool();
     }
-    ZorDCFWMainWindowController::setQivLaunchOptions(previous);
 }
 
 // The session bus ending under the wizard (the user's session is going away) is a lost camera
