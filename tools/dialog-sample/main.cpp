@@ -180,7 +180,11 @@ int main(int argc, char** argv) {
     XKCustomControlRegisterClasses();
     XKProgress2DialogRegisterClasses();
     auto& app = ui::Application::shared();
-    if (pngDir.empty()) app.setBackend(ui::makeDefaultBackend());
+    if (pngDir.empty()) {
+        auto backend = ui::openDisplayBackend();
+        if (!backend) return 1;
+        app.setBackend(std::move(backend));
+    }
 
     auto skin = core::make<XKSkin>();
     if (!skin || !skin->loadSkinWithContentsOfFile(skinFile, std::nullopt)) {

@@ -166,7 +166,11 @@ int main(int argc, char** argv) {
         }
     }
     auto& app = ui::Application::shared();
-    if (png.empty()) app.setBackend(ui::makeDefaultBackend());
+    if (png.empty()) {
+        auto backend = ui::openDisplayBackend();
+        if (!backend) return 1;
+        app.setBackend(std::move(backend));
+    }
 
     auto controller = std::make_shared<Controller>();
     auto parts = std::make_shared<Parts>();

@@ -21,7 +21,9 @@ std::shared_ptr<ZorDCFWUpdaterAppController> ZorDCFWUpdaterLaunch() {
     auto& app = ui::Application::shared();
     // Before the backend: SDL would otherwise take SIGINT and SIGTERM for itself.
     ui::Application::handleTerminationSignals();
-    app.setBackend(ui::makeDefaultBackend());
+    auto backend = ui::openDisplayBackend();
+    if (!backend) return nullptr;
+    app.setBackend(std::move(backend));
     app.setApplicationIconImage(XKApplicationIcon());
     auto delegate = core::make<ZorDCFWUpdaterAppController>();
     if (!delegate) return nullptr;

@@ -281,6 +281,51 @@ TEST_F(AppShell, TheProgramWithAMissingOrUnreadableStringTableSaysSoAndExitsWith
     }
 }
 
+// The program without a display it can open says so, naming DISPLAY, and exits 1 at once, before
+// any helper is started; asked to run headless it runs without one until it is ended.
+TEST_F(AppShell, TheProgramWithoutADisplaySaysSoAndExits) {
+    ipc::TestBus bus;
+    ASSERT_TRUE(bus);
+    auto observer = ipc::Connection::withAddress(bus.address());
+    ASSERT_TRUE(observer);
+    char folder[] = "/tmp/zordc-no-display-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    const std::string errPath = std::string(folder) + "/output";
+    struct Case {
+        const char* display;
+        const char* said;  // nullptr: it runs
+    };
+    for (const Case& c : {Case{"", "(DISPLAY is not set)"}, Case{":999", "(DISPLAY=:999)"}, Case{"", nullptr}}) {
+        SCOPED_TRACE(std::string("DISPLAY=") + c.display + (c.said ? "" : ", headless"));
+        // An empty variable is one that is not set; the first settings given win over ours.
+        vsk::Child program(ZORDC_UPDATER_PROGRAM, {},
+                           {"DBUS_SESSION_BUS_ADDRESS=" + bus.address(), std::string("DISPLAY=") + c.display,
+                            "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                            std::string("ZORDC_UI_BACKEND=") + (c.said ? "" : "headless"),
+                            std::string("XDG_RUNTIME_DIR=") + folder},
+                           errPath);
+        ASSERT_GT(program.pid(), 0);
+        auto status = program.endedWithin(c.said ? std::chrono::seconds(2) : std::chrono::seconds(1));
+        std::ifstream err(errPath);
+        std::stringstream text;
+        text << err.rdbuf();
+        if (c.said) {
+            ASSERT_TRUE(status) << "the program runs on without a display\n" << text.str();
+            ASSERT_TRUE(WIFEXITED(*status)) << text.str();
+            EXPECT_EQ(WEXITSTATUS(*status), 1);
+            EXPECT_EQ(text.str().rfind(std::string("zordc-fwupdater: no display could be opened ") + c.said, 0), 0u)
+                << text.str();
+        } else {
+            EXPECT_FALSE(status) << text.str();
+            ::kill(program.pid(), SIGTERM);
+            EXPECT_TRUE(program.endedWithin(std::chrono::seconds(10)));
+        }
+        EXPECT_FALSE((*observer)->nameOwner(vsk::clientInterfaceName(kVskBundleIdentifier)));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 TEST_F(AppShell, AboutBoxEndsWithOneByOKOrCloseAndPlacesTheLogo) {
     testskin::TestSkin skin;
     skin.image("ZOR_IDC_ZORVANE_LOGO", 50, 16, {0, 0, 255, 255});

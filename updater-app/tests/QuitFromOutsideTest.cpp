@@ -94,8 +94,12 @@ struct Case {
     update_server::Scenario scenario = update_server::Scenario::NewFirmware;
     // Whether the application closes it on the way out: not after an update (the camera then
     // restarts by itself, which the simulator does not), nor while the helper is busy with the
-    // image when the display goes (the process cannot wait for it to finish).
+    // image when the display goes (the process cannot wait for it to finish), nor through a
+    // helper that no longer answers.
     bool sessionClosed = true;
+    // The helper stops (SIGSTOP) just before the end: in the middle of its request at a camera
+    // moment, as one held in a device that no longer answers would be.
+    bool helperStopped = false;
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -191,8 +195,10 @@ TEST_P(QuitFromOutside, TheProcessEndsPromptlyAndLeavesNothingBehind) {
     std::atomic<Clock::rep> endedAt{0};
     std::optional<pid_t> helper;
     bool sessionWasOpen = false;
+    std::atomic<pid_t> stoppedHelper{0};
     // The end itself: what a session's end does, all at once.
     auto end = [&] {
+        if (c.helperStopped && helper && ::kill(*helper, SIGSTOP) == 0) stoppedHelper = *helper;
         if (c.displayGone) xvfb_->stop();
         if (c.sigterm) ::kill(driver_->pid(), SIGTERM);
         endedAt = Clock::now().time_since_epoch().count();
@@ -203,6 +209,13 @@ TEST_P(QuitFromOutside, TheProcessEndsPromptlyAndLeavesNothingBehind) {
             if (reached) return;
             if (c.moment == Moment::ImageChunks ? sim.chunks().size() < 4 : !hasOperation(sim, c.operation)) return;
             sessionWasOpen = sim.sessionOpen();
+            if (c.helperStopped) {
+                // The helper is stopped from the test's thread, which knows it; the camera holds
+                // its answer back until then, so the helper stops inside this request.
+                reached = true;
+                waitUntil([&] { return endedAt.load() != 0; }, 10s);
+                return;
+            }
             end();
             reached = true;
         });
@@ -215,6 +228,10 @@ TEST_P(QuitFromOutside, TheProcessEndsPromptlyAndLeavesNothingBehind) {
     ASSERT_TRUE(waitUntil(
         [&] {
             noteHelper();
+            if (reached && c.helperStopped) {
+                end();
+                return true;
+            }
             if (reached) return true;
             if (c.moment == Moment::PageShown && driverOutput().find(std::string("staying at ") + c.stayAt) != std::string::npos) {
                 sessionWasOpen = sim_->sessionOpen();
@@ -244,6 +261,11 @@ TEST_P(QuitFromOutside, TheProcessEndsPromptlyAndLeavesNothingBehind) {
     if (helper) {
         EXPECT_TRUE(waitUntil([&] { return !running(*helper); }, 500ms)) << "the helper is left running";
     }
+    if (c.helperStopped) {
+        EXPECT_NE(stoppedHelper.load(), 0) << "the helper was not stopped";
+    }
+    // Nothing of a failed run stays stopped on the machine.
+    if (const pid_t stopped = stoppedHelper.load(); stopped && running(stopped)) ::kill(stopped, SIGKILL);
     EXPECT_FALSE(helperPid());
     if (c.sessionHeld && c.sessionClosed) {
         EXPECT_FALSE(sim_->sessionOpen()) << "the camera session was left open";
@@ -271,7 +293,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DisplayGoneWithSigterm", "update-list", Moment::PageShown, 0, "", true, true},
         Case{"DisplayGone", "update-list", Moment::PageShown, 0, "", false, true},
         Case{"DisplayGoneDuringTheTransfer", "complete", Moment::ImageChunks, 0, "", false, true, true,
-             Scenario::NewFirmware, false}),
+             Scenario::NewFirmware, false},
+        Case{"HelperStoppedOnTheList", "update-list", Moment::PageShown, 0, "", true, false, true,
+             Scenario::NewFirmware, false, true},
+        Case{"HelperStoppedDuringTheDetection", "complete", Moment::CameraOperation, 0x9120, "", true, false, true,
+             Scenario::NewFirmware, false, true},
+        Case{"HelperStoppedDuringTheTransfer", "complete", Moment::ImageChunks, 0, "", true, false, true,
+             Scenario::NewFirmware, false, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "Vsk/VskSettings.h"
 #include "ZorDCComLib/testkit/SimulatedCameraServer.h"
 #include "ZorDCComLib/testkit/SupportedCamera.h"
+#include "ZorDCComLib/testkit/WatchedCamera.h"
 #include "ZorDCFWUpdater/ZorDCComPTPHandler.h"
 #include "ZorDCFWUpdater/ZorDCComQivHandler.h"
 #include "ZorDCFWUpdater/ZorDCFWUpdaterInstance.h"
@@ -224,6 +226,47 @@ TEST_F(HelperEndToEnd, UnpluggingDuringTheTransferFailsWithTheHelpersCode) {
     EXPECT_FALSE(handler_->isSessionOpened());
     EXPECT_EQ(sim->chunks().size(), 3u);
     EXPECT_FALSE(sim->installed());
+}
+
+// A slow camera that takes every chunk within the chunk bound is waited for however long the whole
+// image takes: the helper's report after each chunk moves the bound on. Where the reports cannot
+// reach the handler (another process holds the progress name), the whole image's chunks count.
+TEST_F(HelperEndToEnd, ASlowCameraIsWaitedForChunkByChunk) {
+    constexpr auto kChunkBound = 600ms;
+    for (const bool reportsReachUs : {true, false}) {
+        SCOPED_TRACE(reportsReachUs ? "with the reports" : "without the reports");
+        auto sim = std::make_shared<camsim::CameraSim>(updaterCamera(1));
+        auto watched = std::make_shared<camtest::WatchedCamera>(sim);
+        device_->set(watched);
+        const std::string progressName = std::string(kVskBundleIdentifier) + vsk::kTransferProgressSuffix;
+        if (!reportsReachUs) {
+            ASSERT_TRUE(observer_->requestName(progressName));
+        }
+        ZorDCComQivLaunchOptions options;
+        options.bounds.chunk = kChunkBound;
+        handler_ = ZorDCComQivHandler::create(options);
+        ASSERT_TRUE(handler_);
+        auto records = detect();
+        ASSERT_TRUE(records && !records->empty());
+        // Each chunk takes a third of the bound; the eight of them take four bounds' time.
+        std::size_t chunksSeen = 0;
+        watched->watch([&](const camsim::CameraSim& camera) {
+            if (camera.chunks().size() == chunksSeen) return;
+            chunksSeen = camera.chunks().size();
+            std::this_thread::sleep_for(kChunkBound / 3);
+        });
+        core::ScopedClock clock(std::make_shared<core::TestClock>());
+        std::optional<ZorDCError> error;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(handler_->transferFWData(core::Data(8 * 4096, 5), std::nullopt, (*records)[0], {}, &error));
+        EXPECT_FALSE(error) << (error ? error->code : 0);
+        EXPECT_GT(std::chrono::steady_clock::now() - start, 2 * kChunkBound);
+        EXPECT_EQ(sim->chunks().size(), 8u);
+        EXPECT_TRUE(sim->installed());
+        watched->watch(nullptr);
+        handler_.reset();
+        if (!reportsReachUs) observer_->releaseName(progressName);
+    }
 }
 
 TEST_F(HelperEndToEnd, AHelperLeftRunningIsQuitBeforeTheLaunch) {

@@ -138,6 +138,32 @@ TEST_F(WizardDetection, AScanThatFailsShowsTheErrorWithItsCode) {
     EXPECT_TRUE(wizard_->deviceInfoArray().empty());
 }
 
+// Without a session bus the helper can be neither started nor reached: that is a missing camera
+// link, not a missing camera, and standard error names the bus. Once the bus is there, Next finds
+// the camera.
+TEST_F(WizardDetection, WithoutASessionBusTheCameraLinkIsMissingNotTheCamera) {
+    attach(wizardCamera());
+    const std::string nowhere = "unix:path=" + folder_ + "/no-bus";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", nowhere.c_str(), 1);
+    openWizard();
+    ::testing::internal::CaptureStderr();
+    clickNext();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(alerts_->shown().size(), 1u) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_EQ(alerts_->shown()[0].message,
+              "Communication with the camera failed (code 0xFFFFFFFF).\nCheck the connection and "
+              "start again.");
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::Message);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(nowhere), std::string::npos) << said;
+    EXPECT_TRUE(onOpeningPage());
+
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", WizardFixture::bus_.address().c_str(), 1);
+    clickNext();
+    EXPECT_EQ(alerts_->shown().size(), 1u) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_TRUE(onListPage());
+}
+
 // A helper that cannot be started finds no camera and reports no error: the camera plugged in as a
 // disk is not seen, one in PTP mode still is.
 TEST_F(WizardDetection, WithoutAHelperOnlyTheImageCaptureSideFindsACamera) {

@@ -4,6 +4,8 @@
 
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +14,7 @@
 #include "Vsk/VskProtocol.h"
 #include "Vsk/VskSettings.h"
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
+#include "ZorDCFWUpdater/ZorDCComQivHandler.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageComplete.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageLicense.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
@@ -650,6 +653,104 @@ TEST_F(WizardUpdate, ACameraFailureDuringTheTransferStartsTheWizardOver) {
             EXPECT_NE(::kill(*firstHelper, 0), 0);
             EXPECT_TRUE(sim->sessionOpen());
         }
+        wizard_.reset();
+        core::drainOutermostPool();
+    }
+}
+
+// A helper that stops answering (stopped, as one held in a device that no longer answers would
+// be) is a lost camera link once a request has waited out its bound, wherever the wizard is: the
+// alert with the code of a lost link, the helper ended before it could send the camera anything
+// more, and Next finds the camera through a fresh helper and installs.
+TEST_F(WizardUpdate, AHelperThatStopsAnsweringIsALostLinkOnceItsRequestIsPastItsBound) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kBound = std::chrono::milliseconds(1500);
+    ZorDCComQivLaunchOptions shortBounds;
+    shortBounds.bounds = {kBound, kBound, kBound};
+    // Put back however the test ends, so that the tests after it run with the real bounds.
+    struct Restore {
+        ZorDCComQivLaunchOptions previous;
+        ~Restore() { ZorDCFWMainWindowController::setQivLaunchOptions(previous); }
+    } restore{ZorDCFWMainWindowController::setQivLaunchOptions(shortBounds)};
+    enum class When { Detection, ListPage, Transfer };
+    struct Case {
+        const char* name;
+        When when;
+    };
+    for (const Case& c : {Case{"during the detection", When::Detection}, Case{"on the list page", When::ListPage},
+                          Case{"during the transfer", When::Transfer}}) {
+        SCOPED_TRACE(c.name);
+        auto sim = std::make_shared<camsim::CameraSim>(updatableCamera());
+        auto watched = std::make_shared<camtest::WatchedCamera>(sim);
+        device_->set(watched);
+        server_->setScenario(Scenario::NewFirmware);
+        openWizard();
+        // The helper starts with the wizard's first request for it; the detection takes that one.
+        auto* link = dynamic_cast<ZorDCComQivBusLink*>(
+            std::dynamic_pointer_cast<ZorDCComQivHandler>(wizard_->deviceComHandlerWithType(kZorDCComHandlerQiv))->link());
+        ASSERT_TRUE(link);
+        const pid_t helper = link->helperPid();
+        std::atomic<Clock::rep> stoppedAt{0};
+        auto stop = [&, helper] {
+            if (stoppedAt == 0 && ::kill(helper, SIGSTOP) == 0) stoppedAt = Clock::now().time_since_epoch().count();
+        };
+        // In the middle of a request: the helper waits for the camera's answer when it stops.
+        if (c.when == When::Detection)
+            watched->watch([&](const camsim::CameraSim& camera) {
+                for (const auto& op : camera.operations())
+                    if (op.code == 0x9120) stop();
+            });
+        if (c.when == When::Transfer)
+            watched->watch([&](const camsim::CameraSim& camera) {
+                if (camera.chunks().size() >= 3) stop();
+            });
+        std::size_t operationsAtTheAlert = 0;
+        Clock::time_point alertAt{};
+        std::size_t before = alerts_->shown().size();
+        auto atTheAlert = [&] {
+            operationsAtTheAlert = sim->operations().size();
+            alertAt = Clock::now();
+        };
+        if (c.when == When::Detection) {
+            alerts_->push({false, atTheAlert});
+            clickNext();
+            EXPECT_TRUE(std::dynamic_pointer_cast<ZorDCFWUpPageOpening>(wizard_->currentPage()));
+        } else {
+            clickNext();
+            ASSERT_TRUE(page<ZorDCFWUpPageSelectProgram>()) << ::testing::PrintToString(alerts_->texts());
+            if (c.when == When::ListPage) stop();
+            ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+            before = alerts_->shown().size();
+            alerts_->push({false, atTheAlert});
+            clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+            expectStartedOver();
+        }
+        watched->watch(nullptr);
+        ASSERT_NE(stoppedAt.load(), 0);
+        ASSERT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
+        const ZorDCFWAlertRequest& alert = alerts_->shown().back();
+        EXPECT_EQ(alert.kind, ZorDCFWAlertRequest::Kind::Message);
+        EXPECT_NE(alert.message.find("0xFFFFFFFF"), std::string::npos) << alert.message;
+        const auto waited = alertAt - Clock::time_point(Clock::duration(stoppedAt.load()));
+        // The list page's stop comes before the download; the bound runs from the request.
+        const auto download = c.when == When::ListPage ? std::chrono::seconds(2) : std::chrono::seconds(0);
+        EXPECT_GE(waited, kBound);
+        EXPECT_LT(waited, kBound + download + std::chrono::seconds(2));
+        // Ended already: a helper let go on would send the camera what it still held.
+        EXPECT_NE(::kill(helper, 0), 0) << "the stopped helper is still there";
+        (void)::kill(helper, SIGCONT);
+        EXPECT_FALSE(sim->installed());
+
+        EXPECT_EQ(sim->operations().size(), operationsAtTheAlert) << "the camera heard from the helper after the alert";
+        clickNext();
+        ASSERT_TRUE(page<ZorDCFWUpPageSelectProgram>()) << ::testing::PrintToString(alerts_->texts());
+        auto* fresh = dynamic_cast<ZorDCComQivBusLink*>(
+            std::dynamic_pointer_cast<ZorDCComQivHandler>(wizard_->deviceComHandlerWithType(kZorDCComHandlerQiv))->link());
+        ASSERT_TRUE(fresh);
+        EXPECT_NE(fresh->helperPid(), helper);
+        ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+        clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+        EXPECT_TRUE(sim->installed()) << ::testing::PrintToString(alerts_->texts());
         wizard_.reset();
         core::drainOutermostPool();
     }

@@ -425,13 +425,13 @@ std::optional<Value> propertyListFromData(std::span<const std::uint8_t> bytes,
     return toValue(root, 0, error);
 }
 
-std::optional<Value> readPropertyList(const std::string& path, std::string* error) {
+std::optional<Value> readPropertyList(const std::string& path, std::string* error, std::uint64_t maxFileSize) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         fail(error, "no file " + path);
         return std::nullopt;
     }
-    if (std::uint64_t(st.st_size) > kMaxPropertyListFileSize) {
+    if (std::uint64_t(st.st_size) > maxFileSize) {
         fail(error, path + " is too large for a property list");
         return std::nullopt;
     }
@@ -446,9 +446,9 @@ std::optional<Value> readPropertyList(const std::string& path, std::string* erro
     return propertyListFromData(bytes, error);
 }
 
-std::optional<Dictionary> readPropertyListDictionary(const std::string& path,
-                                                     std::string* error) {
-    auto value = readPropertyList(path, error);
+std::optional<Dictionary> readPropertyListDictionary(const std::string& path, std::string* error,
+                                                     std::uint64_t maxFileSize) {
+    auto value = readPropertyList(path, error, maxFileSize);
     if (!value) return std::nullopt;
     if (Dictionary* d = value->dictionary()) return std::move(*d);
     fail(error, path + " holds no dictionary");

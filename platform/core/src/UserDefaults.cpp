@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -131,8 +132,15 @@ void UserDefaults::loadLocked() const {
     if (loaded_) return;
     loaded_ = true;
     fileTime_ = modificationTime(path_);
-    auto dict = readPropertyListDictionary(path_);
+    auto dict = readPropertyListDictionary(path_, nullptr, kMaxFileSize);
     stored_ = dict ? std::move(*dict) : Dictionary{};
+    struct stat st {};
+    const bool tooLarge = !dict && ::stat(path_.c_str(), &st) == 0 && std::uint64_t(st.st_size) > kMaxFileSize;
+    if (tooLarge && !fileRefused_)
+        std::fprintf(stderr, "%s: the user defaults file %s is %lld bytes, more than the %llu read; it is left as it is and the defaults start empty\n",
+                     program_invocation_short_name, path_.c_str(), static_cast<long long>(st.st_size),
+                     static_cast<unsigned long long>(kMaxFileSize));
+    fileRefused_ = tooLarge;
 }
 
 const Value* UserDefaults::lookupLocked(std::string_view key) const {
@@ -214,6 +222,8 @@ bool UserDefaults::synchronize() {
         if (loaded_ && !sameTime(fileTime_, modificationTime(path_))) loaded_ = false;
         return true;
     }
+    // Whatever the large file holds is not ours to replace.
+    if (fileRefused_) return false;
     makeFolders(parentOf(path_));
     if (!writePropertyList(path_, Value(stored_), PropertyListFormat::XML, 0600)) return false;
     dirty_ = false;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <time.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -138,6 +139,41 @@ TEST(UserDefaults, ACorruptFileCountsAsEmptyAndIsReplaced) {
     defaults.setInteger("fresh", 1);
     ASSERT_TRUE(defaults.synchronize());
     EXPECT_EQ(core::readPropertyListDictionary(path), (Dictionary{{"fresh", Value(1)}}));
+}
+
+// A settings file past the bound is not read (a huge one would take the memory with it): the
+// defaults start empty, one line says so, and the file stays as it was whatever is changed. A
+// file of exactly the bound is read.
+TEST(UserDefaults, AFileLargerThanTheBoundIsIgnoredAndLeftAsItIs) {
+    for (const std::uint64_t size : {UserDefaults::kMaxFileSize, UserDefaults::kMaxFileSize + 1}) {
+        SCOPED_TRACE(size);
+        coretest::ScratchFolder dir;
+        const std::string path = dir / "defaults.plist";
+        const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                 "<key>kept</key><integer>7</integer><key>padding</key><string>";
+        const std::string tail = "</string></dict></plist>\n";
+        const std::string text = head + std::string(size - head.size() - tail.size(), 'x') + tail;
+        coretest::writeText(path, text);
+        ::testing::internal::CaptureStderr();
+        {
+            UserDefaults defaults(path);
+            const bool read = size <= UserDefaults::kMaxFileSize;
+            EXPECT_EQ(defaults.integerForKey("kept"), read ? 7 : 0);
+            defaults.setInteger("new", 1);
+            EXPECT_EQ(defaults.integerForKey("new"), 1);
+            EXPECT_EQ(defaults.synchronize(), read);
+            EXPECT_EQ(defaults.integerForKey("kept"), read ? 7 : 0);
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            if (read) {
+                EXPECT_EQ(said, "");
+            } else {
+                EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+                EXPECT_NE(said.find(path), std::string::npos) << said;
+            }
+            if (read) continue;
+        }
+        EXPECT_EQ(coretest::readText(path), text) << "the large file was written over";
+    }
 }
 
 TEST(UserDefaults, SynchronizeReadsWhatAnotherWriterChanged) {

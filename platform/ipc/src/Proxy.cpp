@@ -1,5 +1,7 @@
 #include "ipc/Proxy.h"
 
+#include <algorithm>
+
 #include <sdbus-c++/sdbus-c++.h>
 
 #include "Marshal.h"
@@ -62,6 +64,12 @@ Error Proxy::disconnected() const { return Error{kErrorDisconnected, "the bus ha
 
 Result<Arguments> Proxy::call(const std::string& method, const std::string& inSignature,
                               const Arguments& in, std::chrono::milliseconds timeout) {
+    return call(method, inSignature, in, timeout, nullptr);
+}
+
+Result<Arguments> Proxy::call(const std::string& method, const std::string& inSignature,
+                              const Arguments& in, std::chrono::milliseconds timeout,
+                              const Deadline& until) {
     if (!connection_.isConnected()) return disconnected();
     auto message = buildCall(*proxy_, interface_, method, inSignature, in);
     if (!message) return message.error();
@@ -89,9 +97,24 @@ Result<Arguments> Proxy::call(const std::string& method, const std::string& inSi
     }
     // The bus enforces the time-out; our own deadline is a little later and only guards against a
     // connection that stopped delivering anything at all.
-    auto deadline = Connection::Clock::now() + timeout + std::chrono::milliseconds(500);
-    if (!connection_.waitFor([&] { return pending->done; }, deadline)) {
+    const auto last = Connection::Clock::now() + timeout + std::chrono::milliseconds(500);
+    auto deadline = [&] { return until ? std::min(last, until()) : last; };
+    for (;;) {
+        const auto end = deadline();
+        // A deadline brought nearer meanwhile ends this turn of the wait early.
+        bool nearer = false;
+        const bool stopped = connection_.waitFor(
+            [&] {
+                if (pending->done) return true;
+                nearer = deadline() < end;
+                return nearer;
+            },
+            end);
+        if (pending->done) break;
         if (!connection_.isConnected()) return disconnected();
+        if (stopped && nearer) continue;
+        // A deadline moved on while this turn waited is waited for in the next.
+        if (Connection::Clock::now() < deadline()) continue;
         handle.cancel();
         return Error{kErrorTimedOut, "no answer to " + method + " in time"};
     }

@@ -356,6 +356,65 @@ TEST_F(LinkTest, APeerThatDiesMidCallIsALinkFailureWithinASecond) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 }
 
+// The wait of a call ends where the caller's deadline says, asked again as the wait goes on: a
+// peer that keeps reporting is waited for past the first deadline, one that stops reporting is
+// given up a deadline after its last report, and a deadline brought nearer ends the wait at once.
+TEST_F(LinkTest, AMovingDeadlineEndsTheWaitWhereItStandsAtTheTime) {
+    using Clock = std::chrono::steady_clock;
+    std::atomic<int> stopReportingAfter{0};
+    std::atomic<bool> done{false};  // the peer stops working at once
+    Clock::time_point lastReport{};
+    auto progress = ipc::ExportedObject::create(
+        *client_, "/progress", kInterface,
+        {{"DoProgress", "u", "i", [&](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+              lastReport = Clock::now();
+              return Arguments{Value(0)};
+          }}});
+    ASSERT_TRUE(progress);
+    // Twelve reports 50 ms apart, or silence from the report it is told to stop at.
+    auto work = ipc::ExportedObject::create(
+        *server_, kPath, kInterface,
+        {{"Work", "", "", [&](const Arguments&, const ipc::CallInfo& call) -> ipc::Result<Arguments> {
+              ipc::Proxy back(*server_, call.sender, "/progress", kInterface);
+              for (int i = 0; i < 12 && !done; ++i) {
+                  if (stopReportingAfter && i >= stopReportingAfter) {
+                      for (int t = 0; t < 60 && !done; ++t) std::this_thread::sleep_for(10ms);
+                      break;
+                  }
+                  (void)back.callBlocking("DoProgress", "u", {Value(i)}, 200ms);
+                  std::this_thread::sleep_for(50ms);
+              }
+              return Arguments{};
+          }}});
+    ASSERT_TRUE(work);
+    serveInBackground();
+    ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+    auto sinceLastReport = [&] { return lastReport + 250ms; };
+
+    lastReport = Clock::now();
+    auto answer = proxy.call("Work", "", {}, 10s, sinceLastReport);
+    EXPECT_TRUE(answer) << "a peer that reports is waited for however long it works: " << answer.error().message;
+
+    stopReportingAfter = 3;
+    lastReport = Clock::now();
+    auto start = Clock::now();
+    answer = proxy.call("Work", "", {}, 10s, sinceLastReport);
+    ASSERT_FALSE(answer);
+    EXPECT_TRUE(answer.error().isLinkFailure()) << answer.error().name;
+    EXPECT_GE(Clock::now() - lastReport, 250ms);
+    EXPECT_LT(Clock::now() - start, 900ms) << "given up a deadline after the last report, not at the peer's answer";
+
+    // While the peer is still silent, a deadline that moves into the past ends the wait within a
+    // turn of it.
+    start = Clock::now();
+    const auto nearer = start + 100ms;
+    answer = proxy.call("Work", "", {}, 10s, [&] { return Clock::now() < nearer ? start + 10s : start; });
+    ASSERT_FALSE(answer);
+    EXPECT_TRUE(answer.error().isLinkFailure()) << answer.error().name;
+    EXPECT_LT(Clock::now() - start, 400ms);
+    done = true;
+}
+
 // Attached to the run loop, a waiting call lets the loop's timers run and still gets its answer.
 TEST_F(LinkTest, AWaitOnTheRunLoopKeepsTheLoopsTimersGoing) {
     std::mutex lock;

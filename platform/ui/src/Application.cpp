@@ -236,8 +236,18 @@ void Application::requestTermination() {
 
 namespace {
 
-// The write end of the pipe the termination signals are noted in; -1 before they are handled.
+// The write end of the pipe the termination signals are noted in, and its read end; -1 before
+// they are handled.
 volatile sig_atomic_t gSignalPipe = -1;
+int gSignalReadEnd = -1;
+
+// Empties the pipe; answers whether a signal had been noted in it.
+bool takeTerminationSignals(int fd) {
+    char bytes[64];
+    bool any = false;
+    while (::read(fd, bytes, sizeof bytes) > 0) any = true;
+    return any;
+}
 
 void noteTerminationSignal(int) {
     const int saved = errno;
@@ -253,11 +263,9 @@ void Application::handleTerminationSignals() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
     gSignalPipe = fds[1];
-    const int readEnd = fds[0];
-    core::RunLoop::current().addFdSource(readEnd, POLLIN, core::kCommonModes, [](int fd, short) {
-        char bytes[64];
-        while (::read(fd, bytes, sizeof bytes) > 0) {
-        }
+    gSignalReadEnd = fds[0];
+    core::RunLoop::current().addFdSource(gSignalReadEnd, POLLIN, core::kCommonModes, [](int fd, short) {
+        takeTerminationSignals(fd);
         Application::shared().requestTermination();
     });
     struct sigaction action {};
@@ -265,6 +273,11 @@ void Application::handleTerminationSignals() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+bool Application::serveTerminationSignals() {
+    if (gSignalReadEnd >= 0 && takeTerminationSignals(gSignalReadEnd)) requestTermination();
+    return terminationRequested_;
 }
 
 void Application::displayLost() {

@@ -1,5 +1,9 @@
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "ui/Backend.h"
 #include "ui/Window.h"
@@ -46,14 +50,36 @@ std::unique_ptr<BackendWindow> HeadlessBackend::createWindow(Window&) {
     return std::make_unique<HeadlessWindow>(presents_, captures_, textInput_);
 }
 
-std::unique_ptr<DisplayBackend> makeDefaultBackend() {
+std::unique_ptr<DisplayBackend> makeDefaultBackend(std::string* why) {
     const char* choice = std::getenv("ZORDC_UI_BACKEND");
-    bool headless = choice && std::strcmp(choice, "headless") == 0;
-    bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
-                   (std::getenv("SDL_VIDEODRIVER") != nullptr);
-    if (!headless && display)
-        if (auto sdl = makeSdlBackend()) return sdl;
-    return std::make_unique<HeadlessBackend>();
+    if (choice && std::strcmp(choice, "headless") == 0) return std::make_unique<HeadlessBackend>();
+    auto set = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        if (!v || !*v) return std::nullopt;
+        return std::string(v);
+    };
+    const auto x11 = set("DISPLAY"), wayland = set("WAYLAND_DISPLAY"), driver = set("SDL_VIDEODRIVER");
+    std::string sdlError;
+    // Without anything naming a display SDL is not asked: it could end up on the console's
+    // framebuffer, behind the desktop's back.
+    if (x11 || wayland || driver)
+        if (auto sdl = makeSdlBackend(&sdlError)) return sdl;
+    if (why) {
+        // A program without its window would run on unseen, waiting for clicks that cannot come.
+        std::string named = x11 ? "DISPLAY=" + *x11 : "DISPLAY is not set";
+        if (wayland) named += ", WAYLAND_DISPLAY=" + *wayland;
+        if (driver) named += ", SDL_VIDEODRIVER=" + *driver;
+        *why = "no display could be opened (" + named + ")" + (sdlError.empty() ? "" : ": " + sdlError) +
+               "; ZORDC_UI_BACKEND=headless runs it without a window";
+    }
+    return nullptr;
+}
+
+std::unique_ptr<DisplayBackend> openDisplayBackend() {
+    std::string why;
+    auto backend = makeDefaultBackend(&why);
+    if (!backend) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+    return backend;
 }
 
 }  // namespace ui

@@ -528,7 +528,7 @@ int displayConnectionLost(void*) {
 
 }  // namespace
 
-std::unique_ptr<DisplayBackend> makeSdlBackend() {
+std::unique_ptr<DisplayBackend> makeSdlBackend(std::string* error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Compositions longer than an event's fixed buffer arrive whole instead of cut short.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
@@ -538,9 +538,25 @@ std::unique_ptr<DisplayBackend> makeSdlBackend() {
     // Closing the last window is that window's business (its close may wait for a dialog), not a
     // request to quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // On a Wayland desktop the application goes through Xwayland, where the window manager keeps
-    // dialogs above their windows and centres them; SDL_VIDEODRIVER still chooses otherwise.
-    if (std::getenv("WAYLAND_DISPLAY") && std::getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // Unless SDL_VIDEODRIVER chooses, SDL goes to the display that DISPLAY or WAYLAND_DISPLAY
+    // names and nowhere else: failing those it would fall back to drawing off the screen, and
+    // the program would run unseen. On a Wayland desktop the application goes through Xwayland,
+    // where the window manager keeps dialogs above their windows and centres them.
+    auto named = [](const char* variable) {
+        const char* v = std::getenv(variable);
+        return v && *v;
+    };
+    const char* driver = named("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER")
+                         : named("DISPLAY")       ? "x11"
+                         : named("WAYLAND_DISPLAY") ? "wayland"
+                                                    : nullptr;
+    if (!driver) {
+        if (error) *error = "neither DISPLAY nor WAYLAND_DISPLAY names a display";
+        return nullptr;
+    }
+    // Set above the environment, so that an empty SDL_VIDEODRIVER (which SDL reads as no choice)
+    // does not undo it, and every start chooses afresh.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
     // The window's class (X11) and application id (Wayland) are the application's identifier, the
     // name of its desktop entry, so that docks and task switchers know the window for the entry.
     // SDL reads them from the environment when its video starts; a value the user set stays.
@@ -548,7 +564,10 @@ std::unique_ptr<DisplayBackend> makeSdlBackend() {
         ::setenv("SDL_VIDEO_X11_WMCLASS", id.c_str(), 0);
         ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", id.c_str(), 0);
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
     return std::make_unique<SdlBackend>();
 }
 

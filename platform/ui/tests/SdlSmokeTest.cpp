@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/ReleasePool.h"
 #include "core/RunLoop.h"
@@ -340,6 +343,56 @@ TEST_F(SdlBackendAtScaleTwo, AWindowHasTwiceThePixelsAndInputArrivesInPoints) {
         ASSERT_TRUE(down);
         EXPECT_EQ(down->locationInWindow(), (gfx::Point{10, 70}));
         w->orderOut();
+    }
+}
+
+// The backend a program with windows gets: the display that the environment names, or, only when
+// asked for, none at all. Without a display that can be opened the answer is none, with a reason
+// that names DISPLAY, never a window nobody can see (SDL would fall back to drawing off screen).
+TEST(DefaultBackend, IsTheNamedDisplayOrHeadlessOnRequestAndOtherwiseNone) {
+    const char* const kVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ZORDC_UI_BACKEND"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* v : kVariables) {
+        const char* value = std::getenv(v);
+        saved.emplace_back(v, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> set;  // the rest is unset
+        const char* backend;                                   // nullptr: none
+        std::vector<const char*> reasonSays;
+    };
+    const std::vector<Case> cases = {
+        {{}, nullptr, {"no display could be opened", "DISPLAY is not set", "ZORDC_UI_BACKEND=headless"}},
+        {{{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, nullptr, {"DISPLAY is not set"}},
+        {{{"DISPLAY", ":999"}}, nullptr, {"no display could be opened", "DISPLAY=:999"}},
+        {{{"DISPLAY", ":999"}, {"SDL_VIDEODRIVER", ""}}, nullptr, {"DISPLAY=:999"}},
+        {{{"WAYLAND_DISPLAY", "zordc-no-compositor"}}, nullptr,
+         {"DISPLAY is not set", "WAYLAND_DISPLAY=zordc-no-compositor"}},
+        {{{"ZORDC_UI_BACKEND", "headless"}}, "headless", {}},
+        {{{"ZORDC_UI_BACKEND", "headless"}, {"DISPLAY", ":999"}}, "headless", {}},
+        {{{"SDL_VIDEODRIVER", "offscreen"}}, "sdl2", {}},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const char* v : kVariables) ::unsetenv(v);
+        for (const auto& [name, value] : c.set) {
+            ::setenv(name, value, 1);
+            trace += std::string(name) + "=" + value + " ";
+        }
+        SCOPED_TRACE(trace);
+        std::string why;
+        auto backend = makeDefaultBackend(&why);
+        if (!c.backend) {
+            EXPECT_FALSE(backend) << backend->name();
+            for (const char* words : c.reasonSays) EXPECT_NE(why.find(words), std::string::npos) << why;
+        } else {
+            ASSERT_TRUE(backend) << why;
+            EXPECT_EQ(backend->name(), c.backend);
+        }
+    }
+    for (const auto& [name, value] : saved) {
+        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+        else ::unsetenv(name.c_str());
     }
 }
 

@@ -6,9 +6,10 @@
 // The helper lives exactly as long as the handler: create() quits any helper left running, starts
 // a fresh one and connects; destruction closes an open session and quits the helper.
 //
-// Main thread only. Requests block until the helper answers; during a transfer the helper's
-// progress reports are served inside that wait and pump the transfer's modal session. One transfer
-// at a time.
+// Main thread only. Requests block until the helper answers, or until their bound has passed
+// (the link is lost then, see ZorDCComQivRequestBounds); during a transfer the helper's progress
+// reports are served inside that wait and pump the transfer's modal session. One transfer at a
+// time.
 
 #include <cstdint>
 #include <functional>
@@ -50,7 +51,8 @@ public:
     // A camera that keeps answering its status with "busy" for this long has failed.
     static constexpr double kFirmwareStatusBusyTimeLimit = 10.0;
 
-    // Starts the helper and connects; null when it cannot be reached.
+    // Starts the helper and connects; null when it cannot be reached. Without a session bus to
+    // start it on, a handler without a link (one line on standard error names the bus).
     static std::shared_ptr<ZorDCComQivHandler> create(const ZorDCComQivLaunchOptions& options = {});
     // A handler over a link made elsewhere (tests).
     static std::shared_ptr<ZorDCComQivHandler> createWithLink(std::unique_ptr<ZorDCComQivLink> link);

@@ -51,13 +51,32 @@ extern const char* const kVsk64App;
 inline constexpr int kOpenVskRetryCount = 10;
 inline constexpr double kRetryTimeIntervalForWait = 0.05;
 
+// How long a request may go unanswered before the link counts as lost. Each bound lies beyond the
+// longest the helper can take while its own time-outs hold: the driver gives every SCSI command
+// 10 s, and a camera transaction is at most four commands (command, data size, data, response).
+// A helper past its bound is stuck (stopped, or blocked in a device that no longer answers), not
+// slow. Tests make them short.
+struct ZorDCComQivRequestBounds {
+    // One camera transaction (a reading, the session, the firmware check and status) or a count
+    // of the attached cameras: four commands and a margin.
+    std::chrono::milliseconds reading{45000};
+    // The requests that unmount the camera's volumes first (the session's unmount, the switch of
+    // its USB mode): the desktop's disk service is given 25 s for each unmount and the eject, then
+    // a second to settle, then one command.
+    std::chrono::milliseconds volumes{90000};
+    // The transfer, chunk by chunk: the helper reports after every chunk (three commands) and
+    // gives our answer to a report 2 s at most. The bound runs from the request to the first
+    // report (the info phase, three commands), from report to report, and from the last report to
+    // the answer. Where the helper's reports cannot reach us, the whole image's chunks count.
+    std::chrono::milliseconds chunk{35000};
+};
+
 struct ZorDCComQivLaunchOptions {
     std::string bundleIdentifier;          // empty: kZorVskClientIdentifier
     std::string tokenSuffix;               // empty: the build's
     std::string helperFolder;              // empty: the staged libexec/<app>/ folder
     std::optional<std::string> machine;    // the kernel's machine name; none: ask uname()
-    std::chrono::milliseconds requestTimeout{120000};
-    std::chrono::milliseconds transferTimeout{30 * 60 * 1000};
+    ZorDCComQivRequestBounds bounds;
 };
 
 // Asks the process owning the bus name `bundleIdentifier` to quit (SIGTERM) and waits up to 40
@@ -67,11 +86,12 @@ void XKUtilsTerminateWithBundleIdentifier(ipc::Connection& connection, const std
 
 class ZorDCComQivBusLink final : public ZorDCComQivLink {
 public:
-    // Quits a running helper, launches a fresh one and connects: up to 10 attempts 0.2 s apart,
-    // an attempt counting only when the request name belongs to the process just launched. Null
-    // when the helper cannot be reached; a helper launched in vain is ended again.
+    // Quits a running helper, launches a fresh one and connects over `bus`: up to 10 attempts
+    // 0.2 s apart, an attempt counting only when the request name belongs to the process just
+    // launched. Null when the helper cannot be reached; a helper launched in vain is ended again.
     // progress is called for every progress report of the helper during a transfer.
-    static std::unique_ptr<ZorDCComQivBusLink> open(const ZorDCComQivLaunchOptions& options,
+    static std::unique_ptr<ZorDCComQivBusLink> open(std::unique_ptr<ipc::Connection> bus,
+                                                    const ZorDCComQivLaunchOptions& options,
                                                     std::function<std::int32_t(std::uint32_t, std::uint32_t)> progress);
     ~ZorDCComQivBusLink() override;
 
@@ -91,10 +111,17 @@ public:
     bool initDSCLib();
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     bool vendProgress(std::function<std::int32_t(std::uint32_t, std::uint32_t)> progress);
     ipc::Result<std::shared_ptr<VskClientResultImp>> request(const char* selector, ipc::Arguments args,
                                                              std::optional<std::chrono::milliseconds> timeout);
+    // Where the wait for the request sent at `sent` ends: its bound (for the transfer, counted
+    // from the last progress report); once the application is ending, half a second after the
+    // later of the sending and the first wait that saw the end coming, if that is sooner.
+    Clock::time_point waitEnd(Clock::time_point sent, std::chrono::milliseconds bound, bool transfer);
     // Ends our helper process: asked with SIGTERM, killed when it has not gone within patience.
+    // A process that does not go even then (held in the kernel) is left behind, not waited for.
     void endHelper(std::chrono::milliseconds patience);
 
     std::unique_ptr<ipc::Connection> connection_;
@@ -104,6 +131,9 @@ private:
     pid_t helperPid_ = -1;
     bool lost_ = false;
     int inFlight_ = 0;  // requests waiting for their answer (a callback may run inside the wait)
+    bool reportsReachUs_ = false;  // the progress name is ours: the helper's reports come here
+    Clock::time_point lastReport_{};
+    std::optional<Clock::time_point> endingSeen_;  // when a wait first found the application ending
     std::unique_ptr<ipc::Proxy> client_;
     std::unique_ptr<ipc::ExportedObject> progress_;
 };

@@ -5,7 +5,9 @@
 
 namespace zordc {
 
-bool applicationIsEnding() { return ui::Application::shared().terminationRequested(); }
+// The camera steps block the run loop (waits for the helper, the camera's own pauses), so they
+// take a termination signal in themselves.
+bool applicationIsEnding() { return ui::Application::shared().serveTerminationSignals(); }
 
 void waitForCameraScan(const std::function<bool()>& found, const std::function<bool()>& afterEachScan) {
     const core::TimePoint start = core::now();

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -34,6 +35,20 @@ using namespace std::chrono_literals;
 constexpr int kQuitChecks = 40;
 // After SIGKILL the kernel ends the process at once; the bus notices when the socket closes.
 constexpr auto kKilledWait = 5s;
+// Once the application is ending, a request has this long to be answered: the process is gone
+// within two seconds, whatever the helper does.
+constexpr auto kEndingGrace = 500ms;
+// How long a helper that is ended on the spot (it stopped answering, or the process is ending)
+// gets between SIGTERM and SIGKILL.
+constexpr auto kEndingPatience = 300ms;
+// The helper sends the image in chunks of this many bytes, reporting after each.
+constexpr std::uint64_t kChunkBytes = 4096;
+
+// The requests that unmount the camera's volumes before they reach the camera.
+bool unmountsFirst(const std::string& selector) {
+    return selector == "unmountDeviceWithCameraNo:token:" ||
+           selector == "storageChangePIDWithCameraNo:connectionMode:token:";
+}
 
 bool nameOwned(ipc::Connection& connection, const std::string& name) {
     return bool(connection.nameOwner(name));
@@ -103,10 +118,10 @@ ZorDCComQivBusLink::ZorDCComQivBusLink(std::unique_ptr<ipc::Connection> connecti
 }
 
 std::unique_ptr<ZorDCComQivBusLink> ZorDCComQivBusLink::open(
-    const ZorDCComQivLaunchOptions& options, std::function<std::int32_t(std::uint32_t, std::uint32_t)> progress) {
-    auto connection = ipc::Connection::session();
-    if (!connection) return nullptr;
-    auto link = std::make_unique<ZorDCComQivBusLink>(std::move(*connection), options);
+    std::unique_ptr<ipc::Connection> bus, const ZorDCComQivLaunchOptions& options,
+    std::function<std::int32_t(std::uint32_t, std::uint32_t)> progress) {
+    if (!bus) return nullptr;
+    auto link = std::make_unique<ZorDCComQivBusLink>(std::move(bus), options);
     if (!link->initDSCLib()) return nullptr;
     link->vendProgress(std::move(progress));
     return link;
@@ -159,8 +174,9 @@ bool ZorDCComQivBusLink::vendProgress(std::function<std::int32_t(std::uint32_t, 
     auto object = ipc::ExportedObject::create(
         *connection_, vsk::kObjectPath, vsk::progressInterface(options_.bundleIdentifier),
         {{vsk::kProgressMethod, "uu", "i",
-          [progress](const ipc::Arguments& in, const ipc::CallInfo&) -> ipc::Result<ipc::Arguments> {
+          [this, progress](const ipc::Arguments& in, const ipc::CallInfo&) -> ipc::Result<ipc::Arguments> {
               core::ReleasePool pool;
+              lastReport_ = Clock::now();
               auto value = [&](std::size_t i) {
                   return in.size() > i && in[i].integer() ? std::uint32_t(*in[i].integer()) : 0u;
               };
@@ -171,7 +187,7 @@ bool ZorDCComQivBusLink::vendProgress(std::function<std::int32_t(std::uint32_t, 
     progress_ = std::move(*object);
     // Taken already (another updater): its helper's reports would not reach us, and the dialog is
     // then pumped only between the transfer's steps.
-    (void)connection_->requestName(options_.bundleIdentifier + vsk::kTransferProgressSuffix);
+    reportsReachUs_ = bool(connection_->requestName(options_.bundleIdentifier + vsk::kTransferProgressSuffix));
     return true;
 }
 
@@ -183,14 +199,18 @@ ipc::Result<std::shared_ptr<VskClientResultImp>> ZorDCComQivBusLink::request(con
 ipc::Result<std::shared_ptr<VskClientResultImp>> ZorDCComQivBusLink::request(
     const char* selector, ipc::Arguments args, std::optional<std::chrono::milliseconds> timeout) {
     if (!client_) return ipc::Error{ipc::kErrorDisconnected, "no helper"};
+    // Whatever a lost helper would still answer could not be trusted to follow the requests.
+    if (lost_) return ipc::Error{ipc::kErrorDisconnected, "the helper was lost"};
     const vsk::Request* r = vsk::findRequest(selector);
     if (!r) return ipc::Error{ipc::kErrorInvalidArgs, std::string("unknown request ") + selector};
     // Data handed for a descriptor argument becomes a sealed file.
     const std::string signature = r->inSignature;
+    std::uint64_t imageBytes = 0;
     for (std::size_t i = 0, k = 0; i < signature.size() && k < args.size(); ++i) {
         char c = signature[i];
         if (c == 'a') continue;  // array element types are one character in our signatures
         if (c == 'h' && args[k].data()) {
+            imageBytes = args[k].data()->size();
             auto file = sealedFile(*args[k].data());
             if (!file) return file.error();
             args[k] = *file;
@@ -199,23 +219,50 @@ ipc::Result<std::shared_ptr<VskClientResultImp>> ZorDCComQivBusLink::request(
     }
     args.push_back(core::Value(token_));
     const bool transfer = signature.find('h') != std::string::npos;
+    const ZorDCComQivRequestBounds& bounds = options_.bounds;
+    std::chrono::milliseconds bound = bounds.reading;
+    std::chrono::milliseconds busTimeout = bounds.reading;
+    if (unmountsFirst(selector)) bound = busTimeout = bounds.volumes;
+    if (transfer) {
+        // The bus's own time-out is the whole image's worth of chunks, the info phase and the
+        // answer; the reports keep the wait itself much shorter.
+        const std::uint64_t chunks = (imageBytes + kChunkBytes - 1) / kChunkBytes + 2;
+        bound = bounds.chunk;
+        busTimeout = bounds.chunk * std::int64_t(chunks);
+        if (!reportsReachUs_) bound = busTimeout;
+    }
+    if (timeout) bound = busTimeout = std::min(*timeout, bound);
     struct InFlight {
         int& n;
         explicit InFlight(int& count) : n(count) { ++n; }
         ~InFlight() { --n; }
     } inFlight(inFlight_);
-    auto reply = client_->call(r->method, r->inSignature, args,
-                               timeout ? *timeout : transfer ? options_.transferTimeout : options_.requestTimeout);
+    const Clock::time_point sent = Clock::now();
+    lastReport_ = sent;
+    auto reply = client_->call(r->method, r->inSignature, args, busTimeout,
+                               [&] { return waitEnd(sent, bound, transfer && reportsReachUs_); });
     if (!reply) {
         // The helper answering with an error of its own is an answer without a result object.
         if (!reply.error().isLinkFailure()) return std::shared_ptr<VskClientResultImp>();
-        // Gone, hung past the time-out, or cut off with the bus: whatever it still holds (the
-        // camera's session above all) is out of reach, and only a fresh helper can go on.
+        // Gone, stuck past the request's bound, or cut off with the bus: whatever it still holds
+        // (the camera's session above all) is out of reach, and only a fresh helper can go on. A
+        // stuck one is ended here, before it could move on and send the camera anything more.
         lost_ = true;
+        endHelper(kEndingPatience);
         return reply.error();
     }
     if (reply->empty() || !(*reply)[0].dictionary()) return std::shared_ptr<VskClientResultImp>();
     return VskClientResultImp::initWithCoder(*(*reply)[0].dictionary());
+}
+
+ZorDCComQivBusLink::Clock::time_point ZorDCComQivBusLink::waitEnd(Clock::time_point sent,
+                                                                   std::chrono::milliseconds bound, bool transfer) {
+    Clock::time_point end = (transfer ? std::max(sent, lastReport_) : sent) + bound;
+    if (zordc::applicationIsEnding()) {
+        if (!endingSeen_) endingSeen_ = Clock::now();
+        end = std::min(end, std::max(sent, *endingSeen_) + kEndingGrace);
+    }
+    return end;
 }
 
 bool ZorDCComQivBusLink::isLost() const {
@@ -232,6 +279,11 @@ bool ZorDCComQivBusLink::isLost() const {
 
 void ZorDCComQivBusLink::quit() {
     client_.reset();
+    // The process is ending: the helper is not given its usual time to go.
+    if (zordc::applicationIsEnding()) {
+        endHelper(kEndingPatience);
+        return;
+    }
     if (!connection_) return;
     // Without the bus the helper's name cannot be looked up; ours is then told directly below.
     if (connection_->isConnected()) XKUtilsTerminateWithBundleIdentifier(*connection_, options_.bundleIdentifier);
@@ -256,8 +308,9 @@ void ZorDCComQivBusLink::endHelper(std::chrono::milliseconds patience) {
     }
     if (!gone) {
         ::kill(helperPid_, SIGKILL);
-        while (::waitpid(helperPid_, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        const auto killed = std::chrono::steady_clock::now() + 250ms;
+        while (!collected() && std::chrono::steady_clock::now() < killed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     helperPid_ = -1;
 }
@@ -270,5 +323,5 @@ void ZorDCComQivBusLink::abandon(bool closeSession) {
         (void)request("closeSessionWithCameraNo:closeMode:token:", {core::Value(0), core::Value(0)},
                       std::chrono::milliseconds(300));
     client_.reset();
-    endHelper(std::chrono::milliseconds(300));
+    endHelper(kEndingPatience);
 }

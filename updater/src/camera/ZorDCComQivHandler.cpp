@@ -1,7 +1,9 @@
 #include "ZorDCFWUpdater/ZorDCComQivHandler.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 #include "CameraText.h"
 #include "CameraWait.h"
@@ -53,7 +55,18 @@ std::int32_t ZorDCComQivHandlerProgress::doProgressWithCurrentValue(std::uint32_
 }
 
 std::shared_ptr<ZorDCComQivHandler> ZorDCComQivHandler::create(const ZorDCComQivLaunchOptions& options) {
-    auto link = ZorDCComQivBusLink::open(options, &ZorDCComQivHandlerProgress::doProgressWithCurrentValue);
+    auto bus = ipc::Connection::session();
+    if (!bus) {
+        // Without the bus no helper can be started or reached. That is no absent camera: the
+        // handler stands without a link, so the camera steps report the missing link as such.
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        std::cerr << "zordc-fwupdater: the session bus "
+                  << (address && *address ? std::string("at ") + address
+                                          : std::string("(DBUS_SESSION_BUS_ADDRESS is not set)"))
+                  << " cannot be reached (" << bus.error().message << "); the camera helper cannot be started\n";
+        return core::make<ZorDCComQivHandler>(nullptr);
+    }
+    auto link = ZorDCComQivBusLink::open(std::move(*bus), options, &ZorDCComQivHandlerProgress::doProgressWithCurrentValue);
     if (!link) return nullptr;
     return createWithLink(std::move(link));
 }

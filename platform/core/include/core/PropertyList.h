@@ -26,10 +26,13 @@ inline constexpr std::uint64_t kMaxPropertyListFileSize = 64ull * 1024 * 1024;
 // nothing, with a reason in *error when given, for bytes that are no property list.
 std::optional<Value> propertyListFromData(std::span<const std::uint8_t> bytes,
                                           std::string* error = nullptr);
-std::optional<Value> readPropertyList(const std::string& path, std::string* error = nullptr);
+// Files larger than maxFileSize bytes are refused before a byte of them is read.
+std::optional<Value> readPropertyList(const std::string& path, std::string* error = nullptr,
+                                      std::uint64_t maxFileSize = kMaxPropertyListFileSize);
 // readPropertyList for files that must hold a dictionary: anything else answers nothing.
 std::optional<Dictionary> readPropertyListDictionary(const std::string& path,
-                                                     std::string* error = nullptr);
+                                                     std::string* error = nullptr,
+                                                     std::uint64_t maxFileSize = kMaxPropertyListFileSize);
 
 // Serialises v; nothing when v holds a null or an object.
 std::optional<std::string> propertyListToXML(const Value& v, std::string* error = nullptr);

@@ -7,6 +7,9 @@
 // the whole dictionary atomically (mode 0600, the folder created 0700); a dirty object also
 // writes itself when it is destroyed. Registered defaults answer for keys the user never set
 // and are never written. All members may be called from any thread.
+//
+// A file larger than kMaxFileSize is not read: the defaults start empty, one line on standard
+// error says so, and the file is never written over (changes then stay in memory).
 
 #include <time.h>
 
@@ -23,6 +26,9 @@ namespace core {
 
 class UserDefaults {
 public:
+    // Far above what a program's settings take; a file this large is no settings file of ours.
+    static constexpr std::uint64_t kMaxFileSize = 1024 * 1024;
+
     // The program's own defaults. setStandardPath() (tests) replaces the shared object with one
     // over another file; an empty path goes back to the usual file.
     static UserDefaults& standardUserDefaults();
@@ -71,6 +77,7 @@ private:
     mutable bool loaded_ = false;
     mutable Dictionary stored_;
     mutable std::optional<timespec> fileTime_;
+    mutable bool fileRefused_ = false;  // the file was too large to read: it is left as it is
     Dictionary registered_;
     bool dirty_ = false;
 };

@@ -2,6 +2,7 @@
 // A proxy for an object that another process serves under a bus name.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,15 @@ public:
     // isLinkFailure() is true.
     Result<Arguments> call(const std::string& method, const std::string& inSignature,
                            const Arguments& in, std::chrono::milliseconds timeout);
+
+    // Where the wait for an answer ends, asked again at every turn of the wait: the caller moves
+    // it on while the peer shows it is at work (reports it sends during a long call), or brings
+    // it nearer (the process is ending). The time-out given to the bus still bounds the call.
+    using Deadline = std::function<std::chrono::steady_clock::time_point()>;
+    // As call(), ending the wait with a time-out (a link failure) once `until` has passed.
+    Result<Arguments> call(const std::string& method, const std::string& inSignature,
+                           const Arguments& in, std::chrono::milliseconds timeout,
+                           const Deadline& until);
 
     // Sends the call and blocks until the answer arrives without serving anything else.
     Result<Arguments> callBlocking(const std::string& method, const std::string& inSignature,

@@ -89,6 +89,10 @@ public:
     // From now on SIGTERM, SIGINT and SIGHUP become requestTermination() on the main thread, in
     // every run-loop mode (modal sessions and tracking loops included). Once per process.
     static void handleTerminationSignals();
+    // A wait that polls only a descriptor of its own (a call to another process) keeps the run
+    // loop from turning: it asks here, and a termination signal that arrived meanwhile becomes
+    // requestTermination() as the loop would have made it. Answers terminationRequested().
+    bool serveTerminationSignals();
 
     // The display connection died: nothing can be drawn or read from it again, and the library
     // behind it may not even be returned into. The handler does what must not be left undone

@@ -105,9 +105,17 @@ private:
     std::shared_ptr<TextInputRecord> textInput_ = std::make_shared<TextInputRecord>();
 };
 
-// SDL2: one SDL window per Window. Answers null when SDL's video cannot start.
-std::unique_ptr<DisplayBackend> makeSdlBackend();
-// SDL2 when a display is there and ZORDC_UI_BACKEND is not "headless", headless otherwise.
-std::unique_ptr<DisplayBackend> makeDefaultBackend();
+// SDL2: one SDL window per Window, on the display DISPLAY (X11) or else WAYLAND_DISPLAY names,
+// or through the video driver SDL_VIDEODRIVER chooses. Answers null when SDL's video cannot start
+// there, with the reason in *error.
+std::unique_ptr<DisplayBackend> makeSdlBackend(std::string* error = nullptr);
+// The backend of a program with windows: headless when ZORDC_UI_BACKEND=headless asks for it,
+// otherwise SDL2 on the display that DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER names. Null when
+// no display can be opened, with a line for people in *why that says so and names DISPLAY; the
+// program then ends rather than run without a window.
+std::unique_ptr<DisplayBackend> makeDefaultBackend(std::string* why = nullptr);
+// makeDefaultBackend for a program's start: without a display the reason goes to standard error,
+// after the program's name, and the answer is null (the program then exits 1).
+std::unique_ptr<DisplayBackend> openDisplayBackend();
 
 }  // namespace ui
