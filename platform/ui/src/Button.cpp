@@ -195,7 +195,7 @@ bool Button::initWithFrame(const gfx::Rect& frame) {
 void Button::keyDown(Event& e) {
     const bool plain = !(e.modifierFlags() & (modifier::Control | modifier::Alternate | modifier::Command));
     if (plain && e.characters() == " ") {
-        if (isEnabled()) performClick(sharedAs<Button>());
+        if (isEnabled() && !isHiddenOrHasHiddenAncestor()) performClick(sharedAs<Button>());
         return;
     }
     Control::keyDown(e);
