@@ -351,6 +351,64 @@ TEST(Button, HoverTrackingFollowsTheMouseWhileTheBorderShowsOnlyInside) {
     EXPECT_EQ(w->trackingRectCount(), 0u);
 }
 
+// A push button that Return presses shows it: its face tinted and its frame in the highlight
+// colour. Each button is held against the same button without the key, in the same state.
+TEST(Button, TheButtonThatReturnPressesIsTintedAndFramedInTheHighlightColour) {
+    struct Case {
+        const char* what;
+        std::function<void(Window&, Button&)> setUp;
+        bool marked;
+    };
+    const std::vector<Case> cases = {
+        {"Return as key equivalent", [](Window&, Button& b) { b.setKeyEquivalent("\r"); }, true},
+        {"the window's default button", [](Window& w, Button& b) { w.setDefaultButtonCell(b.buttonCell()); }, true},
+        {"Escape", [](Window&, Button& b) { b.setKeyEquivalent("\x1b"); }, false},
+        {"Control-Return",
+         [](Window&, Button& b) {
+             b.setKeyEquivalent("\r");
+             b.cell()->setKeyEquivalentModifierMask(modifier::Control);
+         },
+         false},
+        {"Return, disabled",
+         [](Window&, Button& b) {
+             b.setKeyEquivalent("\r");
+             b.setEnabled(false);
+         },
+         false},
+        {"Return, a check box",
+         [](Window&, Button& b) {
+             b.setKeyEquivalent("\r");
+             b.setButtonKind(ButtonType::Switch);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        testkit::HeadlessSession session;
+        auto w = session.makeWindow({0, 0, 300, 100});
+        auto marked = core::make<Button>(gfx::Rect{10, 10, 100, 30});
+        auto plain = core::make<Button>(gfx::Rect{150, 10, 100, 30});
+        for (auto& b : {marked, plain}) {
+            b->setTitle("");
+            w->contentView()->addSubview(b);
+        }
+        c.setUp(*w, *marked);
+        // The same state, without what makes Return press it.
+        plain->setEnabled(marked->isEnabled());
+        plain->setButtonKind(marked->buttonCell()->buttonKind());
+        w->display();
+        // A point of the face, and one of the frame along the bottom edge.
+        const std::uint32_t face = w->pixelAt(60, 25), plainFace = w->pixelAt(200, 25);
+        const std::uint32_t edge = w->pixelAt(60, 11), plainEdge = w->pixelAt(200, 11);
+        if (c.marked) {
+            EXPECT_NE(face, plainFace) << c.what;
+            EXPECT_TRUE(testkit::pixelIs(*w, 60, 11, testkit::argb(marked->buttonCell()->defaultButtonColor()))) << c.what;
+        } else {
+            EXPECT_EQ(face, plainFace) << c.what;
+            EXPECT_EQ(edge, plainEdge) << c.what;
+        }
+    }
+}
+
 TEST(Button, TogglesChangeStateOnAClickAndRadiosStayOn) {
     testkit::HeadlessSession session;
     auto w = session.makeWindow({0, 0, 200, 100});
