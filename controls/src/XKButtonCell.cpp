@@ -190,6 +190,10 @@ std::optional<gfx::Color> XKButtonCell::highlightColorWithFrame(const gfx::Rect&
     return c ? *c : ui::ButtonCell::highlightColorWithFrame(frame, view);
 }
 
+gfx::Color XKButtonCell::defaultButtonColor() const {
+    return hilite().value_or(ui::ButtonCell::defaultButtonColor());
+}
+
 std::string XKButtonCell::mouseStateSuffix(const ui::View* controlView) const {
     if (!isEnabled()) return "_DISABLE";
     if (isHighlighted()) return "_PUSHED";
@@ -289,12 +293,14 @@ void XKButtonCell::drawThreePart(gfx::GraphicsContext& ctx, const gfx::Rect& fra
     } else if (buttonType_ == xkbutton::kThreePartSegment) {
         T = !isEnabled() ? "_DISABLE" : on ? "_ACTIVE" : "_INACTIVE";
     }
-    drawPlate(ctx, frame, view.isFlipped(), T);
+    drawPlate(ctx, frame, view.isFlipped(), T, !isDefault_ && drawsAsDefaultButton(view));
     drawIconAndTitle(ctx, frame, view.isFlipped(), T);
 }
 
-// The left, centre and right pieces of the state T, with the default button's pulse over them.
-void XKButtonCell::drawPlate(gfx::GraphicsContext& ctx, const gfx::Rect& frame, bool flipped, const std::string& T) {
+// The left, centre and right pieces of the state T, with the default button's pulse over them,
+// or tinted when Return presses the button.
+void XKButtonCell::drawPlate(gfx::GraphicsContext& ctx, const gfx::Rect& frame, bool flipped, const std::string& T,
+                             bool returnPresses) {
     const std::string K = skinKey_.value_or("");
     const double x = frame.origin.x, W = frame.size.width, H = frame.size.height;
     std::string pl = "_LEFT", pr = "_RIGHT", pc = "_CENTER";
@@ -321,6 +327,11 @@ void XKButtonCell::drawPlate(gfx::GraphicsContext& ctx, const gfx::Rect& frame, 
         if (f != 0) options.overlay = &pulse;
         options.overlayFraction = f;
         gfx::drawThreeSlice(canvas->context(), {0, 0, W, C->size().height}, {L, C, R}, options);
+        if (returnPresses) {
+            // Over the pieces only, so that the plate keeps its shape.
+            canvas->context().setFillColor(defaultButtonColor().withAlpha(kDefaultButtonTint));
+            canvas->context().fillRect({0, 0, W, C->size().height}, gfx::CompositeOp::SourceAtop);
+        }
         ctx.compositeToPoint(canvas->image(), {x, XKCenteredY(frame, C->size().height, flipped)},
                              gfx::CompositeOp::SourceOver);
     }

@@ -177,6 +177,57 @@ TEST_F(ButtonTest, ThreePartTitleColoursAndPlacement) {
     }
 }
 
+// The plate of a button that Return presses takes a tint of the highlight colour over its
+// pieces. The skin's own default button keeps its look and its pulse; a disabled button, or one
+// with another key, shows nothing.
+TEST_F(ButtonTest, ThePlateThatReturnPressesIsTintedUnlessTheSkinShowsItsOwnDefault) {
+    const std::string PB = "ZOR_IDC_PUSH_BTN";
+    struct Case {
+        const char* what;
+        std::string key;
+        bool enabled, skinDefault, pulsing;
+        std::string plate;  // the piece in the middle
+        bool tinted;
+    };
+    const std::vector<Case> cases = {
+        {"Return", "\r", true, false, false, PB + "_CENTER_NORMAL", true},
+        {"Escape", "\x1b", true, false, false, PB + "_CENTER_NORMAL", false},
+        {"Return, disabled", "\r", false, false, false, PB + "_CENTER_DISABLE", false},
+        {"Return, the skin's default at rest", "\r", true, true, false, PB + "_CENTER_NORMAL", false},
+        {"Return, the skin's default pulsing", "\r", true, true, true, PB + "_CENTER_ANIMATION_NORMAL", false},
+    };
+    const auto middle = [](XKButton& b) {
+        const gfx::Rect f = b.bounds();
+        auto canvas = gfx::Canvas::create(f.size);
+        b.cell()->drawWithFrame(canvas->context(), f, b);
+        auto image = canvas->image();
+        return image->pixel(image->pixelWidth() / 2, image->pixelHeight() / 2);
+    };
+    for (const Case& c : cases) {
+        auto keyed = keyedButton({PB, {}, 4, 1, 0, c.skinDefault}), plain = keyedButton({PB, {}, 4, 1, 0, c.skinDefault});
+        for (auto& b : {keyed, plain}) {
+            b->setTitle("");
+            b->setEnabled(c.enabled);
+            b->xkCell()->setInAnimation(c.pulsing);
+            b->xkCell()->setAnimationCount(20);
+        }
+        keyed->setKeyEquivalent(c.key);
+        const gfx::Pixel was = middle(*plain), shown = middle(*keyed);
+        ASSERT_EQ(ids().identifierOf(was), c.plate) << c.what;
+        if (!c.tinted) {
+            EXPECT_EQ(shown, was) << c.what;
+            continue;
+        }
+        const gfx::Color tint = keyed->xkCell()->defaultButtonColor();
+        const double share = ui::ButtonCell::kDefaultButtonTint;
+        const auto mixed = [&](std::uint8_t from, double to) { return (1 - share) * from + share * to * 255; };
+        EXPECT_NEAR(shown.r, mixed(was.r, tint.red()), 2) << c.what;
+        EXPECT_NEAR(shown.g, mixed(was.g, tint.green()), 2) << c.what;
+        EXPECT_NEAR(shown.b, mixed(was.b, tint.blue()), 2) << c.what;
+        EXPECT_EQ(shown.a, was.a) << c.what << ": the plate keeps its shape";
+    }
+}
+
 TEST_F(ButtonTest, MissingFramePieceStillDrawsTitleButMissingCheckImageDrawsNothing) {
     ui::testkit::HeadlessSession session;
     testskin::TestSkin partial;

@@ -17,6 +17,7 @@
 #include "XKUtilitiesDialog/XKUtilitiesDialog.h"
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAboutBoxController.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
 #include "TestSkin.h"
@@ -324,6 +325,56 @@ TEST_F(AppShell, TheProgramWithoutADisplaySaysSoAndExits) {
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+}
+
+// The alert shows which button Return presses as the wizard shows its default button: with the
+// application's skin, that button takes on the blue of the skin's highlight colour, where the
+// button beside it stays grey.
+TEST_F(AppShell, TheAlertsDefaultButtonStandsOutAsTheWizardsDoes) {
+    app_->applicationWillFinishLaunching();
+    ASSERT_TRUE(app_->skin());
+    app_->applicationDidFinishLaunching();
+    auto wizard = app_->mainWindowController();
+    ASSERT_TRUE(wizard && wizard->window());
+    auto opening = std::dynamic_pointer_cast<ZorDCFWUpPageOpening>(wizard->currentPage());
+    ASSERT_TRUE(opening && opening->nextButton());
+
+    // How much bluer than red a button's face is, left of its title.
+    const auto blueness = [](ui::Button& b) {
+        const gfx::Rect r = b.convertRectToView(b.bounds(), nullptr);
+        const std::uint32_t p = b.window()->pixelAt(int(r.minX()) + 12, int(r.midY()));
+        return int(p & 0xFF) - int((p >> 16) & 0xFF);
+    };
+    auto next = opening->nextButton();
+    const gfx::Color highlight = next->xkCell()->defaultButtonColor();
+    ASSERT_GT(highlight.blue() - highlight.red(), 0.5) << "the skin's highlight colour is a blue";
+
+    // The wizard's: Next, lit by its pulse, against Next unlit.
+    ASSERT_TRUE(next->xkCell()->isInAnimation()) << "the opening page pulses its Next button";
+    next->xkCell()->setAnimationCount(20);
+    next->display();
+    const int lit = blueness(*next);
+    next->xkCell()->setAnimationCount(0);
+    next->display();
+    const int unlit = blueness(*next);
+    EXPECT_GT(lit - unlit, 10);
+
+    // The alert's: Yes, which Return presses, against No.
+    auto alert = XKUtilitiesDialog::loadDialogType(XKUtilitiesDialog::kAlertDialogType);
+    ASSERT_TRUE(alert);
+    std::optional<int> yes, no;
+    auto look = core::Timer::withCallback(std::chrono::milliseconds(10), false, [&](core::Timer&) {
+        alert->window()->display();
+        yes = blueness(*alert->rightButton());
+        no = blueness(*alert->centerButton());
+        ui::Application::shared().stopModalWithCode(0);
+    });
+    core::RunLoop::current().addTimer(look, core::kCommonModes);
+    alert->doAlertWithYESorNO(key("IDFS_MSG_CONFIRM_UPDATE_CAMERA"));
+    ASSERT_TRUE(yes && no) << "the alert did not run";
+    EXPECT_EQ(alert->rightButton()->keyEquivalent(), "\r");
+    EXPECT_GT(*yes - *no, 10) << "Yes, which Return presses, looks like No";
+    EXPECT_EQ(*no, unlit) << "No looks like a button at rest";
 }
 
 TEST_F(AppShell, AboutBoxEndsWithOneByOKOrCloseAndPlacesTheLogo) {

@@ -285,6 +285,13 @@ TEST_P(TextFit, AlertsHoldTheirTexts) {
              ZorDCFWAlert::message(
                  core::format(localized("IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S"), {core::Value("-1")}));
          }},
+        {"message IDFS_ERR_OPEN_WEB_PAGE_S",
+         [] {
+             // A detail page's address as long as the server's are.
+             ZorDCFWAlert::message(core::format(
+                 XKLocalize::getLocalizeObject()->getLocalizedStringWithReplaceEscape("IDFS_ERR_OPEN_WEB_PAGE_S"),
+                 {core::Value("https://support.zordc.example/firmware/release-notes/ZORE0123/0200/index.html?lang=en")}));
+         }},
         {"message IDFS_MSG_ALREADY_ADDED_SELECT_LANGUAGE",
          [&] { ZorDCFWAlert::message(localized("IDFS_MSG_ALREADY_ADDED_SELECT_LANGUAGE"), languageTitle); }},
         {"yes or no IDFS_MSG_CONFIRM_UPDATE_CAMERA",

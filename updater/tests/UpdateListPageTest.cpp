@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "WizardFixture.h"
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
 #include "XKUtilitiesDialog/XKUtilitiesDialog.h"
@@ -11,8 +16,12 @@
 #include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
 #include "controls/XKButton.h"
 #include "core/Bundle.h"
+#include "core/Format.h"
+#include "core/RunLoop.h"
+#include "core/Timer.h"
 #include "dev/Workspace.h"
 #include "localize/XKLocalize.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
@@ -181,6 +190,80 @@ TEST_F(UpdateListPage, SelectionEnablesByTheOfferAndActionsUseIt) {
     EXPECT_EQ(asked[0].kind, ZorDCFWAlertRequest::Kind::YesNo);
     page_->addLanguage(nullptr);
     EXPECT_EQ(wizard_->selectedUpdateInfoEntry(), wizard_->firmwareUpdateInfoArray()[0]);
+}
+
+// Details that no browser shows: an alert says that the page could not be opened and names its
+// address, in the message the user can select and copy. A page a browser takes brings none.
+TEST_F(UpdateListPage, DetailsThatNoBrowserOpensAreToldWithTheAddress) {
+    const std::string url = "https://h/lens.html?model=0456&lang=en";
+    wizard_->setFirmwareUpdateInfoArray({entry("ZORL0456_SIMLENS_00001200_0043", 2,
+                                               core::Dictionary{{"url", core::Value("http://h/l.bin")},
+                                                                {"detail_url", core::Value(url)}})});
+    page_->tableView()->reloadData();
+    page_->tableView()->selectRow(0, false);
+
+    // An xdg-open of the test's own, alone on PATH, that finds no browser.
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "no-browser";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "xdg-open") << "#!/bin/sh\nexit 3\n";
+    std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+
+    struct Case {
+        const char* what;
+        std::function<void()> opener;
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {"a browser takes it", [] { dev::Workspace::setOpenerForTesting([](const std::string&) { return true; }); }, false},
+        {"the opener cannot start", [] { dev::Workspace::setOpenerForTesting([](const std::string&) { return false; }); },
+         true},
+        {"the opener finds no browser",
+         [&] {
+             dev::Workspace::setOpenerForTesting(nullptr);
+             ::setenv("PATH", folder.c_str(), 1);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        c.opener();
+        std::vector<std::string> messages;
+        bool selectable = false;
+        auto previous = ZorDCFWAlert::setPresenter([&](const ZorDCFWAlertRequest& r) {
+            messages.push_back(r.message);
+            // The dialog as it shows: its message is the text that can be selected.
+            auto look = core::Timer::withCallback(std::chrono::milliseconds(10), false, [&](core::Timer&) {
+                ui::Window* w = ui::Application::shared().modalWindow();
+                auto dialog = w ? std::dynamic_pointer_cast<XKAlertDialogController>(w->delegate()) : nullptr;
+                if (dialog && dialog->alertMessage())
+                    selectable = dialog->alertMessage()->stringValue() == r.message && dialog->alertMessage()->isSelectable();
+                ui::Application::shared().stopModalWithCode(1);
+            });
+            core::RunLoop::current().addTimer(look, core::kCommonModes);
+            ZorDCFWAlert::showDialog(r);
+            look->invalidate();
+            return false;
+        });
+        page_->openDetailURL(nullptr);
+        // An opener that has started tells its end from a thread of its own, through the loop.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(c.told ? 30 : 0);
+        do ui::Application::shared().runOnce(core::RunLoopMode::Default, core::now() + std::chrono::milliseconds(10));
+        while (messages.empty() && std::chrono::steady_clock::now() < deadline);
+        ::setenv("PATH", path.c_str(), 1);
+        ZorDCFWAlert::setPresenter(std::move(previous));
+        if (!c.told) {
+            EXPECT_TRUE(messages.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u) << c.what;
+        EXPECT_EQ(messages[0], core::format(XKLocalize::getLocalizeObject()->getLocalizedStringWithReplaceEscape(
+                                                "IDFS_ERR_OPEN_WEB_PAGE_S"),
+                                            {core::Value(url)}))
+            << c.what;
+        EXPECT_NE(messages[0].find("\n" + url), std::string::npos) << c.what << ": the address on a line of its own";
+        EXPECT_TRUE(selectable) << c.what;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(UpdateListPage, LanguageOffersAddOnlyWhatTheBodyLacks) {

@@ -67,6 +67,9 @@ public:
 
     // The skin's highlight colour while the platform would use its "alternate" colour, else grey.
     std::optional<gfx::Color> highlightColorWithFrame(const gfx::Rect& frame, ui::View& view) const override;
+    // The skin's highlight colour. A plate that Return presses takes a tint of it, unless the
+    // button is the skin's own default button, whose pulse shows that.
+    gfx::Color defaultButtonColor() const override;
     void drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view) override;
     // Where the skinned drawing puts the title: 10 points in from both edges of a plate (beside
     // its icon), right of a check box's picture; nowhere for buttons that show a picture alone.
@@ -89,7 +92,8 @@ private:
     void loadSkinKeyImages(XKSkinTable& table, const XKSkinInfo* info) const;
     void loadIconImages(XKSkinTable& table, const XKSkinInfo* info) const;
     void drawThreePart(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);
-    void drawPlate(gfx::GraphicsContext& ctx, const gfx::Rect& frame, bool flipped, const std::string& state);
+    void drawPlate(gfx::GraphicsContext& ctx, const gfx::Rect& frame, bool flipped, const std::string& state,
+                   bool returnPresses);
     void drawIconAndTitle(gfx::GraphicsContext& ctx, const gfx::Rect& frame, bool flipped, const std::string& state);
     void drawCheckBox(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view, const std::string& s);
 

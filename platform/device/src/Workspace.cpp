@@ -26,18 +26,21 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     return true;
 }
 
-bool spawnXdgOpen(const std::string& url) {
+bool spawnXdgOpen(const std::string& url, Workspace::Ended ended) {
     std::string program = "xdg-open";
     std::string argument = url;
     std::vector<char*> argv{program.data(), argument.data(), nullptr};
     pid_t pid = 0;
     if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-    // xdg-open returns as soon as the browser has the address; reap it off the caller's thread so
-    // that a slow desktop never blocks the user interface and no zombie is left behind.
-    std::thread([pid] {
+    // xdg-open returns once the browser has the address, or when the browser it started ends;
+    // reap it off the caller's thread so that a slow desktop never blocks the user interface and
+    // no zombie is left behind. It exits with a failure when it found nothing to open with.
+    std::thread([pid, ended = std::move(ended)] {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t reaped = -1;
+        while ((reaped = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
+        if (ended) ended(reaped == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }).detach();
     return true;
 }
@@ -60,11 +63,15 @@ bool Workspace::isOpenableURL(std::string_view url) {
     return true;
 }
 
-bool Workspace::openURL(std::string_view url) {
+bool Workspace::openURL(std::string_view url, Ended ended) {
     if (!isOpenableURL(url)) return false;
     std::string text(url);
-    if (opener()) return opener()(text);
-    return spawnXdgOpen(text);
+    if (opener()) {
+        if (!opener()(text)) return false;
+        if (ended) ended(true);
+        return true;
+    }
+    return spawnXdgOpen(text, std::move(ended));
 }
 
 bool Workspace::isOpenableFileURL(std::string_view url) {
@@ -81,7 +88,7 @@ bool Workspace::openFileURL(std::string_view url) {
     if (!isOpenableFileURL(url)) return false;
     std::string text(url);
     if (opener()) return opener()(text);
-    return spawnXdgOpen(text);
+    return spawnXdgOpen(text, nullptr);
 }
 
 void Workspace::setOpenerForTesting(Opener o) { opener() = std::move(o); }

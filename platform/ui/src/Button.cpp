@@ -67,6 +67,16 @@ std::optional<gfx::Color> ButtonCell::highlightColorWithFrame(const gfx::Rect& f
                : gfx::Color::calibratedRGB(0.83, 0.83, 0.83);
 }
 
+bool ButtonCell::drawsAsDefaultButton(const View& view) const {
+    if (!isEnabled() || transparent_ || !isBordered() || kind_ == ButtonType::Switch || kind_ == ButtonType::Radio)
+        return false;
+    const bool returnKey = keyEquivalent() == "\r" && !(keyEquivalentModifierMask() & modifier::DeviceIndependentMask);
+    const Window* w = view.window();
+    return returnKey || (w && w->defaultButtonCell().get() == this);
+}
+
+gfx::Color ButtonCell::defaultButtonColor() const { return palette::selection(); }
+
 gfx::Size ButtonCell::cellSize() const {
     gfx::Size s = Cell::cellSize();
     if (kind_ == ButtonType::Switch || kind_ == ButtonType::Radio) return {s.width + 18, std::max(s.height, 18.0)};
@@ -74,8 +84,9 @@ gfx::Size ButtonCell::cellSize() const {
     return s;
 }
 
-// The plain look: a light raised box that darkens while pressed; check boxes and radio buttons
-// draw their mark at the left with the title after it.
+// The plain look: a light raised box that darkens while pressed, tinted and framed in the
+// highlight colour when Return presses it; check boxes and radio buttons draw their mark at the
+// left with the title after it.
 void ButtonCell::drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, View& view) {
     if (transparent_ || frame.isEmpty()) return;
     if (kind_ != ButtonType::Switch && kind_ != ButtonType::Radio && isBordered() &&
@@ -86,10 +97,15 @@ void ButtonCell::drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame
                           : isHighlighted() ? gfx::Color::calibratedRGB(0.62, 0.69, 0.82)
                           : on              ? gfx::Color::calibratedRGB(0.78, 0.78, 0.78)
                                             : gfx::Color::calibratedRGB(0.97, 0.97, 0.97);
+        gfx::Color edge = gfx::Color::calibratedRGB(0.5, 0.5, 0.5);
+        if (drawsAsDefaultButton(view)) {
+            edge = defaultButtonColor();
+            if (!isHighlighted() && !on) fill = fill.blended(kDefaultButtonTint, edge).value_or(fill);
+        }
         gfx::Rect box = frame.inset(1, 1);
         ctx.setFillColor(fill);
         ctx.fillRect(box);
-        ctx.setFillColor(gfx::Color::calibratedRGB(0.5, 0.5, 0.5));
+        ctx.setFillColor(edge);
         ctx.frameRect(box);
     }
     drawInteriorWithFrame(ctx, frame, view);
@@ -195,7 +211,7 @@ bool Button::initWithFrame(const gfx::Rect& frame) {
 void Button::keyDown(Event& e) {
     const bool plain = !(e.modifierFlags() & (modifier::Control | modifier::Alternate | modifier::Command));
     if (plain && e.characters() == " ") {
-        if (isEnabled()) performClick(sharedAs<Button>());
+        if (isEnabled() && !isHiddenOrHasHiddenAncestor()) performClick(sharedAs<Button>());
         return;
     }
     Control::keyDown(e);

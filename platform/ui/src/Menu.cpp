@@ -293,9 +293,10 @@ int choosableFrom(const Menu& menu, int from, int step) {
 
 // Up and Down move the highlight (from nothing highlighted: to the first or the last item);
 // Return, Enter and Space choose the highlighted item (with none, they dismiss), Escape
-// dismisses. Left and Right end the tracking when the caller asked for them (a menu of the menu
-// strip opens its neighbour).
-MouseTracking::Step menuKey(Menu& menu, MenuView& content, const Event& ev, MenuItemPtr& chosen, int* sidestep) {
+// dismisses. Left and Right end the tracking in a menu of the menu strip, which opens the
+// neighbouring one.
+MouseTracking::Step menuKey(Menu& menu, MenuView& content, const Event& ev, MenuItemPtr& chosen,
+                            MenuStripTracking* strip) {
     char32_t c = ev.firstCharacter();
     int h = content.highlighted();
     if (c == key::Escape) return MouseTracking::Step::Stop;
@@ -303,8 +304,8 @@ MouseTracking::Step menuKey(Menu& menu, MenuView& content, const Event& ev, Menu
         chosen = menu.itemAtIndex(h);
         return MouseTracking::Step::Stop;
     }
-    if (sidestep && (c == key::LeftArrow || c == key::RightArrow)) {
-        *sidestep = c == key::LeftArrow ? -1 : 1;
+    if (strip && (c == key::LeftArrow || c == key::RightArrow)) {
+        strip->sidestep = c == key::LeftArrow ? -1 : 1;
         return MouseTracking::Step::Stop;
     }
     const int step = c == key::DownArrow ? 1 : c == key::UpArrow ? -1 : 0;
@@ -315,16 +316,19 @@ MouseTracking::Step menuKey(Menu& menu, MenuView& content, const Event& ev, Menu
 }
 
 // Runs the menu's tracking loop and answers the item chosen, if any.
-MenuItemPtr trackPopUp(Menu& menu, MenuView& content, Window& win, const Event* startEvent, int* sidestep) {
+MenuItemPtr trackPopUp(Menu& menu, MenuView& content, Window& win, const Event* startEvent, MenuStripTracking* strip) {
     auto& app = Application::shared();
-    auto toMenu = [&](const Event& ev) {
+    auto toScreen = [&](const Event& ev) {
         auto evWindow = app.windowWithNumber(ev.windowNumber());
-        gfx::Point s = evWindow ? evWindow->convertBaseToScreen(ev.locationInWindow()) : ev.locationInWindow();
-        return content.convertPointFromView(win.convertScreenToBase(s), nullptr);
+        return evWindow ? evWindow->convertBaseToScreen(ev.locationInWindow()) : ev.locationInWindow();
     };
+    auto toMenu = [&](const Event& ev) { return content.convertPointFromView(win.convertScreenToBase(toScreen(ev)), nullptr); };
     double startTime = startEvent ? startEvent->timestamp() : app.currentTime();
     gfx::Point startPoint = startEvent ? toMenu(*startEvent) : gfx::Point{-1, -1};
-    bool buttonDown = startEvent && startEvent->type() == EventType::LeftMouseDown;
+    // A menu of the strip that a drag over its title opened is tracked as if its own title had
+    // been pressed.
+    bool buttonDown = startEvent && (startEvent->type() == EventType::LeftMouseDown ||
+                                     startEvent->type() == EventType::LeftMouseDragged);
     bool moved = false;
     MenuItemPtr chosen;
     MouseTracking tracking(content);
@@ -332,7 +336,17 @@ MenuItemPtr trackPopUp(Menu& menu, MenuView& content, Window& win, const Event* 
         .setEventMask(mask::LeftMouseDown | mask::MouseMoved | mask::RightMouseDown | mask::KeyDown)
         .setEndsOnRelease(false);
     tracking.run([&](Event& ev) {
-        if (ev.type() == EventType::KeyDown) return menuKey(menu, content, ev, chosen, sidestep);
+        if (ev.type() == EventType::KeyDown) return menuKey(menu, content, ev, chosen, strip);
+        // Over the strip, the pointer goes from one menu to the next as it goes along the titles.
+        if (strip && strip->titleAt &&
+            (ev.type() == EventType::MouseMoved || ev.type() == EventType::LeftMouseDragged ||
+             ev.type() == EventType::LeftMouseDown)) {
+            const int title = content.bounds().containsPoint(toMenu(ev), true) ? -1 : strip->titleAt(toScreen(ev));
+            if (title >= 0 && title != strip->title) {
+                strip->switchTo = title;
+                return MouseTracking::Step::Stop;
+            }
+        }
         gfx::Point p = toMenu(ev);
         int over = content.itemAt(p);
         if (std::hypot(p.x - startPoint.x, p.y - startPoint.y) > 3) moved = true;
@@ -358,6 +372,7 @@ MenuItemPtr trackPopUp(Menu& menu, MenuView& content, Window& win, const Event* 
         else if (inMenu) return MouseTracking::Step::Continue;
         return MouseTracking::Step::Stop;
     });
+    if (strip && strip->switchTo >= 0) strip->switchEvent = tracking.endEvent();
     return chosen;
 }
 
@@ -369,13 +384,19 @@ MenuItemPtr Menu::popUpMenu(const MenuItemPtr& positioned, gfx::Point location, 
 }
 
 MenuItemPtr Menu::popUpMenuFromKeyboard(const MenuItemPtr& positioned, gfx::Point location, View& view,
-                                        double minimumWidth, int* sidestep) {
-    if (sidestep) *sidestep = 0;
-    return popUp(positioned, location, view, nullptr, minimumWidth, true, sidestep);
+                                        double minimumWidth) {
+    return popUp(positioned, location, view, nullptr, minimumWidth, true, nullptr);
+}
+
+MenuItemPtr Menu::popUpMenuFromStrip(gfx::Point location, View& view, const Event* startEvent, MenuStripTracking& strip) {
+    strip.switchTo = -1;
+    strip.switchEvent.reset();
+    strip.sidestep = 0;
+    return popUp(nullptr, location, view, startEvent, 0, startEvent == nullptr, &strip);
 }
 
 MenuItemPtr Menu::popUp(const MenuItemPtr& positioned, gfx::Point location, View& view, const Event* startEvent,
-                        double minimumWidth, bool fromKeyboard, int* sidestep) {
+                        double minimumWidth, bool fromKeyboard, MenuStripTracking* strip) {
     Window* owner = view.window();
     if (!owner || items_.empty()) return nullptr;
     auto self = sharedAs<Menu>();
@@ -396,7 +417,7 @@ MenuItemPtr Menu::popUp(const MenuItemPtr& positioned, gfx::Point location, View
     if (posIndex >= 0) content->setHighlighted(posIndex);
     else if (fromKeyboard) content->setHighlighted(choosableFrom(*this, 0, 1));
 
-    MenuItemPtr chosen = trackPopUp(*this, *content, *win, startEvent, sidestep);
+    MenuItemPtr chosen = trackPopUp(*this, *content, *win, startEvent, strip);
     win->orderOut();
     owner->removeChildWindow(win.get());
     core::autorelease(std::shared_ptr<core::Object>(win));

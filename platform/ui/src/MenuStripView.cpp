@@ -1,12 +1,12 @@
 #include "MenuStripView.h"
 
 #include <cmath>
-#include <vector>
 
 #include "Palette.h"
 #include "gfx/GraphicsContext.h"
 #include "ui/Application.h"
 #include "ui/Menu.h"
+#include "ui/Window.h"
 
 namespace ui {
 
@@ -47,55 +47,83 @@ void MenuStripView::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
     }
 }
 
-void MenuStripView::mouseDown(Event& e) {
+namespace {
+bool opensAMenu(const MenuItemPtr& item) {
+    auto sub = item ? item->submenu() : nullptr;
+    return sub && sub->numberOfItems() > 0;
+}
+}  // namespace
+
+int MenuStripView::titleAt(gfx::Point p) const {
     auto menu = Application::shared().mainMenu();
-    if (!menu) return;
-    auto self = sharedAs<View>();
-    gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
-    for (int i = 0; i < menu->numberOfItems(); ++i) {
-        if (!titleRect(i).containsPoint(p, true) || !menu->itemAtIndex(i)->submenu()) continue;
-        openMenu(i, &e);
-        return;
-    }
+    if (!menu) return -1;
+    for (int i = 0; i < menu->numberOfItems(); ++i)
+        if (titleRect(i).containsPoint(p, true)) return opensAMenu(menu->itemAtIndex(i)) ? i : -1;
+    return -1;
 }
 
-int MenuStripView::openMenu(int i, Event* startEvent) {
+int MenuStripView::neighbour(int i, int step) const {
     auto menu = Application::shared().mainMenu();
-    auto item = menu ? menu->itemAtIndex(i) : nullptr;
-    auto sub = item ? item->submenu() : nullptr;
-    if (!sub) return 0;
-    const gfx::Rect r = titleRect(i);
-    open_ = i;
-    display();
-    int sidestep = 0;
-    auto chosen = startEvent ? sub->popUpMenu(nullptr, {r.x(), r.maxY()}, *this, startEvent)
-                             : sub->popUpMenuFromKeyboard(nullptr, {r.x(), r.maxY()}, *this, 0, &sidestep);
-    open_ = -1;
-    setNeedsDisplay(true);
-    if (chosen) {
-        if (auto owner = chosen->menu()) owner->performActionForItemAtIndex(owner->indexOfItem(chosen.get()));
-        return 0;
+    const int n = menu ? menu->numberOfItems() : 0;
+    for (int k = 1; k <= n; ++k) {
+        const int j = ((i + step * k) % n + n) % n;
+        if (opensAMenu(menu->itemAtIndex(j))) return j;
     }
-    return sidestep;
+    return i;
+}
+
+void MenuStripView::mouseDown(Event& e) {
+    auto self = sharedAs<View>();
+    const int i = titleAt(convertPointFromView(e.locationInWindow(), nullptr));
+    if (i >= 0) openMenu(i, &e);
+}
+
+void MenuStripView::openMenu(int i, const Event* startEvent) {
+    auto self = sharedAs<View>();
+    std::shared_ptr<Event> switchEvent;
+    MenuStripTracking strip;
+    strip.titleAt = [this](gfx::Point screen) {
+        Window* w = window();
+        return w ? titleAt(convertPointFromView(w->convertScreenToBase(screen), nullptr)) : -1;
+    };
+    for (;;) {
+        auto menu = Application::shared().mainMenu();
+        auto item = menu ? menu->itemAtIndex(i) : nullptr;
+        auto sub = item ? item->submenu() : nullptr;
+        if (!sub || !window()) return;
+        const gfx::Rect r = titleRect(i);
+        open_ = i;
+        display();
+        strip.title = i;
+        auto chosen = sub->popUpMenuFromStrip({r.x(), r.maxY()}, *this, startEvent, strip);
+        open_ = -1;
+        setNeedsDisplay(true);
+        if (chosen) {
+            if (auto owner = chosen->menu()) owner->performActionForItemAtIndex(owner->indexOfItem(chosen.get()));
+            return;
+        }
+        if (strip.switchTo >= 0) {
+            i = strip.switchTo;
+            switchEvent = strip.switchEvent;
+            startEvent = switchEvent.get();
+        } else if (strip.sidestep != 0) {
+            i = neighbour(i, strip.sidestep);
+            startEvent = nullptr;
+        } else {
+            return;
+        }
+    }
 }
 
 bool MenuStripView::openFirstMenuFromKeyboard() {
     auto menu = Application::shared().mainMenu();
     if (!menu) return false;
-    auto self = sharedAs<View>();
-    // The titles that open a menu, in their order along the strip.
-    std::vector<int> titles;
     for (int i = 0; i < menu->numberOfItems(); ++i)
-        if (auto sub = menu->itemAtIndex(i)->submenu(); sub && sub->numberOfItems() > 0) titles.push_back(i);
-    if (titles.empty()) return false;
-    // Left and Right walk round the strip; each turn closes one menu and opens its neighbour.
-    const std::size_t n = titles.size();
-    std::size_t at = 0;
-    for (;;) {
-        const int step = openMenu(titles[at], nullptr);
-        if (step == 0 || !window()) return true;
-        at = step < 0 ? (at + n - 1) % n : (at + 1) % n;
-    }
+        if (opensAMenu(menu->itemAtIndex(i))) {
+            openMenu(i, nullptr);
+            return true;
+        }
+    return false;
 }
 
 }  // namespace ui

@@ -1,8 +1,9 @@
 #pragma once
 // The application's main menu as a strip at the top of the window that shows it: the top-level
-// titles in a row; a press on one opens its submenu below it. The window places the strip above
-// its content view and sends it the presses that land there, and F10 opens its first menu, from
-// which Left and Right go on to the neighbouring ones.
+// titles in a row; a press on one opens its submenu below it. While one is open, the pointer over
+// another title (or a press on it) opens that one instead. The window places the strip above its
+// content view and sends it the presses that land there, and F10 opens its first menu, from which
+// Left and Right go on to the neighbouring ones.
 
 #include "ui/View.h"
 
@@ -22,9 +23,13 @@ public:
     bool openFirstMenuFromKeyboard();
 
 private:
-    // Opens the submenu of title i below it and sends the chosen item's action. From the
-    // keyboard, answers -1 or +1 when Left or Right closed it, else 0.
-    int openMenu(int i, Event* startEvent);
+    // Opens the submenu of title i below it, goes on to the neighbours the pointer or the arrow
+    // keys turn to, and sends the chosen item's action. Without a start event, from the keyboard.
+    void openMenu(int i, const Event* startEvent);
+    // The title at a point of the strip whose menu has items; -1 where there is none.
+    int titleAt(gfx::Point p) const;
+    // The next title from i in steps of step (+1 or -1) round the strip whose menu has items.
+    int neighbour(int i, int step) const;
 
     int open_ = -1;
 };

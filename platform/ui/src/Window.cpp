@@ -477,6 +477,8 @@ bool Window::makeFirstResponder(const std::shared_ptr<Responder>& r) {
     focusRingMayHaveMoved();
     if (!r || r.get() == this) return true;
     if (!r->acceptsFirstResponder()) return false;
+    // What does not show takes no keys.
+    if (auto* v = dynamic_cast<View*>(r.get()); v && v->isHiddenOrHasHiddenAncestor()) return false;
     // A text field hands the focus on to the field editor from inside becomeFirstResponder; the
     // responder set there wins.
     firstResponder_ = r;

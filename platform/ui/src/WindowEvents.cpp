@@ -142,7 +142,9 @@ bool Window::handleKeyEquivalent(Event& e) {
         return strip->openFirstMenuFromKeyboard();
     }
     if (c == key::Return || c == key::Enter) {
-        if (auto cell = defaultButtonCell(); cell && cell->isEnabled()) {
+        auto cell = defaultButtonCell();
+        const View* button = cell ? cell->controlView() : nullptr;
+        if (cell && cell->isEnabled() && (!button || (button->window() == this && !button->isHiddenOrHasHiddenAncestor()))) {
             if (auto tv = std::dynamic_pointer_cast<TextView>(firstResponder_.lock());
                 tv && tv->isFieldEditor())
                 tv->commitEditing();

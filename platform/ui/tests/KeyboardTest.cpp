@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/Application.h"
+#include "ui/Box.h"
 #include "ui/Button.h"
 #include "ui/InterfaceLoader.h"
 #include "ui/Menu.h"
@@ -256,6 +257,50 @@ TEST(Keyboard, SpacePressesTheFocusedButtonReturnTheDefaultOneEscapeAShownCancel
         d.keys({c.key});
         EXPECT_EQ(d.cancelled->count, c.cancelled) << c.what;
         EXPECT_EQ(d.confirmed->count, c.confirmed) << c.what;
+    }
+}
+
+// A button inside a box: hiding the box hides the button from the keyboard as well, whichever
+// comes first, the focus or the hiding.
+TEST(Keyboard, AButtonInAHiddenBoxHasNoKeyboardAndNeitherSpaceNorReturnPressesIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Window&, Box&, Button&)> before;
+        std::string key;
+    };
+    const std::vector<Case> cases = {
+        {"the box hidden while the button has the keyboard",
+         [](Window& w, Box& box, Button& b) { w.makeFirstResponder(b.sharedAs<Button>()); box.setHidden(true); }, " "},
+        {"the keyboard handed to the button of a hidden box",
+         [](Window& w, Box& box, Button& b) { box.setHidden(true); w.makeFirstResponder(b.sharedAs<Button>()); }, " "},
+        {"the box's own content hidden",
+         [](Window& w, Box& box, Button& b) { w.makeFirstResponder(b.sharedAs<Button>()); box.contentView()->setHidden(true); }, " "},
+        {"Return, the button the window's default one",
+         [](Window& w, Box& box, Button& b) { w.setDefaultButtonCell(b.buttonCell()); box.setHidden(true); }, "\r"},
+        {"Return, the button's key equivalent",
+         [](Window&, Box& box, Button& b) { b.setKeyEquivalent("\r"); box.setHidden(true); }, "\r"},
+    };
+    for (const Case& c : cases) {
+        testkit::HeadlessSession session;
+        auto w = session.makeWindow({100, 100, 300, 200});
+        auto box = core::make<Box>(gfx::Rect{10, 10, 200, 120});
+        auto button = core::make<Button>(gfx::Rect{10, 10, 80, 28});
+        auto presses = std::make_shared<Presses>();
+        button->setTarget(presses);
+        button->setAction(core::sel("fired:"));
+        box->contentView()->addSubview(button);
+        w->contentView()->addSubview(box);
+        w->makeKeyAndOrderFront();
+        c.before(*w, *box, *button);
+        EXPECT_EQ(w->keyView(), nullptr) << c.what;
+        testkit::EventScript(w).at(0.05).key(c.key).run(session);
+        EXPECT_EQ(presses->count, 0) << c.what;
+        // Shown again, the button takes the keyboard and its keys as before.
+        box->setHidden(false);
+        box->contentView()->setHidden(false);
+        w->makeFirstResponder(button);
+        testkit::EventScript(w).at(0.05).key(c.key).run(session);
+        EXPECT_EQ(presses->count, 1) << c.what << ", shown again";
     }
 }
 

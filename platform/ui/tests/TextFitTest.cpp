@@ -289,18 +289,35 @@ struct Translator : core::Object {
     }
 };
 
+// A page (a bare view) and a window alike.
 TEST(LayoutPassLoader, RunsAfterTheOwnerTranslatedTheDescription) {
-    testkit::HeadlessSession session;
-    auto owner = std::make_shared<Translator>();
-    auto r = InterfaceLoader::loadString(R"(<interface>
-      <view id="page" class="View" frame="0 0 400 100">
-        <view id="f" class="TextField" frame="10 40 100 18" title="KEY" editable="NO" bezeled="NO"/>
-      </view>
-      <connections><outlet source="owner" name="field" destination="f"/></connections>
-    </interface>)", owner);
-    ASSERT_TRUE(r.ok) << r.error;
-    // 38 characters: 247 points and the 2-point margins.
-    EXPECT_EQ(owner->field->frame(), (gfx::Rect{10, 40, 251, 18}));
+    struct Case {
+        const char* what;
+        const char* description;
+    };
+    const std::vector<Case> cases = {
+        {"a view", R"(<interface>
+          <view id="page" class="View" frame="0 0 400 100">
+            <view id="f" class="TextField" frame="10 40 100 18" title="KEY" editable="NO" bezeled="NO"/>
+          </view>
+          <connections><outlet source="owner" name="field" destination="f"/></connections>
+        </interface>)"},
+        {"a window", R"(<interface>
+          <window id="window" class="Window" contentRect="0 0 400 100" styleMask="1" title="Window">
+            <view id="f" class="TextField" frame="10 40 100 18" title="KEY" editable="NO" bezeled="NO"/>
+          </window>
+          <connections><outlet source="owner" name="field" destination="f"/></connections>
+        </interface>)"},
+    };
+    for (const Case& c : cases) {
+        testkit::HeadlessSession session;
+        auto owner = std::make_shared<Translator>();
+        auto r = InterfaceLoader::loadString(c.description, owner);
+        ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
+        ASSERT_TRUE(owner->field) << c.what;
+        // 38 characters: 247 points and the 2-point margins.
+        EXPECT_EQ(owner->field->frame(), (gfx::Rect{10, 40, 251, 18})) << c.what;
+    }
 }
 
 }  // namespace

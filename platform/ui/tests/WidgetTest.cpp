@@ -2,6 +2,7 @@
 
 #include "core/NotificationCenter.h"
 #include "gfx/Bitmap.h"
+#include "gfx/RecordingContext.h"
 #include "ui/Box.h"
 #include "ui/ImageView.h"
 #include "ui/Button.h"
@@ -74,6 +75,46 @@ TEST(TableView, ShowsRowsFromTheDataSourceBelowItsHeader) {
     f.table->selectRow(1, false);
     f.session.settle();
     EXPECT_NE(f.w->pixelAt(int(px.x) + 60, int(px.y)), before);
+}
+
+// A value wider than its column is shortened to whole characters and an ellipsis that fit the
+// column, not drawn whole and cut off by the column's edge; one that fits is drawn as it is.
+TEST(TableView, AValueWiderThanItsColumnEndsInAnEllipsis) {
+    TableFixture f;
+    // After a short word, characters of two code points each (e and a combining acute accent),
+    // which the shortening must keep together.
+    const std::string word = "Objektiv ", accented = "e\xCC\x81";
+    std::string wide = word;
+    for (int i = 0; i < 40; ++i) wide += accented;
+    f.rows->names = {"alpha", wide};
+    f.table->reloadData();
+    const std::string ellipsis = "\xE2\x80\xA6";
+    auto column = f.table->tableColumns()[0];
+    // Columns of several widths, so that some end inside a character.
+    for (double width = 100; width <= 160; width += 5) {
+        column->setWidth(width);
+        gfx::RecordingContext ctx;
+        f.table->drawRect(ctx, f.table->bounds());
+        auto drawnInRow = [&](int row) -> std::optional<gfx::DrawCall> {
+            const gfx::Rect cell = f.table->cellFrameForDrawing(0, row);
+            for (const auto& call : ctx.calls())
+                if (call.kind == gfx::DrawCall::Kind::DrawStringInRect && cell.containsRect(call.rect)) return call;
+            return std::nullopt;
+        };
+        const auto fits = drawnInRow(0), shortened = drawnInRow(1);
+        ASSERT_TRUE(fits && shortened) << width;
+        EXPECT_EQ(fits->text, "alpha") << width;
+        const std::string& shown = shortened->text;
+        ASSERT_GT(shown.size(), ellipsis.size()) << width;
+        EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis) << width << ": " << shown;
+        const std::string kept = shown.substr(0, shown.size() - ellipsis.size());
+        EXPECT_EQ(wide.compare(0, kept.size(), kept), 0) << width << ": the value's beginning, as it is: " << shown;
+        ASSERT_GT(kept.size(), word.size()) << width << ": as much of the value as the column holds: " << shown;
+        EXPECT_EQ((kept.size() - word.size()) % accented.size(), 0u) << width << ": cut inside a character: " << shown;
+        // What is drawn fits the column's title rectangle, so the edge cuts nothing.
+        const gfx::Rect title = column->dataCell()->titleRectForBounds(f.table->cellFrameForDrawing(0, 1));
+        EXPECT_LE(gfx::textMeasurer().measure(shown, *shortened->attributes).width, title.width()) << width;
+    }
 }
 
 TEST(TableView, ClicksSelectRowsAndTellTheObservers) {
@@ -308,6 +349,64 @@ TEST(Button, HoverTrackingFollowsTheMouseWhileTheBorderShowsOnlyInside) {
     EXPECT_EQ(inside, (std::vector<bool>{true, false}));
     b->buttonCell()->setShowsBorderOnlyWhileMouseInside(false);
     EXPECT_EQ(w->trackingRectCount(), 0u);
+}
+
+// A push button that Return presses shows it: its face tinted and its frame in the highlight
+// colour. Each button is held against the same button without the key, in the same state.
+TEST(Button, TheButtonThatReturnPressesIsTintedAndFramedInTheHighlightColour) {
+    struct Case {
+        const char* what;
+        std::function<void(Window&, Button&)> setUp;
+        bool marked;
+    };
+    const std::vector<Case> cases = {
+        {"Return as key equivalent", [](Window&, Button& b) { b.setKeyEquivalent("\r"); }, true},
+        {"the window's default button", [](Window& w, Button& b) { w.setDefaultButtonCell(b.buttonCell()); }, true},
+        {"Escape", [](Window&, Button& b) { b.setKeyEquivalent("\x1b"); }, false},
+        {"Control-Return",
+         [](Window&, Button& b) {
+             b.setKeyEquivalent("\r");
+             b.cell()->setKeyEquivalentModifierMask(modifier::Control);
+         },
+         false},
+        {"Return, disabled",
+         [](Window&, Button& b) {
+             b.setKeyEquivalent("\r");
+             b.setEnabled(false);
+         },
+         false},
+        {"Return, a check box",
+         [](Window&, Button& b) {
+             b.setKeyEquivalent("\r");
+             b.setButtonKind(ButtonType::Switch);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        testkit::HeadlessSession session;
+        auto w = session.makeWindow({0, 0, 300, 100});
+        auto marked = core::make<Button>(gfx::Rect{10, 10, 100, 30});
+        auto plain = core::make<Button>(gfx::Rect{150, 10, 100, 30});
+        for (auto& b : {marked, plain}) {
+            b->setTitle("");
+            w->contentView()->addSubview(b);
+        }
+        c.setUp(*w, *marked);
+        // The same state, without what makes Return press it.
+        plain->setEnabled(marked->isEnabled());
+        plain->setButtonKind(marked->buttonCell()->buttonKind());
+        w->display();
+        // A point of the face, and one of the frame along the bottom edge.
+        const std::uint32_t face = w->pixelAt(60, 25), plainFace = w->pixelAt(200, 25);
+        const std::uint32_t edge = w->pixelAt(60, 11), plainEdge = w->pixelAt(200, 11);
+        if (c.marked) {
+            EXPECT_NE(face, plainFace) << c.what;
+            EXPECT_TRUE(testkit::pixelIs(*w, 60, 11, testkit::argb(marked->buttonCell()->defaultButtonColor()))) << c.what;
+        } else {
+            EXPECT_EQ(face, plainFace) << c.what;
+            EXPECT_EQ(edge, plainEdge) << c.what;
+        }
+    }
 }
 
 TEST(Button, TogglesChangeStateOnAClickAndRadiosStayOn) {

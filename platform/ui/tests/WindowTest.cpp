@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 
 #include "core/NotificationCenter.h"
 #include "core/ReleasePool.h"
@@ -134,14 +136,18 @@ struct Counter : core::Object {
     }
 };
 
-// A main menu with one submenu whose item counts its actions.
+// A main menu with two submenus whose first items count their actions.
 struct MenuFixture {
     std::shared_ptr<Menu> menu = std::make_shared<Menu>("Main");
     std::shared_ptr<Menu> file = std::make_shared<Menu>("File");
+    std::shared_ptr<Menu> edit = std::make_shared<Menu>("Edit");
     std::shared_ptr<Counter> opened = std::make_shared<Counter>();
+    std::shared_ptr<Counter> copied = std::make_shared<Counter>();
     MenuFixture() {
         file->addItemWithTitle("Open", core::sel("fired:"), "o")->setTarget(opened);
+        edit->addItemWithTitle("Copy", core::sel("fired:"), "c")->setTarget(copied);
         menu->addItemWithTitle("File", core::Selector(), "")->setSubmenu(file);
+        menu->addItemWithTitle("Edit", core::Selector(), "")->setSubmenu(edit);
     }
 };
 
@@ -195,6 +201,69 @@ TEST(MenuStrip, TheMainWindowShowsItAboveItsContentAndOtherWindowsShowNone) {
     for (auto& other : app.orderedWindows()) EXPECT_NE(other->parentWindow(), dialog.get());
     testkit::EventScript(dialog).at(0.1).key("o", modifier::Control).run(session);
     EXPECT_EQ(m.opened->count, 1);
+}
+
+// A menu strip tracks as menu bars do: with one menu open, the pointer over another title opens
+// that one, and a press on another title switches at once.
+TEST(MenuStrip, WithOneMenuOpenThePointerOverAnotherTitleOpensThatOne) {
+    // The strip stands above the 200-point content; its titles from 6 points in, each as wide
+    // as its text and 16 points.
+    const auto titleAt = [](const Menu& main, int i) {
+        gfx::TextAttributes a;
+        a.font = main.font();
+        double x = 6;
+        for (int k = 0; k < i; ++k) x += std::ceil(gfx::textMeasurer().measure(main.itemAtIndex(k)->title(), a).width) + 16;
+        return gfx::Point{x + 5, 211};
+    };
+    enum Open { None, File, Edit };
+    struct Case {
+        const char* what;
+        std::function<void(testkit::EventScript&, gfx::Point file, gfx::Point edit)> steps;
+        Open open;  // at the probe, the last step
+        int copied;
+    };
+    const std::vector<Case> cases = {
+        {"a click opens File, the pointer over Edit opens Edit",
+         [](auto& s, gfx::Point f, gfx::Point e) { s.click(f).after(0.1).mouseMoved({e.x + 3, e.y}); }, Edit, 0},
+        {"a press on Edit while File is open switches at once",
+         [](auto& s, gfx::Point f, gfx::Point e) { s.click(f).after(0.1).mouseDown(e); }, Edit, 0},
+        {"and the quick release on Edit leaves Edit open",
+         [](auto& s, gfx::Point f, gfx::Point e) { s.click(f).after(0.1).click(e); }, Edit, 0},
+        {"a drag from File over Edit opens Edit",
+         [](auto& s, gfx::Point f, gfx::Point e) { s.mouseDown(f).after(0.1).mouseDragged(e); }, Edit, 0},
+        {"and the release on its item chooses it",
+         [](auto& s, gfx::Point f, gfx::Point e) {
+             s.mouseDown(f).after(0.1).mouseDragged(e).after(0.1).mouseDragged({e.x, 188}).after(0.1).mouseUp({e.x, 188});
+         },
+         None, 1},
+        {"a menu that F10 opened hands over too",
+         [](auto& s, gfx::Point, gfx::Point e) { s.key(utf8Encode(key::F10)).after(0.1).mouseMoved(e); }, Edit, 0},
+        {"over its own title or beside the titles the menu stays",
+         [](auto& s, gfx::Point f, gfx::Point) { s.click(f).after(0.1).mouseMoved({f.x + 4, f.y}).after(0.1).mouseMoved({280, 211}); },
+         File, 0},
+    };
+    for (const Case& c : cases) {
+        testkit::HeadlessSession session;
+        MenuFixture m;
+        session.app().setMainMenu(m.menu);
+        auto w = session.makeWindow({100, 100, 300, 200});
+        w->setShowsMenuStrip(true);
+        w->makeKeyAndOrderFront();
+        Open open = None;
+        testkit::EventScript script(w);
+        script.at(0.1);
+        c.steps(script, titleAt(*m.menu, 0), titleAt(*m.menu, 1));
+        script.after(0.1).probe([&] {
+            // A closed menu's window may wait for the release pool; what shows is what is open.
+            const auto up = [](const Menu& menu) { auto w = menu.popUpWindow(); return w && w->isVisible(); };
+            const bool file = up(*m.file), edit = up(*m.edit);
+            open = file && edit ? Open(-1) : file ? File : edit ? Edit : None;
+        });
+        script.after(0.1).key("\x1b").run(session);
+        EXPECT_EQ(open, c.open) << c.what;
+        EXPECT_EQ(m.copied->count, c.copied) << c.what;
+        EXPECT_FALSE(m.file->popUpWindow() || m.edit->popUpWindow()) << c.what << ": Escape closes the menu";
+    }
 }
 
 TEST(MenuStrip, FollowsTheMainMenuAndTheWindowsSizeAndKeepsTheContent) {

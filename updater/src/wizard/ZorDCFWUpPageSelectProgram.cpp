@@ -12,6 +12,7 @@
 #include "controls/XKButtonCell.h"
 #include "core/Format.h"
 #include "core/ReleasePool.h"
+#include "core/RunLoop.h"
 #include "dev/Workspace.h"
 #include "localize/XKLocalize.h"
 #include "ui/Button.h"
@@ -362,12 +363,32 @@ void ZorDCFWUpPageSelectProgram::addLanguage(const std::shared_ptr<core::Object>
     w->goToPage(core::make<ZorDCFWUpPageSelectLang>());
 }
 
+namespace {
+
+// Tells that the page could not be opened, with its address to take to a browser by hand (the
+// alert's message can be selected and copied).
+void tellPageNotOpened(const std::string& url) {
+    auto l = XKLocalize::getLocalizeObject();
+    const std::string format = l ? l->getLocalizedStringWithReplaceEscape("IDFS_ERR_OPEN_WEB_PAGE_S") : std::string();
+    ZorDCFWAlert::message(core::format(format, {core::Value(url)}));
+}
+
+}  // namespace
+
 void ZorDCFWUpPageSelectProgram::openDetailURL(const std::shared_ptr<core::Object>&) {
     auto entry = selectedEntry();
     if (!entry) return;
-    // The address comes from the server's answer: dev::Workspace hands on http and https only.
-    if (auto url = ZorDCFWUpInfoEntry::offerText(entry->firmwareInfoDictionary(), kZorDCFWResponseDictionaryDetailURLKey))
-        (void)dev::Workspace::openURL(*url);
+    auto url = ZorDCFWUpInfoEntry::offerText(entry->firmwareInfoDictionary(), kZorDCFWResponseDictionaryDetailURLKey);
+    // The address comes from the server's answer: dev::Workspace hands on http and https only, and
+    // anything else is no page to offer.
+    if (!url || !dev::Workspace::isOpenableURL(*url)) return;
+    // An opener that finds no browser says so when it ends, from a thread of its own. The alert
+    // waits for the default mode, so that it never stands in the middle of another dialog.
+    const core::RunLoop::Performer mainLoop = core::RunLoop::main().performer();
+    const bool started = dev::Workspace::openURL(*url, [mainLoop, address = *url](bool opened) {
+        if (!opened) mainLoop.perform([address] { tellPageNotOpened(address); }, core::RunLoopMode::Default);
+    });
+    if (!started) tellPageNotOpened(*url);
 }
 
 void ZorDCFWUpPageSelectProgram::doClose(const std::shared_ptr<core::Object>&) {

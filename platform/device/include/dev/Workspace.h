@@ -16,7 +16,11 @@ class Workspace {
 public:
     // Runs the opener for an http or https address; false without running anything for any other
     // address (another scheme, no host part, control characters) or when the opener cannot start.
-    static bool openURL(std::string_view url);
+    // Once an opener has started, `ended` (when given) hears whether it opened the address: one
+    // that finds no browser to start ends with a failure. It is called once, from a thread of its
+    // own (at once for the opener of the tests), since the opener may run as long as the browser.
+    using Ended = std::function<void(bool opened)>;
+    static bool openURL(std::string_view url, Ended ended = nullptr);
 
     // Whether openURL would hand this address on.
     static bool isOpenableURL(std::string_view url);

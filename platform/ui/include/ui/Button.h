@@ -44,6 +44,15 @@ public:
     std::string highlightColorNameWithFrame(const gfx::Rect& frame, View& view) const;
     std::optional<gfx::Color> highlightColorWithFrame(const gfx::Rect& frame, View& view) const override;
 
+    // Whether the button shows that Return presses it: an enabled push button whose key
+    // equivalent is a plain Return, or the default button of view's window. Such a button is
+    // drawn tinted and framed in defaultButtonColor().
+    bool drawsAsDefaultButton(const View& view) const;
+    // The colour of that look: the one a pressed button of the key window is highlighted with;
+    // the face takes this share of it.
+    virtual gfx::Color defaultButtonColor() const;
+    static constexpr double kDefaultButtonTint = 0.18;
+
     void drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, View& view) override;
     void drawInteriorWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, View& view) override;
     gfx::Size cellSize() const override;

@@ -7,6 +7,7 @@
 // a second click; a press outside, Escape or the loss of focus dismiss it. Up and Down move the
 // highlight over the items the keyboard can choose; Return or Space chooses.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,19 @@ private:
 
 using MenuItemPtr = std::shared_ptr<MenuItem>;
 
+// Between a menu strip and the menu of one of its titles while that menu is up.
+struct MenuStripTracking {
+    // The title of the strip at a point of the screen; -1 where none stands or its menu is empty.
+    std::function<int(gfx::Point screen)> titleAt;
+    // The title whose menu is up.
+    int title = -1;
+    // Told when the menu closed for a neighbour: the title the pointer went over or pressed, with
+    // the event that did it; or -1 or +1 for Left or Right.
+    int switchTo = -1;
+    std::shared_ptr<Event> switchEvent;
+    int sidestep = 0;
+};
+
 class Menu : public core::Object, public Decodable {
 public:
     Menu() = default;
@@ -120,10 +134,15 @@ public:
     MenuItemPtr popUpMenu(const MenuItemPtr& positioned, gfx::Point location, View& view,
                           const Event* startEvent, double minimumWidth = 0);
     // The same for a menu that a key opened: the positioned item, else the first one the
-    // keyboard can choose, starts highlighted. With `sidestep`, Left and Right close the menu and
-    // leave -1 or +1 there (0 otherwise), so that a menu strip can open the neighbouring menu.
+    // keyboard can choose, starts highlighted.
     MenuItemPtr popUpMenuFromKeyboard(const MenuItemPtr& positioned, gfx::Point location, View& view,
-                                      double minimumWidth = 0, int* sidestep = nullptr);
+                                      double minimumWidth = 0);
+    // A menu of a menu strip, opened by startEvent (a press, or the move that went over its
+    // title) or, without one, from the keyboard. It also closes for a neighbour: the pointer over
+    // another title of the strip, a press on one, or Left and Right; `strip` says where the
+    // titles are and is told which neighbour it was.
+    MenuItemPtr popUpMenuFromStrip(gfx::Point location, View& view, const Event* startEvent,
+                                   MenuStripTracking& strip);
     // A context menu at the event's location in view; sends the chosen item's action. Answers
     // whether an item was chosen.
     static bool popUpContextMenu(const std::shared_ptr<Menu>& menu, Event& event, View& view);
@@ -136,7 +155,7 @@ public:
 
 private:
     MenuItemPtr popUp(const MenuItemPtr& positioned, gfx::Point location, View& view, const Event* startEvent,
-                      double minimumWidth, bool fromKeyboard, int* sidestep);
+                      double minimumWidth, bool fromKeyboard, MenuStripTracking* strip);
 
     std::string title_;
     std::vector<MenuItemPtr> items_;
