@@ -77,7 +77,7 @@ BENCHMARK_TEMPLATE(BM_Composite, DirectCairo)->Name("DirectCairo");
 
 // Seconds per composite over one round of kPerRound of them.
 template <typename Side>
-double round(Side& side) {
+double timedRound(Side& side) {
     constexpr int kPerRound = 256;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kPerRound; ++i) side.draw();
@@ -94,17 +94,17 @@ std::pair<double, double> bestOfTurns() {
     ThroughGraphicsContext ours;
     DirectCairo cairo;
     for (int i = 0; i < kWarmUp; ++i) {
-        round(ours);
-        round(cairo);
+        timedRound(ours);
+        timedRound(cairo);
     }
     double a = 1e9, b = 1e9;
     for (int i = 0; i < kRounds; ++i) {
         if (i % 2 == 0) {
-            a = std::min(a, round(ours));
-            b = std::min(b, round(cairo));
+            a = std::min(a, timedRound(ours));
+            b = std::min(b, timedRound(cairo));
         } else {
-            b = std::min(b, round(cairo));
-            a = std::min(a, round(ours));
+            b = std::min(b, timedRound(cairo));
+            a = std::min(a, timedRound(ours));
         }
     }
     return {a, b};
