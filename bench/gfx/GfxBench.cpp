@@ -2,9 +2,16 @@
 // GraphicsContext::compositeToPoint and through cairo directly; our layer should stay within
 // about 10 % of cairo. Both draw at a different whole-pixel position each time so neither
 // benefits from an unchanged destination.
+//
+// After the Google Benchmark runs, a direct comparison (after a warm-up, the best of many rounds,
+// the two sides taking turns) prints the time of one composite on each side and their ratio.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "gfx/Canvas.h"
 
@@ -21,40 +28,98 @@ gfx::ImagePtr sourceImage() {
     return gfx::Image::fromBitmap(*bitmap);
 }
 
-void ThroughGraphicsContext(benchmark::State& state) {
-    auto image = sourceImage();
-    auto canvas = gfx::Canvas::create({256, 256});
-    gfx::GraphicsContext& ctx = canvas->context();
-    int i = 0;
-    for (auto _ : state) {
-        double x = (i * 7) % 192, y = (i * 13) % 192;
-        ctx.compositeToPoint(image, {x, y}, gfx::CompositeOp::SourceOver);
-        ++i;
+class ThroughGraphicsContext {
+public:
+    void draw() {
+        double x = (i_ * 7) % 192, y = (i_ * 13) % 192;
+        canvas_->context().compositeToPoint(image_, {x, y}, gfx::CompositeOp::SourceOver);
+        ++i_;
     }
-    cairo_surface_flush(cairo_get_target(canvas->cairoContext().cairo()));
-}
-BENCHMARK(ThroughGraphicsContext);
+    ~ThroughGraphicsContext() { cairo_surface_flush(cairo_get_target(canvas_->cairoContext().cairo())); }
 
-void DirectCairo(benchmark::State& state) {
-    auto image = sourceImage();
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 256, 256);
-    cairo_t* cr = cairo_create(target);
-    int i = 0;
-    for (auto _ : state) {
+private:
+    gfx::ImagePtr image_ = sourceImage();
+    std::unique_ptr<gfx::Canvas> canvas_ = gfx::Canvas::create({256, 256});
+    int i_ = 0;
+};
+
+class DirectCairo {
+public:
+    void draw() {
         // The same placement in cairo's own y-down space: lower-left corner at (x, y) from the
         // bottom is top-left at (x, 256 - y - 64).
-        double x = (i * 7) % 192, y = 256 - 64 - (i * 13) % 192;
-        cairo_set_source_surface(cr, image->surface(), x, y);
-        cairo_rectangle(cr, x, y, 64, 64);
-        cairo_fill(cr);
-        ++i;
+        double x = (i_ * 7) % 192, y = 256 - 64 - (i_ * 13) % 192;
+        cairo_set_source_surface(cr_, image_->surface(), x, y);
+        cairo_rectangle(cr_, x, y, 64, 64);
+        cairo_fill(cr_);
+        ++i_;
     }
-    cairo_surface_flush(target);
-    cairo_destroy(cr);
-    cairo_surface_destroy(target);
+    ~DirectCairo() {
+        cairo_surface_flush(target_);
+        cairo_destroy(cr_);
+        cairo_surface_destroy(target_);
+    }
+
+private:
+    gfx::ImagePtr image_ = sourceImage();
+    cairo_surface_t* target_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 256, 256);
+    cairo_t* cr_ = cairo_create(target_);
+    int i_ = 0;
+};
+
+template <typename Side>
+void BM_Composite(benchmark::State& state) {
+    Side side;
+    for (auto _ : state) side.draw();
 }
-BENCHMARK(DirectCairo);
+BENCHMARK_TEMPLATE(BM_Composite, ThroughGraphicsContext)->Name("ThroughGraphicsContext");
+BENCHMARK_TEMPLATE(BM_Composite, DirectCairo)->Name("DirectCairo");
+
+// Seconds per composite over one round of kPerRound of them.
+template <typename Side>
+double timedRound(Side& side) {
+    constexpr int kPerRound = 256;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPerRound; ++i) side.draw();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kPerRound;
+}
+
+// The best of kRounds rounds of each, after untimed rounds that bring both into the caches. The
+// two take turns, and which goes first alternates from round to round, so that a busy moment of
+// the machine or a change of the processor's clock falls on both sides alike. A round lasts under
+// a millisecond, so that many of them run undisturbed even on a loaded machine; single rounds
+// there vary by half, and the best of many is what settles.
+std::pair<double, double> bestOfTurns() {
+    constexpr int kWarmUp = 50, kRounds = 2001;
+    ThroughGraphicsContext ours;
+    DirectCairo cairo;
+    for (int i = 0; i < kWarmUp; ++i) {
+        timedRound(ours);
+        timedRound(cairo);
+    }
+    double a = 1e9, b = 1e9;
+    for (int i = 0; i < kRounds; ++i) {
+        if (i % 2 == 0) {
+            a = std::min(a, timedRound(ours));
+            b = std::min(b, timedRound(cairo));
+        } else {
+            b = std::min(b, timedRound(cairo));
+            a = std::min(a, timedRound(ours));
+        }
+    }
+    return {a, b};
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const auto [ours, cairo] = bestOfTurns();
+    std::printf("through the graphics context %.2f us, cairo directly %.2f us a composite: %.2f (goal: at most 1.10)\n",
+                ours * 1e6, cairo * 1e6, ours / cairo);
+    return 0;
+}

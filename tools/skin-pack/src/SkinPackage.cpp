@@ -240,9 +240,23 @@ std::vector<LoadedFile> packageFiles(const fs::path& mainFile, std::vector<std::
 
 }  // namespace
 
-bool verifySkinPackage(const fs::path& mainFile, const RequiredContent* required, std::vector<std::string>& problems) {
+bool verifySkinPackage(const fs::path& mainFile, const RequiredContent* required, std::vector<std::string>& problems,
+                       SkinPackageSummary* summary) {
     const std::size_t before = problems.size();
     std::vector<LoadedFile> files = packageFiles(mainFile, problems);
+    if (summary) {
+        *summary = {};
+        summary->dataFiles = files.size();
+        for (const LoadedFile& f : files) {
+            summary->items += f.data->numOfItemDatas();
+            summary->constants += f.data->numOfConstDatas();
+            summary->keys += f.keys.size();
+        }
+        if (required) {
+            summary->requiredImages = required->identifiers.size();
+            summary->requiredColors = required->colors.size();
+        }
+    }
     std::set<std::string> allKeys;
     std::map<std::uint32_t, std::uint32_t> colorKinds;  // const id -> kind; the main file wins
     for (auto it = files.rbegin(); it != files.rend(); ++it) {
@@ -283,6 +297,17 @@ bool verifySkinPackage(const fs::path& mainFile, const RequiredContent* required
         }
     }
     return problems.size() == before;
+}
+
+std::string describeVerifiedPackage(const fs::path& mainFile, const SkinPackageSummary& summary) {
+    auto count = [](std::size_t n, const char* noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); };
+    std::string line = mainFile.filename().string() + ": verified " + count(summary.dataFiles, "data file") + ", " +
+                       count(summary.items, "item") + ", " + count(summary.constants, "constant") + ", " +
+                       count(summary.keys, "key");
+    if (summary.requiredImages + summary.requiredColors > 0)
+        line += "; all " + count(summary.requiredImages, "required image") + " and " +
+                count(summary.requiredColors, "required colour") + " present";
+    return line;
 }
 
 bool dumpSkinPackage(const fs::path& mainFile, std::ostream& out, std::string* error) {

@@ -1,6 +1,6 @@
 // zordc-skin-pack: builds a skin package from a text manifest, checks one, or lists its contents.
 //   zordc-skin-pack MANIFEST OUTDIR        build OUTDIR/NAME.xks and OUTDIR/XKSkinRegister.dict
-//   zordc-skin-pack --verify FILE.xks [--required LIST]
+//   zordc-skin-pack --verify FILE.xks [--required LIST]   says what it checked, or each problem
 //   zordc-skin-pack --dump FILE.xks
 //   zordc-skin-pack --preview FILE.xks OUT.png [SCALE]   a page of the skin's controls, to look at
 //   zordc-skin-pack --hint-image OUT.tiff  a colour-space hint image carrying the sRGB profile
@@ -62,10 +62,12 @@ int run(const std::vector<std::string>& args) {
             return usage();
         }
         std::vector<std::string> problems;
-        if (!verifySkinPackage(args[1], haveRequired ? &required : nullptr, problems)) {
+        SkinPackageSummary summary;
+        if (!verifySkinPackage(args[1], haveRequired ? &required : nullptr, problems, &summary)) {
             for (const auto& p : problems) std::cerr << "zordc-skin-pack: " << p << "\n";
             return 1;
         }
+        std::cout << describeVerifiedPackage(args[1], summary) << "\n";
         return 0;
     }
     if (args.size() == 2 && args[0] == "--dump") {

@@ -128,8 +128,12 @@ TEST(SkinPack, BuiltPackageLoadsVerifiesAndSharesIdenticalPictures) {
     std::vector<std::string> problems;
     RequiredContent required{{"ZOR_IDC_CHECK_BOX_ON_HOVER", "ZOR_IDC_CHECK_BOX_NORMAL", "ZOR_IDC_PROGRESS_FRAME_CENTER", "ZOR_IDC_T2"},
                              {0x10000001}};
-    EXPECT_TRUE(verifySkinPackage(out / "test.xks", &required, problems));
+    SkinPackageSummary summary;
+    EXPECT_TRUE(verifySkinPackage(out / "test.xks", &required, problems, &summary));
     EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ("test.xks: verified 1 data file, 20 items, 1 constant, 25 keys; all 4 required images and 1 "
+              "required colour present",
+              describeVerifiedPackage(out / "test.xks", summary));
 
     auto data = XKUIData::initWithContentsOfFile(out / "test.xks");
     ASSERT_TRUE(data);

@@ -26,12 +26,23 @@ struct RequiredContent {
 };
 bool readRequiredContent(const std::filesystem::path& path, RequiredContent& out, std::string* error);
 
+// What a check went through: the package's data files, their items, constants and keys, and the
+// required content it looked for (none without a list).
+struct SkinPackageSummary {
+    std::size_t dataFiles = 0, items = 0, constants = 0, keys = 0;
+    std::size_t requiredImages = 0, requiredColors = 0;
+};
+
 // Checks every invariant of the package whose main data file is mainFile: each data file reads,
 // every item has pixels inside the file, no two items share or overlap a block, item and
 // constant ids are unique per file, each key map is a dictionary of strings to ids its file
-// holds, and, when given, the required content is present. Problems go to `problems`, one line each.
+// holds, and, when given, the required content is present. Problems go to `problems`, one line
+// each; `summary`, when given, counts what was checked.
 bool verifySkinPackage(const std::filesystem::path& mainFile, const RequiredContent* required,
-                       std::vector<std::string>& problems);
+                       std::vector<std::string>& problems, SkinPackageSummary* summary = nullptr);
+
+// The line that reports a package found sound: what the check went through.
+std::string describeVerifiedPackage(const std::filesystem::path& mainFile, const SkinPackageSummary& summary);
 
 // Draws every image of a manifest of pictures (recipes only: no colours, constants or aliases) and
 // writes each as a TIFF file in outDir (created when missing), named by its identifier: the
