@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "core/ReleasePool.h"
 #include "core/RunLoop.h"
 #include "core/Timer.h"
@@ -177,7 +179,9 @@ std::uint32_t argb(const gfx::Color& c) {
 
 std::string failurePngPath(const std::string& name) {
     const char* tmp = std::getenv("TMPDIR");
-    std::filesystem::path dir = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "ui-test-failures";
+    // One folder a user: a folder another user made first in the shared /tmp takes no files of ours.
+    std::filesystem::path dir = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
+                                ("ui-test-failures-" + std::to_string(::getuid()));
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::string safe = name;

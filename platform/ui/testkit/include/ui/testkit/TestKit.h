@@ -119,7 +119,7 @@ public:
 // 0xAARRGGBB of an opaque colour, as Window::pixelAt answers it.
 std::uint32_t argb(const gfx::Color& c);
 // Compares one pixel (base coordinates) within a tolerance per channel; on failure writes the
-// window's backing store to a PNG in $TMPDIR/ui-test-failures/ and names it in the message.
+// window's backing store to a PNG in $TMPDIR/ui-test-failures-<uid>/ and names it in the message.
 ::testing::AssertionResult pixelIs(const Window& w, int x, int y, std::uint32_t expected, int tolerance = 2);
 // Every pixel of the rectangle (base coordinates) the same expected colour.
 ::testing::AssertionResult areaIs(const Window& w, gfx::Rect r, std::uint32_t expected, int tolerance = 2);
