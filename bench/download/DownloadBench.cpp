@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+#include "../common/BestOfTurns.h"
 #include "XKNet/XKNet.h"
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
@@ -163,27 +164,10 @@ double seconds(bool (*once)()) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The best of kRounds rounds of each. One untimed round of each comes first: the first download
-// of a kind pays for fresh pages of its buffers and of the folder's files. Then the two take turns,
-// and which of them goes first alternates from round to round, so that neither always runs in the
-// state the other leaves behind (its freed memory, the folder's pages) and a busy moment of the
-// machine falls on both sides alike. Single rounds on this shared machine vary by half; the best of
-// many is what settles.
+// One untimed round of each comes first: the first download of a kind pays for fresh pages of its
+// buffers and of the folder's files.
 std::pair<double, double> bestOfTurns(bool (*ours)(), bool (*yardstick)()) {
-    constexpr int kRounds = 41;
-    ours();
-    yardstick();
-    double a = 1e9, b = 1e9;
-    for (int i = 0; i < kRounds; ++i) {
-        if (i % 2 == 0) {
-            a = std::min(a, seconds(ours));
-            b = std::min(b, seconds(yardstick));
-        } else {
-            b = std::min(b, seconds(yardstick));
-            a = std::min(a, seconds(ours));
-        }
-    }
-    return {a, b};
+    return bench::bestOfTurns(1, 41, [&] { return seconds(ours); }, [&] { return seconds(yardstick); });
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
+#include "../common/BestOfTurns.h"
 #include "gfx/Canvas.h"
 
 namespace {
@@ -84,30 +84,11 @@ double timedRound(Side& side) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kPerRound;
 }
 
-// The best of kRounds rounds of each, after untimed rounds that bring both into the caches. The
-// two take turns, and which goes first alternates from round to round, so that a busy moment of
-// the machine or a change of the processor's clock falls on both sides alike. A round lasts under
-// a millisecond, so that many of them run undisturbed even on a loaded machine; single rounds
-// there vary by half, and the best of many is what settles.
+// Rounds last under a millisecond, so that many of them run undisturbed even on a loaded machine.
 std::pair<double, double> bestOfTurns() {
-    constexpr int kWarmUp = 50, kRounds = 2001;
     ThroughGraphicsContext ours;
     DirectCairo cairo;
-    for (int i = 0; i < kWarmUp; ++i) {
-        timedRound(ours);
-        timedRound(cairo);
-    }
-    double a = 1e9, b = 1e9;
-    for (int i = 0; i < kRounds; ++i) {
-        if (i % 2 == 0) {
-            a = std::min(a, timedRound(ours));
-            b = std::min(b, timedRound(cairo));
-        } else {
-            b = std::min(b, timedRound(cairo));
-            a = std::min(a, timedRound(ours));
-        }
-    }
-    return {a, b};
+    return bench::bestOfTurns(50, 2001, [&] { return timedRound(ours); }, [&] { return timedRound(cairo); });
 }
 
 }  // namespace
