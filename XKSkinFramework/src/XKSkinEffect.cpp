@@ -94,8 +94,6 @@ StraightPixel straightPixel(const Pixels& in, int x, int y, bool hasAlpha, std::
 
 }  // namespace
 
-bool XKBitmapRef::isWellFormed() const { return validGeometry(*this); }
-
 bool XKSkinEffect::allocLUT(XKSLUT& lut, int bitsPerSample) {
     if (bitsPerSample != 8 && bitsPerSample != 16) return false;
     const std::size_t n = std::size_t(1) << bitsPerSample;

@@ -23,8 +23,6 @@ void XKSkinInfo::setImage(std::string identifier, gfx::ImagePtr image) {
     images_.insert_or_assign(std::move(identifier), std::move(image));
 }
 
-void XKSkinInfo::removeImage(std::string_view identifier) { images_.erase(std::string(identifier)); }
-
 std::vector<std::string> XKSkinInfo::keys() const {
     std::vector<std::string> out;
     out.reserve(images_.size());

@@ -175,9 +175,10 @@ void XKButtonCell::handleSkinChanged(const core::Notification& n) {
         hiliteMade() = true;
         hilite() = xkskin::colorOf(n, xkcolor::kButtonHighlight);
         disabledHilite() = gfx::Color::calibratedRGB(0.831, 0.831, 0.831, 1.0);
-        // The keyboard's focus ring shows in the same colour as a pressed button, for as long.
-        if (hilite()) ui::Window::setFocusRingColor(*hilite());
     }
+    // The keyboard's focus ring shows in the highlight colour of the skin loaded now; a skin
+    // without one gives the platform's ring back.
+    ui::Window::setFocusRingColor(xkskin::colorOf(n, xkcolor::kButtonHighlight));
     redraw();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "XKButtonTestSupport.h"
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "core/ReleasePool.h"
 #include "core/RunLoop.h"
 #include "localize/XKLocalize.h"
@@ -157,15 +158,14 @@ TEST_F(ButtonTest, HoverTrackingWhileInAWindow) {
     EXPECT_FALSE(b->xkCell()->isMouseOnMe()) << "leaving the window clears the hover";
 }
 
-// The keyboard's ring round a focused default button: in the skin's highlight colour (which the
-// first skinned button of the process takes), and there through every step of the pulse.
+// The keyboard's ring round a focused default button: in the skin's highlight colour, and there
+// through every step of the pulse.
 TEST_F(ButtonTest, AFocusedPulsingButtonKeepsItsRingInTheSkinsHighlightColour) {
     ui::testkit::HeadlessSession session;
     auto window = session.makeWindow({0, 0, 120, 60});
     auto b = keyedButton(CellSetup("ZOR_IDC_PUSH_BTN", std::nullopt, 4, 1, 0, true), {20, 20, 60, 20});
     window->contentView()->addSubview(b);
     b->startAnimation();
-    // The first rebuild of the process fixed the colour; a skin without one left the platform's.
     if (const auto& hilite = XKButtonCell::sharedHiliteColor()) {
         EXPECT_EQ(ui::Window::focusRingColor(), *hilite);
     }
@@ -176,4 +176,36 @@ TEST_F(ButtonTest, AFocusedPulsingButtonKeepsItsRingInTheSkinsHighlightColour) {
         EXPECT_TRUE(ui::testkit::pixelIs(*window, 18, 30, ring)) << "after " << t + 0.25 << " s of the pulse";
     }
     b->stopAnimation();
+}
+
+// The ring follows the skin: every load recolours it, also when the view with the keyboard stays
+// the same, and a skin without a highlight colour gives the platform's ring back.
+TEST(ButtonRingTest, TheFocusRingTakesTheHighlightColourOfEachSkinLoaded) {
+    ui::testkit::HeadlessSession session;
+    auto window = session.makeWindow({0, 0, 120, 60});
+    auto b = keyedButton(CellSetup("ZOR_IDC_PUSH_BTN"), {20, 20, 60, 20});
+    window->contentView()->addSubview(b);
+    window->makeFirstResponder(b);
+    ui::Window::setFocusRingColor(std::nullopt);
+    const gfx::Color platformRing = ui::Window::focusRingColor();
+
+    testskin::TestSkin skin;
+    struct Load {
+        const char* name;
+        std::optional<gfx::Pixel> highlight;
+    };
+    for (const Load& load : {Load{"sunrise", gfx::Pixel{200, 40, 40, 255}}, Load{"harbour", gfx::Pixel{30, 60, 210, 255}},
+                             Load{"plain", std::nullopt}}) {
+        SCOPED_TRACE(load.name);
+        skin.reset();
+        if (load.highlight) skin.color(xkcolor::kButtonHighlight, load.highlight->r, load.highlight->g, load.highlight->b);
+        skin.load(load.name);
+        session.settle();
+        const std::uint32_t expected =
+            load.highlight ? 0xFF000000u | std::uint32_t(load.highlight->r) << 16 | std::uint32_t(load.highlight->g) << 8 |
+                                 load.highlight->b
+                           : ui::testkit::argb(platformRing);
+        EXPECT_TRUE(ui::testkit::pixelIs(*window, 18, 30, expected)) << "left side of the ring";
+        EXPECT_TRUE(ui::testkit::pixelIs(*window, 50, 18, expected)) << "top of the ring";
+    }
 }

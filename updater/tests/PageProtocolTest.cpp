@@ -213,7 +213,7 @@ TEST_F(PageProtocol, APageWorksWithTheWizardThatShowsItNotTheLatestOne) {
 }
 
 // The texts the user reads, whole: the server's code in decimal, the camera's as eight hex digits,
-// any other domain the plain camera text; the retry flag always ends NO.
+// any other domain the plain camera text.
 TEST(WizardErrors, EachDomainShowsItsTextWithItsCode) {
     ASSERT_NO_FATAL_FAILURE(wizardtest::useEnglishStringTable());
     std::vector<ZorDCFWAlertRequest> shown;
@@ -236,9 +236,7 @@ TEST(WizardErrors, EachDomainShowsItsTextWithItsCode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error.domain + " " + std::to_string(c.error.code));
         shown.clear();
-        bool retry = true;
-        ZorDCFWMainWindowController::showError(c.error, &retry);
-        EXPECT_FALSE(retry);
+        ZorDCFWMainWindowController::showError(c.error);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].kind, ZorDCFWAlertRequest::Kind::Message);
         EXPECT_EQ(shown[0].message, c.text);
@@ -249,12 +247,15 @@ TEST(WizardErrors, EachDomainShowsItsTextWithItsCode) {
 }
 
 TEST(WizardErrors, TextsByDomain) {
-    bool retry = true;
     EXPECT_NO_FATAL_FAILURE(ZorDCFWMainWindowController::errorText({ZorDCComServerErrorDomain, -1}));
-    // Without a localizer the texts are empty formats; the flag is always cleared.
-    ZorDCFWAlert::Presenter previous = ZorDCFWAlert::setPresenter([](const ZorDCFWAlertRequest&) { return true; });
-    ZorDCFWMainWindowController::showError({"other", 5}, &retry);
-    EXPECT_FALSE(retry);
+    // Without a localizer the texts are empty formats, and the alert still shows.
+    int shown = 0;
+    ZorDCFWAlert::Presenter previous = ZorDCFWAlert::setPresenter([&](const ZorDCFWAlertRequest&) {
+        ++shown;
+        return true;
+    });
+    ZorDCFWMainWindowController::showError({"other", 5});
+    EXPECT_EQ(shown, 1);
     ZorDCFWAlert::setPresenter(std::move(previous));
 }
 

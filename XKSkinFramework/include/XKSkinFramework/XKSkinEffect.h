@@ -28,9 +28,6 @@ struct XKBitmapRef {
     int samplesPerPixel = 4;
     std::size_t bytesPerRow = 0;
     XKColorSpace colorSpace = XKColorSpace::DeviceRGB;
-
-    // Whether the geometry describes memory inside [data, data + length).
-    bool isWellFormed() const;
 };
 
 // A lookup-table record: three tables of 2^bitsPerSample entries, each between 0 and size - 1.

@@ -23,7 +23,6 @@ public:
     // Null when the table has no image for the identifier.
     gfx::ImagePtr imageForKey(std::string_view identifier) const;
     void setImage(std::string identifier, gfx::ImagePtr image);
-    void removeImage(std::string_view identifier);
 
     std::size_t size() const { return images_.size(); }
     bool empty() const { return images_.empty(); }

@@ -59,6 +59,8 @@ gfx::Color Window::focusRingColor() {
 }
 
 void Window::setFocusRingColor(std::optional<gfx::Color> color) {
+    // The colour comes again at every skin change: the one already set repaints nothing.
+    if (ringColour() == color) return;
     ringColour() = std::move(color);
     for (auto& w : Application::shared().windows()) w->focusRingMayHaveMoved();
 }

@@ -82,9 +82,6 @@ void Window::sendEvent(Event& e) {
         updateTracking(e);
         updateCursor(e.locationInWindow());
         updateToolTip(e);
-        if (acceptsMouseMoved_) {
-            if (auto r = firstResponder_.lock()) r->mouseMoved(e);
-        }
         return;
     }
     case EventType::MouseExited:

@@ -23,7 +23,6 @@ public:
     explicit ZorDCComPTPHandler(std::shared_ptr<ZorDCStillImageService> service = ZorDCStillImageService::system(),
                                 HelperHandlerProvider helperHandler = {})
         : service_(std::move(service)), helperHandler_(std::move(helperHandler)) {}
-    void setHelperHandlerProvider(HelperHandlerProvider provider) { helperHandler_ = std::move(provider); }
 
     // Cameras of the maker whose product identifier is in pids, listed both by the still-image
     // service and by the device tree; they become camera numbers 0 ... count-1.

@@ -122,8 +122,8 @@ public:
     const gfx::ImagePtr& logoImage() const { return logoImage_; }
 
     // The wizard's error alert: the server's code in decimal, the camera's in its format, any other
-    // domain the generic camera text. Leaves NO in *retry when given.
-    static void showError(const ZorDCError& error, bool* retry);
+    // domain the generic camera text.
+    static void showError(const ZorDCError& error);
     static std::string errorText(const ZorDCError& error);
 
     // ---- request fields

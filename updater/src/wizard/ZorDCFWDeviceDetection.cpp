@@ -36,7 +36,7 @@ std::uint32_t ZorDCFWDeviceDetection::scan(const std::shared_ptr<ZorDCComHandler
 
 ZorDCFWDeviceDetection::PassEnd ZorDCFWDeviceDetection::fail(const std::optional<ZorDCError>& error) {
     dialog_.close();
-    if (error) ZorDCFWMainWindowController::showError(*error, nullptr);
+    if (error) ZorDCFWMainWindowController::showError(*error);
     return PassEnd::Failed;
 }
 

@@ -211,8 +211,7 @@ std::string ZorDCFWMainWindowController::errorText(const ZorDCError& error) {
     return localized("IDFS_ERR_CAMERA_COMMUNICATION");
 }
 
-void ZorDCFWMainWindowController::showError(const ZorDCError& error, bool* retry) {
-    if (retry) *retry = false;
+void ZorDCFWMainWindowController::showError(const ZorDCError& error) {
     ZorDCFWAlert::message(errorText(error));
 }
 

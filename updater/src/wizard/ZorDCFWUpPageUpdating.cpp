@@ -75,7 +75,7 @@ ZorDCFWUpPageUpdating::Pass ZorDCFWUpPageUpdating::updatePass() {
     dialog.close();
 
     if (error) {
-        ZorDCFWMainWindowController::showError(*error, nullptr);
+        ZorDCFWMainWindowController::showError(*error);
         // The camera or the helper failed during the transfer: the wizard starts over. This page
         // and the licence page are released by the switch once the event is over.
         if (error->domain == ZorDCComHandlerErrorDomain) w->goToPage(core::make<ZorDCFWUpPageOpening>());

@@ -42,7 +42,6 @@ public:
 
     bool isEmpty() const { return elements_.empty(); }
     const std::vector<Element>& elements() const { return elements_; }
-    bool hasCurrentPoint() const { return hasCurrent_; }
     Point currentPoint() const { return current_; }
     // Bounds of every element's points, control points included; the zero rectangle when empty.
     Rect controlPointBounds() const;

@@ -166,7 +166,6 @@ public:
 
     // Where the mouse was last seen, in screen coordinates.
     gfx::Point mouseLocation() const { return mouseLocation_; }
-    void setMouseLocation(gfx::Point p) { mouseLocation_ = p; }
     unsigned currentModifierFlags() const { return modifierFlags_; }
     gfx::Rect mainScreenFrame();
 

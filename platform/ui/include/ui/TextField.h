@@ -26,8 +26,6 @@ public:
     void setBackgroundColor(std::optional<gfx::Color> c) { background_ = std::move(c); redraw(); }
     gfx::Color textColor() const override;
     void setTextColor(std::optional<gfx::Color> c) { textColor_ = std::move(c); redraw(); }
-    const std::string& placeholderString() const { return placeholder_; }
-    void setPlaceholderString(std::string s) { placeholder_ = std::move(s); redraw(); }
     bool sendsActionOnEndEditing() const { return sendsOnEnd_; }
     void setSendsActionOnEndEditing(bool b) { sendsOnEnd_ = b; }
 

@@ -74,7 +74,6 @@ public:
     void setAutoresizesSubviews(bool b) { autoresizesSubviews_ = b; }
     virtual void resizeSubviewsWithOldSize(gfx::Size oldSize);
     virtual void resizeWithOldSuperviewSize(gfx::Size oldSize);
-    bool postsFrameChangedNotifications() const { return postsFrameChanges_; }
     void setPostsFrameChangedNotifications(bool b) { postsFrameChanges_ = b; }
 
     // Hierarchy. The superview holds its subviews; the back links are weak.
@@ -164,9 +163,6 @@ public:
 
     void keyDown(Event& e) override;
     bool performKeyEquivalent(Event& e) override;
-    // Rejects mouse-down when false: the window does not make such views first responder on click.
-    virtual bool acceptsFirstMouse(Event* e) const { (void)e; return true; }
-    virtual bool needsPanelToBecomeKey() const { return false; }
 
 protected:
     // Transforms between this view's coordinates and its superview's (or the window's).

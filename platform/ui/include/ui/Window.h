@@ -105,7 +105,6 @@ public:
     // while the application has a main menu. Only the application's main window asks for it
     // (a description with menuStrip="YES"); panels, alerts and other dialogs have none.
     void setShowsMenuStrip(bool b);
-    bool showsMenuStrip() const { return showsStrip_; }
     // The strip while it shows (its frame is in base coordinates), else null.
     std::shared_ptr<View> menuStripView() const { return strip_; }
     double menuStripHeight() const;
@@ -129,7 +128,6 @@ public:
     void setOpaque(bool b) { opaque_ = b; }
     bool hasShadow() const { return shadow_; }
     void setHasShadow(bool b) { shadow_ = b; }
-    bool isMovableByWindowBackground() const { return movableByBackground_; }
     void setMovableByWindowBackground(bool b) { movableByBackground_ = b; }
     int level() const { return level_; }
     void setLevel(int l);
@@ -244,10 +242,6 @@ public:
     // Presses and drags that no view took: a window movable by its background follows them.
     void mouseDown(Event& e) override;
     void mouseDragged(Event& e) override;
-    // The view a left-button press went to, which gets the drags and the release.
-    View* mouseDownView() const { return mouseDownView_.lock().get(); }
-    bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
-    void setAcceptsMouseMovedEvents(bool b) { acceptsMouseMoved_ = b; }
 
     // Tracking rectangles in base coordinates.
     int addTrackingRect(const gfx::Rect& r, const std::shared_ptr<MouseTrackingTarget>& owner,
@@ -347,7 +341,6 @@ private:
     bool floatingPanel_ = false;
     bool worksWhenModal_ = false;
     bool visible_ = false;
-    bool acceptsMouseMoved_ = false;
     bool painting_ = false;
     bool liveResize_ = false;
     Window* parent_ = nullptr;
@@ -376,18 +369,12 @@ private:
     std::unique_ptr<BackendWindow> backendWindow_;
 };
 
-// A panel: a window that floats when asked and may become key only when needed. It is a dialog
-// of the window it serves.
+// A panel: a window that floats when asked, and a dialog of the window it serves.
 class Panel : public Window {
 public:
     using Window::Window;
     bool initWithContentRect(const gfx::Rect& contentRect, unsigned styleMask, BackingStore backing,
                              bool defer) override;
-    bool becomesKeyOnlyIfNeeded() const { return keyOnlyIfNeeded_; }
-    void setBecomesKeyOnlyIfNeeded(bool b) { keyOnlyIfNeeded_ = b; }
-
-private:
-    bool keyOnlyIfNeeded_ = false;
 };
 
 using WindowPtr = std::shared_ptr<Window>;
