@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace desktoptest {
@@ -75,6 +76,17 @@ std::unique_ptr<DesktopObserver> DesktopObserver::open(const std::string& displa
     return std::unique_ptr<DesktopObserver>(new DesktopObserver(d));
 }
 
+DesktopObserver::DesktopObserver(void* display) : display_(display) {
+    Display* d = dpy(display_);
+    // Startup notification messages go to whoever watches the root window's properties.
+    XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask);
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    own_ = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                         CWEventMask, &attributes);
+    XSync(d, False);
+}
+
 DesktopObserver::~DesktopObserver() { XCloseDisplay(dpy(display_)); }
 
 std::vector<Client> DesktopObserver::clients(std::optional<pid_t> pid) {
@@ -105,9 +117,15 @@ std::vector<Client> DesktopObserver::clients(std::optional<pid_t> pid) {
             c.iconWidth = int(icon[0]);
             c.iconHeight = int(icon[1]);
         }
-        const Atom hidden = atom(d, "_NET_WM_STATE_HIDDEN");
-        for (unsigned long s : longs(d, id, "_NET_WM_STATE", XA_ATOM)) c.hidden = c.hidden || Atom(s) == hidden;
+        const Atom hidden = atom(d, "_NET_WM_STATE_HIDDEN"), skipTaskbar = atom(d, "_NET_WM_STATE_SKIP_TASKBAR");
+        for (unsigned long s : longs(d, id, "_NET_WM_STATE", XA_ATOM)) {
+            c.hidden = c.hidden || Atom(s) == hidden;
+            c.skipTaskbar = c.skipTaskbar || Atom(s) == skipTaskbar;
+        }
         c.title = text(d, id, "_NET_WM_NAME");
+        c.startupId = text(d, id, "_NET_STARTUP_ID");
+        if (const auto extents = longs(d, id, "_NET_FRAME_EXTENTS", XA_CARDINAL); extents.size() == 4)
+            c.frame = {int(extents[0]), int(extents[1]), int(extents[2]), int(extents[3])};
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(d, id, &attributes)) {
             c.width = attributes.width;
@@ -124,6 +142,46 @@ XWindowId DesktopObserver::activeWindow() {
     Display* d = dpy(display_);
     const auto active = longs(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
     return active.empty() ? 0 : active[0];
+}
+
+std::string DesktopObserver::windowManagerName() {
+    Display* d = dpy(display_);
+    const auto check = longs(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    return check.empty() ? std::string() : text(d, Window(check[0]), "_NET_WM_NAME");
+}
+
+unsigned long DesktopObserver::serverTime() {
+    Display* d = dpy(display_);
+    // Appending nothing to a property is reported, with the time it happened.
+    const Atom probe = atom(d, "_ZORDC_TEST_TIME");
+    XChangeProperty(d, Window(own_), probe, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
+    XEvent e{};
+    XWindowEvent(d, Window(own_), PropertyChangeMask, &e);
+    return e.xproperty.time;
+}
+
+std::vector<std::string> DesktopObserver::startupMessages() {
+    Display* d = dpy(display_);
+    const Atom begin = atom(d, "_NET_STARTUP_INFO_BEGIN"), more = atom(d, "_NET_STARTUP_INFO");
+    while (XPending(d)) {
+        XEvent e{};
+        XNextEvent(d, &e);
+        if (e.type != ClientMessage || e.xclient.format != 8 ||
+            (e.xclient.message_type != begin && e.xclient.message_type != more))
+            continue;
+        // 20 bytes a message, the first of its own type, the text ending in a zero byte.
+        auto it = std::find_if(partial_.begin(), partial_.end(), [&](const auto& p) { return p.first == e.xclient.window; });
+        if (it == partial_.end()) it = partial_.insert(partial_.end(), {e.xclient.window, std::string()});
+        if (e.xclient.message_type == begin) it->second.clear();
+        const char* bytes = e.xclient.data.b;
+        const char* end = std::find(bytes, bytes + 20, '\0');
+        it->second.append(bytes, end);
+        if (end != bytes + 20) {
+            messages_.push_back(it->second);
+            partial_.erase(it);
+        }
+    }
+    return messages_;
 }
 
 void DesktopObserver::minimize(XWindowId window) {
