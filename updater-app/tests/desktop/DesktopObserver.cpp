@@ -124,6 +124,7 @@ std::vector<Client> DesktopObserver::clients(std::optional<pid_t> pid) {
         }
         c.title = text(d, id, "_NET_WM_NAME");
         c.startupId = text(d, id, "_NET_STARTUP_ID");
+        if (const auto time = longs(d, id, "_NET_WM_USER_TIME", XA_CARDINAL); !time.empty()) c.userTime = time[0];
         if (const auto extents = longs(d, id, "_NET_FRAME_EXTENTS", XA_CARDINAL); extents.size() == 4)
             c.frame = {int(extents[0]), int(extents[1]), int(extents[2]), int(extents[3])};
         XWindowAttributes attributes{};

@@ -34,6 +34,7 @@ struct Client {
     bool skipTaskbar = false;     // _NET_WM_STATE_SKIP_TASKBAR
     std::string title;            // _NET_WM_NAME
     std::string startupId;        // _NET_STARTUP_ID
+    unsigned long userTime = 0;   // _NET_WM_USER_TIME
     int x = 0, y = 0, width = 0, height = 0;  // the client area on the screen
     Frame frame;
     bool isDialog() const;

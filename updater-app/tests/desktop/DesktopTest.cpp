@@ -512,11 +512,16 @@ TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheK
         }
     }
 
-    // The keyboard is the window's: Return presses Next, which looks for the camera.
+    // The keyboard is the window's: Return presses Next, which looks for the camera. The window
+    // carries the time of that press, for the window manager to weigh later requests against.
+    const unsigned long beforePress = observer_->serverTime();
     const auto pressed = xdotool({"key", "Return"});
     if (pressed) {
         ASSERT_TRUE(*pressed) << fileText(folder_ + "/xdotool.err");
         EXPECT_EQ(clientsWithDialogs(1).size(), 2u) << "Return did not reach the window\n" << describe(clients());
+        const auto main = mainWindow(clients());
+        ASSERT_TRUE(main);
+        EXPECT_GE(main->userTime, beforePress) << "the window's user time is not that of the press";
     }
     observer_->close(first.id);
     EXPECT_EQ(app_->endedWithin(30s), 0) << failureContext() << fileText(folder_ + "/second.err");
