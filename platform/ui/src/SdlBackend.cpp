@@ -328,7 +328,8 @@ void SdlWindow::show() {
         x11::prepareToMap(w, dialog_);
         place();
     }
-    SDL_ShowWindow(w);
+    if (popup_ && x11::active()) x11::showLeavingTheKeyboard(w);
+    else SDL_ShowWindow(w);
 }
 
 void SdlWindow::activate(bool now) {

@@ -63,6 +63,9 @@ struct Calls {
     decltype(&::XFree) free = nullptr;
     decltype(&::XSendEvent) sendEvent = nullptr;
     decltype(&::XRaiseWindow) raiseWindow = nullptr;
+    decltype(&::XGetWindowAttributes) getWindowAttributes = nullptr;
+    decltype(&::XSetInputFocus) setInputFocus = nullptr;
+    decltype(&::XGetInputFocus) getInputFocus = nullptr;
     decltype(&::XCheckIfEvent) checkIfEvent = nullptr;
     decltype(&::XSync) sync = nullptr;
     decltype(&::XFlush) flush = nullptr;
@@ -71,8 +74,9 @@ struct Calls {
     decltype(&::XResourceManagerString) resourceManagerString = nullptr;
     decltype(&::XSetIOErrorHandler) setIOErrorHandler = nullptr;
     bool complete() const {
-        return internAtom && changeProperty && getWindowProperty && free && sendEvent && raiseWindow && checkIfEvent &&
-               sync && flush && openDisplay && closeDisplay && resourceManagerString && setIOErrorHandler;
+        return internAtom && changeProperty && getWindowProperty && free && sendEvent && raiseWindow &&
+               getWindowAttributes && setInputFocus && getInputFocus && checkIfEvent && sync && flush && openDisplay &&
+               closeDisplay && resourceManagerString && setIOErrorHandler;
     }
 };
 
@@ -91,6 +95,9 @@ const Calls* calls() {
         get(c.free, "XFree");
         get(c.sendEvent, "XSendEvent");
         get(c.raiseWindow, "XRaiseWindow");
+        get(c.getWindowAttributes, "XGetWindowAttributes");
+        get(c.setInputFocus, "XSetInputFocus");
+        get(c.getInputFocus, "XGetInputFocus");
         get(c.checkIfEvent, "XCheckIfEvent");
         get(c.sync, "XSync");
         get(c.flush, "XFlush");
@@ -193,6 +200,12 @@ unsigned long serverTime(const Target& t) {
 unsigned long userTime(const Target& t) {
     if (!session().userTime) noteUserTime(serverTime(t));
     return session().userTime;
+}
+
+// Whether a window manager runs: it is the one client that redirects the root window's children.
+bool windowManagerRuns(const Target& t) {
+    XWindowAttributes root{};
+    return !t.x.getWindowAttributes(t.display, t.root(), &root) || (root.all_event_masks & SubstructureRedirectMask);
 }
 
 std::optional<Frame> frameExtents(const Target& t, Atom property) {
@@ -311,6 +324,41 @@ void prepareToMap(SDL_Window* window, bool dialog) {
 #else
     (void)window;
     (void)dialog;
+#endif
+}
+
+void showLeavingTheKeyboard(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto t = target(window);
+    auto keyboard = target(SDL_GetKeyboardFocus());
+    ::Window before = 0;
+    int revertTo = RevertToParent;
+    if (t && keyboard && !windowManagerRuns(*t)) t->x.getInputFocus(t->display, &before, &revertTo);
+    // The keyboard is left where it is only while one of our windows has it: a window of another
+    // client could go away before it was given back.
+    if (!before || before != keyboard->window) {
+        SDL_ShowWindow(window);
+        return;
+    }
+    // With no window manager SDL gives the keyboard to every window it maps. It goes back at once,
+    // and the two changes of focus are taken out of the queue before SDL reads them: the window
+    // that had the keyboard never hears that it lost it (which would end the menu's tracking).
+    SDL_ShowWindow(window);
+    t->x.setInputFocus(t->display, before, revertTo, CurrentTime);
+    t->x.sync(t->display, False);
+    struct Pair {
+        ::Window shown, before;
+    } pair{t->window, before};
+    auto matches = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        const auto* p = reinterpret_cast<const Pair*>(arg);
+        return (e->type == FocusIn || e->type == FocusOut) &&
+               (e->xfocus.window == p->shown || e->xfocus.window == p->before);
+    };
+    XEvent e{};
+    while (t->x.checkIfEvent(t->display, &e, matches, reinterpret_cast<XPointer>(&pair))) {
+    }
+#else
+    SDL_ShowWindow(window);
 #endif
 }
 

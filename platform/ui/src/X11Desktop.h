@@ -2,7 +2,8 @@
 // What the SDL backend asks of the X server itself, where SDL has no call of its own or one that
 // does not suit a desktop: the type and task bar state of a dialog's window, activations that
 // window managers' focus-stealing prevention accepts, the launcher's startup notification, the
-// window manager's frame, the server's resource database, and word of a broken connection. Xlib is
+// window manager's frame, pop-up menus that leave the keyboard alone on a display without a window
+// manager, the server's resource database, and word of a broken connection. Xlib is
 // the library SDL loaded for its video; nothing here loads it, so under another video driver
 // (Wayland, offscreen) every call does nothing.
 
@@ -39,6 +40,9 @@ std::optional<Frame> frameOf(SDL_Window* window);
 // that task bars leave it out (the window manager forgets that when a window is withdrawn).
 void prepareToMap(SDL_Window* window, bool dialog);
 
+// Shows a window that the window manager leaves alone (a pop-up menu, a tool tip) without taking
+// the keyboard from the window that has it.
+void showLeavingTheKeyboard(SDL_Window* window);
 // Raises a window that the window manager leaves alone (a pop-up menu, a tool tip).
 void raise(SDL_Window* window);
 // Raises the window and asks the window manager for the keyboard, as of the user's last input;

@@ -92,51 +92,69 @@ DesktopObserver::~DesktopObserver() { XCloseDisplay(dpy(display_)); }
 std::vector<Client> DesktopObserver::clients(std::optional<pid_t> pid) {
     Display* d = dpy(display_);
     std::vector<Client> out;
-    for (unsigned long id : longs(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
-        Client c;
-        c.id = id;
-        const auto pids = longs(d, id, "_NET_WM_PID", XA_CARDINAL);
-        c.pid = pids.empty() ? 0 : pid_t(pids[0]);
-        if (pid && c.pid != *pid) continue;
-        Window transient = 0;
-        if (XGetTransientForHint(d, id, &transient)) c.transientFor = transient;
-        for (unsigned long t : longs(d, id, "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
-            char* name = XGetAtomName(d, Atom(t));
-            if (name) c.types.emplace_back(name);
-            if (name) XFree(name);
-        }
-        XClassHint hint{};
-        if (XGetClassHint(d, id, &hint)) {
-            if (hint.res_name) c.instanceName = hint.res_name;
-            if (hint.res_class) c.className = hint.res_class;
-            if (hint.res_name) XFree(hint.res_name);
-            if (hint.res_class) XFree(hint.res_class);
-        }
-        const auto icon = longs(d, id, "_NET_WM_ICON", XA_CARDINAL);
-        if (icon.size() >= 2 && icon.size() >= 2 + icon[0] * icon[1]) {
-            c.iconWidth = int(icon[0]);
-            c.iconHeight = int(icon[1]);
-        }
-        const Atom hidden = atom(d, "_NET_WM_STATE_HIDDEN"), skipTaskbar = atom(d, "_NET_WM_STATE_SKIP_TASKBAR");
-        for (unsigned long s : longs(d, id, "_NET_WM_STATE", XA_ATOM)) {
-            c.hidden = c.hidden || Atom(s) == hidden;
-            c.skipTaskbar = c.skipTaskbar || Atom(s) == skipTaskbar;
-        }
-        c.title = text(d, id, "_NET_WM_NAME");
-        c.startupId = text(d, id, "_NET_STARTUP_ID");
-        if (const auto time = longs(d, id, "_NET_WM_USER_TIME", XA_CARDINAL); !time.empty()) c.userTime = time[0];
-        if (const auto extents = longs(d, id, "_NET_FRAME_EXTENTS", XA_CARDINAL); extents.size() == 4)
-            c.frame = {int(extents[0]), int(extents[1]), int(extents[2]), int(extents[3])};
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(d, id, &attributes)) {
-            c.width = attributes.width;
-            c.height = attributes.height;
-            Window child = 0;
-            XTranslateCoordinates(d, id, DefaultRootWindow(d), 0, 0, &c.x, &c.y, &child);
-        }
-        out.push_back(std::move(c));
-    }
+    for (unsigned long id : longs(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
+        if (Client c = read(id); !pid || c.pid == *pid) out.push_back(std::move(c));
     return out;
+}
+
+std::vector<Client> DesktopObserver::mappedWindows(pid_t pid) {
+    Display* d = dpy(display_);
+    std::vector<Client> out;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return out;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(d, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        if (Client c = read(children[i]); c.pid == pid) out.push_back(std::move(c));
+    }
+    if (children) XFree(children);
+    return out;
+}
+
+Client DesktopObserver::read(XWindowId id) {
+    Display* d = dpy(display_);
+    Client c;
+    c.id = id;
+    const auto pids = longs(d, id, "_NET_WM_PID", XA_CARDINAL);
+    c.pid = pids.empty() ? 0 : pid_t(pids[0]);
+    Window transient = 0;
+    if (XGetTransientForHint(d, id, &transient)) c.transientFor = transient;
+    for (unsigned long t : longs(d, id, "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
+        char* name = XGetAtomName(d, Atom(t));
+        if (name) c.types.emplace_back(name);
+        if (name) XFree(name);
+    }
+    XClassHint hint{};
+    if (XGetClassHint(d, id, &hint)) {
+        if (hint.res_name) c.instanceName = hint.res_name;
+        if (hint.res_class) c.className = hint.res_class;
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+    }
+    const auto icon = longs(d, id, "_NET_WM_ICON", XA_CARDINAL);
+    if (icon.size() >= 2 && icon.size() >= 2 + icon[0] * icon[1]) {
+        c.iconWidth = int(icon[0]);
+        c.iconHeight = int(icon[1]);
+    }
+    const Atom hidden = atom(d, "_NET_WM_STATE_HIDDEN"), skipTaskbar = atom(d, "_NET_WM_STATE_SKIP_TASKBAR");
+    for (unsigned long s : longs(d, id, "_NET_WM_STATE", XA_ATOM)) {
+        c.hidden = c.hidden || Atom(s) == hidden;
+        c.skipTaskbar = c.skipTaskbar || Atom(s) == skipTaskbar;
+    }
+    c.title = text(d, id, "_NET_WM_NAME");
+    c.startupId = text(d, id, "_NET_STARTUP_ID");
+    if (const auto time = longs(d, id, "_NET_WM_USER_TIME", XA_CARDINAL); !time.empty()) c.userTime = time[0];
+    if (const auto extents = longs(d, id, "_NET_FRAME_EXTENTS", XA_CARDINAL); extents.size() == 4)
+        c.frame = {int(extents[0]), int(extents[1]), int(extents[2]), int(extents[3])};
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(d, id, &attributes)) {
+        c.width = attributes.width;
+        c.height = attributes.height;
+        Window child = 0;
+        XTranslateCoordinates(d, id, DefaultRootWindow(d), 0, 0, &c.x, &c.y, &child);
+    }
+    return c;
 }
 
 XWindowId DesktopObserver::activeWindow() {

@@ -53,6 +53,9 @@ public:
 
     // The managed clients bottom to top (_NET_CLIENT_LIST_STACKING); with a pid, only its own.
     std::vector<Client> clients(std::optional<pid_t> pid = std::nullopt);
+    // On a display without a window manager: the application's windows on the screen, bottom to
+    // top, pop-up menus included.
+    std::vector<Client> mappedWindows(pid_t pid);
     // _NET_ACTIVE_WINDOW, 0 when none.
     XWindowId activeWindow();
     // The name the window manager gives itself (_NET_WM_NAME of its check window); empty while
@@ -72,6 +75,7 @@ public:
 
 private:
     explicit DesktopObserver(void* display);
+    Client read(XWindowId id);
     void* display_;
     XWindowId own_ = 0;  // a window of the observer's, for the server's time
     std::vector<std::string> messages_;

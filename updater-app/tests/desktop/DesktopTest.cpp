@@ -533,5 +533,53 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktop,
                              return std::string(programName(info.param));
                          });
 
+// On a display that no window manager manages, where SDL hands the keyboard to every window it
+// maps: the first press on the menu strip opens its first menu, which Escape closes again (the
+// keyboard stayed with the window), and the next press opens it again.
+TEST(BareDisplay, TheFirstPressOnTheMenuStripOpensItsMenu) {
+    if (!apptest::VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed: there is no display to run on";
+    const auto xdotoolProgram = apptest::findProgram("xdotool");
+    if (!xdotoolProgram) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no click reaches the X server";
+    apptest::VirtualDisplay display("1280x900x24");
+    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+    auto observer = DesktopObserver::open(display.display());
+    ASSERT_TRUE(observer);
+    ipc::TestBus bus;
+    ASSERT_TRUE(bus);
+    char folder[] = "/tmp/zordc-bare-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    const std::string home = folder;
+    std::filesystem::create_directory(home + "/runtime");
+    std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
+
+    auto app = std::make_unique<Program>(ZORDC_UPDATER_PROGRAM, std::vector<std::string>{},
+                                         apptest::applicationEnvironment(display.display(), bus.address(), home),
+                                         home + "/app.err");
+    auto windows = [&] { return observer->mappedWindows(app->pid()); };
+    std::vector<Client> now;
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return (now = windows()).size() == 1; }, 20s))
+        << describe(now) << fileText(home + "/app.err");
+    const Client main = now.front();
+    auto xdotool = [&](const std::vector<std::string>& args) {
+        Program run(*xdotoolProgram, args, {"DISPLAY=" + display.display()}, home + "/xdotool.err");
+        return run.endedWithin(10s) == 0;
+    };
+    // The first title of the strip, 22 points high along the window's top.
+    const std::vector<std::string> pressTheFirstTitle{"mousemove", std::to_string(main.x + 40),
+                                                      std::to_string(main.y + 10), "click", "1"};
+    for (const char* press : {"the first press", "the press after Escape"}) {
+        SCOPED_TRACE(press);
+        ASSERT_TRUE(xdotool(pressTheFirstTitle)) << fileText(home + "/xdotool.err");
+        EXPECT_TRUE(DesktopObserver::waitUntil([&] { return (now = windows()).size() == 2; }, 3s))
+            << "no menu opened\n" << describe(now);
+        ASSERT_TRUE(xdotool({"key", "Escape"})) << fileText(home + "/xdotool.err");
+        EXPECT_TRUE(DesktopObserver::waitUntil([&] { return (now = windows()).size() == 1; }, 3s))
+            << "Escape did not close the menu\n" << describe(now);
+    }
+    app.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+}
+
 }  // namespace
 }  // namespace desktoptest
