@@ -209,6 +209,11 @@ void DesktopObserver::minimize(XWindowId window) {
     XFlush(d);
 }
 
+void DesktopObserver::activate(XWindowId window) {
+    // Source 2, with the time of the user's click on the task bar: now.
+    sendToRoot(dpy(display_), window, "_NET_ACTIVE_WINDOW", {2, long(serverTime()), 0});
+}
+
 void DesktopObserver::close(XWindowId window) {
     // Source 2: a pager or task bar, which the window manager obeys.
     sendToRoot(dpy(display_), window, "_NET_CLOSE_WINDOW", {CurrentTime, 2});

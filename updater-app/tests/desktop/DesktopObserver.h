@@ -66,6 +66,8 @@ public:
     // The startup notification messages broadcast on the display since the observer was opened
     // ("remove: ID=..."), in order.
     std::vector<std::string> startupMessages();
+    // Asks the window manager to give the window the keyboard, as a task bar's button does.
+    void activate(XWindowId window);
     // Asks the window manager to minimize the window, as its button does.
     void minimize(XWindowId window);
     // Asks the window manager to close the window, as a task bar's close does (_NET_CLOSE_WINDOW).

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -382,9 +383,10 @@ TEST_P(Desktop, EveryDialogOfAnUpdateIsCentredOnItsWindowOutOfTheTaskBarWithTheK
     }
 }
 
-// A click on the window behind the confirmation of the update, where the window manager gives that
-// window the keyboard: the keyboard comes back to the alert, which is still the one to answer.
-TEST_P(Desktop, AClickOnTheWindowBehindTheConfirmationLeavesTheAlertActive) {
+// A click on the window behind the confirmation of the update, and a task bar's activation of that
+// window, where the window manager gives it the keyboard: the keyboard comes back to the alert,
+// which is still the one to answer.
+TEST_P(Desktop, AClickOrATaskBarActivationOfTheWindowBehindTheConfirmationLeavesTheAlertActive) {
     ASSERT_NO_FATAL_FAILURE(startDriver());
     ASSERT_TRUE(holdAt("alert confirmation")) << failureContext();
     // The alert stays up with the application running.
@@ -394,15 +396,33 @@ TEST_P(Desktop, AClickOnTheWindowBehindTheConfirmationLeavesTheAlertActive) {
     const Client main = *mainWindow(now), alert = now.back();
     ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == alert.id; }, 5s)) << describe(now);
 
-    // Near the window's bottom left corner, well away from the alert in its middle.
-    const auto clicked = xdotool({"mousemove", std::to_string(main.x + 10), std::to_string(main.y + main.height - 10),
-                                  "click", "1"});
-    if (!clicked) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no click reaches the X server";
-    ASSERT_TRUE(*clicked) << fileText(folder_ + "/xdotool.err");
-    // The window manager may hand the keyboard to the clicked window for a moment.
-    DesktopObserver::waitUntil([&] { return observer_->activeWindow() != alert.id; }, 1s);
-    EXPECT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == alert.id; }, 5s))
-        << "the keyboard stays with the window behind the alert\n" << describe(clients());
+    struct Way {
+        const char* name;
+        std::function<std::optional<bool>()> act;
+    };
+    const Way ways[] = {
+        // Near the window's bottom left corner, well away from the alert in its middle.
+        {"a click",
+         [&] {
+             return xdotool({"mousemove", std::to_string(main.x + 10), std::to_string(main.y + main.height - 10),
+                             "click", "1"});
+         }},
+        {"a task bar's activation",
+         [&] {
+             observer_->activate(main.id);
+             return std::optional<bool>(true);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const auto acted = way.act();
+        if (!acted) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no click reaches the X server";
+        ASSERT_TRUE(*acted) << fileText(folder_ + "/xdotool.err");
+        // The window manager may hand the keyboard to the window behind for a moment.
+        DesktopObserver::waitUntil([&] { return observer_->activeWindow() != alert.id; }, 1s);
+        EXPECT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == alert.id; }, 5s))
+            << "the keyboard stays with the window behind the alert\n" << describe(clients());
+    }
 
     app_->writeLine("");  // Yes
     ASSERT_NO_FATAL_FAILURE(finishAndClose());
