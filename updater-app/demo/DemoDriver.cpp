@@ -18,6 +18,7 @@
 // Return for Next and for Close. With --decline-licence the run declines the licence instead
 // (Escape) and succeeds once the update list is back with nothing downloaded or sent.
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
@@ -91,7 +93,8 @@ void usage(std::ostream& out) {
            "  --hold            say \"hold page NAME\", \"hold dialog STEP\" or \"hold alert NAME\" on standard\n"
            "                    output as each one shows, and wait for a line on standard input before\n"
            "                    going on, the application standing still meanwhile (for a test that\n"
-           "                    looks at the screen)\n";
+           "                    looks at the screen); at an alert the line \"live\" keeps the alert up\n"
+           "                    with the application running until the next line\n";
 }
 
 // A key pressed on the X server, as a person presses it; xdotool's names ("Tab", "space").
@@ -143,6 +146,7 @@ public:
         if (tick_) tick_->invalidate();
         if (keyTick_) keyTick_->invalidate();
         if (watchdog_) watchdog_->invalidate();
+        if (liveHold_) core::RunLoop::current().removeFdSource(liveHold_);
         ZorDCFWAlert::setPresenter(nullptr);
     }
     Pilot(const Pilot&) = delete;
@@ -253,7 +257,13 @@ private:
         const std::string path = shotPath(name);
         if (!writeScreenshot(*window, path)) fail("cannot write " + path);
         else std::cout << "alert: " << path << "\n" << std::flush;
-        hold("alert " + name);
+        if (hold("alert " + name)) return holdLive([this, alert] { answerAlert(alert); });
+        answerAlert(alert);
+    }
+
+    void answerAlert(const std::shared_ptr<XKAlertDialogController>& alert) {
+        auto window = alert->window();
+        if (!window) return;
         const auto& centre = alert->centerButton();
         const bool leave = !confirming_ && centre && centre->window();
         if (options_.keys) {
@@ -313,12 +323,26 @@ private:
         hold("dialog " + step);
     }
 
-    // Nothing moves until a line comes (or standard input ends, which ends the holding).
-    void hold(const std::string& what) {
-        if (!options_.hold) return;
+    // Nothing moves until a line comes (or standard input ends, which ends the holding). Answers
+    // whether the line was "live", which an alert takes for holdLive.
+    bool hold(const std::string& what) {
+        if (!options_.hold) return false;
         std::cout << "hold " << what << "\n" << std::flush;
         std::string line;
         if (!std::getline(std::cin, line)) options_.hold = false;
+        return options_.hold && line == "live";
+    }
+
+    // The run stays where it is while the application runs on (it draws, and handles what the
+    // display sends it), until the next line, or the end of standard input; then `then`.
+    void holdLive(std::function<void()> then) {
+        auto& loop = core::RunLoop::current();
+        liveHold_ = loop.addFdSource(0, POLLIN, core::kCommonModes, [this, then = std::move(then)](int, short) {
+            core::RunLoop::current().removeFdSource(std::exchange(liveHold_, 0));
+            std::string line;
+            if (!std::getline(std::cin, line)) options_.hold = false;
+            then();
+        });
     }
 
     // The next numbered picture of the shots folder.
@@ -506,6 +530,7 @@ private:
     std::shared_ptr<ZorDCFWUpdaterAppController> app_;
     std::string confirmation_;
     std::shared_ptr<core::Timer> tick_, dialogTick_, keyTick_, watchdog_;
+    core::FdSourceId liveHold_ = 0;
     std::vector<KeyStep> keyPlan_;       // the keys still to press, in order
     std::weak_ptr<ui::Window> keyWindow_;  // the window they are meant for
     int tabs_ = 0;                       // Tabs pressed for the step at the front

@@ -60,9 +60,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<ZorDCFWUpdaterInstance> instance;
     if (auto connection = ipc::Connection::session()) {
         bus = std::move(*connection);
-        instance = ZorDCFWUpdaterInstance::acquire(*bus, [] { ui::Application::shared().activate(); });
+        instance = ZorDCFWUpdaterInstance::acquire(
+            *bus, [](const std::string& startupId) { ui::Application::shared().activate(startupId); });
         if (!instance) {
-            if (auto raised = ZorDCFWUpdaterInstance::raiseRunning(*bus); !raised) {
+            // The launcher's startup id goes to the running updater, which raises its window with it
+            // and tells the launcher that the launch is complete.
+            const std::string startupId = ZorDCFWUpdaterInstance::launchStartupId();
+            if (auto raised = ZorDCFWUpdaterInstance::raiseRunning(*bus, startupId); !raised) {
                 std::cerr << "zordc-fwupdater: the firmware updater is already running, and does not answer: "
                           << raised.error().message << "\n";
                 return 1;

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,8 +30,10 @@ struct SecondRun {
     std::string err;
 };
 
-// Starts a second updater on the bus and serves `connection` (the first updater's) until it ends.
-SecondRun runSecondUpdater(const ipc::TestBus& bus, ipc::Connection& connection) {
+// Starts a second updater on the bus, with `extraEnv` in its environment, and serves `connection`
+// (the first updater's) until it ends.
+SecondRun runSecondUpdater(const ipc::TestBus& bus, ipc::Connection& connection,
+                           const std::vector<std::string>& extraEnv = {}) {
     SecondRun run;
     char errPath[] = "/tmp/zordc-second-updater-XXXXXX";
     const int errFd = ::mkstemp(errPath);
@@ -39,6 +43,7 @@ SecondRun runSecondUpdater(const ipc::TestBus& bus, ipc::Connection& connection)
     posix_spawn_file_actions_adddup2(&actions, errFd, 2);
     const std::string busVar = "DBUS_SESSION_BUS_ADDRESS=" + bus.address();
     std::vector<std::string> env = {busVar, "ZORDC_UI_BACKEND=headless", "PATH=/usr/bin:/bin"};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -69,20 +74,38 @@ SecondRun runSecondUpdater(const ipc::TestBus& bus, ipc::Connection& connection)
     return run;
 }
 
-TEST(SingleInstance, ASecondUpdaterAsksTheFirstToShowItsWindowAndLeaves) {
-    ipc::TestBus bus;
-    ASSERT_TRUE(bus);
-    auto connection = ipc::Connection::withAddress(bus.address());
-    ASSERT_TRUE(connection);
-    int raised = 0;
-    auto first = ZorDCFWUpdaterInstance::acquire(**connection, [&] { ++raised; });
-    ASSERT_TRUE(first);
+// The request carries the startup id the second launch's launcher gave it, which the first one
+// raises its window with.
+TEST(SingleInstance, ASecondUpdaterAsksTheFirstToShowItsWindowWithItsStartupIdAndLeaves) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        const char* startupId;
+    };
+    const Case cases[] = {
+        {"no launcher", {}, ""},
+        {"an X11 launcher", {"DESKTOP_STARTUP_ID=launcher-1-host_TIME4242"}, "launcher-1-host_TIME4242"},
+        {"a Wayland launcher", {"XDG_ACTIVATION_TOKEN=wl-token-7"}, "wl-token-7"},
+        {"both, as Xwayland's launchers give them",
+         {"XDG_ACTIVATION_TOKEN=wl-token-7", "DESKTOP_STARTUP_ID=launcher-1-host_TIME4242"},
+         "launcher-1-host_TIME4242"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ipc::TestBus bus;
+        ASSERT_TRUE(bus);
+        auto connection = ipc::Connection::withAddress(bus.address());
+        ASSERT_TRUE(connection);
+        std::vector<std::string> raised;
+        auto first = ZorDCFWUpdaterInstance::acquire(**connection, [&](const std::string& id) { raised.push_back(id); });
+        ASSERT_TRUE(first);
 
-    const SecondRun second = runSecondUpdater(bus, **connection);
-    EXPECT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(raised, 1);
-    EXPECT_EQ(second.err, "");
-    EXPECT_FALSE((*connection)->pidOfName(vsk::clientInterfaceName(kVskBundleIdentifier)));
+        const SecondRun second = runSecondUpdater(bus, **connection, c.env);
+        EXPECT_EQ(second.status, 0) << second.err;
+        EXPECT_EQ(raised, std::vector<std::string>{c.startupId});
+        EXPECT_EQ(second.err, "");
+        EXPECT_FALSE((*connection)->pidOfName(vsk::clientInterfaceName(kVskBundleIdentifier)));
+    }
 }
 
 TEST(SingleInstance, AFirstUpdaterThatDoesNotAnswerIsReportedAndTheSecondFails) {

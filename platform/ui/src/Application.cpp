@@ -367,7 +367,8 @@ void Application::setApplicationIconImage(gfx::ImagePtr icon) {
         if (auto* b = w->backendWindow()) b->setIcon(icon_);
 }
 
-void Application::activate() {
+void Application::activate(const std::string& startupId) {
+    if (!startupId.empty()) backend_->takeStartupId(startupId);
     std::shared_ptr<Window> main = main_ ? main_->sharedAs<Window>() : nullptr;
     if (!main) {
         // The frontmost window that is nobody's dialog.

@@ -152,16 +152,16 @@ public:
     ~SdlWindow() override;
     void setFrame(const gfx::Rect& screenFrame) override;
     void setTitle(const std::string& title) override { if (auto* w = live()) SDL_SetWindowTitle(w, title.c_str()); }
-    void show() override { if (auto* w = live()) SDL_ShowWindow(w); }
+    void show() override;
     void hide() override { if (auto* w = live()) SDL_HideWindow(w); }
-    void raise() override { if (auto* w = live()) SDL_RaiseWindow(w); }
+    void raise() override { activate(false); }
     void setAlpha(double a) override { if (auto* w = live()) SDL_SetWindowOpacity(w, float(a)); }
     void present(const std::uint8_t* pixels, int width, int height, int stride) override;
     void setMouseCapture(bool on) override { if (live()) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
     void setCursor(CursorKind kind) override;
     void minimize() override { if (auto* w = live()) SDL_MinimizeWindow(w); }
     void maximize() override { if (auto* w = live()) SDL_MaximizeWindow(w); }
-    void restore() override { if (auto* w = live()) SDL_RestoreWindow(w); }
+    void restore() override;
     WindowState state() const override;
     void setTextInputRect(const gfx::Rect& baseRect) override;
     void clearComposition() override { if (live()) SDL_ClearComposition(); }
@@ -170,6 +170,11 @@ public:
     // Destroys what SDL made for the window, the last thing asked of it; the backend's shutdown does
     // this for the windows still open.
     void destroyHandles();
+    // Asks SDL to put the window where its contents go at frame_.
+    void place();
+    // Raises the window with the keyboard, as of the user's last input, or with `now` as of this
+    // moment (see x11::activate).
+    void activate(bool now);
     // In points.
     double height() const { return height_; }
     // A point of the window from SDL's window pixels.
@@ -192,6 +197,11 @@ private:
     TextureHandle texture_;
     int texW_ = 0, texH_ = 0;
     double height_ = 0;
+    // Where the window's contents go on the screen (points); pop-up menus and tool tips, which the
+    // window manager leaves alone; dialogs.
+    gfx::Rect frame_;
+    bool popup_ = false;
+    bool dialog_ = false;
     CursorHandle cursor_;
 };
 
@@ -203,6 +213,11 @@ public:
         if (SDL_GetDisplayBounds(0, &r) == 0)
             registry_->screen = {0, 0, std::floor(r.w / registry_->scale), std::floor(r.h / registry_->scale)};
         SDL_StartTextInput();
+        // The X events themselves as well: the time of the user's presses, for activations.
+        if (x11::active()) {
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+            x11::takeLaunchStartupId();
+        }
         Clipboard::general().connect(
             [] {
                 const SdlText text(SDL_GetClipboardText());
@@ -229,6 +244,7 @@ public:
     double maximumWaitSeconds() const override { return 0.01; }
     gfx::Rect mainScreenFrame() const override { return registry_->screen; }
     double scaleFactor() const override { return registry_->scale; }
+    void takeStartupId(const std::string& id) override { x11::takeStartupId(id); }
     // The one reader of SDL's event queue.
     void pumpEvents(Application& app) override;
 
@@ -254,8 +270,10 @@ SdlWindow::SdlWindow(std::shared_ptr<Registry> registry, Window& w)
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!(w.styleMask() & style::Titled)) flags |= SDL_WINDOW_BORDERLESS;
     if (w.styleMask() & style::Resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (w.level() >= level::PopUpMenu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    popup_ = w.level() >= level::PopUpMenu;
+    if (popup_) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
     height_ = f.height();
+    frame_ = f;
     const Registry& r = *registry_;
     window_ = owned<WindowHandle>(SDL_CreateWindow(w.title().c_str(), r.pixels(f.x()), r.pixels(screen.maxY() - f.maxY()),
                                                    std::max(1, r.pixels(f.width())), std::max(1, r.pixels(height_)), flags));
@@ -283,8 +301,55 @@ void SdlWindow::setFrame(const gfx::Rect& f) {
     if (!w) return;
     const Registry& r = *registry_;
     height_ = f.height();
+    frame_ = f;
     SDL_SetWindowSize(w, std::max(1, r.pixels(f.width())), std::max(1, r.pixels(height_)));
-    SDL_SetWindowPosition(w, r.pixels(f.x()), r.pixels(r.screen.maxY() - f.maxY()));
+    place();
+}
+
+void SdlWindow::place() {
+    SDL_Window* w = live();
+    if (!w) return;
+    const Registry& r = *registry_;
+    // A window manager puts a window's frame where the window asks to be, and SDL makes up for the
+    // frame once it has read it. For a window the window manager has not framed yet, it is asked
+    // for the frame first, so that the contents land where they were put (a dialog in the middle
+    // of its window, not a title bar's height below).
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!popup_ && SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) == 0 && !top && !left && !bottom && !right)
+        if (const auto frame = x11::frameOf(w); frame && (frame->left || frame->right || frame->top || frame->bottom))
+            SDL_PumpEvents();  // SDL reads the window manager's answer
+    SDL_SetWindowPosition(w, r.pixels(frame_.x()), r.pixels(r.screen.maxY() - frame_.maxY()));
+}
+
+void SdlWindow::show() {
+    SDL_Window* w = live();
+    if (!w) return;
+    if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) && !popup_) {
+        x11::prepareToMap(w, dialog_);
+        place();
+    }
+    if (popup_ && x11::active()) x11::showLeavingTheKeyboard(w);
+    else SDL_ShowWindow(w);
+}
+
+void SdlWindow::activate(bool now) {
+    SDL_Window* w = live();
+    if (!w) return;
+    // SDL's own raise asks for the keyboard as of the window's own last input, or with no time at
+    // all for a window that has had none, which focus-stealing prevention refuses. A pop-up menu,
+    // which the window manager leaves alone, is only raised.
+    if (!x11::active()) SDL_RaiseWindow(w);
+    else if (popup_) x11::raise(w);
+    else x11::activate(w, now);
+}
+
+void SdlWindow::restore() {
+    SDL_Window* w = live();
+    if (!w) return;
+    // A minimized window comes back when it is activated; SDL's restore would activate it with a
+    // time of its own.
+    if (x11::active() && state() == WindowState::Minimized) activate(false);
+    else SDL_RestoreWindow(w);
 }
 
 void SdlWindow::setTransientParent(BackendWindow* parent) {
@@ -293,7 +358,8 @@ void SdlWindow::setTransientParent(BackendWindow* parent) {
     auto* p = dynamic_cast<SdlWindow*>(parent);
     SDL_Window* served = p ? p->live() : nullptr;
     // A dialog with no window to serve stays an ordinary window, one that task bars show.
-    x11::setDialogType(w, served != nullptr);
+    dialog_ = served != nullptr;
+    x11::setDialogType(w, dialog_);
     if (served) SDL_SetWindowModalFor(w, served);
 }
 
@@ -457,6 +523,7 @@ void SdlBackend::deliver(Application& app, const SDL_Event& e) {
         break;
     }
     case SDL_WINDOWEVENT: deliverWindowEvent(app, e.window); break;
+    case SDL_SYSWMEVENT: x11::noteEvent(e); break;
     case SDL_QUIT:
         // The window system or the session asks the application to end: its delegate decides
         // how (the wizard's window, the camera session and the helper go first).
@@ -479,9 +546,10 @@ void SdlBackend::deliverWindowEvent(Application& app, const SDL_WindowEvent& e) 
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (!app.windowAcceptsInput(w.get())) {
             // A window behind a modal dialog was clicked or switched to: the keyboard goes
-            // back to the dialog, raised above it.
+            // back to the dialog, raised above it. The window manager has just acted for the
+            // user, later than any input we saw: the request carries the time of now.
             if (Window* modal = app.modalWindow(); modal && modal->isVisible())
-                if (auto* b = modal->backendWindow()) b->raise();
+                if (auto* b = dynamic_cast<SdlWindow*>(modal->backendWindow())) b->activate(true);
             break;
         }
         if (w->canBecomeKeyWindow()) w->makeKeyWindow();
@@ -505,6 +573,10 @@ void SdlBackend::deliverWindowEvent(Application& app, const SDL_WindowEvent& e) 
         break;
     }
     case SDL_WINDOWEVENT_MOVED: {
+        // Only the window manager's placing of a window on display counts: one that lets go of a
+        // window it hides puts the window where its frame was, and the window would creep upwards
+        // a title bar's height at each report.
+        if (!w->isVisible()) break;
         gfx::Rect f = w->frame();
         const double x = e.data1 / registry_->scale;
         const double y = registry_->screen.maxY() - e.data2 / registry_->scale - f.height();

@@ -196,11 +196,13 @@ void Window::center() {
     // A dialog centred before it is shown centres on the window it is about to serve.
     if (!visible_) findTransientParent();
     Window* parent = transientParent();
-    const gfx::Rect around = parent && parent->isVisible() ? parent->frame() : s;
+    const bool onWindow = parent && parent->isVisible();
+    const gfx::Rect around = onWindow ? parent->frame() : s;
     double x = around.x() + std::floor((around.width() - frame_.width()) / 2);
-    // Slightly above the middle, where a dialog is expected.
-    double y = around.y() + std::floor((around.height() - frame_.height()) * 2 / 3);
-    if (around != s) {
+    // A dialog stands in the middle of its window; a window alone slightly above the middle of the
+    // screen, where it is expected.
+    double y = around.y() + std::floor((around.height() - frame_.height()) * (onWindow ? 1.0 / 2 : 2.0 / 3));
+    if (onWindow) {
         // Over a window near the screen's edge the dialog stays whole on the screen.
         x = std::max(s.minX(), std::min(x, s.maxX() - frame_.width()));
         y = std::max(s.minY(), std::min(y, s.maxY() - frame_.height()));

@@ -7,11 +7,51 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace ui::x11 {
 
 namespace {
+
+// The launch whose startup notification is still to be completed, and the user's last input.
+struct Session {
+    // X server time (milliseconds, wrapping after 2^32) of the user's last key or button press;
+    // 0 until there is one.
+    unsigned long userTime = 0;
+    std::string startupId;
+};
+
+Session& session() {
+    static Session s;
+    return s;
+}
+
+// Whether server time a is after b, across the wrap of the 32-bit clock.
+bool isAfter(unsigned long a, unsigned long b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b)) > 0;
+}
+
+void noteUserTime(unsigned long time) {
+    time &= 0xffffffffUL;
+    if (time && (!session().userTime || isAfter(time, session().userTime))) session().userTime = time;
+}
+
+// A launcher puts the time of the click or key that launched into the id: "..._TIME<time>".
+unsigned long timeOfStartupId(const std::string& id) {
+    const auto at = id.rfind("_TIME");
+    if (at == std::string::npos) return 0;
+    const char* digits = id.c_str() + at + 5;
+    char* end = nullptr;
+    const unsigned long time = std::strtoul(digits, &end, 10);
+    return end != digits ? time : 0;
+}
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -19,14 +59,24 @@ namespace {
 struct Calls {
     decltype(&::XInternAtom) internAtom = nullptr;
     decltype(&::XChangeProperty) changeProperty = nullptr;
+    decltype(&::XGetWindowProperty) getWindowProperty = nullptr;
+    decltype(&::XFree) free = nullptr;
+    decltype(&::XSendEvent) sendEvent = nullptr;
+    decltype(&::XRaiseWindow) raiseWindow = nullptr;
+    decltype(&::XGetWindowAttributes) getWindowAttributes = nullptr;
+    decltype(&::XSetInputFocus) setInputFocus = nullptr;
+    decltype(&::XGetInputFocus) getInputFocus = nullptr;
+    decltype(&::XCheckIfEvent) checkIfEvent = nullptr;
+    decltype(&::XSync) sync = nullptr;
     decltype(&::XFlush) flush = nullptr;
     decltype(&::XOpenDisplay) openDisplay = nullptr;
     decltype(&::XCloseDisplay) closeDisplay = nullptr;
     decltype(&::XResourceManagerString) resourceManagerString = nullptr;
     decltype(&::XSetIOErrorHandler) setIOErrorHandler = nullptr;
     bool complete() const {
-        return internAtom && changeProperty && flush && openDisplay && closeDisplay && resourceManagerString &&
-               setIOErrorHandler;
+        return internAtom && changeProperty && getWindowProperty && free && sendEvent && raiseWindow &&
+               getWindowAttributes && setInputFocus && getInputFocus && checkIfEvent && sync && flush && openDisplay &&
+               closeDisplay && resourceManagerString && setIOErrorHandler;
     }
 };
 
@@ -38,14 +88,23 @@ const Calls* calls() {
         Calls c;
         void* lib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
         if (!lib) return c;
-        c.internAtom = reinterpret_cast<decltype(c.internAtom)>(::dlsym(lib, "XInternAtom"));
-        c.changeProperty = reinterpret_cast<decltype(c.changeProperty)>(::dlsym(lib, "XChangeProperty"));
-        c.flush = reinterpret_cast<decltype(c.flush)>(::dlsym(lib, "XFlush"));
-        c.openDisplay = reinterpret_cast<decltype(c.openDisplay)>(::dlsym(lib, "XOpenDisplay"));
-        c.closeDisplay = reinterpret_cast<decltype(c.closeDisplay)>(::dlsym(lib, "XCloseDisplay"));
-        c.resourceManagerString =
-            reinterpret_cast<decltype(c.resourceManagerString)>(::dlsym(lib, "XResourceManagerString"));
-        c.setIOErrorHandler = reinterpret_cast<decltype(c.setIOErrorHandler)>(::dlsym(lib, "XSetIOErrorHandler"));
+        auto get = [lib](auto& call, const char* name) { call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(::dlsym(lib, name)); };
+        get(c.internAtom, "XInternAtom");
+        get(c.changeProperty, "XChangeProperty");
+        get(c.getWindowProperty, "XGetWindowProperty");
+        get(c.free, "XFree");
+        get(c.sendEvent, "XSendEvent");
+        get(c.raiseWindow, "XRaiseWindow");
+        get(c.getWindowAttributes, "XGetWindowAttributes");
+        get(c.setInputFocus, "XSetInputFocus");
+        get(c.getInputFocus, "XGetInputFocus");
+        get(c.checkIfEvent, "XCheckIfEvent");
+        get(c.sync, "XSync");
+        get(c.flush, "XFlush");
+        get(c.openDisplay, "XOpenDisplay");
+        get(c.closeDisplay, "XCloseDisplay");
+        get(c.resourceManagerString, "XResourceManagerString");
+        get(c.setIOErrorHandler, "XSetIOErrorHandler");
         // SDL keeps the library loaded; this handle only balances our own reference.
         ::dlclose(lib);
         return c;
@@ -53,27 +112,301 @@ const Calls* calls() {
     return resolved.complete() ? &resolved : nullptr;
 }
 
+// An SDL window as the X server knows it.
+struct Target {
+    const Calls& x;
+    Display* display;
+    ::Window window;
+    ::Window root() const { return DefaultRootWindow(display); }
+    Atom atom(const char* name) const { return x.internAtom(display, name, False); }
+};
+
+std::optional<Target> target(SDL_Window* window) {
+    const Calls* x = calls();
+    if (!x || !window) return std::nullopt;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    return Target{*x, info.info.x11.display, info.info.x11.window};
+}
+
+// The 32-bit items of a property (longs, as Xlib hands them out); empty when it is missing.
+std::vector<unsigned long> longs(const Target& t, ::Window window, Atom property, Atom type) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> out;
+    if (t.x.getWindowProperty(t.display, window, property, 0, 1024, False, type, &actualType, &format, &count, &after,
+                              &data) == Success &&
+        data && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        out.assign(items, items + count);
+    }
+    if (data) t.x.free(data);
+    return out;
+}
+
+void sendToRoot(const Target& t, Atom message, std::initializer_list<long> values) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = t.window;
+    e.xclient.message_type = message;
+    e.xclient.format = 32;
+    int i = 0;
+    for (long v : values) e.xclient.data.l[i++] = v;
+    t.x.sendEvent(t.display, t.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+bool isShown(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0; }
+
+// The state the window manager keeps of a mapped window is changed by asking it; before the window
+// is mapped, it reads the property.
+void setSkipTaskbar(const Target& t, SDL_Window* window, bool skip) {
+    const Atom state = t.atom("_NET_WM_STATE"), skipTaskbar = t.atom("_NET_WM_STATE_SKIP_TASKBAR");
+    if (isShown(window)) {
+        // 1 adds, 0 removes; the request comes from an application (source 1).
+        sendToRoot(t, state, {skip ? 1 : 0, long(skipTaskbar), 0, 1});
+        return;
+    }
+    std::vector<unsigned long> atoms = longs(t, t.window, state, XA_ATOM);
+    std::erase(atoms, skipTaskbar);
+    if (skip) atoms.push_back(skipTaskbar);
+    t.x.changeProperty(t.display, t.window, state, XA_ATOM, 32, PropModeReplace,
+                       reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
+}
+
+// The server's time now: the time of the notification of a change to a property of the window
+// (which SDL has the server report), read before SDL's event loop sees it.
+unsigned long serverTime(const Target& t) {
+    struct Probe {
+        ::Window window;
+        Atom property;
+    } probe{t.window, t.atom("_ZORDC_TIME_PROBE")};
+    // Appending nothing changes nothing, and is reported all the same.
+    t.x.changeProperty(t.display, t.window, probe.property, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
+    t.x.sync(t.display, False);
+    auto matches = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        const auto* p = reinterpret_cast<const Probe*>(arg);
+        return e->type == PropertyNotify && e->xproperty.window == p->window && e->xproperty.atom == p->property;
+    };
+    XEvent e{};
+    if (!t.x.checkIfEvent(t.display, &e, matches, reinterpret_cast<XPointer>(&probe))) return 0;
+    return e.xproperty.time;
+}
+
+// Before the first input, the user's last act for this application was its launch: the time the
+// application first asks for it.
+unsigned long userTime(const Target& t) {
+    if (!session().userTime) noteUserTime(serverTime(t));
+    return session().userTime;
+}
+
+// Whether a window manager runs: it is the one client that redirects the root window's children.
+bool windowManagerRuns(const Target& t) {
+    XWindowAttributes root{};
+    return !t.x.getWindowAttributes(t.display, t.root(), &root) || (root.all_event_masks & SubstructureRedirectMask);
+}
+
+std::optional<Frame> frameExtents(const Target& t, Atom property) {
+    const auto extents = longs(t, t.window, property, XA_CARDINAL);
+    if (extents.size() < 4) return std::nullopt;
+    return Frame{int(extents[0]), int(extents[1]), int(extents[2]), int(extents[3])};
+}
+
+// The window manager's frame for a window that it has not framed yet: asked for, and waited for
+// a little (a window manager answers at once, or not at all).
+std::optional<Frame> requestFrame(const Target& t) {
+    const Atom property = t.atom("_NET_FRAME_EXTENTS");
+    if (auto known = frameExtents(t, property)) return known;
+    const Atom request = t.atom("_NET_REQUEST_FRAME_EXTENTS");
+    bool supported = false;
+    for (unsigned long a : longs(t, t.root(), t.atom("_NET_SUPPORTED"), XA_ATOM)) supported = supported || a == request;
+    if (!supported) return std::nullopt;
+    sendToRoot(t, request, {});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    do {
+        t.x.sync(t.display, False);
+        if (auto answered = frameExtents(t, property)) return answered;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+// A message of the startup notification protocol, broadcast to whoever watches the root window:
+// 20 bytes a client message, the first of its own type, the text ending in its zero byte.
+void broadcastStartupMessage(const Target& t, const std::string& message) {
+    const Atom begin = t.atom("_NET_STARTUP_INFO_BEGIN"), more = t.atom("_NET_STARTUP_INFO");
+    const std::string text = message + '\0';
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = t.window;
+    e.xclient.format = 8;
+    for (std::size_t at = 0; at < text.size(); at += sizeof e.xclient.data.b) {
+        e.xclient.message_type = at == 0 ? begin : more;
+        std::memset(e.xclient.data.b, 0, sizeof e.xclient.data.b);
+        std::memcpy(e.xclient.data.b, text.data() + at, std::min(sizeof e.xclient.data.b, text.size() - at));
+        t.x.sendEvent(t.display, t.root(), False, PropertyChangeMask, &e);
+    }
+}
+
+// A value of a startup message: spaces, quotes and backslashes escaped.
+std::string startupValue(const std::string& value) {
+    std::string out;
+    for (char c : value) {
+        if (c == ' ' || c == '"' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
 #endif
 
 }  // namespace
 
+bool active() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return calls() != nullptr;
+#else
+    return false;
+#endif
+}
+
 void setDialogType(SDL_Window* window, bool dialog) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const Calls* x = calls();
-    if (!x || !window) return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* display = info.info.x11.display;
-    const Atom type = x->internAtom(display, "_NET_WM_WINDOW_TYPE", False);
-    const Atom value = x->internAtom(display, dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
-    x->changeProperty(display, info.info.x11.window, type, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(&value), 1);
-    x->flush(display);
+    auto t = target(window);
+    if (!t) return;
+    const Atom type = t->atom("_NET_WM_WINDOW_TYPE");
+    const Atom value = t->atom(dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+    t->x.changeProperty(t->display, t->window, type, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+    // A dialog is part of the window it serves: the task bar shows that window alone.
+    setSkipTaskbar(*t, window, dialog);
+    t->x.flush(t->display);
 #else
     (void)window;
     (void)dialog;
 #endif
+}
+
+void noteEvent(const SDL_Event& event) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& e = event.syswm.msg->msg.x11.event;
+    if (e.type == KeyPress) noteUserTime(e.xkey.time);
+    else if (e.type == ButtonPress) noteUserTime(e.xbutton.time);
+#else
+    (void)event;
+#endif
+}
+
+std::optional<Frame> frameOf(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto t = target(window);
+    return t ? requestFrame(*t) : std::nullopt;
+#else
+    (void)window;
+    return std::nullopt;
+#endif
+}
+
+void prepareToMap(SDL_Window* window, bool dialog) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto t = target(window);
+    if (!t) return;
+    const long time = long(userTime(*t));
+    if (time) {
+        t->x.changeProperty(t->display, t->window, t->atom("_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&time), 1);
+    }
+    if (dialog) setSkipTaskbar(*t, window, true);
+    t->x.flush(t->display);
+#else
+    (void)window;
+    (void)dialog;
+#endif
+}
+
+void showLeavingTheKeyboard(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto t = target(window);
+    auto keyboard = target(SDL_GetKeyboardFocus());
+    ::Window before = 0;
+    int revertTo = RevertToParent;
+    if (t && keyboard && !windowManagerRuns(*t)) t->x.getInputFocus(t->display, &before, &revertTo);
+    // The keyboard is left where it is only while one of our windows has it: a window of another
+    // client could go away before it was given back.
+    if (!before || before != keyboard->window) {
+        SDL_ShowWindow(window);
+        return;
+    }
+    // With no window manager SDL gives the keyboard to every window it maps. It goes back at once,
+    // and the two changes of focus are taken out of the queue before SDL reads them: the window
+    // that had the keyboard never hears that it lost it (which would end the menu's tracking).
+    SDL_ShowWindow(window);
+    t->x.setInputFocus(t->display, before, revertTo, CurrentTime);
+    t->x.sync(t->display, False);
+    struct Pair {
+        ::Window shown, before;
+    } pair{t->window, before};
+    auto matches = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        const auto* p = reinterpret_cast<const Pair*>(arg);
+        return (e->type == FocusIn || e->type == FocusOut) &&
+               (e->xfocus.window == p->shown || e->xfocus.window == p->before);
+    };
+    XEvent e{};
+    while (t->x.checkIfEvent(t->display, &e, matches, reinterpret_cast<XPointer>(&pair))) {
+    }
+#else
+    SDL_ShowWindow(window);
+#endif
+}
+
+void raise(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (auto t = target(window)) {
+        t->x.raiseWindow(t->display, t->window);
+        t->x.flush(t->display);
+    }
+#else
+    (void)window;
+#endif
+}
+
+void activate(SDL_Window* window, bool now) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto t = target(window);
+    if (!t) return;
+    unsigned long time = now ? serverTime(*t) : 0;
+    if (!time) time = userTime(*t);
+    const std::string startupId = std::exchange(session().startupId, {});
+    // The window manager ties the launch to the window it names (and may take its time from there).
+    if (!startupId.empty()) {
+        t->x.changeProperty(t->display, t->window, t->atom("_NET_STARTUP_ID"), t->atom("UTF8_STRING"), 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(startupId.data()),
+                            int(startupId.size()));
+    }
+    t->x.raiseWindow(t->display, t->window);
+    // Source 1: an application. A request without a time is one that focus-stealing prevention
+    // refuses or has to guess about; without one at all, the window is raised only.
+    if (time) sendToRoot(*t, t->atom("_NET_ACTIVE_WINDOW"), {1, long(time), 0});
+    if (!startupId.empty()) broadcastStartupMessage(*t, "remove: ID=" + startupValue(startupId));
+    t->x.flush(t->display);
+#else
+    (void)window;
+    (void)now;
+#endif
+}
+
+void takeStartupId(const std::string& id) {
+    if (id.empty()) return;
+    noteUserTime(timeOfStartupId(id));
+    session().startupId = id;
+}
+
+void takeLaunchStartupId() {
+    if (const char* id = std::getenv("DESKTOP_STARTUP_ID")) takeStartupId(id);
+    ::unsetenv("DESKTOP_STARTUP_ID");
 }
 
 std::string resourceDatabase() {

@@ -1,17 +1,64 @@
 #pragma once
-// What the SDL backend asks of the X server itself, where SDL has no call of its own: the type
-// of a dialog's window, the server's resource database, and word of a broken connection. Xlib is the library SDL loaded for
-// its video; nothing here loads it, so under another video driver (Wayland, offscreen) every call
-// does nothing.
+// What the SDL backend asks of the X server itself, where SDL has no call of its own or one that
+// does not suit a desktop: the type and task bar state of a dialog's window, activations that
+// window managers' focus-stealing prevention accepts, the launcher's startup notification, the
+// window manager's frame, pop-up menus that leave the keyboard alone on a display without a window
+// manager, the server's resource database, and word of a broken connection. Xlib is
+// the library SDL loaded for its video; nothing here loads it, so under another video driver
+// (Wayland, offscreen) every call does nothing.
 
+#include <optional>
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace ui::x11 {
 
-// Marks the window (not yet shown) as a dialog for the window manager, or as a normal window.
+// Whether SDL runs its X11 driver, so that the calls below act.
+bool active();
+
+// Marks the window as a dialog for the window manager (of the dialog type and left out of task
+// bars), or as a normal window again.
 void setDialogType(SDL_Window* window, bool dialog);
+
+// An event SDL read from the X server (SDL_SYSWMEVENT): the user's key and button presses give the
+// time that activations carry, the time of the user's last input.
+void noteEvent(const SDL_Event& event);
+
+// The frame the window manager draws around a window, in pixels.
+struct Frame {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// The frame the window manager puts around the window, when it tells (it is asked, and waited for
+// a little, for a window it has not framed yet).
+std::optional<Frame> frameOf(SDL_Window* window);
+
+// Just before the window is mapped: it carries the time of the user's last input, so that the
+// window manager lets it take the keyboard as it opens (_NET_WM_USER_TIME), and a dialog says again
+// that task bars leave it out (the window manager forgets that when a window is withdrawn).
+void prepareToMap(SDL_Window* window, bool dialog);
+
+// Shows a window that the window manager leaves alone (a pop-up menu, a tool tip) without taking
+// the keyboard from the window that has it.
+void showLeavingTheKeyboard(SDL_Window* window);
+// Raises a window that the window manager leaves alone (a pop-up menu, a tool tip).
+void raise(SDL_Window* window);
+// Raises the window and asks the window manager for the keyboard, as of the user's last input;
+// with `now`, as of this moment, for a request that follows one the window manager carried out
+// for the user (it gave the keyboard to a window behind a dialog).
+void activate(SDL_Window* window, bool now = false);
+
+// Another launch's startup notification id (this process's own comes from DESKTOP_STARTUP_ID):
+// the next activation carries the time it holds, when it holds one, and tells the launcher that
+// its launch is complete.
+void takeStartupId(const std::string& id);
+// The id this process was launched with, taken out of the environment so that the programs it
+// starts do not present it as theirs; it is completed with the first activation. Once, before
+// the first window is shown.
+void takeLaunchStartupId();
+
 // The text of the server's resource database (where the desktop keeps Xft.dpi); empty without
 // an X server or without resources.
 std::string resourceDatabase();

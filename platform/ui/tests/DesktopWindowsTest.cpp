@@ -113,12 +113,12 @@ TEST(Dialogs, ADialogIsCentredOnTheWindowItServesAndStaysOnTheScreen) {
         gfx::Rect main;
         gfx::Point expected;  // the dialog's origin (300 x 100)
     };
-    // The screen is 1280 x 800; the dialog stands a third of the way down from the window's top.
+    // The screen is 1280 x 800; the dialog's middle is the window's middle.
     const Case cases[] = {
-        {"inside the screen", {100, 100, 600, 400}, {250, 300}},
-        {"at the right edge", {1100, 300, 600, 400}, {980, 500}},
+        {"inside the screen", {100, 100, 600, 400}, {250, 250}},
+        {"at the right edge", {1100, 300, 600, 400}, {980, 450}},
         {"below the bottom", {200, -350, 600, 400}, {350, 0}},
-        {"a window smaller than the dialog", {500, 500, 100, 60}, {400, 473}},
+        {"a window smaller than the dialog", {500, 500, 100, 60}, {400, 480}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

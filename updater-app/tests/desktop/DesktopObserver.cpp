@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace desktoptest {
@@ -75,49 +76,85 @@ std::unique_ptr<DesktopObserver> DesktopObserver::open(const std::string& displa
     return std::unique_ptr<DesktopObserver>(new DesktopObserver(d));
 }
 
+DesktopObserver::DesktopObserver(void* display) : display_(display) {
+    Display* d = dpy(display_);
+    // Startup notification messages go to whoever watches the root window's properties.
+    XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask);
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    own_ = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                         CWEventMask, &attributes);
+    XSync(d, False);
+}
+
 DesktopObserver::~DesktopObserver() { XCloseDisplay(dpy(display_)); }
 
 std::vector<Client> DesktopObserver::clients(std::optional<pid_t> pid) {
     Display* d = dpy(display_);
     std::vector<Client> out;
-    for (unsigned long id : longs(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
-        Client c;
-        c.id = id;
-        const auto pids = longs(d, id, "_NET_WM_PID", XA_CARDINAL);
-        c.pid = pids.empty() ? 0 : pid_t(pids[0]);
-        if (pid && c.pid != *pid) continue;
-        Window transient = 0;
-        if (XGetTransientForHint(d, id, &transient)) c.transientFor = transient;
-        for (unsigned long t : longs(d, id, "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
-            char* name = XGetAtomName(d, Atom(t));
-            if (name) c.types.emplace_back(name);
-            if (name) XFree(name);
-        }
-        XClassHint hint{};
-        if (XGetClassHint(d, id, &hint)) {
-            if (hint.res_name) c.instanceName = hint.res_name;
-            if (hint.res_class) c.className = hint.res_class;
-            if (hint.res_name) XFree(hint.res_name);
-            if (hint.res_class) XFree(hint.res_class);
-        }
-        const auto icon = longs(d, id, "_NET_WM_ICON", XA_CARDINAL);
-        if (icon.size() >= 2 && icon.size() >= 2 + icon[0] * icon[1]) {
-            c.iconWidth = int(icon[0]);
-            c.iconHeight = int(icon[1]);
-        }
-        const Atom hidden = atom(d, "_NET_WM_STATE_HIDDEN");
-        for (unsigned long s : longs(d, id, "_NET_WM_STATE", XA_ATOM)) c.hidden = c.hidden || Atom(s) == hidden;
-        c.title = text(d, id, "_NET_WM_NAME");
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(d, id, &attributes)) {
-            c.width = attributes.width;
-            c.height = attributes.height;
-            Window child = 0;
-            XTranslateCoordinates(d, id, DefaultRootWindow(d), 0, 0, &c.x, &c.y, &child);
-        }
-        out.push_back(std::move(c));
-    }
+    for (unsigned long id : longs(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
+        if (Client c = read(id); !pid || c.pid == *pid) out.push_back(std::move(c));
     return out;
+}
+
+std::vector<Client> DesktopObserver::mappedWindows(pid_t pid) {
+    Display* d = dpy(display_);
+    std::vector<Client> out;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return out;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(d, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        if (Client c = read(children[i]); c.pid == pid) out.push_back(std::move(c));
+    }
+    if (children) XFree(children);
+    return out;
+}
+
+Client DesktopObserver::read(XWindowId id) {
+    Display* d = dpy(display_);
+    Client c;
+    c.id = id;
+    const auto pids = longs(d, id, "_NET_WM_PID", XA_CARDINAL);
+    c.pid = pids.empty() ? 0 : pid_t(pids[0]);
+    Window transient = 0;
+    if (XGetTransientForHint(d, id, &transient)) c.transientFor = transient;
+    for (unsigned long t : longs(d, id, "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
+        char* name = XGetAtomName(d, Atom(t));
+        if (name) c.types.emplace_back(name);
+        if (name) XFree(name);
+    }
+    XClassHint hint{};
+    if (XGetClassHint(d, id, &hint)) {
+        if (hint.res_name) c.instanceName = hint.res_name;
+        if (hint.res_class) c.className = hint.res_class;
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+    }
+    const auto icon = longs(d, id, "_NET_WM_ICON", XA_CARDINAL);
+    if (icon.size() >= 2 && icon.size() >= 2 + icon[0] * icon[1]) {
+        c.iconWidth = int(icon[0]);
+        c.iconHeight = int(icon[1]);
+    }
+    const Atom hidden = atom(d, "_NET_WM_STATE_HIDDEN"), skipTaskbar = atom(d, "_NET_WM_STATE_SKIP_TASKBAR");
+    for (unsigned long s : longs(d, id, "_NET_WM_STATE", XA_ATOM)) {
+        c.hidden = c.hidden || Atom(s) == hidden;
+        c.skipTaskbar = c.skipTaskbar || Atom(s) == skipTaskbar;
+    }
+    c.title = text(d, id, "_NET_WM_NAME");
+    c.startupId = text(d, id, "_NET_STARTUP_ID");
+    if (const auto time = longs(d, id, "_NET_WM_USER_TIME", XA_CARDINAL); !time.empty()) c.userTime = time[0];
+    if (const auto extents = longs(d, id, "_NET_FRAME_EXTENTS", XA_CARDINAL); extents.size() == 4)
+        c.frame = {int(extents[0]), int(extents[1]), int(extents[2]), int(extents[3])};
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(d, id, &attributes)) {
+        c.width = attributes.width;
+        c.height = attributes.height;
+        Window child = 0;
+        XTranslateCoordinates(d, id, DefaultRootWindow(d), 0, 0, &c.x, &c.y, &child);
+    }
+    return c;
 }
 
 XWindowId DesktopObserver::activeWindow() {
@@ -126,10 +163,55 @@ XWindowId DesktopObserver::activeWindow() {
     return active.empty() ? 0 : active[0];
 }
 
+std::string DesktopObserver::windowManagerName() {
+    Display* d = dpy(display_);
+    const auto check = longs(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    return check.empty() ? std::string() : text(d, Window(check[0]), "_NET_WM_NAME");
+}
+
+unsigned long DesktopObserver::serverTime() {
+    Display* d = dpy(display_);
+    // Appending nothing to a property is reported, with the time it happened.
+    const Atom probe = atom(d, "_ZORDC_TEST_TIME");
+    XChangeProperty(d, Window(own_), probe, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
+    XEvent e{};
+    XWindowEvent(d, Window(own_), PropertyChangeMask, &e);
+    return e.xproperty.time;
+}
+
+std::vector<std::string> DesktopObserver::startupMessages() {
+    Display* d = dpy(display_);
+    const Atom begin = atom(d, "_NET_STARTUP_INFO_BEGIN"), more = atom(d, "_NET_STARTUP_INFO");
+    while (XPending(d)) {
+        XEvent e{};
+        XNextEvent(d, &e);
+        if (e.type != ClientMessage || e.xclient.format != 8 ||
+            (e.xclient.message_type != begin && e.xclient.message_type != more))
+            continue;
+        // 20 bytes a message, the first of its own type, the text ending in a zero byte.
+        auto it = std::find_if(partial_.begin(), partial_.end(), [&](const auto& p) { return p.first == e.xclient.window; });
+        if (it == partial_.end()) it = partial_.insert(partial_.end(), {e.xclient.window, std::string()});
+        if (e.xclient.message_type == begin) it->second.clear();
+        const char* bytes = e.xclient.data.b;
+        const char* end = std::find(bytes, bytes + 20, '\0');
+        it->second.append(bytes, end);
+        if (end != bytes + 20) {
+            messages_.push_back(it->second);
+            partial_.erase(it);
+        }
+    }
+    return messages_;
+}
+
 void DesktopObserver::minimize(XWindowId window) {
     Display* d = dpy(display_);
     XIconifyWindow(d, window, DefaultScreen(d));
     XFlush(d);
+}
+
+void DesktopObserver::activate(XWindowId window) {
+    // Source 2, with the time of the user's click on the task bar: now.
+    sendToRoot(dpy(display_), window, "_NET_ACTIVE_WINDOW", {2, long(serverTime()), 0});
 }
 
 void DesktopObserver::close(XWindowId window) {

@@ -1,8 +1,9 @@
 // The updater on a desktop: the real application under the SDL backend on a private X display
-// that openbox manages, looked at as the window manager, a task bar and a pager see it. The demo
-// driver clicks through an update (the program's own launch; its helper on a private bus, in front
-// of a simulated camera and the local update server served from this process) and holds still at
-// every page, dialog step and alert while the test reads the X server.
+// that a window manager manages (openbox, and metacity, whose focus-stealing prevention refuses an
+// activation without a real time), looked at as the window manager, a task bar, a pager and a
+// launcher see it. The demo driver clicks through an update (the program's own launch; its helper
+// on a private bus, in front of a simulated camera and the local update server served from this
+// process) and holds still at every page, dialog step and alert while the test reads the X server.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,11 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include "DesktopObserver.h"
+#include "WindowManager.h"
 #include "ZorDCComLib/testkit/SimulatedCameraServer.h"
 #include "ZorDCComLib/testkit/SupportedCamera.h"
 #include "camsim/CameraSim.h"
@@ -152,21 +156,24 @@ std::string describe(const std::vector<Client>& clients) {
     std::ostringstream out;
     for (const auto& c : clients)
         out << "  0x" << std::hex << c.id << std::dec << " \"" << c.title << "\" transient for 0x" << std::hex
-            << c.transientFor << std::dec << (c.isDialog() ? " dialog" : "") << (c.hidden ? " hidden" : "") << " at "
-            << c.x << "," << c.y << " " << c.width << "x" << c.height << "\n";
+            << c.transientFor << std::dec << (c.isDialog() ? " dialog" : "") << (c.hidden ? " hidden" : "")
+            << (c.skipTaskbar ? " skip-taskbar" : "") << " at " << c.x << "," << c.y << " " << c.width << "x"
+            << c.height << " frame " << c.frame.left << "," << c.frame.right << "," << c.frame.top << ","
+            << c.frame.bottom << "\n";
     return out.str();
 }
 
-class Desktop : public ::testing::Test {
+class Desktop : public ::testing::TestWithParam<WindowManagerKind> {
 protected:
     void SetUp() override {
         if (!apptest::VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed: there is no display to run on";
-        if (!apptest::WindowManager::installed())
-            GTEST_SKIP() << "openbox is not installed (scripts/setup installs it): there is no window manager to run under";
+        if (!WindowManager::installed(GetParam()))
+            GTEST_SKIP() << programName(GetParam())
+                         << " is not installed (scripts/setup installs it): there is no window manager to run under";
         display_ = std::make_unique<apptest::VirtualDisplay>("1600x1200x24");
         ASSERT_FALSE(display_->display().empty()) << "Xvfb did not start";
-        wm_ = std::make_unique<apptest::WindowManager>(display_->display());
-        ASSERT_TRUE(wm_->ready()) << "openbox did not start";
+        wm_ = std::make_unique<WindowManager>(GetParam(), display_->display());
+        ASSERT_TRUE(wm_->ready()) << programName(GetParam()) << " did not start\n" << wm_->log();
         observer_ = DesktopObserver::open(display_->display());
         ASSERT_TRUE(observer_);
         ASSERT_TRUE(bus_);
@@ -175,20 +182,17 @@ protected:
         folder_ = folder;
         std::filesystem::create_directory(folder_ + "/runtime");
         std::filesystem::permissions(folder_ + "/runtime", std::filesystem::perms::owner_all);
-
-        sim_ = std::make_shared<camsim::CameraSim>(camtest::supportedCamera());
-        cameraServer_ = std::make_unique<camtest::SimulatedCameraServer>(folder_ + "/camera.sock", sim_);
-        ASSERT_TRUE(*cameraServer_);
-        update_server::Options options;
-        options.scenario = update_server::Scenario::NewFirmware;
-        options.fileSize = 256 * 1024;
-        options.timeLimit = 120'000ms;
-        server_ = std::make_unique<update_server::Server>(options);
-        ASSERT_TRUE(server_->start());
+        ASSERT_NO_FATAL_FAILURE(startCameraAndServer());
     }
 
     void TearDown() override {
         app_.reset();
+        // Every activation the application asked for carried a time that focus-stealing prevention
+        // takes (metacity says when one did not).
+        if (wm_ && GetParam() == WindowManagerKind::Metacity) {
+            const std::string log = wm_->log();
+            EXPECT_EQ(log.find("timestamp of 0"), std::string::npos) << log;
+        }
         server_.reset();
         cameraServer_.reset();
         observer_.reset();
@@ -198,6 +202,21 @@ protected:
             std::error_code ignored;
             std::filesystem::remove_all(folder_, ignored);
         }
+    }
+
+    // A camera with the old firmware, and an update server that offers newer.
+    void startCameraAndServer() {
+        server_.reset();
+        cameraServer_.reset();
+        sim_ = std::make_shared<camsim::CameraSim>(camtest::supportedCamera());
+        cameraServer_ = std::make_unique<camtest::SimulatedCameraServer>(folder_ + "/camera.sock", sim_);
+        ASSERT_TRUE(*cameraServer_);
+        update_server::Options options;
+        options.scenario = update_server::Scenario::NewFirmware;
+        options.fileSize = 256 * 1024;
+        options.timeLimit = 120'000ms;
+        server_ = std::make_unique<update_server::Server>(options);
+        ASSERT_TRUE(server_->start());
     }
 
     // The application's whole environment: the private display, bus and camera.
@@ -222,11 +241,43 @@ protected:
         ASSERT_GT(app_->pid(), 0);
     }
 
+    // The real program, as a user starts it.
+    std::unique_ptr<Program> startProgram(const std::string& errName, const std::vector<std::string>& extraEnv = {}) {
+        return std::make_unique<Program>(ZORDC_UPDATER_PROGRAM,
+                                         std::vector<std::string>{"--test-server", server_->baseURL()},
+                                         environment(extraEnv), folder_ + "/" + errName);
+    }
+
     // The next thing the driver holds at ("page licence", "dialog transfer", "alert confirmation").
     std::optional<std::string> nextHold() {
         while (auto line = app_->readLine(60s))
             if (line->rfind("hold ", 0) == 0) return line->substr(5);
         return std::nullopt;
+    }
+
+    // Goes on through the update until the driver holds at `what`.
+    bool holdAt(const std::string& what) {
+        while (auto held = nextHold()) {
+            if (*held == what) return true;
+            app_->writeLine("");
+        }
+        return false;
+    }
+
+    // Lets the update run to the complete page; the window manager's close of the window then
+    // ends the application at once, with status 0.
+    void finishAndClose() {
+        while (auto held = nextHold()) {
+            app_->writeLine("");
+            if (*held == "page complete") break;
+        }
+        ASSERT_TRUE(app_->readLine(10s)) << failureContext();  // "staying at complete"
+        const auto main = mainWindow(clients());
+        ASSERT_TRUE(main) << failureContext();
+        observer_->close(main->id);
+        const auto status = app_->endedWithin(10s);
+        ASSERT_TRUE(status) << "the window manager's close did not end the application\n" << failureContext();
+        EXPECT_EQ(*status, 0) << failureContext();
     }
 
     std::vector<Client> clients() { return observer_->clients(app_->pid()); }
@@ -243,12 +294,21 @@ protected:
         return now;
     }
 
+    // xdotool's command on the display, as a person's mouse and keys act; empty when it is not
+    // installed (the test skips), else whether it succeeded.
+    std::optional<bool> xdotool(const std::vector<std::string>& args) {
+        const auto program = apptest::findProgram("xdotool");
+        if (!program) return std::nullopt;
+        Program run(*program, args, {"DISPLAY=" + display_->display()}, folder_ + "/xdotool.err");
+        return run.endedWithin(10s) == 0;
+    }
+
     std::string failureContext() const {
         return (app_ ? app_->output() : std::string()) + fileText(folder_ + "/app.err");
     }
 
     std::unique_ptr<apptest::VirtualDisplay> display_;
-    std::unique_ptr<apptest::WindowManager> wm_;
+    std::unique_ptr<WindowManager> wm_;
     std::unique_ptr<DesktopObserver> observer_;
     ipc::TestBus bus_;
     std::string folder_;
@@ -258,68 +318,124 @@ protected:
     std::unique_ptr<Program> app_;
 };
 
-// At the desktop's scale 2 (a 192 dpi screen): the window is twice its size in points; each
-// progress dialog and alert stands above it, transient for it, of the dialog type, centred on it
-// and with the keyboard; the application has no other managed window; the window carries its
-// icon and the desktop entry's class.
-TEST_F(Desktop, EveryDialogOfAnUpdateStandsAboveItsWindowWhichTheDesktopKnows) {
-    ASSERT_NO_FATAL_FAILURE(startDriver({"GDK_SCALE=2"}));
-    std::set<std::string> held;
-    std::optional<Client> main;
-    while (auto what = nextHold()) {
-        SCOPED_TRACE(*what);
-        held.insert(*what);
-        const bool dialog = what->rfind("page ", 0) != 0;
-        const auto now = clientsWithDialogs(dialog ? 1 : 0);
-        main = mainWindow(now);
-        ASSERT_TRUE(main) << describe(now) << failureContext();
-        EXPECT_EQ(nonTransient(now), 1u) << describe(now);
-        EXPECT_EQ(main->instanceName, kAppId);
-        EXPECT_EQ(main->className, kAppId);
-        EXPECT_GT(main->iconWidth, 0);
-        EXPECT_GT(main->iconHeight, 0);
-        // The wizard's 700 x 480 points and the menu strip's 22 above them, two pixels a point.
-        EXPECT_EQ(main->width, 1400);
-        EXPECT_EQ(main->height, 1004);
-        if (dialog) {
-            ASSERT_EQ(now.size(), 2u) << describe(now);
-            // Bottom to top: the dialog is the last.
-            const Client& shown = now.back();
-            EXPECT_NE(shown.id, main->id) << "the dialog is not above its window\n" << describe(now);
-            EXPECT_EQ(shown.transientFor, main->id) << describe(now);
-            EXPECT_TRUE(shown.isDialog()) << describe(now);
-            EXPECT_EQ(shown.className, kAppId);
-            EXPECT_NEAR(shown.x + shown.width / 2.0, main->x + main->width / 2.0, 2) << describe(now);
-            EXPECT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == shown.id; }, 2s))
-                << "the dialog does not have the keyboard\n" << describe(now);
-        } else {
-            EXPECT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == main->id; }, 2s))
-                << describe(now);
+// At the desktop's scales 1 and 2 (a 192 dpi screen), the whole update: the window is its size in
+// points that many times over; each progress dialog and alert stands above it, transient for it, of
+// the dialog type, left out of the task bar, centred on it as the user sees them (frames included)
+// and with the keyboard; the application has no other managed window; the window carries its icon
+// and the desktop entry's class, and is in the task bar.
+TEST_P(Desktop, EveryDialogOfAnUpdateIsCentredOnItsWindowOutOfTheTaskBarWithTheKeyboard) {
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        if (scale > 1) {
+            ASSERT_NO_FATAL_FAILURE(startCameraAndServer());
         }
-        app_->writeLine("");
-        if (*what == "page complete") break;
-    }
-    for (const char* step : {"dialog search", "dialog server", "alert confirmation", "dialog network-check",
-                             "dialog download", "dialog transfer", "page updating", "page complete"})
-        EXPECT_TRUE(held.count(step)) << step << " was never shown\n" << failureContext();
-    EXPECT_TRUE(sim_->installed()) << failureContext();
+        ASSERT_NO_FATAL_FAILURE(startDriver({"GDK_SCALE=" + std::to_string(scale)}));
+        std::set<std::string> held;
+        while (auto what = nextHold()) {
+            SCOPED_TRACE(*what);
+            held.insert(*what);
+            const bool dialog = what->rfind("page ", 0) != 0;
+            const auto now = clientsWithDialogs(dialog ? 1 : 0);
+            const auto main = mainWindow(now);
+            ASSERT_TRUE(main) << describe(now) << failureContext();
+            EXPECT_EQ(nonTransient(now), 1u) << describe(now);
+            EXPECT_EQ(main->instanceName, kAppId);
+            EXPECT_EQ(main->className, kAppId);
+            EXPECT_GT(main->iconWidth, 0);
+            EXPECT_GT(main->iconHeight, 0);
+            EXPECT_FALSE(main->skipTaskbar) << describe(now);
+            // The wizard's 700 x 480 points and the menu strip's 22 above them.
+            EXPECT_EQ(main->width, 700 * scale);
+            EXPECT_EQ(main->height, 502 * scale);
+            if (dialog) {
+                ASSERT_EQ(now.size(), 2u) << describe(now);
+                // Bottom to top: the dialog is the last.
+                const Client& shown = now.back();
+                EXPECT_NE(shown.id, main->id) << "the dialog is not above its window\n" << describe(now);
+                EXPECT_EQ(shown.transientFor, main->id) << describe(now);
+                EXPECT_TRUE(shown.isDialog()) << describe(now);
+                EXPECT_TRUE(shown.skipTaskbar) << describe(now);
+                EXPECT_EQ(shown.className, kAppId);
+                EXPECT_NEAR(shown.frameCentreX(), main->frameCentreX(), 4) << describe(now);
+                EXPECT_NEAR(shown.frameCentreY(), main->frameCentreY(), 4) << describe(now);
+                EXPECT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == shown.id; }, 2s))
+                    << "the dialog does not have the keyboard\n" << describe(now);
+            } else {
+                EXPECT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == main->id; }, 2s))
+                    << describe(now);
+            }
+            app_->writeLine("");
+            if (*what == "page complete") break;
+        }
+        for (const char* step : {"dialog search", "dialog server", "alert confirmation", "dialog network-check",
+                                 "dialog download", "dialog transfer", "page updating", "page complete"})
+            EXPECT_TRUE(held.count(step)) << step << " was never shown\n" << failureContext();
+        EXPECT_TRUE(sim_->installed()) << failureContext();
 
-    // The window manager's close of the window at rest ends the application at once.
-    ASSERT_TRUE(main);
-    ASSERT_TRUE(app_->readLine(10s));  // "staying at complete"
-    observer_->close(main->id);
-    const auto status = app_->endedWithin(10s);
-    ASSERT_TRUE(status) << "the window manager's close did not end the application\n" << failureContext();
-    EXPECT_EQ(*status, 0) << failureContext();
+        // The window manager's close of the window at rest ends the application at once.
+        const auto main = mainWindow(clients());
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(app_->readLine(10s));  // "staying at complete"
+        observer_->close(main->id);
+        const auto status = app_->endedWithin(10s);
+        ASSERT_TRUE(status) << "the window manager's close did not end the application\n" << failureContext();
+        EXPECT_EQ(*status, 0) << failureContext();
+    }
+}
+
+// A click on the window behind the confirmation of the update, and a task bar's activation of that
+// window, where the window manager gives it the keyboard: the keyboard comes back to the alert,
+// which is still the one to answer.
+TEST_P(Desktop, AClickOrATaskBarActivationOfTheWindowBehindTheConfirmationLeavesTheAlertActive) {
+    ASSERT_NO_FATAL_FAILURE(startDriver());
+    ASSERT_TRUE(holdAt("alert confirmation")) << failureContext();
+    // The alert stays up with the application running.
+    app_->writeLine("live");
+    const auto now = clientsWithDialogs(1);
+    ASSERT_EQ(now.size(), 2u) << describe(now) << failureContext();
+    const Client main = *mainWindow(now), alert = now.back();
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == alert.id; }, 5s)) << describe(now);
+
+    struct Way {
+        const char* name;
+        std::function<std::optional<bool>()> act;
+    };
+    const Way ways[] = {
+        // Near the window's bottom left corner, well away from the alert in its middle.
+        {"a click",
+         [&] {
+             return xdotool({"mousemove", std::to_string(main.x + 10), std::to_string(main.y + main.height - 10),
+                             "click", "1"});
+         }},
+        {"a task bar's activation",
+         [&] {
+             observer_->activate(main.id);
+             return std::optional<bool>(true);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const auto acted = way.act();
+        if (!acted) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no click reaches the X server";
+        ASSERT_TRUE(*acted) << fileText(folder_ + "/xdotool.err");
+        // The window manager may hand the keyboard to the window behind for a moment.
+        DesktopObserver::waitUntil([&] { return observer_->activeWindow() != alert.id; }, 1s);
+        EXPECT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == alert.id; }, 5s))
+            << "the keyboard stays with the window behind the alert\n" << describe(clients());
+    }
+
+    app_->writeLine("");  // Yes
+    ASSERT_NO_FATAL_FAILURE(finishAndClose());
+    EXPECT_TRUE(sim_->installed()) << failureContext();
 }
 
 // Alt+F4 on the transfer's dialog changes nothing: the dialog has no Cancel then. The window
 // manager's close of the wizard window while the camera receives the firmware: the window stays,
 // the transfer goes through, the complete page tells the user not to switch the camera off, and
 // then the close takes effect (the driver itself would stay at that page for good).
-TEST_F(Desktop, ClosingTheWizardDuringTheTransferLetsItFinishShowsTheCompletePageAndThenCloses) {
-    const auto xdotool = apptest::findProgram("xdotool");
-    if (!xdotool) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no key reaches the X server";
+TEST_P(Desktop, ClosingTheWizardDuringTheTransferLetsItFinishShowsTheCompletePageAndThenCloses) {
+    if (!apptest::findProgram("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no key reaches the X server";
     ASSERT_NO_FATAL_FAILURE(startDriver());
     bool pressed = false, completeShown = false;
     while (auto what = nextHold()) {
@@ -331,8 +447,7 @@ TEST_F(Desktop, ClosingTheWizardDuringTheTransferLetsItFinishShowsTheCompletePag
             ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == dialog.id; }, 2s))
                 << describe(now);
             // The key goes to the window manager, which closes the window with the keyboard.
-            Program key(*xdotool, {"key", "alt+F4"}, {"DISPLAY=" + display_->display()}, folder_ + "/xdotool.err");
-            ASSERT_EQ(key.endedWithin(10s), 0) << fileText(folder_ + "/xdotool.err");
+            ASSERT_EQ(xdotool({"key", "alt+F4"}), true) << fileText(folder_ + "/xdotool.err");
             EXPECT_FALSE(DesktopObserver::waitUntil([&] { return clients().size() != now.size(); }, 1s))
                 << describe(clients());
             const auto main = mainWindow(now);
@@ -358,11 +473,12 @@ TEST_F(Desktop, ClosingTheWizardDuringTheTransferLetsItFinishShowsTheCompletePag
     EXPECT_TRUE(sim_->installed());
 }
 
-// A second launch while the first updater's window is minimized brings that window back, on top
-// and with the keyboard, and ends with status 0.
-TEST_F(Desktop, ASecondLaunchRaisesTheFirstWindowAndExitsZero) {
-    app_ = std::make_unique<Program>(ZORDC_UPDATER_PROGRAM, std::vector<std::string>{"--test-server", server_->baseURL()},
-                                     environment(), folder_ + "/app.err");
+// A second launch while the first updater's window is minimized, from a terminal (no startup id)
+// and from a launcher (a startup id with the time of the click that launched): the second one ends
+// with status 0, the first window comes back on top with the keyboard (Return presses its Next),
+// and a launcher's launch is told complete.
+TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheKeyboard) {
+    app_ = startProgram("app.err");
     std::vector<Client> now;
     ASSERT_TRUE(DesktopObserver::waitUntil([&] { return !(now = clients()).empty(); }, 20s)) << failureContext();
     const Client first = now.front();
@@ -370,32 +486,119 @@ TEST_F(Desktop, ASecondLaunchRaisesTheFirstWindowAndExitsZero) {
     // come back by itself. Minimized once it has the keyboard, and again should it still come back.
     ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == first.id; }, 5s))
         << describe(clients());
-    int asked = 0;
-    ASSERT_TRUE(DesktopObserver::waitUntil(
-        [&] {
-            if (!clients().empty() && clients().front().hidden) return true;
-            if (asked++ % 50 == 0) observer_->minimize(first.id);
-            return false;
-        },
-        5s))
-        << describe(clients());
 
-    Program second(ZORDC_UPDATER_PROGRAM, {}, environment(), folder_ + "/second.err");
-    const auto status = second.endedWithin(20s);
-    ASSERT_TRUE(status) << "the second launch did not end";
-    EXPECT_EQ(*status, 0) << fileText(folder_ + "/second.err");
-    EXPECT_TRUE(DesktopObserver::waitUntil(
-        [&] {
-            now = observer_->clients();
-            return !now.empty() && now.back().id == first.id && !now.back().hidden &&
-                   observer_->activeWindow() == first.id;
-        },
-        5s))
-        << "the first window is not back on top with the keyboard\n" << describe(now) << failureContext();
-    EXPECT_EQ(clients().size(), 1u) << "the second launch opened a window of its own\n" << describe(observer_->clients());
+    for (const bool fromLauncher : {false, true}) {
+        SCOPED_TRACE(fromLauncher ? "from a launcher" : "from a terminal");
+        int asked = 0;
+        ASSERT_TRUE(DesktopObserver::waitUntil(
+            [&] {
+                if (!clients().empty() && clients().front().hidden) return true;
+                if (asked++ % 50 == 0) observer_->minimize(first.id);
+                return false;
+            },
+            5s))
+            << describe(clients());
 
+        const std::string startupId =
+            fromLauncher ? "zordc-test-launcher-" + std::to_string(::getpid()) + "_TIME" + std::to_string(observer_->serverTime())
+                         : "";
+        Program second(ZORDC_UPDATER_PROGRAM, {},
+                       environment(fromLauncher ? std::vector<std::string>{"DESKTOP_STARTUP_ID=" + startupId}
+                                                : std::vector<std::string>{}),
+                       folder_ + "/second.err");
+        const auto status = second.endedWithin(20s);
+        ASSERT_TRUE(status) << "the second launch did not end";
+        EXPECT_EQ(*status, 0) << fileText(folder_ + "/second.err");
+        EXPECT_TRUE(DesktopObserver::waitUntil(
+            [&] {
+                now = observer_->clients();
+                return !now.empty() && now.back().id == first.id && !now.back().hidden &&
+                       observer_->activeWindow() == first.id;
+            },
+            5s))
+            << "the first window is not back on top with the keyboard\n" << describe(now) << failureContext();
+        EXPECT_EQ(clients().size(), 1u) << "the second launch opened a window of its own\n"
+                                        << describe(observer_->clients());
+        if (fromLauncher) {
+            std::vector<std::string> messages;
+            EXPECT_TRUE(DesktopObserver::waitUntil(
+                [&] {
+                    messages = observer_->startupMessages();
+                    return std::find(messages.begin(), messages.end(), "remove: ID=" + startupId) != messages.end();
+                },
+                5s))
+                << "the launch was not told complete; messages: " << ::testing::PrintToString(messages);
+            EXPECT_EQ(clients().front().startupId, startupId);
+        }
+    }
+
+    // The keyboard is the window's: Return presses Next, which looks for the camera. The window
+    // carries the time of that press, for the window manager to weigh later requests against.
+    const unsigned long beforePress = observer_->serverTime();
+    const auto pressed = xdotool({"key", "Return"});
+    if (pressed) {
+        ASSERT_TRUE(*pressed) << fileText(folder_ + "/xdotool.err");
+        EXPECT_EQ(clientsWithDialogs(1).size(), 2u) << "Return did not reach the window\n" << describe(clients());
+        const auto main = mainWindow(clients());
+        ASSERT_TRUE(main);
+        EXPECT_GE(main->userTime, beforePress) << "the window's user time is not that of the press";
+    }
     observer_->close(first.id);
-    EXPECT_EQ(app_->endedWithin(10s), 0) << failureContext() << fileText(folder_ + "/second.err");
+    EXPECT_EQ(app_->endedWithin(30s), 0) << failureContext() << fileText(folder_ + "/second.err");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktop,
+                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity),
+                         [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
+                             return std::string(programName(info.param));
+                         });
+
+// On a display that no window manager manages, where SDL hands the keyboard to every window it
+// maps: the first press on the menu strip opens its first menu, which Escape closes again (the
+// keyboard stayed with the window), and the next press opens it again.
+TEST(BareDisplay, TheFirstPressOnTheMenuStripOpensItsMenu) {
+    if (!apptest::VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed: there is no display to run on";
+    const auto xdotoolProgram = apptest::findProgram("xdotool");
+    if (!xdotoolProgram) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no click reaches the X server";
+    apptest::VirtualDisplay display("1280x900x24");
+    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+    auto observer = DesktopObserver::open(display.display());
+    ASSERT_TRUE(observer);
+    ipc::TestBus bus;
+    ASSERT_TRUE(bus);
+    char folder[] = "/tmp/zordc-bare-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    const std::string home = folder;
+    std::filesystem::create_directory(home + "/runtime");
+    std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
+
+    auto app = std::make_unique<Program>(ZORDC_UPDATER_PROGRAM, std::vector<std::string>{},
+                                         apptest::applicationEnvironment(display.display(), bus.address(), home),
+                                         home + "/app.err");
+    auto windows = [&] { return observer->mappedWindows(app->pid()); };
+    std::vector<Client> now;
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return (now = windows()).size() == 1; }, 20s))
+        << describe(now) << fileText(home + "/app.err");
+    const Client main = now.front();
+    auto xdotool = [&](const std::vector<std::string>& args) {
+        Program run(*xdotoolProgram, args, {"DISPLAY=" + display.display()}, home + "/xdotool.err");
+        return run.endedWithin(10s) == 0;
+    };
+    // The first title of the strip, 22 points high along the window's top.
+    const std::vector<std::string> pressTheFirstTitle{"mousemove", std::to_string(main.x + 40),
+                                                      std::to_string(main.y + 10), "click", "1"};
+    for (const char* press : {"the first press", "the press after Escape"}) {
+        SCOPED_TRACE(press);
+        ASSERT_TRUE(xdotool(pressTheFirstTitle)) << fileText(home + "/xdotool.err");
+        EXPECT_TRUE(DesktopObserver::waitUntil([&] { return (now = windows()).size() == 2; }, 3s))
+            << "no menu opened\n" << describe(now);
+        ASSERT_TRUE(xdotool({"key", "Escape"})) << fileText(home + "/xdotool.err");
+        EXPECT_TRUE(DesktopObserver::waitUntil([&] { return (now = windows()).size() == 1; }, 3s))
+            << "Escape did not close the menu\n" << describe(now);
+    }
+    app.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
 }
 
 }  // namespace

@@ -6,11 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
-#include <thread>
 
 namespace apptest {
 
@@ -82,36 +79,5 @@ VirtualDisplay::VirtualDisplay(const std::string& screen) {
 VirtualDisplay::~VirtualDisplay() { stop(); }
 
 void VirtualDisplay::stop() { reap(pid_); }
-
-WindowManager::WindowManager(const std::string& display) {
-    auto program = findProgram("openbox");
-    if (!program || display.empty()) return;
-    char folder[] = "/tmp/zordc-openbox-XXXXXX";
-    if (!::mkdtemp(folder)) return;
-    home_ = folder;
-    const std::string ready = home_ + "/ready";
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        quiet();
-        ::setenv("DISPLAY", display.c_str(), 1);
-        ::setenv("HOME", home_.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
-        const std::string startup = "touch " + ready;
-        ::execl(program->c_str(), "openbox", "--sm-disable", "--startup", startup.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    // openbox runs its startup command once it manages the screen.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(ready_ = std::filesystem::exists(ready)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
-
-WindowManager::~WindowManager() {
-    reap(pid_);
-    if (!home_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(home_, ignored);
-    }
-}
 
 }  // namespace apptest

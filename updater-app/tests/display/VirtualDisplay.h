@@ -1,6 +1,6 @@
 #pragma once
-// A private X display for the tests that run the real application under the SDL backend: Xvfb,
-// and openbox managing it for those that need a window manager as a desktop has one.
+// A private X display for the tests that run the real application under the SDL backend: Xvfb.
+// The desktop tests put a window manager on it (desktop/WindowManager.h).
 
 #include <sys/types.h>
 
@@ -35,23 +35,6 @@ public:
 private:
     pid_t pid_ = -1;
     std::string display_;
-};
-
-// openbox on a display, with its own defaults rather than a user's configuration.
-class WindowManager {
-public:
-    explicit WindowManager(const std::string& display);
-    ~WindowManager();
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-    static bool installed() { return findProgram("openbox").has_value(); }
-    // It manages the display (within a few seconds of being started, or never).
-    bool ready() const { return ready_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string home_;
-    bool ready_ = false;
 };
 
 }  // namespace apptest

@@ -1,5 +1,7 @@
 #include "ZorDCFWUpdater/ZorDCFWUpdaterInstance.h"
 
+#include <cstdlib>
+
 #include "ZorDCFWUpdater/ZorDCComQivLink.h"
 #include "ipc/Proxy.h"
 
@@ -9,16 +11,16 @@ constexpr const char* kObjectPath = "/";
 
 std::string ZorDCFWUpdaterInstance::instanceName() { return std::string(kZorVskClientIdentifier) + ".Updater"; }
 
-std::unique_ptr<ZorDCFWUpdaterInstance> ZorDCFWUpdaterInstance::acquire(ipc::Connection& connection,
-                                                                       std::function<void()> raise,
-                                                                       const std::string& name) {
+std::unique_ptr<ZorDCFWUpdaterInstance> ZorDCFWUpdaterInstance::acquire(
+    ipc::Connection& connection, std::function<void(const std::string& startupId)> raise, const std::string& name) {
     // The object stands before the name is taken: a second launch that finds the name finds the
     // request served.
     auto object = ipc::ExportedObject::create(
         connection, kObjectPath, name,
-        {{kRaiseMethod, "", "",
-          [raise = std::move(raise)](const ipc::Arguments&, const ipc::CallInfo&) -> ipc::Result<ipc::Arguments> {
-              if (raise) raise();
+        {{kRaiseMethod, "s", "",
+          [raise = std::move(raise)](const ipc::Arguments& in, const ipc::CallInfo&) -> ipc::Result<ipc::Arguments> {
+              const std::string* startupId = in.empty() ? nullptr : in[0].string();
+              if (raise) raise(startupId ? *startupId : std::string());
               return ipc::Arguments{};
           }}});
     if (!object) return nullptr;
@@ -28,11 +30,17 @@ std::unique_ptr<ZorDCFWUpdaterInstance> ZorDCFWUpdaterInstance::acquire(ipc::Con
     return instance;
 }
 
-ipc::Status ZorDCFWUpdaterInstance::raiseRunning(ipc::Connection& connection, std::chrono::milliseconds timeout,
-                                                 const std::string& name) {
+ipc::Status ZorDCFWUpdaterInstance::raiseRunning(ipc::Connection& connection, const std::string& startupId,
+                                                 std::chrono::milliseconds timeout, const std::string& name) {
     ipc::Proxy proxy(connection, name, kObjectPath, name);
-    auto answer = proxy.call(kRaiseMethod, "", {}, timeout);
+    auto answer = proxy.call(kRaiseMethod, "s", {core::Value(startupId)}, timeout);
     if (!answer) return answer.error();
+    return {};
+}
+
+std::string ZorDCFWUpdaterInstance::launchStartupId() {
+    for (const char* name : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"})
+        if (const char* id = std::getenv(name); id && *id) return id;
     return {};
 }
 

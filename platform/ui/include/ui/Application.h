@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Clock.h"
@@ -117,8 +118,9 @@ public:
     void updateWindows();
     // Another program asks for the application (its second launch): the main window comes back
     // when minimized and is raised, and the window of the topmost modal session, when one runs,
-    // stands above it with the keyboard.
-    void activate();
+    // stands above it with the keyboard. `startupId` is the second launch's startup notification
+    // id, empty when it had none (DisplayBackend::takeStartupId).
+    void activate(const std::string& startupId = {});
     // The window manager asks to close w (its close button, Alt+F4, a task bar). While a modal
     // session runs that w is no part of, the request waits, and is carried out once no session
     // runs any more, after the turn that ended them has redrawn the windows. A dialog without a

@@ -65,6 +65,11 @@ public:
     virtual gfx::Rect mainScreenFrame() const = 0;
     // Device pixels per point, a whole number: what the desktop asks for (desktopScaleFactor).
     virtual double scaleFactor() const { return 1; }
+    // The startup notification id that another launch of the application was given by its
+    // launcher (DESKTOP_STARTUP_ID, or the activation token of a Wayland desktop), handed over as
+    // the application is activated for it: the next window raised carries the launch's time, and
+    // the launcher learns that the launch is complete.
+    virtual void takeStartupId(const std::string& id) { (void)id; }
 };
 
 // The scale a desktop asks for: GDK_SCALE when it is a whole number from 1 up, else the X

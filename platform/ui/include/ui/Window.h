@@ -110,8 +110,8 @@ public:
     double menuStripHeight() const;
     // The application tells its windows when its main menu changes.
     void mainMenuDidChange();
-    // Puts the window a little above the middle of the main screen; a dialog a little above the
-    // middle of the window it serves, kept on the screen.
+    // Puts the window a little above the middle of the main screen; a dialog in the middle of the
+    // window it serves, kept on the screen.
     virtual void center();
     gfx::Point convertBaseToScreen(gfx::Point p) const;
     gfx::Point convertScreenToBase(gfx::Point p) const;

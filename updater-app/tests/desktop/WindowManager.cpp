@@ -1,0 +1,77 @@
+#include "WindowManager.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DesktopObserver.h"
+#include "display/VirtualDisplay.h"
+
+namespace desktoptest {
+
+namespace {
+
+// The name it gives itself on the display (_NET_WM_NAME of its check window).
+const char* nameOnDisplay(WindowManagerKind kind) { return kind == WindowManagerKind::Openbox ? "Openbox" : "Metacity"; }
+
+}  // namespace
+
+const char* programName(WindowManagerKind kind) { return kind == WindowManagerKind::Openbox ? "openbox" : "metacity"; }
+
+bool WindowManager::installed(WindowManagerKind kind) { return apptest::findProgram(programName(kind)).has_value(); }
+
+WindowManager::WindowManager(WindowManagerKind kind, const std::string& display) {
+    auto program = apptest::findProgram(programName(kind));
+    auto observer = DesktopObserver::open(display);
+    if (!program || !observer) return;
+    char folder[] = "/tmp/zordc-wm-XXXXXX";
+    if (!::mkdtemp(folder)) return;
+    home_ = folder;
+    const std::string logPath = home_ + "/log";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(log, 1);
+        ::dup2(log, 2);
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("HOME", home_.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
+        // Its settings stay in memory, and it looks for no accessibility service on the test's bus.
+        ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        ::setenv("NO_AT_BRIDGE", "1", 1);
+        ::execl(program->c_str(), programName(kind), "--sm-disable", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // A window mapped before the window manager owns the screen stays unmanaged: it is waited for.
+    ready_ = DesktopObserver::waitUntil([&] { return observer->windowManagerName() == nameOnDisplay(kind); },
+                                        std::chrono::seconds(20));
+}
+
+WindowManager::~WindowManager() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (!home_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+    }
+}
+
+std::string WindowManager::log() const {
+    std::ifstream in(home_ + "/log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace desktoptest
