@@ -1,10 +1,7 @@
 // Vsk64 / Vsk: the camera helper service. It hosts the camera library in a process of its own and
 // serves it on the user's session bus until SIGTERM or SIGINT, or until that bus goes away.
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string_view>
@@ -12,6 +9,7 @@
 #include "VskAppDelegate.h"
 #include "Vsk/VskSettings.h"
 #include "core/RunLoop.h"
+#include "core/SignalSource.h"
 #include "ipc/Connection.h"
 
 int main(int argc, char** argv) {
@@ -25,15 +23,12 @@ int main(int argc, char** argv) {
                      int(name.size()), name.data());
         return help ? 0 : 2;
     }
-    // The signals that end the helper arrive through a descriptor the loop watches, so the
-    // shutdown runs on the main thread like everything else.
-    sigset_t stopping;
-    sigemptyset(&stopping);
-    sigaddset(&stopping, SIGTERM);
-    sigaddset(&stopping, SIGINT);
-    sigprocmask(SIG_BLOCK, &stopping, nullptr);
-    int signals = ::signalfd(-1, &stopping, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (signals < 0) return 1;
+    // The signals that end the helper are read by the loop, so the shutdown runs on the main
+    // thread like everything else, and none of them cuts a camera command short. Before the bus
+    // and the service start threads of their own.
+    auto& loop = core::RunLoop::current();
+    auto signals = core::SignalSource::watch(loop, {SIGTERM, SIGINT}, core::kCommonModes, [&loop](int) { loop.stop(); });
+    if (!signals) return 1;
 
     auto connection = ipc::Connection::session();
     if (!connection) {
@@ -43,7 +38,6 @@ int main(int argc, char** argv) {
     VskAppDelegate delegate(kVskBundleIdentifier, kVskTokenSuffix);
     if (!delegate.applicationWillFinishLaunching(**connection)) return 1;
 
-    auto& loop = core::RunLoop::current();
     // The session ending takes the bus with it: nobody can reach the helper any more, so it ends
     // the way SIGTERM ends it.
     (*connection)->setDisconnectHandler([&loop] {
@@ -51,16 +45,9 @@ int main(int argc, char** argv) {
         loop.stop();
     });
     (*connection)->attach(loop);
-    loop.addFdSource(signals, POLLIN, core::kCommonModes, [&loop](int fd, short) {
-        signalfd_siginfo info;
-        while (::read(fd, &info, sizeof info) == sizeof info) {
-        }
-        loop.stop();
-    });
     loop.run();
 
     (*connection)->detach();
     delegate.applicationWillTerminate();
-    ::close(signals);
     return 0;
 }

@@ -1,14 +1,8 @@
 #include "dev/Workspace.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
-#include <cerrno>
-#include <thread>
-#include <vector>
 
-extern char** environ;
+#include "dev/Process.h"
 
 namespace dev {
 
@@ -27,21 +21,15 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 }
 
 bool spawnXdgOpen(const std::string& url, Workspace::Ended ended) {
-    std::string program = "xdg-open";
-    std::string argument = url;
-    std::vector<char*> argv{program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    const Process xdgOpen = Process::launch("xdg-open", {url});
+    if (!xdgOpen) return false;
     // xdg-open returns once the browser has the address, or when the browser it started ends;
-    // reap it off the caller's thread so that a slow desktop never blocks the user interface and
-    // no zombie is left behind. It exits with a failure when it found nothing to open with.
-    std::thread([pid, ended = std::move(ended)] {
-        int status = 0;
-        pid_t reaped = -1;
-        while ((reaped = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-        }
-        if (ended) ended(reaped == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }).detach();
+    // it is collected off the caller's thread so that a slow desktop never blocks the user
+    // interface and no zombie is left behind. It exits with a failure when it found nothing to
+    // open with.
+    xdgOpen.collectWhenEnded([ended = std::move(ended)](int status) {
+        if (ended) ended(status == 0);
+    });
     return true;
 }
 

@@ -7,8 +7,8 @@
 #include <cctype>
 #include <cstring>
 #include <map>
-#include <mutex>
 
+#include "CurlGlobal.h"
 #include "core/Timer.h"
 
 namespace net {
@@ -20,11 +20,6 @@ constexpr std::size_t kHighWater = 1 << 20;
 // Header bytes of one response beyond which the peer is plainly not answering: the transfer
 // fails rather than keeping an endless list of fields.
 constexpr std::size_t kMaxHeaderBytes = 256 << 10;
-
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -302,7 +297,7 @@ HttpReadStream::~HttpReadStream() {
 }
 
 std::unique_ptr<HttpReadStream> HttpReadStream::create(const HttpRequest& request) {
-    globalInit();
+    initialiseCurl();
     CURLU* u = curl_url();
     bool ok = u && curl_url_set(u, CURLUPART_URL, request.url.c_str(), 0) == CURLUE_OK;
     char* scheme = nullptr;

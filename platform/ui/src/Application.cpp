@@ -1,18 +1,15 @@
 #include "ui/Application.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/NotificationCenter.h"
 #include "core/ReleasePool.h"
+#include "core/SignalSource.h"
 #include "ui/Backend.h"
 #include "ui/Control.h"
 #include "ui/Menu.h"
@@ -236,47 +233,24 @@ void Application::requestTermination() {
 
 namespace {
 
-// The write end of the pipe the termination signals are noted in, and its read end; -1 before
-// they are handled.
-volatile sig_atomic_t gSignalPipe = -1;
-int gSignalReadEnd = -1;
-
-// Empties the pipe; answers whether a signal had been noted in it.
-bool takeTerminationSignals(int fd) {
-    char bytes[64];
-    bool any = false;
-    while (::read(fd, bytes, sizeof bytes) > 0) any = true;
-    return any;
-}
-
-void noteTerminationSignal(int) {
-    const int saved = errno;
-    const char byte = 1;
-    if (gSignalPipe >= 0) (void)!::write(gSignalPipe, &byte, 1);
-    errno = saved;
+// The termination signals, once handleTerminationSignals() ran, for the rest of the process (the
+// main loop it watches is never destroyed, so it is still there when this goes at exit).
+std::unique_ptr<core::SignalSource>& terminationSignals() {
+    static std::unique_ptr<core::SignalSource> source;
+    return source;
 }
 
 }  // namespace
 
 void Application::handleTerminationSignals() {
-    if (gSignalPipe >= 0) return;
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    gSignalPipe = fds[1];
-    gSignalReadEnd = fds[0];
-    core::RunLoop::current().addFdSource(gSignalReadEnd, POLLIN, core::kCommonModes, [](int fd, short) {
-        takeTerminationSignals(fd);
-        Application::shared().requestTermination();
-    });
-    struct sigaction action {};
-    action.sa_handler = noteTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+    auto& source = terminationSignals();
+    if (source) return;
+    source = core::SignalSource::watch(core::RunLoop::current(), {SIGTERM, SIGINT, SIGHUP}, core::kCommonModes,
+                                       [](int) { Application::shared().requestTermination(); });
 }
 
 bool Application::serveTerminationSignals() {
-    if (gSignalReadEnd >= 0 && takeTerminationSignals(gSignalReadEnd)) requestTermination();
+    if (auto& source = terminationSignals()) source->dispatchPending();
     return terminationRequested_;
 }
 

@@ -191,8 +191,6 @@ TEST(Termination, TerminationSignalsBecomeARequestInsideAModalSession) {
         EXPECT_EQ(app.runModalSession(s), kRunAbortedResponse);
         app.endModalSession(s);
     }
-    // The test program itself goes back to dying of them.
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_DFL);
 }
 
 }  // namespace

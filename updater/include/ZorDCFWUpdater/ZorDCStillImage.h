@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Value.h"
+#include "dev/UsbStillImage.h"
 
 // The pass-through block the handler fills: 32-bit fields in host order at fixed offsets.
 struct ZorDCPTPPassThrough {
@@ -25,24 +26,10 @@ struct ZorDCPTPPassThrough {
     void setField(std::size_t offset, std::uint32_t value);
 };
 
-// One bulk pipe pair of a still-image interface: containers out, containers in.
-class ZorDCPtpTransport {
-public:
-    virtual ~ZorDCPtpTransport() = default;
-    // Answers 0 or a negative transport error.
-    virtual int bulkOut(const core::Data& container) = 0;
-    virtual int bulkIn(core::Data& container) = 0;
-};
-
-class ZorDCStillImageDevice {
-public:
-    virtual ~ZorDCStillImageDevice() = default;
-    // The USB ids as the device reports them; none when it cannot be asked.
-    virtual std::optional<std::uint16_t> vendorId() const = 0;
-    virtual std::optional<std::uint16_t> productId() const = 0;
-    // Opens the still-image interface for one exchange; null when it cannot be claimed.
-    virtual std::unique_ptr<ZorDCPtpTransport> open() = 0;
-};
+// One bulk pipe pair of a still-image interface, and a device that has one (dev::BulkPipe,
+// dev::StillImageDevice): the system's are on USB, tests hand in their own.
+using ZorDCPtpTransport = dev::BulkPipe;
+using ZorDCStillImageDevice = dev::StillImageDevice;
 
 // Sends the block as a PTP transaction within a session of its own: OpenSession, the operation
 // with its parameters (no data phase), its response. 0 when the camera answered OK; otherwise the
@@ -57,6 +44,6 @@ public:
     // The (vendor, product) ids of every attached USB device, from the device tree.
     virtual std::vector<std::pair<std::uint16_t, std::uint16_t>> usbDevices() = 0;
 
-    // libusb for the still-image interfaces, libudev for the device tree.
+    // The USB still-image devices (dev::usbStillImageDevices), the device tree from libudev.
     static std::shared_ptr<ZorDCStillImageService> system();
 };

@@ -1,9 +1,6 @@
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,9 +13,8 @@
 #include "ZorDCFWUpdater/ZorDCComQivLink.h"
 #include "core/Bundle.h"
 #include "core/ReleasePool.h"
+#include "dev/Process.h"
 #include "ipc/FileHandle.h"
-
-extern char** environ;
 
 const char* const kZorVskClientIdentifier = kVskBundleIdentifier;
 const std::string kZorVskConnection = vsk::clientInterfaceName(kVskBundleIdentifier);
@@ -54,20 +50,15 @@ bool nameOwned(ipc::Connection& connection, const std::string& name) {
     return bool(connection.nameOwner(name));
 }
 
-// Collects a child of ours that has ended, so it does not linger as a zombie; other processes are
-// left alone (waitpid fails for them).
-void reap(pid_t pid) {
-    if (pid > 0) ::waitpid(pid, nullptr, WNOHANG);
-}
-
 bool waitUntilGone(ipc::Connection& connection, const std::string& name, pid_t pid, int checks,
                    std::chrono::milliseconds interval) {
     for (int i = 0; i < checks; ++i) {
-        reap(pid);
+        // A child of ours that has ended is collected, so it does not linger as a zombie.
+        dev::Process(pid).collect();
         if (!nameOwned(connection, name)) return true;
         std::this_thread::sleep_for(interval);
     }
-    reap(pid);
+    dev::Process(pid).collect();
     return !nameOwned(connection, name);
 }
 
@@ -101,11 +92,12 @@ std::string machineName(const ZorDCComQivLaunchOptions& options) {
 void XKUtilsTerminateWithBundleIdentifier(ipc::Connection& connection, const std::string& bundleIdentifier) {
     auto pid = connection.pidOfName(bundleIdentifier);
     if (!pid || *pid <= 0) return;
-    ::kill(*pid, SIGTERM);
+    const dev::Process helper(*pid);
+    helper.terminate();
     const auto interval = std::chrono::milliseconds(int(kRetryTimeIntervalForWait * 1000));
     if (waitUntilGone(connection, bundleIdentifier, *pid, kQuitChecks, interval)) return;
     // A helper that ignores the request would still hold the camera when the new one starts.
-    ::kill(*pid, SIGKILL);
+    helper.kill();
     waitUntilGone(connection, bundleIdentifier, *pid, int(kKilledWait / interval), interval);
 }
 
@@ -130,7 +122,7 @@ std::unique_ptr<ZorDCComQivBusLink> ZorDCComQivBusLink::open(
 ZorDCComQivBusLink::~ZorDCComQivBusLink() {
     progress_.reset();
     if (connection_) connection_->releaseName(options_.bundleIdentifier + vsk::kTransferProgressSuffix);
-    reap(helperPid_);
+    dev::Process(helperPid_).collect();
 }
 
 bool ZorDCComQivBusLink::initDSCLib() {
@@ -145,11 +137,9 @@ bool ZorDCComQivBusLink::initDSCLib() {
         helperPath_ = options_.helperFolder + "/" + name;
     if (helperPath_.empty()) return false;
 
-    std::string program = helperPath_;
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-    helperPid_ = pid;
+    const dev::Process helper = dev::Process::launch(helperPath_);
+    if (!helper) return false;
+    helperPid_ = helper.pid();
 
     const std::string requestName = vsk::clientInterfaceName(id);
     for (int attempt = 0; attempt < kOpenVskRetryCount; ++attempt) {
@@ -163,9 +153,8 @@ bool ZorDCComQivBusLink::initDSCLib() {
         zordc::cameraSleep(0.2);
     }
     // Ours never registered: do not leave it running behind the caller's back.
-    ::kill(helperPid_, SIGKILL);
-    while (::waitpid(helperPid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    helper.kill();
+    helper.waitForExit();
     helperPid_ = -1;
     return false;
 }
@@ -268,13 +257,8 @@ ZorDCComQivBusLink::Clock::time_point ZorDCComQivBusLink::waitEnd(Clock::time_po
 bool ZorDCComQivBusLink::isLost() const {
     if (lost_ || !client_ || !connection_ || !connection_->isConnected()) return true;
     // Ours is a child of this process: one that ended between requests is seen here before any
-    // request has to fail on it (WNOWAIT leaves it to be collected by quit()).
-    if (helperPid_ > 0) {
-        siginfo_t info{};
-        if (::waitid(P_PID, id_t(helperPid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == helperPid_)
-            return true;
-    }
-    return false;
+    // request has to fail on it (the check leaves it to be collected by quit()).
+    return dev::Process(helperPid_).hasEnded();
 }
 
 void ZorDCComQivBusLink::quit() {
@@ -295,23 +279,7 @@ void ZorDCComQivBusLink::quit() {
 
 void ZorDCComQivBusLink::endHelper(std::chrono::milliseconds patience) {
     if (helperPid_ <= 0) return;
-    auto collected = [this] {
-        pid_t r = ::waitpid(helperPid_, nullptr, WNOHANG);
-        return r == helperPid_ || (r < 0 && errno != EINTR);
-    };
-    bool gone = collected();
-    if (!gone) ::kill(helperPid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!gone && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        gone = collected();
-    }
-    if (!gone) {
-        ::kill(helperPid_, SIGKILL);
-        const auto killed = std::chrono::steady_clock::now() + 250ms;
-        while (!collected() && std::chrono::steady_clock::now() < killed)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    dev::Process(helperPid_).end(patience);
     helperPid_ = -1;
 }
 

@@ -3,8 +3,6 @@
 // thread and the waiting main thread share only the small result record below, so nothing of the
 // wizard can be reached (or outlived) from the thread.
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -13,6 +11,7 @@
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
 #include "core/InjectionSlot.h"
 #include "net/NetworkInterfaces.h"
+#include "net/PageFetch.h"
 #include "net/ProxyPreferences.h"
 
 namespace {
@@ -28,14 +27,6 @@ struct CheckResult {
     bool failed = false;
 };
 
-std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
-
-// Once per process, and before any thread of the check starts.
-void initialiseCurl() {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 core::InjectionSlot<ZorDCFWNetworkCheckFetcher>& fetcher() {
     static core::InjectionSlot<ZorDCFWNetworkCheckFetcher> slot;
     return slot;
@@ -50,21 +41,7 @@ ZorDCFWNetworkCheckFetcher ZorDCFWMainWindowController::setNetworkCheckFetcher(Z
 // A transfer failure (no route, no answer, time-out, refusal) is the only failure: the status and
 // the page's content are not looked at.
 bool ZorDCFWMainWindowController::fetchUpdateCheckPage(const ZorDCFWNetworkCheckFetch& fetch) {
-    initialiseCurl();
-    CURL* curl = curl_easy_init();
-    if (!curl) return false;
-    curl_easy_setopt(curl, CURLOPT_URL, fetch.address.c_str());
-    // Signals are the process's, not this thread's: a time-out must not raise one.
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, fetch.timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-    const std::string proxyText =
-        fetch.proxy ? fetch.proxy->host + ":" + std::to_string(fetch.proxy->port) : std::string();
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxyText.c_str());
-    const CURLcode result = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    return result == CURLE_OK;
+    return net::fetchPage(fetch.address, fetch.timeoutSeconds, fetch.proxy);
 }
 
 std::string ZorDCFWMainWindowController::updateCheckPageAddress() const {
@@ -87,7 +64,6 @@ bool ZorDCFWMainWindowController::isNetworkConnectedWithModalSession(const ui::M
     auto link = net::LinkStatus::current();
     if (!link || !link->hasActiveLink()) return false;
 
-    initialiseCurl();
     auto result = std::make_shared<CheckResult>();
     ZorDCFWNetworkCheckFetcher fetch = fetcher().get();
     if (!fetch) fetch = fetchUpdateCheckPage;

@@ -3,7 +3,7 @@
 // to the application registered for them, through xdg-open.
 //
 // Only http and https addresses are opened, and the address travels as one argument of its own
-// (posix_spawn with an argument vector, no shell), so text that reached us from outside cannot
+// (dev::Process: an argument vector, no shell), so text that reached us from outside cannot
 // become a command or open a local file or another handler.
 
 #include <functional>

@@ -88,7 +88,8 @@ public:
     void requestTermination();
     bool terminationRequested() const { return terminationRequested_; }
     // From now on SIGTERM, SIGINT and SIGHUP become requestTermination() on the main thread, in
-    // every run-loop mode (modal sessions and tracking loops included). Once per process.
+    // every run-loop mode (modal sessions and tracking loops included). Once per process, before
+    // it starts threads of its own (core::SignalSource).
     static void handleTerminationSignals();
     // A wait that polls only a descriptor of its own (a call to another process) keeps the run
     // loop from turning: it asks here, and a termination signal that arrived meanwhile becomes

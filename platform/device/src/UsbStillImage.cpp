@@ -1,0 +1,144 @@
+#include "dev/UsbStillImage.h"
+
+#include <libusb-1.0/libusb.h>
+
+#include <mutex>
+
+namespace dev {
+
+namespace {
+
+constexpr std::uint8_t kStillImageClass = 6;
+constexpr unsigned kBulkTimeoutMs = 5000;
+constexpr std::size_t kResponseBuffer = 512;
+
+struct UsbContext {
+    libusb_context* context = nullptr;
+    UsbContext() {
+        if (libusb_init(&context) != 0) context = nullptr;
+    }
+    ~UsbContext() {
+        if (context) libusb_exit(context);
+    }
+};
+
+std::shared_ptr<UsbContext> sharedContext() {
+    static std::mutex mutex;
+    static std::weak_ptr<UsbContext> shared;
+    std::lock_guard lock(mutex);
+    auto context = shared.lock();
+    if (!context) {
+        context = std::make_shared<UsbContext>();
+        shared = context;
+    }
+    return context->context ? context : nullptr;
+}
+
+struct StillImageInterface {
+    int number = -1;
+    unsigned char in = 0, out = 0;
+};
+
+std::optional<StillImageInterface> findStillImageInterface(libusb_device* device) {
+    libusb_config_descriptor* config = nullptr;
+    if (libusb_get_active_config_descriptor(device, &config) != 0 || !config) return std::nullopt;
+    std::optional<StillImageInterface> found;
+    for (int i = 0; i < config->bNumInterfaces && !found; ++i) {
+        const libusb_interface& itf = config->interface[i];
+        for (int a = 0; a < itf.num_altsetting && !found; ++a) {
+            const libusb_interface_descriptor& d = itf.altsetting[a];
+            if (d.bInterfaceClass != kStillImageClass) continue;
+            StillImageInterface s;
+            s.number = d.bInterfaceNumber;
+            for (int e = 0; e < d.bNumEndpoints; ++e) {
+                const libusb_endpoint_descriptor& ep = d.endpoint[e];
+                if ((ep.bmAttributes & LIBUSB_TRANSFER_TYPE_MASK) != LIBUSB_TRANSFER_TYPE_BULK) continue;
+                if (ep.bEndpointAddress & LIBUSB_ENDPOINT_IN)
+                    s.in = ep.bEndpointAddress;
+                else
+                    s.out = ep.bEndpointAddress;
+            }
+            if (s.in && s.out) found = s;
+        }
+    }
+    libusb_free_config_descriptor(config);
+    return found;
+}
+
+class UsbBulkPipe final : public BulkPipe {
+public:
+    UsbBulkPipe(std::shared_ptr<UsbContext> context, libusb_device_handle* handle, StillImageInterface itf)
+        : context_(std::move(context)), handle_(handle), itf_(itf) {}
+    ~UsbBulkPipe() override {
+        libusb_release_interface(handle_, itf_.number);
+        libusb_close(handle_);
+    }
+    int bulkOut(const std::vector<std::uint8_t>& container) override {
+        int sent = 0;
+        int rc = libusb_bulk_transfer(handle_, itf_.out, const_cast<unsigned char*>(container.data()),
+                                      int(container.size()), &sent, kBulkTimeoutMs);
+        if (rc == 0 && sent != int(container.size())) rc = LIBUSB_ERROR_IO;
+        return rc;
+    }
+    int bulkIn(std::vector<std::uint8_t>& container) override {
+        container.assign(kResponseBuffer, 0);
+        int got = 0;
+        int rc = libusb_bulk_transfer(handle_, itf_.in, container.data(), int(container.size()), &got, kBulkTimeoutMs);
+        container.resize(rc == 0 ? std::size_t(got) : 0);
+        return rc;
+    }
+
+private:
+    std::shared_ptr<UsbContext> context_;
+    libusb_device_handle* handle_;
+    StillImageInterface itf_;
+};
+
+class UsbStillImageDevice final : public StillImageDevice {
+public:
+    UsbStillImageDevice(std::shared_ptr<UsbContext> context, libusb_device* device, StillImageInterface itf)
+        : context_(std::move(context)), device_(libusb_ref_device(device)), itf_(itf) {
+        libusb_device_descriptor d{};
+        if (libusb_get_device_descriptor(device_, &d) == 0) {
+            vendor_ = d.idVendor;
+            product_ = d.idProduct;
+        }
+    }
+    ~UsbStillImageDevice() override { libusb_unref_device(device_); }
+    std::optional<std::uint16_t> vendorId() const override { return vendor_; }
+    std::optional<std::uint16_t> productId() const override { return product_; }
+    std::unique_ptr<BulkPipe> open() override {
+        libusb_device_handle* handle = nullptr;
+        if (libusb_open(device_, &handle) != 0 || !handle) return nullptr;
+        libusb_set_auto_detach_kernel_driver(handle, 1);
+        if (libusb_claim_interface(handle, itf_.number) != 0) {
+            libusb_close(handle);
+            return nullptr;
+        }
+        return std::make_unique<UsbBulkPipe>(context_, handle, itf_);
+    }
+
+private:
+    std::shared_ptr<UsbContext> context_;
+    libusb_device* device_;
+    StillImageInterface itf_;
+    std::optional<std::uint16_t> vendor_, product_;
+};
+
+}  // namespace
+
+std::int32_t usbStillImageDevices(std::vector<std::shared_ptr<StillImageDevice>>& devices) {
+    devices.clear();
+    auto context = sharedContext();
+    if (!context) return LIBUSB_ERROR_NOT_SUPPORTED;
+    libusb_device** list = nullptr;
+    ssize_t n = libusb_get_device_list(context->context, &list);
+    if (n < 0) return std::int32_t(n);
+    for (ssize_t i = 0; i < n; ++i)
+        if (auto itf = findStillImageInterface(list[i]))
+            devices.push_back(std::make_shared<UsbStillImageDevice>(context, list[i], *itf));
+    libusb_free_device_list(list, 1);
+    return 0;
+}
+
+}  // namespace dev

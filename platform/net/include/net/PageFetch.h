@@ -1,0 +1,18 @@
+#pragma once
+// A blocking fetch of one http or https page whose content is thrown away, to learn whether a host
+// can be reached at all. It blocks for up to its whole time-out, so it runs on a thread of its own;
+// for pages that are read, HttpReadStream serves the run loop instead.
+
+#include <optional>
+#include <string>
+
+#include "net/ProxyPreferences.h"
+
+namespace net {
+
+// True when the transfer went through, whatever the status and the content; false on any transfer
+// failure (no route, no answer, time-out, refusal, another scheme). No proxy means none at all, not
+// one taken from the environment.
+bool fetchPage(const std::string& address, long timeoutSeconds, const std::optional<HttpProxy>& proxy);
+
+}  // namespace net
