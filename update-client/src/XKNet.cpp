@@ -93,9 +93,15 @@ XKNet::~XKNet() {
 void XKNet::sendRequestMessageHTTP(const std::optional<std::string>& address,
                                    const std::string& method,
                                    const core::Dictionary* headerFields, const Bytes* body) {
+    sendRequest(address, method, headerFields, body, false);
+}
+
+void XKNet::sendRequest(const std::optional<std::string>& address, const std::string& method,
+                        const core::Dictionary* headerFields, const Bytes* body, bool keepingBody) {
     hold_ = std::dynamic_pointer_cast<XKNet>(weak_from_this().lock());
     // Without a file that can take the body there is nothing to fetch it into.
-    if (!initDownloadParam()) return startFailed({net::kStreamErrorDomainPOSIX, localError_});
+    if (!initDownloadParam(keepingBody))
+        return startFailed({net::kStreamErrorDomainPOSIX, transfer_.localError});
 
     if (address) {
         std::string url = *address;
@@ -136,13 +142,13 @@ void XKNet::startTimers(const std::weak_ptr<XKNet>& weak) {
         if (auto self = weak.lock()) self->networkTimeoutTimerProc();
     };
     stopTimers();
-    sync_timeout_time_ = core::now();
+    transfer_.sync_timeout_time = core::now();
     networkTimeoutTimerRef_ =
         core::Timer::withCallback(std::chrono::seconds(timeOutDurationSeconds_), false, expire);
     loop.addTimer(networkTimeoutTimerRef_, core::kCommonModes);
-    transferEnd_ = core::kDistantFuture;
+    transfer_.end = core::kDistantFuture;
     if (transferDeadline_) {
-        transferEnd_ = sync_timeout_time_ + *transferDeadline_;
+        transfer_.end = transfer_.sync_timeout_time + *transferDeadline_;
         deadlineTimer_ = core::Timer::withCallback(*transferDeadline_, false, expire);
         loop.addTimer(deadlineTimer_, core::kCommonModes);
     }
@@ -153,35 +159,21 @@ void XKNet::startFailed(net::StreamError error) {
     requestMessageRef_.reset();
     // A start that fails ends like any transfer, once: terminated, no longer busy, the reason
     // recorded, the notification posted and the hold given up.
-    readStreamRefError_ = error;
+    transfer_.readStreamRefError = error;
     terminateDownload();
 }
 
-bool XKNet::initDownloadParam() {
-    localError_ = 0;
-    bool made = true;
-    memoryTransfer_ = bodyInMemory_;
-    if (memoryTransfer_) dropDownloadFile();
-    else made = createDownloadFile().has_value();
-    terminated_ = false;
-    cancel_ = false;
-    responseHeaderComplete_ = false;
-    responseContentLength_ = 0;
+bool XKNet::initDownloadParam(bool keepingBody) {
+    // What the last transfer has not yet written goes to its own file before its record goes.
+    closeDownloadFile();
+    transfer_ = Transfer{};
+    transfer_.inMemory = bodyInMemory_;
+    transfer_.keepBody = keepingBody || bodyInMemory_;
+    // Counting files, the counter runs on across transfers.
     if (progress_by_content_of_lenght_) responseByteRead_ = 0;
-    readStreamRefError_ = {};
-    responseCode_ = 0;
-    responseContentType_.clear();
-    bodyBytes_ = 0;
-    body_ = Bytes();
-    bodyWritten_ = 0;
-    keepBody_ = keepNextBody_ || bodyInMemory_;
-    keepNextBody_ = false;
-    bodyHandedOver_ = false;
-    timedOutThisTransfer_ = false;
-    responseIncomplete_ = false;
-    announcementChecked_ = false;
-    responseRefused_ = false;
-    return made;
+    if (!transfer_.inMemory) return createDownloadFile().has_value();
+    dropDownloadFile();
+    return true;
 }
 
 void XKNet::setupRequestMessageRef(const std::string& url, const std::string& method,
@@ -219,19 +211,19 @@ void XKNet::readStreamClientCallBack(net::StreamEvent event) {
 }
 
 bool XKNet::readBodyStep() {
-    long n = readStreamRef_->readAppending(body_, kReadSize);
+    long n = readStreamRef_->readAppending(transfer_.body, kReadSize);
     if (n <= 0) {
         terminateDownload();
         return false;
     }
-    if (bodyBytes_ + std::uint64_t(n) > effectiveBodyLimit()) {
+    if (transfer_.bodyBytes + std::uint64_t(n) > effectiveBodyLimit()) {
         refuseBody();
         return false;
     }
-    bodyBytes_ += std::uint64_t(n);
-    if (body_.size() - bodyWritten_ >= kWriteSize) {
+    transfer_.bodyBytes += std::uint64_t(n);
+    if (transfer_.body.size() - transfer_.bodyWritten >= kWriteSize) {
         writeBody();
-        if (localError_ != 0) {
+        if (transfer_.localError != 0) {
             terminateDownload();
             return false;
         }
@@ -248,10 +240,10 @@ std::uint64_t XKNet::effectiveBodyLimit() const {
 }
 
 bool XKNet::refuseOversizedAnnouncement() {
-    if (announcementChecked_ || !readStreamRef_) return false;
+    if (transfer_.announcementChecked || !readStreamRef_) return false;
     std::optional<net::HttpResponseHeader> header = readStreamRef_->responseHeader();
     if (!header || !header->complete) return false;
-    announcementChecked_ = true;
+    transfer_.announcementChecked = true;
     std::optional<std::string> length = header->field("Content-length");
     if (!length) return false;
     auto announced = std::uint64_t(leadingDecimal(*length));
@@ -264,63 +256,67 @@ bool XKNet::refuseOversizedAnnouncement() {
 }
 
 void XKNet::refuseBody() {
-    responseRefused_ = true;
-    body_ = Bytes();  // nothing more of a refused body reaches the file
-    bodyWritten_ = 0;
+    transfer_.refused = true;
+    transfer_.body = Bytes();  // nothing more of a refused body reaches the file
+    transfer_.bodyWritten = 0;
     terminateDownload();
 }
 
 void XKNet::checkContentLength() {
-    if (!readStreamRef_ || responseHeaderComplete_ || !progress_by_content_of_lenght_) return;
+    if (!readStreamRef_ || transfer_.responseHeaderComplete || !progress_by_content_of_lenght_)
+        return;
     std::optional<net::HttpResponseHeader> header = readStreamRef_->responseHeader();
     if (!header) return;
-    responseHeaderComplete_ = header->complete;
+    transfer_.responseHeaderComplete = header->complete;
     if (!header->complete) return;
     if (std::optional<std::string> length = header->field("Content-length")) {
-        responseContentLength_ = leadingDecimal(asciiText(*length));
-        if (progressWindowController_) progressWindowController_->initProgress(responseContentLength_);
+        transfer_.responseContentLength = leadingDecimal(asciiText(*length));
+        if (progressWindowController_)
+            progressWindowController_->initProgress(transfer_.responseContentLength);
     }
 }
 
 void XKNet::setEventLoopTimerNextFireTime() {
-    sync_timeout_time_ = core::now();
+    transfer_.sync_timeout_time = core::now();
     if (networkTimeoutTimerRef_)
-        networkTimeoutTimerRef_->setFireDate(sync_timeout_time_ +
+        networkTimeoutTimerRef_->setFireDate(transfer_.sync_timeout_time +
                                              std::chrono::seconds(timeOutDurationSeconds_));
 }
 
 void XKNet::networkTimeoutTimerProc() {
     setTimeoutOccur(true);
-    timedOutThisTransfer_ = true;
+    transfer_.timedOut = true;
     terminateDownload();
 }
 
 // ---- the end ------------------------------------------------------------------------------
 
 void XKNet::terminateDownload() {
-    if (terminated_) return;  // a transfer ends once
+    if (transfer_.terminated) return;  // a transfer ends once
     stopTimers();
     std::optional<std::int64_t> announced;
     if (readStreamRef_) {
         if (std::optional<net::HttpResponseHeader> header = readStreamRef_->responseHeader()) {
-            responseCode_ = header->statusCode;
+            transfer_.responseCode = header->statusCode;
             responseStatusLine_ = asciiText(header->statusLine);
             if (auto length = header->field("Content-length")) announced = leadingDecimal(*length);
-            responseContentType_ = asciiText(header->field("Content-Type").value_or(std::string()));
+            transfer_.responseContentType =
+                asciiText(header->field("Content-Type").value_or(std::string()));
         }
-        readStreamRefError_ = readStreamRef_->error();
+        transfer_.readStreamRefError = readStreamRef_->error();
         closeStream();
     }
-    responseIncomplete_ = timedOutThisTransfer_ || responseRefused_ ||
-                          (announced && std::uint64_t(*announced) > bodyBytes_);
+    transfer_.incomplete = transfer_.timedOut || transfer_.refused ||
+                           (announced && std::uint64_t(*announced) > transfer_.bodyBytes);
     closeDownloadFile();
-    if (responseRefused_ || localError_ != 0) {
+    if (transfer_.refused || transfer_.localError != 0) {
         // A short file is no body: the local error counts over whatever the network said.
-        readStreamRefError_ = {net::kStreamErrorDomainPOSIX, localError_ != 0 ? localError_ : EFBIG};
+        const int error = transfer_.localError != 0 ? transfer_.localError : EFBIG;
+        transfer_.readStreamRefError = {net::kStreamErrorDomainPOSIX, error};
         unlinkDownloadFile();
-        if (localError_ != 0) body_ = Bytes();
+        if (transfer_.localError != 0) transfer_.body = Bytes();
     }
-    terminated_ = true;
+    transfer_.terminated = true;
     progressMessageSend_ = false;
     if (closeProgressWindowAtTerminateDownload_ && progressWindowController_)
         progressWindowController_->close();
@@ -352,13 +348,15 @@ void XKNet::stopTimers() {
 }
 
 bool XKNet::passesBodyRule() const {
-    return !cancel_ && passesStatusRule(responseCode_) && readStreamRefError_.error == 0;
+    return !transfer_.cancel && passesStatusRule(transfer_.responseCode) &&
+           transfer_.readStreamRefError.error == 0;
 }
 
 std::optional<XKNet::Bytes> XKNet::responseBody() const {
-    if (memoryTransfer_) {
-        if (!passesBodyRule() || bodyHandedOver_ || !terminated_) return std::nullopt;
-        return body_;
+    if (transfer_.inMemory) {
+        if (!passesBodyRule() || transfer_.bodyHandedOver || !transfer_.terminated)
+            return std::nullopt;
+        return transfer_.body;
     }
     return fileBody(nullptr);
 }
@@ -376,20 +374,20 @@ void XKNet::reserveBody(std::uint64_t announced) {
     // The announcement has passed the limit already; a server that sends less wastes only
     // address space, as untouched pages cost nothing. Past the cap the buffer grows as it fills.
     constexpr std::uint64_t kMaxReserve = std::uint64_t(512) << 20;
-    if (keepBody_ && announced > 0)
-        reserveWithHugePages(body_, std::size_t(std::min(announced, kMaxReserve)));
+    if (transfer_.keepBody && announced > 0)
+        reserveWithHugePages(transfer_.body, std::size_t(std::min(announced, kMaxReserve)));
 }
 
 std::optional<XKNet::Bytes> XKNet::takeResponseBody() {
     // The file stays the body's authority: the kept copy answers only for a finished transfer
     // whose file was written whole and is still there, of the same length.
-    if (!keepBody_ || !terminated_) return responseBody();
-    keepBody_ = false;
-    Bytes kept = std::move(body_);
-    body_ = Bytes();
-    bodyWritten_ = 0;
-    if (!memoryTransfer_) return fileBody(&kept);
-    bodyHandedOver_ = true;
+    if (!transfer_.keepBody || !transfer_.terminated) return responseBody();
+    transfer_.keepBody = false;
+    Bytes kept = std::move(transfer_.body);
+    transfer_.body = Bytes();
+    transfer_.bodyWritten = 0;
+    if (!transfer_.inMemory) return fileBody(&kept);
+    transfer_.bodyHandedOver = true;
     if (!passesBodyRule()) return std::nullopt;
     return kept;
 }

@@ -17,10 +17,10 @@ void XKNet::pumpRunLoop() {
 
 bool XKNet::timedOutByClock() {
     core::TimePoint now = core::now();
-    auto idle = std::chrono::duration_cast<std::chrono::seconds>(now - sync_timeout_time_);
-    if (idle.count() <= timeOutDurationSeconds_ && now < transferEnd_) return false;
+    auto idle = std::chrono::duration_cast<std::chrono::seconds>(now - transfer_.sync_timeout_time);
+    if (idle.count() <= timeOutDurationSeconds_ && now < transfer_.end) return false;
     timeoutOccur_ = true;
-    timedOutThisTransfer_ = true;
+    transfer_.timedOut = true;
     return true;
 }
 
@@ -64,7 +64,8 @@ void XKNet::waitUntilTerminateWithoutProgressWindowWithModalSession(const ModalS
 void XKNet::removeDownloadFileIfFailed(bool alsoOnStreamError) {
     // A transfer still running keeps its file; it is judged when it ends.
     if (!isTerminateDownload()) return;
-    if (!passesStatusRule(responseCode_) || (alsoOnStreamError && readStreamRefError_.error != 0))
+    if (!passesStatusRule(transfer_.responseCode) ||
+        (alsoOnStreamError && transfer_.readStreamRefError.error != 0))
         unlinkDownloadFile();
 }
 
@@ -73,9 +74,7 @@ bool XKNet::start(const std::string& address, const Call& call, bool keepingBody
     progressMessageSend_ = true;
     if (call.window) createProgressWindow();
     if (call.requestCopies && call.body) writeRequestCopies(*call.body);
-    keepNextBody_ = keepingBody;
-    sendRequestMessageHTTP(address, call.method, call.headerFields, call.body);
-    keepNextBody_ = false;
+    sendRequest(address, call.method, call.headerFields, call.body, keepingBody);
     return true;
 }
 

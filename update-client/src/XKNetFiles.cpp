@@ -35,7 +35,7 @@ std::optional<std::string> XKNet::createDownloadFile() {
     std::optional<std::string> folder = core::privateTempFolder();
     if (!folder) {
         // The folder itself could not be made (or made private) where the user's files go.
-        localError_ = errno ? errno : EACCES;
+        transfer_.localError = errno ? errno : EACCES;
         return std::nullopt;
     }
     char hex[2 * sizeof(std::uintptr_t) + 1] = {};
@@ -45,7 +45,7 @@ std::optional<std::string> XKNet::createDownloadFile() {
     ::unlink(path.c_str());
     responseDataFileHandle_ = core::FileDescriptor::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     if (!responseDataFileHandle_) {
-        localError_ = errno;
+        transfer_.localError = errno;
         return std::nullopt;
     }
     responseDataFilePath_ = path;
@@ -53,14 +53,15 @@ std::optional<std::string> XKNet::createDownloadFile() {
 }
 
 void XKNet::writeBody() {
-    std::size_t pending = body_.size() - bodyWritten_;
-    if (responseDataFileHandle_ && pending > 0 && localError_ == 0)
-        localError_ = responseDataFileHandle_.writeAll(std::span(body_).subspan(bodyWritten_));
-    if (keepBody_) {
-        bodyWritten_ = body_.size();
+    std::size_t pending = transfer_.body.size() - transfer_.bodyWritten;
+    if (responseDataFileHandle_ && pending > 0 && transfer_.localError == 0)
+        transfer_.localError =
+            responseDataFileHandle_.writeAll(std::span(transfer_.body).subspan(transfer_.bodyWritten));
+    if (transfer_.keepBody) {
+        transfer_.bodyWritten = transfer_.body.size();
     } else {
-        body_.clear();  // its room serves the next bytes
-        bodyWritten_ = 0;
+        transfer_.body.clear();  // its room serves the next bytes
+        transfer_.bodyWritten = 0;
     }
 }
 

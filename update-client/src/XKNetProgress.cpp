@@ -80,5 +80,5 @@ void XKNet::cancelProgressWindow(const std::shared_ptr<core::Object>& sender) {
         core::autorelease(std::shared_ptr<core::Object>(std::move(progressWindowController_)));
         progressWindowController_.reset();
     }
-    cancel_ = true;
+    transfer_.cancel = true;
 }

@@ -123,7 +123,7 @@ Value XKNetXMLRequest::SendRequestSyncURLArrayRequestDictionaryWithProgressTimeo
 Value XKNetXMLRequest::attempts(const std::vector<std::string>& addresses, const Value& requestDictionary,
                                 bool withProgress, const Invocation& invocation, const int* timeouts,
                                 int count) {
-    cancel_ = false;
+    setCancelDownload(false);
     Value answer;
     std::unique_ptr<XKNetXMLRequestProgressDialog> dialog;
     if (withProgress)
@@ -141,7 +141,7 @@ Value XKNetXMLRequest::attempts(const std::vector<std::string>& addresses, const
         std::optional<std::string> address;
         if (!addresses.empty()) address = addresses[next++ % addresses.size()];
         if (dialog && dialog->runModalSessionOnce() != kRunContinuesResponse) {
-            cancel_ = true;
+            setCancelDownload(true);
             break;
         }
         answer = address ? SendRequestSync_withoutProgressRequestDictionaryInvocation(*address, requestDictionary,

@@ -309,3 +309,54 @@ TEST_F(NetTest, LargeBodiesEqualTheirDownloadFile) {
         expectWhole(net->responseBody(), *net, "asynchronous");
     }
 }
+
+// What one transfer found out is gone when the next one starts: after a transfer that ended
+// badly, a good one on the same object reports just what it reports on a fresh object.
+TEST_F(NetTest, ATransferStartsWithNoneOfTheLastOnesFindings) {
+    struct Findings {
+        std::optional<core::Data> body;
+        int code;
+        std::int64_t length;
+        std::string type;
+        net::StreamError error;
+        bool incomplete, refused, local, cancelled, terminated;
+        bool operator==(const Findings&) const = default;
+    };
+    auto findings = [](XKNet& net, std::optional<core::Data> body) {
+        return Findings{std::move(body),           net.responseCode(),      net.responseContentLength(),
+                        net.responseContentType(), net.readStreamRefError(), net.isResponseIncomplete(),
+                        net.isResponseRefused(),   net.isLocalFailure(),    net.isCancelDownload(),
+                        net.isTerminateDownload()};
+    };
+    const std::string good = url("/status/200?type=text/xml");
+    auto fresh = XKNet::create();
+    const Findings expected = findings(*fresh, get(*fresh, good));
+    ASSERT_EQ(expected.code, 200);
+
+    struct Case {
+        const char* what;
+        std::function<void(XKNet&)> set;     // the settings of the bad transfer
+        std::string path;
+        std::function<bool(const XKNet&)> left;  // what the bad transfer leaves behind
+    } cases[] = {
+        {"refused past the body limit", [](XKNet& n) { n.setBodyLimit(10); }, "/firmware/1234_E_1300.bin",
+         [](const XKNet& n) { return n.isResponseRefused() && n.readStreamRefError().error == EFBIG; }},
+        {"timed out after its header", [](XKNet& n) { n.setTimeout(1); }, "/stall-after-header?length=100&sent=10",
+         [](const XKNet& n) { return n.isResponseIncomplete() && n.responseContentLength() == 100; }},
+        {"answered 404 with a type of its own", nullptr, "/status/404?type=text/html",
+         [](const XKNet& n) { return n.responseCode() == 404 && n.responseContentType() == "text/html"; }},
+        {"truncated", [this](XKNet&) { server_->setScenario(Scenario::Truncated); }, "/firmware/1234_E_1300.bin",
+         [](const XKNet& n) { return n.isResponseIncomplete() && n.readStreamRefError().error != 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto net = XKNet::create();
+        if (c.set) c.set(*net);
+        (void)get(*net, url(c.path));
+        ASSERT_TRUE(c.left(*net));
+        net->setBodyLimit(XKNet::kDefaultBodyLimit);
+        net->setTimeout(XKNet::kDefaultTimeoutSeconds);
+        server_->setScenario(Scenario::NewFirmware);
+        EXPECT_TRUE(findings(*net, get(*net, good)) == expected);
+    }
+}

@@ -1,6 +1,7 @@
 // Every window the updater shows, in every language of its string table, with the staged default
-// skin and the installed fonts: the wizard's pages (the update list in each of its types), every
-// alert and progress dialog of the update, and the About box. Each text is laid out by pango as
+// skin and the installed fonts: the page of every step of the wizard's table (the update list in
+// each of its types), every alert of the table, the progress dialogs of the update, and the About
+// box. Each text is laid out by pango as
 // it is drawn and held against the frame it gets (TextFitCheck.h). With TEXTFIT_SHOTS=DIR every
 // window checked is also written to DIR as a PNG.
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -223,20 +225,40 @@ protected:
     std::shared_ptr<ZorDCFWMainWindowController> wizard_;
 };
 
+// Every step of the wizard's table has its page checked here: a step added to the table without
+// a way to show its page fails.
 TEST_P(TextFit, WizardPagesHoldTheirTexts) {
-    report(check("PageOpening", *wizard_->window()));
     fillUpdateList();
-    for (int type = 0; type <= 3; ++type) {
-        auto page = core::make<Opened<ZorDCFWUpPageSelectProgram>>();
-        checkPage("PageSelectProgram, page type " + std::to_string(type), page, [&] {
-            page->showPageType(type);
-            page->tableView()->reloadData();
-        });
+    const std::map<ZorDCFWStep, std::function<void(const std::string&)>> pages = {
+        // As the launch opened it; opening another would start the wizard over.
+        {ZorDCFWStep::Opening, [&](const std::string& name) { report(check(name, *wizard_->window())); }},
+        {ZorDCFWStep::SelectProgram,
+         [&](const std::string& name) {
+             for (int type = 0; type <= 3; ++type) {
+                 auto page = core::make<Opened<ZorDCFWUpPageSelectProgram>>();
+                 checkPage(name + ", page type " + std::to_string(type), page, [&] {
+                     page->showPageType(type);
+                     page->tableView()->reloadData();
+                 });
+             }
+         }},
+        {ZorDCFWStep::SelectLang,
+         [&](const std::string& name) { checkPage(name, core::make<ZorDCFWUpPageSelectLang>()); }},
+        {ZorDCFWStep::License,
+         [&](const std::string& name) { checkPage(name, core::make<Opened<ZorDCFWUpPageLicense>>()); }},
+        {ZorDCFWStep::Updating,
+         [&](const std::string& name) { checkPage(name, core::make<Opened<ZorDCFWUpPageUpdating>>()); }},
+        {ZorDCFWStep::Complete,
+         [&](const std::string& name) { checkPage(name, core::make<ZorDCFWUpPageComplete>()); }},
+    };
+    for (const ZorDCFWWizardStep& step : ZorDCFWMainWindowController::kSteps) {
+        auto show = pages.find(step.step);
+        if (show == pages.end()) {
+            ADD_FAILURE() << step.name << ": a step of the wizard whose page is not checked";
+        } else {
+            show->second(step.name);
+        }
     }
-    checkPage("PageSelectLang", core::make<ZorDCFWUpPageSelectLang>());
-    checkPage("PageLicense", core::make<Opened<ZorDCFWUpPageLicense>>());
-    checkPage("PageUpdating", core::make<Opened<ZorDCFWUpPageUpdating>>());
-    checkPage("PageComplete", core::make<ZorDCFWUpPageComplete>());
 }
 
 // The device kinds stand whole in the first column of the update list, in every language.
@@ -261,43 +283,54 @@ TEST_P(TextFit, TheUpdateListShowsEveryDeviceKindWhole) {
     }
 }
 
+core::Value sampleValue(const ZorDCFWAlertSample& sample) {
+    if (sample.type == ZorDCFWAlertSample::Type::Number) return core::Value(sample.number);
+    return core::Value(sample.text ? sample.text : "");
+}
+
+const char* kindName(ZorDCFWAlertKind kind) {
+    switch (kind) {
+        case ZorDCFWAlertKind::Message: return "message";
+        case ZorDCFWAlertKind::RetryCancel: return "retry";
+        case ZorDCFWAlertKind::YesNo: return "yes or no";
+    }
+    return "?";
+}
+
+// Every alert of every step of the wizard's table, as the wizard shows it. The table holds every
+// alert a step can show (an alert it does not list does not compile), so none is left out here.
 TEST_P(TextFit, AlertsHoldTheirTexts) {
-    using Kind = ZorDCFWAlertRequest::Kind;
-    struct Alert {
-        const char* name;
-        std::function<void()> show;
-    };
-    const std::string updateTitle = localized("IDFS_UPDATE_CAMERA"), languageTitle = localized("IDFS_ADD_LANGUAGE_TO_CAMERA");
-    const std::vector<Alert> alerts = {
-        {"retry IDFS_ERR_DETECT_CAMERA", [] { ZorDCFWAlert::retry("IDFS_ERR_DETECT_CAMERA"); }},
-        {"retry IDFS_ERR_FIRMUP_PLURAL_CAM", [] { ZorDCFWAlert::retry("IDFS_ERR_FIRMUP_PLURAL_CAM"); }},
-        {"retry IDFS_ERR_FIRMUP_PLURAL_LENS", [] { ZorDCFWAlert::retry("IDFS_ERR_FIRMUP_PLURAL_LENS"); }},
-        {"retry IDFS_ERR_INTERNET_COMMUNICATION", [] { ZorDCFWAlert::retry("IDFS_ERR_INTERNET_COMMUNICATION"); }},
-        {"message IDFS_ERR_DIFFERENT_CAMERA", [] { ZorDCFWAlert::message(localized("IDFS_ERR_DIFFERENT_CAMERA")); }},
-        {"message IDFS_ERR_CAMERA_COMMUNICATION", [] { ZorDCFWAlert::message(localized("IDFS_ERR_CAMERA_COMMUNICATION")); }},
-        {"message IDFS_ERR_CAMERA_COMMUNICATION_ERRCODE_X",
-         [] {
-             ZorDCFWAlert::message(core::format(localized("IDFS_ERR_CAMERA_COMMUNICATION_ERRCODE_X"),
-                                                {core::Value(std::int64_t(0x42002))}));
-         }},
-        {"message IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S",
-         [] {
-             ZorDCFWAlert::message(
-                 core::format(localized("IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S"), {core::Value("-1")}));
-         }},
-        {"message IDFS_ERR_OPEN_WEB_PAGE_S",
-         [] {
-             // A detail page's address as long as the server's are.
-             ZorDCFWAlert::message(core::format(
-                 XKLocalize::getLocalizeObject()->getLocalizedStringWithReplaceEscape("IDFS_ERR_OPEN_WEB_PAGE_S"),
-                 {core::Value("https://support.zordc.example/firmware/release-notes/ZORE0123/0200/index.html?lang=en")}));
-         }},
-        {"message IDFS_MSG_ALREADY_ADDED_SELECT_LANGUAGE",
-         [&] { ZorDCFWAlert::message(localized("IDFS_MSG_ALREADY_ADDED_SELECT_LANGUAGE"), languageTitle); }},
-        {"yes or no IDFS_MSG_CONFIRM_UPDATE_CAMERA",
-         [&] { ZorDCFWAlert::show({Kind::YesNo, localized("IDFS_MSG_CONFIRM_UPDATE_CAMERA"), updateTitle, {}, {}}); }},
-    };
-    for (const Alert& a : alerts) checkModal(std::string("XKAlertDialog, ") + a.name, a.show);
+    std::set<std::string> shown;
+    for (const ZorDCFWWizardStep& step : ZorDCFWMainWindowController::kSteps)
+        for (const ZorDCFWStepAlert& alert : step.alerts) {
+            std::string name = std::string(kindName(alert.kind)) + " " + alert.key;
+            if (alert.title) name += " titled " + std::string(alert.title);
+            if (alert.sample.type != ZorDCFWAlertSample::Type::None)
+                name += " with " + core::describe(sampleValue(alert.sample));
+            // Two steps may show the same alert; it is laid out once.
+            if (!shown.insert(name).second) continue;
+            const std::string where = std::string(step.name) + ": " + name;
+
+            // A key of the table that the string table lacks would be laid out as a placeholder.
+            const std::string text = tableText(GetParam(), alert.key);
+            EXPECT_FALSE(text.empty()) << where << ": the string table has no text for it";
+            if (alert.title) {
+                EXPECT_FALSE(tableText(GetParam(), alert.title).empty()) << where << ": no title text";
+            }
+            // A text with a placeholder is laid out with its sample in it, and only such a text
+            // has a sample.
+            const bool placeholder = core::format(text, {core::Value(std::int64_t(1))}) != text ||
+                                     core::format(text, {core::Value("?")}) != text;
+            EXPECT_EQ(placeholder, alert.sample.type != ZorDCFWAlertSample::Type::None)
+                << where << ": " << (placeholder ? "its text takes a value and the table gives it no sample"
+                                                 : "the table gives a sample to a text without a placeholder");
+
+            const ZorDCFWAlertRequest request = alert.sample.type == ZorDCFWAlertSample::Type::None
+                                                    ? ZorDCFWAlert::request(alert)
+                                                    : ZorDCFWAlert::request(alert, {sampleValue(alert.sample)});
+            checkModal("XKAlertDialog, " + where, [&] { ZorDCFWAlert::show(request); });
+        }
+    EXPECT_FALSE(shown.empty());
 }
 
 TEST_P(TextFit, ProgressDialogsHoldTheirTexts) {

@@ -75,19 +75,19 @@ public:
     // The body under the status rule; none when cancelled, outside 200-399, after a stream error,
     // or without a download file.
     std::optional<Bytes> responseBody() const;
-    int responseCode() const { return responseCode_; }
-    std::int64_t responseContentLength() const { return responseContentLength_; }
+    int responseCode() const { return transfer_.responseCode; }
+    std::int64_t responseContentLength() const { return transfer_.responseContentLength; }
     const std::string& responseStatusLine() const { return responseStatusLine_; }
     // The "Content-Type" field of the last ended transfer's response, as sent; empty without one.
-    const std::string& responseContentType() const { return responseContentType_; }
-    net::StreamError readStreamRefError() const { return readStreamRefError_; }
+    const std::string& responseContentType() const { return transfer_.responseContentType; }
+    net::StreamError readStreamRefError() const { return transfer_.readStreamRefError; }
     net::HttpReadStream* readStreamRef() const { return readStreamRef_.get(); }
-    bool isTerminateDownload() const { return terminated_; }
-    bool isCancelDownload() const { return cancel_; }
+    bool isTerminateDownload() const { return transfer_.terminated; }
+    bool isCancelDownload() const { return transfer_.cancel; }
     bool isBusy() const { return progressMessageSend_; }
     // The last transfer ended early: by the idle time-out, or with fewer body bytes than its
     // header announced. Such a body may still pass the status rule; the XML exchange refuses it.
-    bool isResponseIncomplete() const { return responseIncomplete_; }
+    bool isResponseIncomplete() const { return transfer_.incomplete; }
     void setTimeout(int seconds) { timeOutDurationSeconds_ = seconds; }
     int timeout() const { return timeOutDurationSeconds_; }
     bool timeoutOccur() const { return timeoutOccur_; }
@@ -107,7 +107,7 @@ public:
     std::optional<std::uint64_t> expectedBodyLength() const { return expectedBodyLength_; }
     // The last transfer was stopped because its body passed the expectation or the limit. Its
     // error is EFBIG (POSIX domain) and its download file is gone.
-    bool isResponseRefused() const { return responseRefused_; }
+    bool isResponseRefused() const { return transfer_.refused; }
     // An overall limit for each transfer, counted from its start; none (the default) leaves only
     // the idle time-out. Ending by it counts as a time-out.
     void setTransferDeadline(std::optional<core::Duration> limit) { transferDeadline_ = limit; }
@@ -133,7 +133,7 @@ public:
     bool keepsBodyInMemory() const { return bodyInMemory_; }
     // The last transfer failed on this computer, not on the network: its download file could not
     // be made or written. readStreamRefError() holds the POSIX error (ENOSPC, EROFS, EACCES...).
-    bool isLocalFailure() const { return localError_ != 0; }
+    bool isLocalFailure() const { return transfer_.localError != 0; }
 
     // ---- entry points
     std::optional<Bytes> downloadSync(const std::string& address);
@@ -193,7 +193,9 @@ public:
     }
 
 protected:
-    bool initDownloadParam();
+    // Makes the fresh record of the transfer about to start (keeping its whole body in memory as it
+    // arrives when asked) and its download file.
+    bool initDownloadParam(bool keepingBody = false);
     std::optional<std::string> createDownloadFile();
     void setupRequestMessageRef(const std::string& url, const std::string& method,
                                 const core::Dictionary* headerFields, const Bytes* body);
@@ -207,8 +209,8 @@ protected:
     void writeRequestCopies(const Bytes& body);
     void writeExchangeCopy(const std::string& fileName, std::string_view bytes) const;
     static std::optional<std::string> privateSubfolder(const char* name, bool create);
-
-    bool cancel_ = false;
+    // The user's cancel, or the exchange's: the running transfer ends at its next event.
+    void setCancelDownload(bool cancel) { transfer_.cancel = cancel; }
 
 private:
     // What an entry point asks of its transfer, besides the address.
@@ -224,6 +226,9 @@ private:
     // The start of every entry point: the busy test, the window, the copies, the request; false
     // when busy. A synchronous caller keeps the whole body in memory as it arrives.
     bool start(const std::string& address, const Call& call, bool keepingBody);
+    // sendRequestMessageHTTP, for an entry point that keeps the whole body.
+    void sendRequest(const std::optional<std::string>& address, const std::string& method,
+                     const core::Dictionary* headerFields, const Bytes* body, bool keepingBody);
     // A synchronous entry point: the start, `wait`, the tidying `call` names, the body.
     std::optional<Bytes> runSync(const std::string& address, const Call& call,
                                  const std::function<void()>& wait);
@@ -244,7 +249,7 @@ private:
     std::optional<Bytes> fileBody(Bytes* kept) const;
     // Reads one step of the body (at most kReadSize bytes); false when that ended the transfer.
     bool readBodyStep();
-    // Writes the body bytes not yet in the download file; a failure is kept in localError_.
+    // Writes the body bytes not yet in the download file; a failure is kept in the record.
     void writeBody();
     // Reserves room for an announced body that is to be kept.
     void reserveBody(std::uint64_t announced);
@@ -261,56 +266,70 @@ private:
     void refuseBody();
     static void removeTemporaryFolders();
 
+    // What one transfer finds out, from its start until the next start makes a fresh record
+    // (initDownloadParam): no transfer sees what an earlier one left behind. The settings below
+    // it are the caller's and are kept for later transfers until changed.
+    struct Transfer {
+        bool terminated = false;
+        bool cancel = false;
+        int responseCode = 0;  // 0 until a response header arrives
+        std::int64_t responseContentLength = 0;
+        bool responseHeaderComplete = false;
+        net::StreamError readStreamRefError;
+        std::string responseContentType;
+        // The last activity (the start, then each chunk), which the idle time-out counts from,
+        // and the end the overall limit sets.
+        core::TimePoint sync_timeout_time{};
+        core::TimePoint end = core::kDistantFuture;
+        bool timedOut = false;             // by the idle time-out or the overall limit
+        bool incomplete = false;
+        bool announcementChecked = false;  // the header's length was held against the limit
+        bool refused = false;
+        int localError = 0;                // errno of the download file's making or writing
+        // The body as it arrives: all of it when it is to be kept (a synchronous call hands it
+        // out, so it need not be read back from the file), else only what has not been written.
+        Bytes body;
+        std::size_t bodyWritten = 0;       // of body, already in the file
+        std::uint64_t bodyBytes = 0;       // body bytes of this transfer
+        bool keepBody = false;
+        bool inMemory = false;             // this transfer makes no download file
+        bool bodyHandedOver = false;       // a synchronous call took the in-memory body
+    };
+    Transfer transfer_;
+
+    // The running transfer's stream, request, timers and hold on the object.
     std::unique_ptr<net::HttpReadStream> readStreamRef_;
-    net::StreamError readStreamRefError_;
     std::optional<net::HttpRequest> requestMessageRef_;
-    std::shared_ptr<ProgressWindowController> progressWindowController_;
+    std::shared_ptr<core::Timer> networkTimeoutTimerRef_;
+    std::shared_ptr<core::Timer> deadlineTimer_;
+    std::shared_ptr<XKNet> hold_;
+    bool progressMessageSend_ = false;  // busy: set by the entry point before the start
+
+    // What outlives a transfer: the address a request without one goes to again, the status
+    // line until the next response header, the time-out flag until the caller clears it, the
+    // progress counter while it counts files, the object's own download file and the window.
+    std::optional<std::string> urlRef_;
     std::string responseStatusLine_;
-    std::string responseContentType_;
+    bool timeoutOccur_ = false;
+    std::int64_t responseByteRead_ = 0;
     std::string responseDataFilePath_;
     core::FileDescriptor responseDataFileHandle_;
-    bool terminated_ = false;
-    bool progressMessageSend_ = false;
+    std::shared_ptr<ProgressWindowController> progressWindowController_;
+
+    // The caller's settings.
     int timeOutDurationSeconds_ = kDefaultTimeoutSeconds;
-    int responseCode_ = 0;
-    std::int64_t responseContentLength_ = 0;
-    bool responseHeaderComplete_ = false;
-    std::int64_t responseByteRead_ = 0;
-    std::optional<std::string> urlRef_;
-    std::shared_ptr<core::Timer> networkTimeoutTimerRef_;
+    std::optional<core::Duration> transferDeadline_;
+    std::optional<LowSpeedLimit> lowSpeedLimit_;
+    std::uint64_t bodyLimit_ = kDefaultBodyLimit;
+    std::optional<std::uint64_t> expectedBodyLength_;
+    bool bodyInMemory_ = false;  // transfers make no download file
+    bool progress_by_content_of_lenght_ = true;
     bool visibleProgressWindow_ = true;
     bool closeProgressWindowAtTerminateDownload_ = true;
-    bool progress_by_content_of_lenght_ = true;
-    core::TimePoint sync_timeout_time_{};
     std::optional<std::string> WindowTitle_;
     std::optional<std::string> Message_;
     bool IsCancelButtonHidden_ = false;
-    bool timeoutOccur_ = false;
 
     // Body bytes reach the download file in writes of at least this much.
     static constexpr std::size_t kWriteSize = 1 << 20;
-    // The body as it arrives: all of it when a synchronous call is to hand it out (so it need
-    // not be read back from the file), else only what has not been written yet.
-    Bytes body_;
-    std::size_t bodyWritten_ = 0;   // of body_, already in the file
-    bool keepBody_ = false;         // this transfer keeps its whole body in body_
-    bool keepNextBody_ = false;     // the transfer about to start does
-    bool bodyInMemory_ = false;     // transfers make no download file
-    bool memoryTransfer_ = false;   // this one made none
-    bool bodyHandedOver_ = false;   // a synchronous call took the in-memory body
-    int localError_ = 0;            // errno of the download file's making or writing
-
-    std::shared_ptr<XKNet> hold_;       // the transfer's hold on the object
-    std::uint64_t bodyBytes_ = 0;       // body bytes of this transfer
-    bool timedOutThisTransfer_ = false;
-    bool responseIncomplete_ = false;
-
-    std::uint64_t bodyLimit_ = kDefaultBodyLimit;
-    std::optional<std::uint64_t> expectedBodyLength_;
-    bool announcementChecked_ = false;  // the header's length was held against the limit
-    bool responseRefused_ = false;
-    std::optional<core::Duration> transferDeadline_;
-    std::optional<LowSpeedLimit> lowSpeedLimit_;
-    core::TimePoint transferEnd_ = core::kDistantFuture;
-    std::shared_ptr<core::Timer> deadlineTimer_;
 };

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "ZorDCFWUpdater/ZorDCComHandler.h"
+#include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWProductLists.h"
 #include "ZorDCFWUpdater/ZorDCFWStepDialog.h"
 
@@ -38,11 +39,14 @@ public:
     std::optional<ZorDCDeviceList> run();
 
 private:
+    // The detection is the work of the update list's opening step, and its alerts are that step's.
+    static constexpr ZorDCFWStep kStep = ZorDCFWStep::SelectProgram;
+
     enum class PassEnd { Found, Failed, Retry };
     PassEnd pass(std::optional<ZorDCDeviceList>& found);
     PassEnd fail(const std::optional<ZorDCError>& error);
-    PassEnd failSaying(const char* key);
-    PassEnd askToRetry(const char* key);
+    PassEnd failSaying(ZorDCFWListedAlert<kStep, ZorDCFWAlertKind::Message> alert);
+    PassEnd askToRetry(ZorDCFWListedAlert<kStep, ZorDCFWAlertKind::RetryCancel> alert);
     std::uint32_t scan(const std::shared_ptr<ZorDCComHandler>& handler, const std::vector<std::uint32_t>& pids,
                        ZorDCErrorOut error);
 

@@ -11,6 +11,11 @@
 // goes through the deferred-release pool, so a page whose own button (or own pageWillOpen)
 // switched pages lives until the end of the event.
 //
+// The order of the pages and the alerts of each are in one table, kSteps. A page leaves its step
+// by naming one of the ways out of its row (goToPageAfter), which makes a new page of the step
+// that way leads to, and shows only the alerts of its row (ZorDCFWAlert); a way or an alert the
+// table does not list does not compile.
+//
 // Pages reach the wizard through their back link. latestWindowController() answers the most
 // recently made wizard for what stands outside the page flow (the application's shell).
 //
@@ -29,6 +34,7 @@
 #include "ZorDCFWUpdater/ZorDCStillImage.h"
 #include "ZorDCFWUpdater/ZorDCFWUpInfoEntry.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPage.h"
+#include "ZorDCFWUpdater/ZorDCFWWizardStep.h"
 #include "core/InjectionSlot.h"
 #include "core/Locale.h"
 #include "core/Timer.h"
@@ -63,6 +69,20 @@ struct ZorDCFWNetworkCheckFetch {
 };
 using ZorDCFWNetworkCheckFetcher = std::function<bool(const ZorDCFWNetworkCheckFetch&)>;
 
+class ZorDCFWUpPageComplete;
+class ZorDCFWUpPageLicense;
+class ZorDCFWUpPageOpening;
+class ZorDCFWUpPageSelectLang;
+class ZorDCFWUpPageSelectProgram;
+class ZorDCFWUpPageUpdating;
+
+// A way out of a step that the step's row lists, found while compiling: naming one the row does
+// not list does not compile.
+struct ZorDCFWListedWay {
+    consteval ZorDCFWListedWay(ZorDCFWStep from, ZorDCFWStepExit exit);
+    ZorDCFWStep to;
+};
+
 class ZorDCFWMainWindowController : public XKSkinFollower<ui::WindowController>, public ui::WindowDelegate {
 public:
     using Base = XKSkinFollower<ui::WindowController>;
@@ -80,7 +100,83 @@ public:
 
     void windowDidLoad() override;
 
+    // ---- the steps
+    // The texts of the error alert (showError) by the error's domain: the server's, the camera's
+    // and any other.
+    static constexpr const char* kServerErrorKey = "IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S";
+    static constexpr const char* kCameraErrorKey = "IDFS_ERR_CAMERA_COMMUNICATION_ERRCODE_X";
+    static constexpr const char* kOtherErrorKey = "IDFS_ERR_CAMERA_COMMUNICATION";
+
+private:
+    template <class Page>
+    static std::shared_ptr<ZorDCFWUpPage> makeStepPage();
+
+public:
+    // The wizard, one row per step in the order of ZorDCFWStep, starting at the first: the step's
+    // page, where each of its ways out leads, and every alert the step can show, one line each
+    // (the text-fit test shows them all, in every language). A step that reports errors lists the
+    // three texts of the error alert.
+    static constexpr ZorDCFWWizardStep kSteps[] = {
+        {ZorDCFWStep::Opening, "PageOpening", &makeStepPage<ZorDCFWUpPageOpening>,
+         {{ZorDCFWStepExit::Next, ZorDCFWStep::SelectProgram}},
+         {}},
+        {ZorDCFWStep::SelectProgram, "PageSelectProgram", &makeStepPage<ZorDCFWUpPageSelectProgram>,
+         {{ZorDCFWStepExit::Next, ZorDCFWStep::License}, {ZorDCFWStepExit::AddLanguage, ZorDCFWStep::SelectLang}},
+         {
+             // finding the camera
+             {ZorDCFWAlertKind::RetryCancel, "IDFS_ERR_DETECT_CAMERA"},
+             {ZorDCFWAlertKind::Message, "IDFS_ERR_DIFFERENT_CAMERA"},
+             {ZorDCFWAlertKind::RetryCancel, "IDFS_ERR_FIRMUP_PLURAL_CAM"},
+             {ZorDCFWAlertKind::RetryCancel, "IDFS_ERR_FIRMUP_PLURAL_LENS"},
+             {ZorDCFWAlertKind::Message, kCameraErrorKey, nullptr, 0x42002},
+             {ZorDCFWAlertKind::Message, kOtherErrorKey},
+             // asking the update server
+             {ZorDCFWAlertKind::RetryCancel, "IDFS_ERR_INTERNET_COMMUNICATION"},
+             {ZorDCFWAlertKind::RetryCancel, "IDFS_ERR_TEMPORARY_FILES"},
+             {ZorDCFWAlertKind::Message, kServerErrorKey, nullptr, "E100"},
+             // a detail page that no browser opened, its address as long as the server's are
+             {ZorDCFWAlertKind::Message, "IDFS_ERR_OPEN_WEB_PAGE_S", nullptr,
+              "https://support.zordc.example/firmware/release-notes/ZORE0123/0200/index.html?lang=en"},
+         }},
+        {ZorDCFWStep::License, "PageLicense", &makeStepPage<ZorDCFWUpPageLicense>,
+         {{ZorDCFWStepExit::Next, ZorDCFWStep::Updating}, {ZorDCFWStepExit::Back, ZorDCFWStep::SelectProgram}},
+         {
+             {ZorDCFWAlertKind::YesNo, "IDFS_MSG_CONFIRM_UPDATE_CAMERA", "IDFS_UPDATE_CAMERA"},
+             {ZorDCFWAlertKind::YesNo, "IDFS_MSG_CONFIRM_UPDATE_CAMERA", "IDFS_ADD_LANGUAGE_TO_CAMERA"},
+         }},
+        {ZorDCFWStep::Updating, "PageUpdating", &makeStepPage<ZorDCFWUpPageUpdating>,
+         {{ZorDCFWStepExit::Next, ZorDCFWStep::Complete},
+          {ZorDCFWStepExit::Close, ZorDCFWStep::Complete},
+          {ZorDCFWStepExit::StartOver, ZorDCFWStep::Opening}},
+         {
+             {ZorDCFWAlertKind::RetryCancel, "IDFS_ERR_INTERNET_COMMUNICATION"},
+             {ZorDCFWAlertKind::Message, kServerErrorKey, nullptr, "-1"},
+             {ZorDCFWAlertKind::Message, kCameraErrorKey, nullptr, 0x42002},
+             {ZorDCFWAlertKind::Message, kOtherErrorKey},
+         }},
+        {ZorDCFWStep::Complete, "PageComplete", &makeStepPage<ZorDCFWUpPageComplete>,
+         {{ZorDCFWStepExit::StartOver, ZorDCFWStep::Opening}},
+         {}},
+        {ZorDCFWStep::SelectLang, "PageSelectLang", &makeStepPage<ZorDCFWUpPageSelectLang>,
+         {{ZorDCFWStepExit::Next, ZorDCFWStep::License}, {ZorDCFWStepExit::Back, ZorDCFWStep::SelectProgram}},
+         {
+             {ZorDCFWAlertKind::Message, "IDFS_MSG_ALREADY_ADDED_SELECT_LANGUAGE", "IDFS_ADD_LANGUAGE_TO_CAMERA"},
+         }},
+    };
+
+    static constexpr const ZorDCFWWizardStep& stepRow(ZorDCFWStep step) { return kSteps[std::size_t(step)]; }
+    // The step a way out of `from` leads to; naming a way its row does not list does not compile.
+    static consteval ZorDCFWStep successor(ZorDCFWStep from, ZorDCFWStepExit exit);
+    // The alert of `step`'s row with this kind, text and title; one the row does not list does not
+    // compile.
+    static consteval const ZorDCFWStepAlert& listedAlert(ZorDCFWStep step, ZorDCFWAlertKind kind, const char* key,
+                                                         const char* title);
+    // The row of `step` lists the three texts of the error alert.
+    static consteval bool listsErrorAlert(ZorDCFWStep step);
+
     // ---- pages
+    // A new page of the step that `way` leads to, through goToPage.
+    bool goToPageAfter(ZorDCFWListedWay way);
     bool goToPage(std::shared_ptr<ZorDCFWUpPage> page);
     const std::shared_ptr<ZorDCFWUpPage>& currentPage() const { return currentPage_; }
     void addLogoIntoPage(ZorDCFWUpPage& page);
@@ -177,3 +273,47 @@ private:
     ZorDCFWOffer selectedAdditionalInfo_;
     gfx::ImagePtr logoImage_;
 };
+
+// ---- the table's checks, made while compiling
+
+namespace zordcfw {
+// Never defined: a constant evaluation that reaches one of these names the mistake and fails.
+void theWayIsNotListedInItsStepsRowOfTheWizardsTable();
+void theAlertIsNotListedInItsStepsRowOfTheWizardsTable();
+
+constexpr bool sameText(const char* a, const char* b) {
+    if (!a || !b) return a == b;
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+}  // namespace zordcfw
+
+consteval ZorDCFWStep ZorDCFWMainWindowController::successor(ZorDCFWStep from, ZorDCFWStepExit exit) {
+    for (const ZorDCFWStepWay& way : stepRow(from).ways)
+        if (way.exit == exit) return way.to;
+    zordcfw::theWayIsNotListedInItsStepsRowOfTheWizardsTable();
+    return from;
+}
+
+consteval const ZorDCFWStepAlert& ZorDCFWMainWindowController::listedAlert(ZorDCFWStep step, ZorDCFWAlertKind kind,
+                                                                           const char* key, const char* title) {
+    for (const ZorDCFWStepAlert& alert : stepRow(step).alerts)
+        if (alert.kind == kind && zordcfw::sameText(alert.key, key) && zordcfw::sameText(alert.title, title))
+            return alert;
+    zordcfw::theAlertIsNotListedInItsStepsRowOfTheWizardsTable();
+    return *stepRow(step).alerts.begin();
+}
+
+consteval bool ZorDCFWMainWindowController::listsErrorAlert(ZorDCFWStep step) {
+    for (const char* key : {kServerErrorKey, kCameraErrorKey, kOtherErrorKey}) {
+        bool listed = false;
+        for (const ZorDCFWStepAlert& alert : stepRow(step).alerts)
+            listed = listed || (alert.kind == ZorDCFWAlertKind::Message && zordcfw::sameText(alert.key, key) &&
+                                !alert.title);
+        if (!listed) return false;
+    }
+    return true;
+}
+
+consteval ZorDCFWListedWay::ZorDCFWListedWay(ZorDCFWStep from, ZorDCFWStepExit exit)
+    : to(ZorDCFWMainWindowController::successor(from, exit)) {}

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ZorDCFWUpdater/ZorDCFWUpPage.h"
+#include "ZorDCFWUpdater/ZorDCFWWizardStep.h"
 
 namespace ui {
 class Button;
@@ -15,6 +16,7 @@ class TextField;
 class ZorDCFWUpPageComplete : public ZorDCFWUpPage {
 public:
     static constexpr const char* kNibFileName = "PageComplete";
+    static constexpr ZorDCFWStep kStep = ZorDCFWStep::Complete;
 
     bool init() override;
     bool pageWillOpen() override;

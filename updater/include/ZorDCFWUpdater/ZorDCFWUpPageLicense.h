@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ZorDCFWUpdater/ZorDCFWUpPage.h"
+#include "ZorDCFWUpdater/ZorDCFWWizardStep.h"
 
 namespace ui {
 class Button;
@@ -18,6 +19,7 @@ class TextView;
 class ZorDCFWUpPageLicense : public ZorDCFWUpPage {
 public:
     static constexpr const char* kNibFileName = "PageLicense";
+    static constexpr ZorDCFWStep kStep = ZorDCFWStep::License;
 
     bool init() override;
     bool pageWillOpen() override;

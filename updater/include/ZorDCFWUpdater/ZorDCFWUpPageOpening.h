@@ -6,12 +6,14 @@
 #include <memory>
 
 #include "ZorDCFWUpdater/ZorDCFWUpPage.h"
+#include "ZorDCFWUpdater/ZorDCFWWizardStep.h"
 
 class XKButton;
 
 class ZorDCFWUpPageOpening : public ZorDCFWUpPage {
 public:
     static constexpr const char* kNibFileName = "PageOpening";
+    static constexpr ZorDCFWStep kStep = ZorDCFWStep::Opening;
 
     bool init() override;
     void pageDidOpen() override;

@@ -13,6 +13,7 @@
 #include "XKSkinFramework/XKSkinFollower.h"
 #include "ZorDCFWUpdater/ZorDCFWUpInfoEntry.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPage.h"
+#include "ZorDCFWUpdater/ZorDCFWWizardStep.h"
 
 namespace ui {
 class Button;
@@ -26,6 +27,7 @@ class XKButton;
 class ZorDCFWUpPageSelectLang : public XKSkinFollower<ZorDCFWUpPage> {
 public:
     static constexpr const char* kNibFileName = "PageSelectLang";
+    static constexpr ZorDCFWStep kStep = ZorDCFWStep::SelectLang;
 
     bool init() override;
     bool pageWillOpen() override;

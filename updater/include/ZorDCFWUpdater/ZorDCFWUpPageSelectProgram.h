@@ -26,6 +26,7 @@
 #include "ZorDCFWUpdater/ZorDCFWServerAnswer.h"
 #include "ZorDCFWUpdater/ZorDCFWUpInfoEntry.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPage.h"
+#include "ZorDCFWUpdater/ZorDCFWWizardStep.h"
 #include "gfx/Color.h"
 #include "gfx/Image.h"
 #include "ui/TableView.h"
@@ -42,6 +43,7 @@ class ZorDCFWUpPageSelectProgram : public XKSkinFollower<ZorDCFWUpPage>,
                                    public ui::TableDelegate {
 public:
     static constexpr const char* kNibFileName = "PageSelectProgram";
+    static constexpr ZorDCFWStep kStep = ZorDCFWStep::SelectProgram;
     static constexpr double kButtonRowRight = 670.0;
     static constexpr double kButtonGap = 6.0;
     static constexpr double kButtonBottom = 3.0;

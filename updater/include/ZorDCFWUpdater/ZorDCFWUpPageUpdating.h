@@ -28,6 +28,7 @@
 #include "XKNet/XKNet.h"
 #include "ZorDCFWUpdater/ZorDCComHandler.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPage.h"
+#include "ZorDCFWUpdater/ZorDCFWWizardStep.h"
 #include "core/Clock.h"
 #include "core/Value.h"
 #include "ui/Application.h"
@@ -41,6 +42,7 @@ class ZorDLProgressContext;
 class ZorDCFWUpPageUpdating : public ZorDCFWUpPage {
 public:
     static constexpr const char* kNibFileName = "PageUpdating";
+    static constexpr ZorDCFWStep kStep = ZorDCFWStep::Updating;
     // _dlStatus
     static constexpr std::int32_t kDLRunning = 0;
     static constexpr std::int32_t kDLFinished = 1;

@@ -1,6 +1,7 @@
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
 
 #include "XKUtilitiesDialog/XKUtilitiesDialog.h"
+#include "core/Format.h"
 #include "localize/XKLocalize.h"
 #include "WizardText.h"
 
@@ -32,15 +33,16 @@ bool ZorDCFWAlert::show(const ZorDCFWAlertRequest& request) {
     return showDialog(request);
 }
 
-void ZorDCFWAlert::message(const std::string& message, const std::string& title) {
-    show({ZorDCFWAlertRequest::Kind::Message, message, title, {}, {}});
-}
-
-bool ZorDCFWAlert::yesNo(const std::string& message, const std::string& title) {
-    return show({ZorDCFWAlertRequest::Kind::YesNo, message, title, {}, {}});
-}
-
-bool ZorDCFWAlert::retry(const char* key) {
-    return show({ZorDCFWAlertRequest::Kind::RetryCancel, localized(key), {}, localized("IDFS_RETRY"),
-                 localized("IDFS_CANCEL")});
+ZorDCFWAlertRequest ZorDCFWAlert::request(const ZorDCFWStepAlert& alert, std::initializer_list<core::Value> arguments) {
+    ZorDCFWAlertRequest r;
+    r.kind = alert.kind;
+    // A text is a format only where the alert has a value to put in: a text of no placeholder is
+    // shown as it stands, with any '%' of it.
+    r.message = arguments.size() == 0 ? localized(alert.key) : core::format(localized(alert.key), arguments);
+    if (alert.title) r.title = localized(alert.title);
+    if (alert.kind == Kind::RetryCancel) {
+        r.rightTitle = localized("IDFS_RETRY");
+        r.centerTitle = localized("IDFS_CANCEL");
+    }
+    return r;
 }

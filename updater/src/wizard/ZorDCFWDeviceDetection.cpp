@@ -36,19 +36,21 @@ std::uint32_t ZorDCFWDeviceDetection::scan(const std::shared_ptr<ZorDCComHandler
 
 ZorDCFWDeviceDetection::PassEnd ZorDCFWDeviceDetection::fail(const std::optional<ZorDCError>& error) {
     dialog_.close();
-    if (error) ZorDCFWMainWindowController::showError(*error);
+    if (error) ZorDCFWAlert::error<kStep>(*error);
     return PassEnd::Failed;
 }
 
-ZorDCFWDeviceDetection::PassEnd ZorDCFWDeviceDetection::failSaying(const char* key) {
+ZorDCFWDeviceDetection::PassEnd ZorDCFWDeviceDetection::failSaying(
+    ZorDCFWListedAlert<kStep, ZorDCFWAlertKind::Message> alert) {
     dialog_.close();
-    ZorDCFWAlert::message(localized(key));
+    ZorDCFWAlert::message<kStep>(alert);
     return PassEnd::Failed;
 }
 
-ZorDCFWDeviceDetection::PassEnd ZorDCFWDeviceDetection::askToRetry(const char* key) {
+ZorDCFWDeviceDetection::PassEnd ZorDCFWDeviceDetection::askToRetry(
+    ZorDCFWListedAlert<kStep, ZorDCFWAlertKind::RetryCancel> alert) {
     dialog_.close();
-    return ZorDCFWAlert::retry(key) ? PassEnd::Retry : PassEnd::Failed;
+    return ZorDCFWAlert::retry<kStep>(alert) ? PassEnd::Retry : PassEnd::Failed;
 }
 
 ZorDCFWDeviceDetection::PassEnd ZorDCFWDeviceDetection::pass(std::optional<ZorDCDeviceList>& found) {

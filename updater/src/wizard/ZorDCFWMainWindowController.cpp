@@ -6,7 +6,10 @@
 #include "ZorDCFWUpdater/ZorDCComQivHandler.h"
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageComplete.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageLicense.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectLang.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
 #include "core/Format.h"
 #include "core/ReleasePool.h"
@@ -37,7 +40,27 @@ core::InjectionSlot<std::shared_ptr<ZorDCStillImageService>>& stillImageService(
     return s;
 }
 
+// stepRow finds a row by its place: one row for every step, in the order of the steps, and every
+// page of its own step.
+consteval bool everyStepHasItsRow() {
+    constexpr auto& steps = ZorDCFWMainWindowController::kSteps;
+    if (std::size(steps) != std::size_t(ZorDCFWStep::SelectLang) + 1) return false;
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+        if (std::size_t(steps[i].step) != i || !steps[i].makePage) return false;
+    return true;
+}
+static_assert(everyStepHasItsRow(), "the wizard's table needs one row per step, in the order of ZorDCFWStep");
+
 }  // namespace
+
+template <class Page>
+std::shared_ptr<ZorDCFWUpPage> ZorDCFWMainWindowController::makeStepPage() {
+    // The page a row makes is the page of that row's step, read from the description it names.
+    static_assert(stepRow(Page::kStep).makePage == &makeStepPage<Page> &&
+                      zordcfw::sameText(stepRow(Page::kStep).name, Page::kNibFileName),
+                  "a row of the wizard's table makes the page of another step");
+    return core::make<Page>();
+}
 
 ZorDCFWMainWindowController::ZorDCFWMainWindowController() : Base(kNibFileName) {}
 
@@ -81,10 +104,14 @@ void ZorDCFWMainWindowController::windowDidLoad() {
     auto w = window();
     if (auto l = XKLocalize::getLocalizeObject()) l->localizeObjectsRelativeTo(w);
     if (w) w->center();
-    goToPage(core::make<ZorDCFWUpPageOpening>());
+    goToPage(kSteps[0].makePage());
 }
 
 // --- pages ---------------------------------------------------------------------------------------
+
+bool ZorDCFWMainWindowController::goToPageAfter(ZorDCFWListedWay way) {
+    return goToPage(stepRow(way.to).makePage());
+}
 
 bool ZorDCFWMainWindowController::goToPage(std::shared_ptr<ZorDCFWUpPage> page) {
     // Whatever the hooks below do (a nested switch included), this controller and `page` live
@@ -126,7 +153,7 @@ bool ZorDCFWMainWindowController::goToPage(std::shared_ptr<ZorDCFWUpPage> page) 
 
 bool ZorDCFWMainWindowController::windowShouldClose(ui::Window& window) {
     if (closingNotice_ || !std::dynamic_pointer_cast<ZorDCFWUpPageUpdating>(currentPage_)) return true;
-    if (!goToPage(core::make<ZorDCFWUpPageComplete>())) return true;
+    if (!goToPageAfter({ZorDCFWStep::Updating, ZorDCFWStepExit::Close})) return true;
     std::weak_ptr<ui::Window> weak = window.sharedAs<ui::Window>();
     closingNotice_ = core::Timer::withCallback(
         std::chrono::duration_cast<core::Duration>(std::chrono::duration<double>(kClosingNoticeSeconds)), false,
@@ -202,17 +229,16 @@ void ZorDCFWMainWindowController::handleSkinChanged(const core::Notification& n)
 std::string ZorDCFWMainWindowController::errorText(const ZorDCError& error) {
     if (error.domain == ZorDCComServerErrorDomain) {
         auto l = XKLocalize::getLocalizeObject();
-        const std::string format = l ? l->getLocalizedStringWithReplaceEscape("IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S")
-                                     : std::string();
+        const std::string format = l ? l->getLocalizedStringWithReplaceEscape(kServerErrorKey) : std::string();
         return core::format(format, {core::Value(std::to_string(error.code))});
     }
     if (error.domain == ZorDCComHandlerErrorDomain)
-        return core::format(localized("IDFS_ERR_CAMERA_COMMUNICATION_ERRCODE_X"), {core::Value(error.code)});
-    return localized("IDFS_ERR_CAMERA_COMMUNICATION");
+        return core::format(localized(kCameraErrorKey), {core::Value(error.code)});
+    return localized(kOtherErrorKey);
 }
 
 void ZorDCFWMainWindowController::showError(const ZorDCError& error) {
-    ZorDCFWAlert::message(errorText(error));
+    ZorDCFWAlert::show({ZorDCFWAlertKind::Message, errorText(error), {}, {}, {}});
 }
 
 const ui::OutletTable& ZorDCFWMainWindowController::outletTable() const {

@@ -1,7 +1,6 @@
 #include "ZorDCFWUpdater/ZorDCFWUpPageComplete.h"
 
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
-#include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
 #include "localize/XKLocalize.h"
 #include "ui/Button.h"
 #include "ui/TextField.h"
@@ -24,7 +23,7 @@ void ZorDCFWUpPageComplete::pageDidOpen() {
 }
 
 void ZorDCFWUpPageComplete::updateOtherDevice(const std::shared_ptr<core::Object>&) {
-    if (auto w = wizard()) w->goToPage(core::make<ZorDCFWUpPageOpening>());
+    if (auto w = wizard()) w->goToPageAfter({kStep, ZorDCFWStepExit::StartOver});
 }
 
 void ZorDCFWUpPageComplete::doClose(const std::shared_ptr<core::Object>&) {

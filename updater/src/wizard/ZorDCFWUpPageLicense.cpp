@@ -2,8 +2,6 @@
 
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
-#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
-#include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
 #include "localize/XKLocalize.h"
 #include "ui/Button.h"
 #include "ui/ClipView.h"
@@ -23,8 +21,8 @@ void ZorDCFWUpPageLicense::awakeFromNib() {
 bool ZorDCFWUpPageLicense::pageWillOpen() {
     auto w = wizard();
     const bool language = w && w->selectedAdditionalInfo();
-    return ZorDCFWAlert::yesNo(localized("IDFS_MSG_CONFIRM_UPDATE_CAMERA"),
-                               localized(language ? "IDFS_ADD_LANGUAGE_TO_CAMERA" : "IDFS_UPDATE_CAMERA"));
+    return language ? ZorDCFWAlert::yesNo<kStep>({"IDFS_MSG_CONFIRM_UPDATE_CAMERA", "IDFS_ADD_LANGUAGE_TO_CAMERA"})
+                    : ZorDCFWAlert::yesNo<kStep>({"IDFS_MSG_CONFIRM_UPDATE_CAMERA", "IDFS_UPDATE_CAMERA"});
 }
 
 std::string ZorDCFWUpPageLicense::displayText(const std::string& licence) {
@@ -62,11 +60,11 @@ void ZorDCFWUpPageLicense::pageDidOpen() {
 }
 
 void ZorDCFWUpPageLicense::agreeToLicenseAgreement(const std::shared_ptr<core::Object>&) {
-    if (auto w = wizard()) w->goToPage(core::make<ZorDCFWUpPageUpdating>());
+    if (auto w = wizard()) w->goToPageAfter({kStep, ZorDCFWStepExit::Next});
 }
 
 void ZorDCFWUpPageLicense::disagreeToLicenseAgreement(const std::shared_ptr<core::Object>&) {
-    if (auto w = wizard()) w->goToPage(core::make<ZorDCFWUpPageSelectProgram>());
+    if (auto w = wizard()) w->goToPageAfter({kStep, ZorDCFWStepExit::Back});
 }
 
 const core::SelectorTable& ZorDCFWUpPageLicense::selectorTable() const {

@@ -1,7 +1,6 @@
 #include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
 
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
-#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
 #include "controls/XKButton.h"
 #include "controls/XKButtonCell.h"
 #include "localize/XKLocalize.h"
@@ -38,7 +37,7 @@ void ZorDCFWUpPageOpening::doNext(const std::shared_ptr<core::Object>&) {
     if (!controller || !controller->isWindowLoaded() || !pageView_ || !pageView_->window() ||
         pageView_->window() != controller->window().get())
         return;
-    controller->goToPage(core::make<ZorDCFWUpPageSelectProgram>());
+    controller->goToPageAfter({kStep, ZorDCFWStepExit::Next});
 }
 
 const core::SelectorTable& ZorDCFWUpPageOpening::selectorTable() const {

@@ -2,8 +2,6 @@
 
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
-#include "ZorDCFWUpdater/ZorDCFWUpPageLicense.h"
-#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
 #include "controls/XKButton.h"
 #include "controls/XKButtonCell.h"
 #include "localize/XKLocalize.h"
@@ -117,20 +115,19 @@ void ZorDCFWUpPageSelectLang::addLanguage(const std::shared_ptr<core::Object>&) 
     if (code && installed) {
         for (const std::string& c : *installed) {
             if (c != *code) continue;
-            ZorDCFWAlert::message(localized("IDFS_MSG_ALREADY_ADDED_SELECT_LANGUAGE"),
-                                  localized("IDFS_ADD_LANGUAGE_TO_CAMERA"));
+            ZorDCFWAlert::message<kStep>({"IDFS_MSG_ALREADY_ADDED_SELECT_LANGUAGE", "IDFS_ADD_LANGUAGE_TO_CAMERA"});
             return;
         }
     }
     w->setSelectedAdditionalInfo(std::move(chosen));
-    w->goToPage(core::make<ZorDCFWUpPageLicense>());
+    w->goToPageAfter({kStep, ZorDCFWStepExit::Next});
 }
 
 void ZorDCFWUpPageSelectLang::cancel(const std::shared_ptr<core::Object>&) {
     auto w = wizard();
     if (!w) return;
     w->setSelectedAdditionalInfo(nullptr);
-    w->goToPage(core::make<ZorDCFWUpPageSelectProgram>());
+    w->goToPageAfter({kStep, ZorDCFWStepExit::Back});
 }
 
 const core::SelectorTable& ZorDCFWUpPageSelectLang::selectorTable() const {

@@ -6,8 +6,6 @@
 #include "ZorDCFWUpdater/ZorDCFWFirmwareDemand.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
 #include "ZorDCFWUpdater/ZorDCFWStepDialog.h"
-#include "ZorDCFWUpdater/ZorDCFWUpPageLicense.h"
-#include "ZorDCFWUpdater/ZorDCFWUpPageSelectLang.h"
 #include "controls/XKButton.h"
 #include "controls/XKButtonCell.h"
 #include "core/Format.h"
@@ -151,15 +149,15 @@ bool ZorDCFWUpPageSelectProgram::pageWillOpenCheckVersion() {
             // network's: the user is sent to the disk, not to the cable.
             const bool local = exchange->isLocalFailure();
             exchange.reset();
-            if (!ZorDCFWAlert::retry(local ? "IDFS_ERR_TEMPORARY_FILES" : "IDFS_ERR_INTERNET_COMMUNICATION"))
+            if (!(local ? ZorDCFWAlert::retry<kStep>("IDFS_ERR_TEMPORARY_FILES")
+                        : ZorDCFWAlert::retry<kStep>("IDFS_ERR_INTERNET_COMMUNICATION")))
                 return false;
         }
         if (CXMLDictionaryConvertor::isErrorResponse(answer)) {
             if (exchange->isCancelDownload()) return false;
             const core::Value code = CXMLDictionaryConvertor::errorCode(answer);
             const std::string text = code.string() ? *code.string() : std::string();
-            ZorDCFWAlert::message(
-                core::format(localized("IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S"), {core::Value(text)}));
+            ZorDCFWAlert::message<kStep>("IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S", {core::Value(text)});
             return false;
         }
     }
@@ -348,7 +346,7 @@ void ZorDCFWUpPageSelectProgram::saveUpdateInfo() {
 void ZorDCFWUpPageSelectProgram::updateFirmware(const std::shared_ptr<core::Object>&) {
     saveUpdateInfo();
     auto w = wizard();
-    if (w && w->selectedUpdateInfoEntry()) w->goToPage(core::make<ZorDCFWUpPageLicense>());
+    if (w && w->selectedUpdateInfoEntry()) w->goToPageAfter({kStep, ZorDCFWStepExit::Next});
 }
 
 void ZorDCFWUpPageSelectProgram::addLanguage(const std::shared_ptr<core::Object>&) {
@@ -360,7 +358,7 @@ void ZorDCFWUpPageSelectProgram::addLanguage(const std::shared_ptr<core::Object>
             w->setSelectedAdditionalInfo(nullptr);
             break;
         }
-    w->goToPage(core::make<ZorDCFWUpPageSelectLang>());
+    w->goToPageAfter({kStep, ZorDCFWStepExit::AddLanguage});
 }
 
 namespace {
@@ -368,9 +366,7 @@ namespace {
 // Tells that the page could not be opened, with its address to take to a browser by hand (the
 // alert's message can be selected and copied).
 void tellPageNotOpened(const std::string& url) {
-    auto l = XKLocalize::getLocalizeObject();
-    const std::string format = l ? l->getLocalizedStringWithReplaceEscape("IDFS_ERR_OPEN_WEB_PAGE_S") : std::string();
-    ZorDCFWAlert::message(core::format(format, {core::Value(url)}));
+    ZorDCFWAlert::message<ZorDCFWUpPageSelectProgram::kStep>("IDFS_ERR_OPEN_WEB_PAGE_S", {core::Value(url)});
 }
 
 }  // namespace

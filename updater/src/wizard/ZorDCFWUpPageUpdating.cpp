@@ -5,8 +5,6 @@
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
 #include "ZorDCFWUpdater/ZorDCFWStepDialog.h"
-#include "ZorDCFWUpdater/ZorDCFWUpPageComplete.h"
-#include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
 #include "core/ReleasePool.h"
 #include "localize/XKLocalize.h"
 #include "ui/Button.h"
@@ -38,7 +36,7 @@ void ZorDCFWUpPageUpdating::pageDidOpen() {
 }
 
 void ZorDCFWUpPageUpdating::nextPage(const std::shared_ptr<core::Object>&) {
-    if (auto w = wizard()) w->goToPage(core::make<ZorDCFWUpPageComplete>());
+    if (auto w = wizard()) w->goToPageAfter({kStep, ZorDCFWStepExit::Next});
 }
 
 bool ZorDCFWUpPageUpdating::pageWillOpen() {
@@ -61,7 +59,7 @@ ZorDCFWUpPageUpdating::Pass ZorDCFWUpPageUpdating::updatePass() {
 
     if (!w->isNetworkConnectedWithModalSession(dialog.session())) {
         dialog.close();
-        return ZorDCFWAlert::retry("IDFS_ERR_INTERNET_COMMUNICATION") ? Pass::Retry : Pass::Refused;
+        return ZorDCFWAlert::retry<kStep>("IDFS_ERR_INTERNET_COMMUNICATION") ? Pass::Retry : Pass::Refused;
     }
 
     std::optional<ZorDCError> error;
@@ -75,16 +73,16 @@ ZorDCFWUpPageUpdating::Pass ZorDCFWUpPageUpdating::updatePass() {
     dialog.close();
 
     if (error) {
-        ZorDCFWMainWindowController::showError(*error);
+        ZorDCFWAlert::error<kStep>(*error);
         // The camera or the helper failed during the transfer: the wizard starts over. This page
         // and the licence page are released by the switch once the event is over.
-        if (error->domain == ZorDCComHandlerErrorDomain) w->goToPage(core::make<ZorDCFWUpPageOpening>());
+        if (error->domain == ZorDCComHandlerErrorDomain) w->goToPageAfter({kStep, ZorDCFWStepExit::StartOver});
         return Pass::Refused;
     }
     if (dlStatus_ == kDLCancelled) return Pass::Refused;
     // No chosen file arrived (refused, cut short, not found, no connection): nothing went to the
     // camera, and the user may try the download again.
-    if (!downloaded) return ZorDCFWAlert::retry("IDFS_ERR_INTERNET_COMMUNICATION") ? Pass::Retry : Pass::Refused;
+    if (!downloaded) return ZorDCFWAlert::retry<kStep>("IDFS_ERR_INTERNET_COMMUNICATION") ? Pass::Retry : Pass::Refused;
     return Pass::Done;
 }
 
