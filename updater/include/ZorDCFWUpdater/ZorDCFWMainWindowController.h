@@ -110,6 +110,9 @@ public:
 private:
     template <class Page>
     static std::shared_ptr<ZorDCFWUpPage> makeStepPage();
+    // Each of these pages is made by the row of its step, from the description the row names.
+    template <class... Pages>
+    static consteval bool rowsMakeTheirPages();
 
 public:
     // The wizard, one row per step in the order of ZorDCFWStep, starting at the first: the step's

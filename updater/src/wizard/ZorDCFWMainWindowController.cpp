@@ -40,13 +40,12 @@ core::InjectionSlot<std::shared_ptr<ZorDCStillImageService>>& stillImageService(
     return s;
 }
 
-// stepRow finds a row by its place: one row for every step, in the order of the steps, and every
-// page of its own step.
+// stepRow finds a row by its place: one row for every step, in the order of the steps.
 consteval bool everyStepHasItsRow() {
     constexpr auto& steps = ZorDCFWMainWindowController::kSteps;
     if (std::size(steps) != std::size_t(ZorDCFWStep::SelectLang) + 1) return false;
     for (std::size_t i = 0; i < std::size(steps); ++i)
-        if (std::size_t(steps[i].step) != i || !steps[i].makePage) return false;
+        if (std::size_t(steps[i].step) != i) return false;
     return true;
 }
 static_assert(everyStepHasItsRow(), "the wizard's table needs one row per step, in the order of ZorDCFWStep");
@@ -55,11 +54,19 @@ static_assert(everyStepHasItsRow(), "the wizard's table needs one row per step, 
 
 template <class Page>
 std::shared_ptr<ZorDCFWUpPage> ZorDCFWMainWindowController::makeStepPage() {
-    // The page a row makes is the page of that row's step, read from the description it names.
-    static_assert(stepRow(Page::kStep).makePage == &makeStepPage<Page> &&
-                      zordcfw::sameText(stepRow(Page::kStep).name, Page::kNibFileName),
-                  "a row of the wizard's table makes the page of another step");
     return core::make<Page>();
+}
+
+// A row's maker is only ever compared with the maker of the page that should be there, never with
+// another page's or with none: with the sanitizers, which keep every null check, GCC cannot tell two
+// functions' addresses apart while compiling. One page per row, each made by its own row, leaves no
+// row without its maker.
+template <class... Pages>
+consteval bool ZorDCFWMainWindowController::rowsMakeTheirPages() {
+    return sizeof...(Pages) == std::size(kSteps) &&
+           ((stepRow(Pages::kStep).makePage == &makeStepPage<Pages> &&
+             zordcfw::sameText(stepRow(Pages::kStep).name, Pages::kNibFileName)) &&
+            ...);
 }
 
 ZorDCFWMainWindowController::ZorDCFWMainWindowController() : Base(kNibFileName) {}
@@ -100,6 +107,9 @@ ZorDCComQivLaunchOptions ZorDCFWMainWindowController::setQivLaunchOptions(ZorDCC
 }
 
 void ZorDCFWMainWindowController::windowDidLoad() {
+    static_assert(rowsMakeTheirPages<ZorDCFWUpPageOpening, ZorDCFWUpPageSelectProgram, ZorDCFWUpPageLicense,
+                                     ZorDCFWUpPageUpdating, ZorDCFWUpPageComplete, ZorDCFWUpPageSelectLang>(),
+                  "a row of the wizard's table makes the page of another step, or none");
     notifyControlIsCreated();
     auto w = window();
     if (auto l = XKLocalize::getLocalizeObject()) l->localizeObjectsRelativeTo(w);
