@@ -8,7 +8,7 @@
 #include <cstring>
 #include <map>
 
-#include "CurlGlobal.h"
+#include "CurlTransfer.h"
 #include "core/Timer.h"
 
 namespace net {
@@ -318,8 +318,7 @@ std::unique_ptr<HttpReadStream> HttpReadStream::create(const HttpRequest& reques
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_PROXY, "");  // no proxy unless setProxy() names one
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "");
+    useProxy(e, std::nullopt);  // no proxy unless setProxy() names one
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
@@ -368,14 +367,7 @@ void HttpReadStream::setLowSpeedLimit(long bytesPerSecond, long seconds) {
 }
 
 void HttpReadStream::setProxy(std::optional<HttpProxy> proxy) {
-    if (!impl_->easy) return;
-    if (!proxy || proxy->host.empty()) {
-        curl_easy_setopt(impl_->easy, CURLOPT_PROXY, "");
-        return;
-    }
-    curl_easy_setopt(impl_->easy, CURLOPT_PROXY, proxy->host.c_str());
-    curl_easy_setopt(impl_->easy, CURLOPT_PROXYPORT, long(proxy->port));
-    curl_easy_setopt(impl_->easy, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+    if (impl_->easy) useProxy(impl_->easy, proxy);
 }
 
 bool HttpReadStream::setClient(unsigned eventMask, Client client) {

@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include "CurlGlobal.h"
+#include "CurlTransfer.h"
 
 namespace net {
 
@@ -22,8 +22,7 @@ bool fetchPage(const std::string& address, long timeoutSeconds, const std::optio
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-    const std::string proxyText = proxy ? proxy->host + ":" + std::to_string(proxy->port) : std::string();
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxyText.c_str());
+    useProxy(curl, proxy);
     const CURLcode result = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     return result == CURLE_OK;

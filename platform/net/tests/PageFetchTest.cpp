@@ -1,6 +1,7 @@
 #include "net/PageFetch.h"
 
 #include <arpa/inet.h>
+#include <stdlib.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -49,6 +50,20 @@ TEST(PageFetch, OnlyATransferThatWentThroughCounts) {
         SCOPED_TRACE(c.address);
         EXPECT_EQ(net::fetchPage(c.address, 5, c.proxy), c.fetched);
     }
+}
+
+// The proxy it is given is the one it goes through, as for every other transfer: the hosts the
+// environment says to reach directly are not.
+TEST(PageFetch, TheGivenProxyServesEvenAHostTheEnvironmentSendsDirect) {
+    update_server::Server server(update_server::Options{});
+    ASSERT_TRUE(server.start());
+    const int refused = closedPort();
+    ASSERT_GT(refused, 0);
+    for (const char* name : {"NO_PROXY", "no_proxy"}) ::setenv(name, "127.0.0.1,localhost", 1);
+    const bool fetched = net::fetchPage(server.baseURL() + "/soft/pv20/check/index.html", 5,
+                                        net::HttpProxy{"127.0.0.1", refused});
+    for (const char* name : {"NO_PROXY", "no_proxy"}) ::unsetenv(name);
+    EXPECT_FALSE(fetched);
 }
 
 }  // namespace
