@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Vsk/VskClientResult.h"
+#include "dev/Process.h"
 #include "ipc/Connection.h"
 #include "ipc/ExportedObject.h"
 #include "ipc/Proxy.h"
@@ -100,7 +101,7 @@ public:
     bool isLost() const override;
     void abandon(bool closeSession) override;
 
-    pid_t helperPid() const { return helperPid_; }
+    pid_t helperPid() const { return helper_.pid(); }
     const std::string& helperPath() const { return helperPath_; }
     ipc::Connection& connection() { return *connection_; }
 
@@ -128,7 +129,7 @@ private:
     ZorDCComQivLaunchOptions options_;
     std::string token_;
     std::string helperPath_;
-    pid_t helperPid_ = -1;
+    dev::Process helper_;  // ours, once launched
     bool lost_ = false;
     int inFlight_ = 0;  // requests waiting for their answer (a callback may run inside the wait)
     bool reportsReachUs_ = false;  // the progress name is ours: the helper's reports come here

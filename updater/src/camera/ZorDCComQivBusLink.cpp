@@ -122,7 +122,7 @@ std::unique_ptr<ZorDCComQivBusLink> ZorDCComQivBusLink::open(
 ZorDCComQivBusLink::~ZorDCComQivBusLink() {
     progress_.reset();
     if (connection_) connection_->releaseName(options_.bundleIdentifier + vsk::kTransferProgressSuffix);
-    dev::Process(helperPid_).collect();
+    helper_.collect();
 }
 
 bool ZorDCComQivBusLink::initDSCLib() {
@@ -137,25 +137,24 @@ bool ZorDCComQivBusLink::initDSCLib() {
         helperPath_ = options_.helperFolder + "/" + name;
     if (helperPath_.empty()) return false;
 
-    const dev::Process helper = dev::Process::launch(helperPath_);
-    if (!helper) return false;
-    helperPid_ = helper.pid();
+    helper_ = dev::Process::launch(helperPath_);
+    if (!helper_) return false;
 
     const std::string requestName = vsk::clientInterfaceName(id);
     for (int attempt = 0; attempt < kOpenVskRetryCount; ++attempt) {
         core::ReleasePool pool;
         auto owner = bus.pidOfName(requestName);
         // An older helper (or anybody else) holding the name is not the one we launched.
-        if (owner && *owner == helperPid_) {
+        if (owner && *owner == helper_.pid()) {
             client_ = std::make_unique<ipc::Proxy>(bus, requestName, vsk::kObjectPath, vsk::clientInterface(id));
             return true;
         }
         zordc::cameraSleep(0.2);
     }
     // Ours never registered: do not leave it running behind the caller's back.
-    helper.kill();
-    helper.waitForExit();
-    helperPid_ = -1;
+    helper_.kill();
+    helper_.waitForExit();
+    helper_ = {};
     return false;
 }
 
@@ -258,7 +257,7 @@ bool ZorDCComQivBusLink::isLost() const {
     if (lost_ || !client_ || !connection_ || !connection_->isConnected()) return true;
     // Ours is a child of this process: one that ended between requests is seen here before any
     // request has to fail on it (the check leaves it to be collected by quit()).
-    return dev::Process(helperPid_).hasEnded();
+    return helper_.hasEnded();
 }
 
 void ZorDCComQivBusLink::quit() {
@@ -278,9 +277,8 @@ void ZorDCComQivBusLink::quit() {
 }
 
 void ZorDCComQivBusLink::endHelper(std::chrono::milliseconds patience) {
-    if (helperPid_ <= 0) return;
-    dev::Process(helperPid_).end(patience);
-    helperPid_ = -1;
+    helper_.end(patience);
+    helper_ = {};
 }
 
 void ZorDCComQivBusLink::abandon(bool closeSession) {
