@@ -315,9 +315,9 @@ void SdlWindow::place() {
     // for the frame first, so that the contents land where they were put (a dialog in the middle
     // of its window, not a title bar's height below).
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (!popup_ && SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) == 0 && !top && !left && !bottom && !right)
-        if (const auto frame = x11::frameOf(w); frame && (frame->left || frame->right || frame->top || frame->bottom))
-            SDL_PumpEvents();  // SDL reads the window manager's answer
+    if (!popup_ && SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) == 0 && !top && !left && !bottom &&
+        !right && x11::isFramed(w))
+        SDL_PumpEvents();  // SDL reads the window manager's answer
     SDL_SetWindowPosition(w, r.pixels(frame_.x()), r.pixels(r.screen.maxY() - frame_.maxY()));
 }
 

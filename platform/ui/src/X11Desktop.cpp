@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -208,29 +209,29 @@ bool windowManagerRuns(const Target& t) {
     return !t.x.getWindowAttributes(t.display, t.root(), &root) || (root.all_event_masks & SubstructureRedirectMask);
 }
 
-std::optional<Frame> frameExtents(const Target& t, Atom property) {
+// Whether the window manager draws a frame around the window, once it has said what frame.
+std::optional<bool> framedAsSaid(const Target& t, Atom property) {
     const auto extents = longs(t, t.window, property, XA_CARDINAL);
     if (extents.size() < 4) return std::nullopt;
-    return Frame{int(extents[0]), int(extents[1]), int(extents[2]), int(extents[3])};
+    return std::any_of(extents.begin(), extents.begin() + 4, [](unsigned long side) { return side != 0; });
 }
 
-// The window manager's frame for a window that it has not framed yet: asked for, and waited for
+// For a window that the window manager has not framed yet, its frame is asked for and waited for
 // a little (a window manager answers at once, or not at all).
-std::optional<Frame> requestFrame(const Target& t) {
+bool framed(const Target& t) {
     const Atom property = t.atom("_NET_FRAME_EXTENTS");
-    if (auto known = frameExtents(t, property)) return known;
+    if (auto known = framedAsSaid(t, property)) return *known;
     const Atom request = t.atom("_NET_REQUEST_FRAME_EXTENTS");
-    bool supported = false;
-    for (unsigned long a : longs(t, t.root(), t.atom("_NET_SUPPORTED"), XA_ATOM)) supported = supported || a == request;
-    if (!supported) return std::nullopt;
+    const auto supported = longs(t, t.root(), t.atom("_NET_SUPPORTED"), XA_ATOM);
+    if (std::ranges::find(supported, request) == supported.end()) return false;
     sendToRoot(t, request, {});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     do {
         t.x.sync(t.display, False);
-        if (auto answered = frameExtents(t, property)) return answered;
+        if (auto answered = framedAsSaid(t, property)) return *answered;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     } while (std::chrono::steady_clock::now() < deadline);
-    return std::nullopt;
+    return false;
 }
 
 // A message of the startup notification protocol, broadcast to whoever watches the root window:
@@ -300,13 +301,13 @@ void noteEvent(const SDL_Event& event) {
 #endif
 }
 
-std::optional<Frame> frameOf(SDL_Window* window) {
+bool isFramed(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     auto t = target(window);
-    return t ? requestFrame(*t) : std::nullopt;
+    return t && framed(*t);
 #else
     (void)window;
-    return std::nullopt;
+    return false;
 #endif
 }
 

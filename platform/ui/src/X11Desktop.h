@@ -7,7 +7,6 @@
 // the library SDL loaded for its video; nothing here loads it, so under another video driver
 // (Wayland, offscreen) every call does nothing.
 
-#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -26,14 +25,9 @@ void setDialogType(SDL_Window* window, bool dialog);
 // time that activations carry, the time of the user's last input.
 void noteEvent(const SDL_Event& event);
 
-// The frame the window manager draws around a window, in pixels.
-struct Frame {
-    int left = 0, right = 0, top = 0, bottom = 0;
-};
-
-// The frame the window manager puts around the window, when it tells (it is asked, and waited for
-// a little, for a window it has not framed yet).
-std::optional<Frame> frameOf(SDL_Window* window);
+// Whether the window manager puts a frame around the window (it is asked, and waited for a
+// little, for a window it has not framed yet).
+bool isFramed(SDL_Window* window);
 
 // Just before the window is mapped: it carries the time of the user's last input, so that the
 // window manager lets it take the keyboard as it opens (_NET_WM_USER_TIME), and a dialog says again
