@@ -1,20 +1,18 @@
 #include "XKSkinFramework/XKUIData.h"
 
 #include <cstring>
-#include <fstream>
 
-std::shared_ptr<XKUIData> XKUIData::initWithContentsOfFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return nullptr;
-    const std::streamoff size = in.tellg();
-    // The format's offsets are 32-bit: a larger file cannot be a skin data file.
-    if (size < 0 || std::uint64_t(size) > 0xFFFFFFFFull) return nullptr;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return nullptr;
-    return initWithData(std::move(bytes));
+#include "core/WholeFile.h"
+
+std::shared_ptr<XKUIData> XKUIData::initWithContentsOfFile(const std::filesystem::path& path, std::string* error) {
+    core::FileContents file = core::readWholeFile(path.string(), kXKUIMaxFileSize);
+    if (!file) {
+        if (error) *error = std::move(file.error);
+        return nullptr;
+    }
+    auto data = initWithData(std::move(file.bytes));
+    if (!data && error) *error = path.string() + " is no skin data file: its tables do not lie inside it";
+    return data;
 }
 
 std::shared_ptr<XKUIData> XKUIData::initWithData(std::vector<std::uint8_t> data) {

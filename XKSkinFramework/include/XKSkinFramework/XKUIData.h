@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/Value.h"
@@ -49,11 +50,16 @@ struct XKUICONST {
 inline constexpr std::size_t kXKUIHeaderSize = 64;
 inline constexpr std::size_t kXKUIItemSize = 16;
 inline constexpr std::size_t kXKUIConstSize = 12;
+// The format's 32-bit offsets would reach 4 GiB, but the largest real skin data file is a few
+// megabytes: a file above this is refused unread.
+inline constexpr std::uint64_t kXKUIMaxFileSize = 128u << 20;
 
 class XKUIData {
 public:
-    // Null when the file cannot be read or breaks the table invariants.
-    static std::shared_ptr<XKUIData> initWithContentsOfFile(const std::filesystem::path& path);
+    // Null, with the reason in *error, when the file cannot be read, is larger than
+    // kXKUIMaxFileSize or breaks the table invariants.
+    static std::shared_ptr<XKUIData> initWithContentsOfFile(const std::filesystem::path& path,
+                                                            std::string* error = nullptr);
     static std::shared_ptr<XKUIData> initWithData(std::vector<std::uint8_t> data);
 
     const std::vector<std::uint8_t>& rawData() const { return raw_; }

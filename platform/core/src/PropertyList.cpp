@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "core/Bytes.h"
 #include "core/TempFiles.h"
 #include "core/Utf8.h"
+#include "core/WholeFile.h"
 
 namespace core {
 
@@ -393,24 +393,12 @@ std::optional<Value> propertyListFromData(std::span<const std::uint8_t> bytes,
 }
 
 std::optional<Value> readPropertyList(const std::string& path, std::string* error, std::uint64_t maxFileSize) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        fail(error, "no file " + path);
+    const FileContents file = readWholeFile(path, maxFileSize);
+    if (!file) {
+        fail(error, file.error);
         return std::nullopt;
     }
-    if (std::uint64_t(st.st_size) > maxFileSize) {
-        fail(error, path + " is too large for a property list");
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fail(error, "cannot read " + path);
-        return std::nullopt;
-    }
-    Data bytes(std::size_t(st.st_size));
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    bytes.resize(std::size_t(in.gcount()));
-    return propertyListFromData(bytes, error);
+    return propertyListFromData(file.bytes, error);
 }
 
 std::optional<Dictionary> readPropertyListDictionary(const std::string& path, std::string* error,
