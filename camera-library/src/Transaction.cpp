@@ -28,10 +28,7 @@ std::uint32_t phase(std::int16_t ref, std::uint8_t op, std::uint8_t direction, v
                     std::uint32_t* transferred = nullptr) {
     std::uint8_t cdb[12] = {};
     cdb[0] = op;
-    cdb[6] = std::uint8_t(length >> 24);
-    cdb[7] = std::uint8_t(length >> 16);
-    cdb[8] = std::uint8_t(length >> 8);
-    cdb[9] = std::uint8_t(length);
+    core::ByteWriter(cdb, std::endian::big).u32At(6, length);
     std::uint8_t sense[18] = {};
     return zorlib::executeSCSI(ref, direction, cdb, sizeof cdb, buffer, length, sense, sizeof sense, transferred);
 }
