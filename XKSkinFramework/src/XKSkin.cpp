@@ -1,13 +1,12 @@
 #include "XKSkinFramework/XKSkin.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <unordered_set>
 
 #include "XKSkinFramework/XKSkinConstants.h"
 #include "core/Bundle.h"
 #include "core/PropertyList.h"
+#include "core/WholeFile.h"
 #include "gfx/Canvas.h"
 #include "gfx/Tiff.h"
 
@@ -28,15 +27,8 @@ const std::pair<const char*, const char*> kRotationAliases[] = {
     {"ZOR_IDI_48_ROTATE_CCW_DISABLE", "ZOR_IDI_48_ROTATE_COUNTER_CLOCKWISE_DISABLE"},
 };
 
-std::optional<gfx::Bytes> readFileBytes(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    gfx::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
+// The colour-space hint is one small picture; a file above this is no hint.
+constexpr std::uint64_t kMaxHintImageSize = 64u << 20;
 
 }  // namespace
 
@@ -99,8 +91,8 @@ void XKSkin::initColorProfileWithHintImageFile(const std::optional<fs::path>& hi
     colorWorld_.reset();
     profileData_.reset();
     if (hintImageFile) {
-        if (auto bytes = readFileBytes(*hintImageFile))
-            if (auto bitmap = gfx::readTIFF(*bytes)) profileData_ = bitmap->iccProfile();
+        if (const core::FileContents hint = core::readWholeFile(hintImageFile->string(), kMaxHintImageSize))
+            if (auto bitmap = gfx::readTIFF(hint.bytes)) profileData_ = bitmap->iccProfile();
     }
     // Source: the hint's profile, else sRGB; destination: the display profile. Without a display
     // profile, or with a profile lcms cannot use, there is no transform and colours stay unmatched.
@@ -129,8 +121,9 @@ void XKSkin::setConstInfoWithUIData(const XKUIData& data) {
     for (const XKUICONST& c : data.constDatas()) constInfo_.insert_or_assign(c.constID, c);
 }
 
-bool XKSkin::loadSkinWithContentsOfFile(const fs::path& mainFile, const std::optional<fs::path>& hintImageFile) {
-    auto mainData = XKUIData::initWithContentsOfFile(mainFile);
+bool XKSkin::loadSkinWithContentsOfFile(const fs::path& mainFile, const std::optional<fs::path>& hintImageFile,
+                                        std::string* error) {
+    auto mainData = XKUIData::initWithContentsOfFile(mainFile, error);
     const fs::path folder = mainFile.parent_path().empty() ? fs::path(".") : mainFile.parent_path();
     KeyMap mainKeys = keyToIDDictionary(folder).value_or(KeyMap{});
     fixPlatformDependentKeys(mainKeys);

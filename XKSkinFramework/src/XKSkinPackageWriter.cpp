@@ -1,5 +1,6 @@
 #include "XKSkinFramework/XKSkinPackageWriter.h"
 
+#include "core/Bytes.h"
 #include "core/PropertyList.h"
 
 namespace fs = std::filesystem;
@@ -11,8 +12,7 @@ bool XKSkinPackageWriter::addImage(const std::string& identifier, int width, int
     if (rgba.size() != std::size_t(width) * std::size_t(height) * 4) return false;
     // Pictures are told apart with their shape and layer, so equal bytes of another size stay apart.
     std::vector<std::uint8_t> signature = rgba;
-    for (std::uint32_t v : {std::uint32_t(width), std::uint32_t(height), layerSetType})
-        for (int i = 0; i < 4; ++i) signature.push_back(std::uint8_t(v >> (8 * i)));
+    core::ByteWriter::appendingTo(signature).u32(std::uint32_t(width)).u32(std::uint32_t(height)).u32(layerSetType);
     auto [it, fresh] = pictures_.emplace(std::move(signature), nextID_);
     if (fresh) {
         if (!data_.addItem(nextID_, std::uint16_t(width), std::uint16_t(height), rgba, layerSetType)) {

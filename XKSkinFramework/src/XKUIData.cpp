@@ -1,20 +1,20 @@
 #include "XKSkinFramework/XKUIData.h"
 
+#include <algorithm>
 #include <cstring>
-#include <fstream>
 
-std::shared_ptr<XKUIData> XKUIData::initWithContentsOfFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return nullptr;
-    const std::streamoff size = in.tellg();
-    // The format's offsets are 32-bit: a larger file cannot be a skin data file.
-    if (size < 0 || std::uint64_t(size) > 0xFFFFFFFFull) return nullptr;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return nullptr;
-    return initWithData(std::move(bytes));
+#include "core/Bytes.h"
+#include "core/WholeFile.h"
+
+std::shared_ptr<XKUIData> XKUIData::initWithContentsOfFile(const std::filesystem::path& path, std::string* error) {
+    core::FileContents file = core::readWholeFile(path.string(), kXKUIMaxFileSize);
+    if (!file) {
+        if (error) *error = std::move(file.error);
+        return nullptr;
+    }
+    auto data = initWithData(std::move(file.bytes));
+    if (!data && error) *error = path.string() + " is no skin data file: its tables do not lie inside it";
+    return data;
 }
 
 std::shared_ptr<XKUIData> XKUIData::initWithData(std::vector<std::uint8_t> data) {
@@ -37,13 +37,14 @@ bool tableInside(std::uint64_t offset, std::uint64_t count, std::uint64_t record
 bool XKUIData::decode() {
     const std::uint64_t size = raw_.size();
     if (size < kXKUIHeaderSize) return false;
-    const std::uint8_t* p = raw_.data();
-    std::memcpy(header_.signature, p, 4);
-    header_.version = readU32(p + 4);
-    header_.itemCount = readU32(p + 8);
-    header_.itemTableOffset = readU32(p + 12);
-    header_.constCount = readU32(p + 16);
-    header_.constTableOffset = readU32(p + 20);
+    core::ByteReader in(raw_);
+    const auto signature = *in.bytes(4);
+    std::copy(signature.begin(), signature.end(), header_.signature);
+    header_.version = *in.u32();
+    header_.itemCount = *in.u32();
+    header_.itemTableOffset = *in.u32();
+    header_.constCount = *in.u32();
+    header_.constTableOffset = *in.u32();
 
     // A count of 0 means no table, whatever its offset says.
     if (header_.itemCount != 0 &&
@@ -54,15 +55,12 @@ bool XKUIData::decode() {
         return false;
 
     items_.resize(header_.itemCount);
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const std::uint8_t* r = p + header_.itemTableOffset + i * kXKUIItemSize;
-        items_[i] = {readU16(r), readU16(r + 2), readU32(r + 4), readU32(r + 8), readU32(r + 12)};
-    }
+    in.seek(header_.itemTableOffset);
+    // Braced initialisers run in order, so the fields are read as they follow each other.
+    for (XKUIITEM& item : items_) item = {*in.u16(), *in.u16(), *in.u32(), *in.u32(), *in.u32()};
     consts_.resize(header_.constCount);
-    for (std::size_t i = 0; i < consts_.size(); ++i) {
-        const std::uint8_t* r = p + header_.constTableOffset + i * kXKUIConstSize;
-        consts_[i] = {readU32(r), readU32(r + 4), readU32(r + 8)};
-    }
+    in.seek(header_.constTableOffset);
+    for (XKUICONST& record : consts_) record = {*in.u32(), *in.u32(), *in.u32()};
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "XKSkinFramework/XKUIDataWriter.h"
 
 #include <cstring>
+#include <span>
+
+#include "core/Bytes.h"
 #include <fstream>
 #include <limits>
 
@@ -26,22 +29,23 @@ std::vector<std::uint8_t> XKUIDataWriter::data() const {
 
     std::vector<std::uint8_t> out(total, 0);
     std::uint8_t* p = out.data();
-    std::memcpy(p, kSignature, 4);
-    putU32(p + 4, kVersion);
-    putU32(p + 8, std::uint32_t(items_.size()));
-    putU32(p + 12, items_.empty() ? 0 : std::uint32_t(itemTable));
-    putU32(p + 16, std::uint32_t(consts_.size()));
-    putU32(p + 20, consts_.empty() ? 0 : std::uint32_t(constTable));
+    core::ByteWriter(out)
+        .bytes(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(kSignature), 4))
+        .u32(kVersion)
+        .u32(std::uint32_t(items_.size()))
+        .u32(items_.empty() ? 0 : std::uint32_t(itemTable))
+        .u32(std::uint32_t(consts_.size()))
+        .u32(consts_.empty() ? 0 : std::uint32_t(constTable));
 
+    // The tables follow each other from the end of the header.
+    core::ByteWriter tables{std::span(out).subspan(std::size_t(itemTable))};
     std::uint64_t at = pixels;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const Item& item = items_[i];
-        std::uint8_t* r = p + itemTable + i * kXKUIItemSize;
-        putU16(r, item.record.width);
-        putU16(r + 2, item.record.height);
-        putU32(r + 4, std::uint32_t(at));
-        putU32(r + 8, item.record.itemID);
-        putU32(r + 12, item.record.layerSetType);
+    for (const Item& item : items_) {
+        tables.u16(item.record.width)
+            .u16(item.record.height)
+            .u32(std::uint32_t(at))
+            .u32(item.record.itemID)
+            .u32(item.record.layerSetType);
         // Stored order is blue, green, red, alpha.
         for (std::size_t k = 0; k < item.rgba.size(); k += 4) {
             p[at + k] = item.rgba[k + 2];
@@ -51,12 +55,7 @@ std::vector<std::uint8_t> XKUIDataWriter::data() const {
         }
         at += item.rgba.size();
     }
-    for (std::size_t i = 0; i < consts_.size(); ++i) {
-        std::uint8_t* r = p + constTable + i * kXKUIConstSize;
-        putU32(r, consts_[i].constID);
-        putU32(r + 4, consts_[i].kind);
-        putU32(r + 8, consts_[i].value);
-    }
+    for (const XKUICONST& c : consts_) tables.u32(c.constID).u32(c.kind).u32(c.value);
     return out;
 }
 

@@ -91,6 +91,35 @@ TEST_F(SkinPackage, UnreadableMainFileChangesNothingAndPostsNothing) {
     EXPECT_TRUE(thing->received.empty());
 }
 
+TEST_F(SkinPackage, AMainFileThatCannotBeLoadedIsRefusedWithItsReason) {
+    auto skin = loaded();
+    auto before = skin->skinInfo();
+    auto thing = core::make<SkinnedThing>();
+    // A whole package, made larger than any real one by a hole at its end that costs no disk.
+    std::filesystem::copy_file(folder / "ridi.xks", folder / "huge.xks");
+    std::filesystem::resize_file(folder / "huge.xks", kXKUIMaxFileSize + 1);
+    {
+        std::ofstream truncated(folder / "short.xks", std::ios::binary);
+        truncated << "XKSD";
+    }
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"huge.xks", "bytes, more than the 134217728 bytes"},
+             {"missing.xks", "no file"},
+             {"short.xks", "no skin data file"},
+         }) {
+        std::string error;
+        EXPECT_FALSE(skin->loadSkinWithContentsOfFile(folder / c.file, std::nullopt, &error)) << c.file;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << ": " << error;
+        EXPECT_NE(error.find((folder / c.file).string()), std::string::npos) << "names the file: " << error;
+    }
+    EXPECT_EQ(before, skin->skinInfo());
+    EXPECT_TRUE(thing->received.empty());
+}
+
 TEST_F(SkinPackage, FurtherFilesOverrideImagesAndTheMainFileOverridesConstants) {
     XKUIDataWriter extra;
     ASSERT_TRUE(extra.addItem(5, 1, 1, solid(1, 1, 9, 9, 9)));

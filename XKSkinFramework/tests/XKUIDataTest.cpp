@@ -8,6 +8,7 @@
 #include "SkinTestSupport.h"
 #include "XKSkinFramework/XKUIData.h"
 #include "XKSkinFramework/XKUIDataWriter.h"
+#include "core/Bytes.h"
 
 namespace {
 
@@ -17,20 +18,12 @@ using Bytes = std::vector<std::uint8_t>;
 struct RawFile {
     Bytes bytes = Bytes(kXKUIHeaderSize, 0);
     void header(std::uint32_t items, std::uint32_t itemOff, std::uint32_t consts, std::uint32_t constOff) {
-        XKUIDataWriter::putU32(&bytes[8], items);
-        XKUIDataWriter::putU32(&bytes[12], itemOff);
-        XKUIDataWriter::putU32(&bytes[16], consts);
-        XKUIDataWriter::putU32(&bytes[20], constOff);
+        core::ByteWriter(std::span(bytes).subspan(8)).u32(items).u32(itemOff).u32(consts).u32(constOff);
     }
     std::size_t item(std::uint16_t w, std::uint16_t h, std::uint32_t pixelOff, std::uint32_t id,
                      std::uint32_t layer = 0) {
         const std::size_t at = bytes.size();
-        bytes.resize(at + kXKUIItemSize);
-        XKUIDataWriter::putU16(&bytes[at], w);
-        XKUIDataWriter::putU16(&bytes[at + 2], h);
-        XKUIDataWriter::putU32(&bytes[at + 4], pixelOff);
-        XKUIDataWriter::putU32(&bytes[at + 8], id);
-        XKUIDataWriter::putU32(&bytes[at + 12], layer);
+        core::ByteWriter::appendingTo(bytes).u16(w).u16(h).u32(pixelOff).u32(id).u32(layer);
         return at;
     }
     std::size_t pixels(std::initializer_list<std::uint8_t> bgra) {
@@ -52,7 +45,7 @@ TEST(XKUIData, WriterRoundTripKeepsItemsConstantsAndPixelOrder) {
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(0, std::memcmp(file.data(), "XKSD", 4));
     // Stored order is blue, green, red, alpha.
-    const std::uint32_t firstBlock = XKUIData::readU32(&file[kXKUIHeaderSize + 4]);
+    const std::uint32_t firstBlock = *core::ByteReader(file).u32At(kXKUIHeaderSize + 4);
     EXPECT_EQ(0x10, file[firstBlock]);
     EXPECT_EQ(0x30, file[firstBlock + 2]);
 

@@ -122,25 +122,25 @@ std::atomic<std::uint64_t> gNextPortId{1};
 }  // namespace
 
 ZorNotificationPort::ZorNotificationPort() : id_(gNextPortId++) {
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) pipe_[0] = pipe_[1] = -1;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+        readEnd_.reset(ends[0]);
+        writeEnd_.reset(ends[1]);
+    }
     std::lock_guard lock(gPortsMutex);
     gPorts[id_] = this;
 }
 
 ZorNotificationPort::~ZorNotificationPort() {
-    {
-        std::lock_guard lock(gPortsMutex);
-        gPorts.erase(id_);
-    }
-    if (pipe_[0] >= 0) ::close(pipe_[0]);
-    if (pipe_[1] >= 0) ::close(pipe_[1]);
+    std::lock_guard lock(gPortsMutex);
+    gPorts.erase(id_);
 }
 
 void ZorNotificationPort::post(const Result& result) {
     std::lock_guard lock(mutex_);
     queue_.push_back(result);
     char b = 1;
-    if (pipe_[1] >= 0) [[maybe_unused]] auto n = ::write(pipe_[1], &b, 1);
+    if (writeEnd_) [[maybe_unused]] auto n = ::write(writeEnd_.get(), &b, 1);
 }
 
 void ZorNotificationPort::sendAsyncResult(const ZorAsyncReference& reference, ZorReturn result) {
@@ -155,7 +155,7 @@ std::size_t ZorNotificationPort::dispatchPending() {
         std::lock_guard lock(mutex_);
         pending.swap(queue_);
         char buf[64];
-        while (pipe_[0] >= 0 && ::read(pipe_[0], buf, sizeof buf) > 0) {
+        while (readEnd_ && ::read(readEnd_.get(), buf, sizeof buf) > 0) {
         }
     }
     for (const auto& r : pending) {

@@ -2,6 +2,7 @@
 // What the layers of the library share beyond the exported functions.
 
 #include "ZorDCComLib/ZorDCComLib.h"
+#include "dev/PtpContainer.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,8 @@ namespace zorlib {
 
 // The most a camera may announce for one data phase; anything above is treated as a failed phase.
 inline constexpr std::uint32_t kMaxDataIn = 16u << 20;
+// Command and response containers live in buffers of a header and 1024 bytes of parameters.
+inline constexpr std::size_t kContainerBufferSize = dev::ptp::kHeaderSize + 1024;
 
 // The transport entry with the bytes really moved in the data phase.
 std::uint32_t executeSCSI(std::int16_t ref, std::uint8_t direction, const void* cdb, std::uint32_t cdbLength, void* buffer,

@@ -15,10 +15,12 @@
 
 namespace {
 
-constexpr std::size_t kContainerBufferSize = 1036;
+using zorlib::kContainerBufferSize;
 constexpr std::uint32_t kStorageId = 0x80000001;
 constexpr std::uint32_t kChunkSize = 4096;
 constexpr std::uint32_t kObjectInfoSize = 65;
+constexpr std::uint32_t kSessionId = 1;
+constexpr std::size_t kSplitSlack = 512;
 
 namespace ptp = dev::ptp;
 namespace op = dev::ptp::operation;
@@ -40,23 +42,20 @@ std::uint32_t outcome(std::uint32_t transport, const std::uint8_t* response) {
     return responseCode2errorCode(responseCode(response));
 }
 
-// A reading operation: the dataset from offset 12 of the data container into the caller's buffer.
+// A reading operation: the dataset after the data container's header into the caller's buffer.
 // `present` receives the dataset bytes copied.
 std::uint32_t readDataset(ZorQiv* inst, std::int32_t cam, std::uint16_t code, bool withListType, std::uint32_t listType, void* buffer,
                           std::uint32_t size, std::uint32_t allocFailure, std::uint32_t* present = nullptr) {
     if (present) *present = 0;
     // No data phase brings more than the cap, so a larger buffer would only cost memory.
-    const std::uint32_t receiveSize = std::min(size, zorlib::kMaxDataIn) + 12;
+    const std::uint32_t receiveSize = std::min(size, zorlib::kMaxDataIn) + std::uint32_t(ptp::kHeaderSize);
     auto receive = zorlib::zeroed(receiveSize);
     if (!receive) return allocFailure;
     std::uint32_t id = ZorQivNewTransactionID(inst);
     std::uint8_t command[kContainerBufferSize] = {};
     std::uint8_t response[kContainerBufferSize] = {};
-    std::uint32_t commandLength = 12;
-    if (withListType) {
-        core::ByteWriter(command).u32At(ptp::kPayloadOffset, listType);
-        commandLength = 16;
-    }
+    const std::uint32_t commandLength =
+        withListType ? *ptp::writeParameters(command, {listType}) : ptp::containerLength(0);
     std::uint32_t copied = 0;
     std::uint32_t transport = zorlib::commandDataInResponse(refOf(inst, cam), command, code, commandLength, receive->data(), receiveSize,
                                                             response, id, &copied);
@@ -64,9 +63,10 @@ std::uint32_t readDataset(ZorQiv* inst, std::int32_t cam, std::uint16_t code, bo
     std::uint32_t result = responseCode2errorCode(responseCode(response));
     // Whatever the response: the dataset bytes the camera really sent, cut to the caller's size.
     std::uint32_t containerLength = core::ByteReader(receive->data(), copied).u32At(ptp::kLengthOffset).value_or(0);
-    if (containerLength > 12 && copied > 12) {
-        std::uint32_t n = std::min({size, containerLength - 12, copied - 12});
-        std::memcpy(buffer, receive->data() + 12, n);
+    constexpr auto kHeader = std::uint32_t(ptp::kHeaderSize);
+    if (containerLength > kHeader && copied > kHeader) {
+        std::uint32_t n = std::min({size, containerLength - kHeader, copied - kHeader});
+        std::memcpy(buffer, receive->data() + ptp::kPayloadOffset, n);
         if (present) *present = n;
     }
     return result;
@@ -85,7 +85,7 @@ std::uint32_t noData(ZorQiv* inst, std::int32_t cam, std::uint16_t code, std::ui
 std::uint32_t sendInfo(ZorQiv* inst, std::int32_t cam, std::uint16_t code, std::uint16_t format, std::uint32_t totalLength) {
     if (!indexValid(inst, cam)) return kZorQivGeneralFailure;
     std::uint8_t command[kContainerBufferSize] = {};
-    core::ByteWriter(command).u32At(ptp::kPayloadOffset, kStorageId);
+    const std::uint32_t commandLength = *ptp::writeParameters(command, {kStorageId});
     std::uint8_t info[kObjectInfoSize] = {};
     std::uint8_t response[kContainerBufferSize] = {};
     std::uint32_t id = ZorQivNewTransactionID(inst);
@@ -95,7 +95,7 @@ std::uint32_t sendInfo(ZorQiv* inst, std::int32_t cam, std::uint16_t code, std::
     core::ByteWriter dataset{std::span(info).subspan(ptp::kPayloadOffset)};
     dataset.u32(kStorageId).u16(format).u16(0).u32(totalLength);
     std::uint32_t transport =
-        sendCommand_CommandSend_DataSend_Response(refOf(inst, cam), command, code, 16, info, kObjectInfoSize, response, id);
+        sendCommand_CommandSend_DataSend_Response(refOf(inst, cam), command, code, commandLength, info, kObjectInfoSize, response, id);
     return outcome(transport, response);
 }
 
@@ -130,8 +130,8 @@ std::uint32_t sendCommand_OpenSession(ZorQiv* inst, std::int32_t cam) {
     if (!indexValid(inst, cam)) return kZorQivGeneralFailure;
     std::uint8_t command[kContainerBufferSize] = {};
     std::uint8_t response[kContainerBufferSize] = {};
-    core::ByteWriter(command).u32At(ptp::kPayloadOffset, 1);  // session id
-    std::uint32_t transport = sendCommand_CommandSend_Response(refOf(inst, cam), command, op::kOpenSession, 16, response, 0);
+    const std::uint32_t commandLength = *ptp::writeParameters(command, {kSessionId});
+    std::uint32_t transport = sendCommand_CommandSend_Response(refOf(inst, cam), command, op::kOpenSession, commandLength, response, 0);
     // Whatever the outcome, the first transaction of the session carries id 1.
     inst->transactionID = 0;
     return outcome(transport, response);
@@ -161,18 +161,18 @@ std::uint32_t sendCommand_SendObjectSplit(ZorQiv* inst, std::int32_t cam, const 
     if (!indexValid(inst, cam)) return kZorQivGeneralFailure;
     if (!chunk && length) return kZorQivGeneralFailure;
     std::uint8_t command[kContainerBufferSize] = {};
-    core::ByteWriter params(command);
-    params.u32At(ptp::kPayloadOffset, offset);
-    params.u32At(ptp::kPayloadOffset + 4, length);
-    auto container = zorlib::zeroed(std::size_t(length) + 524);
+    const std::uint32_t commandLength = *ptp::writeParameters(command, {offset, length});
+    // The data container and room after it that no phase sends.
+    auto container = zorlib::zeroed(std::size_t(length) + ptp::kHeaderSize + kSplitSlack);
     if (!container) return kZorQivGeneralFailure;
     std::uint8_t* c = container->data();
     std::uint32_t id = ZorQivNewTransactionID(inst);
-    ptp::writeHeader(*container, {length + 12, ContainerType::Data, op::kSendObjectSplit, id});
-    if (length) std::memcpy(c + 12, chunk, length);
+    const std::uint32_t dataLength = length + std::uint32_t(ptp::kHeaderSize);
+    ptp::writeHeader(*container, {dataLength, ContainerType::Data, op::kSendObjectSplit, id});
+    if (length) std::memcpy(c + ptp::kPayloadOffset, chunk, length);
     std::uint8_t response[kContainerBufferSize] = {};
-    std::uint32_t transport =
-        sendCommand_CommandSend_DataSend_Response(refOf(inst, cam), command, op::kSendObjectSplit, 20, c, length + 12, response, id);
+    std::uint32_t transport = sendCommand_CommandSend_DataSend_Response(refOf(inst, cam), command, op::kSendObjectSplit, commandLength,
+                                                                        c, dataLength, response, id);
     return outcome(transport, response);
 }
 

@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint8_t kCommandOut = 0xC0, kDataOut = 0xC1, kDataIn = 0xC2, kResponseIn = 0xC3, kDataSizeIn = 0xC4;
 constexpr std::uint8_t kToCamera = 0x00, kFromCamera = 0x80;
 constexpr std::uint32_t kPhaseLength = 64;
-constexpr std::size_t kContainerBufferSize = 1036;
+using zorlib::kContainerBufferSize;
 using zorlib::kMaxDataIn;
 using dev::ptp::ContainerType;
 namespace ptp = dev::ptp;
@@ -28,10 +28,7 @@ std::uint32_t phase(std::int16_t ref, std::uint8_t op, std::uint8_t direction, v
                     std::uint32_t* transferred = nullptr) {
     std::uint8_t cdb[12] = {};
     cdb[0] = op;
-    cdb[6] = std::uint8_t(length >> 24);
-    cdb[7] = std::uint8_t(length >> 16);
-    cdb[8] = std::uint8_t(length >> 8);
-    cdb[9] = std::uint8_t(length);
+    core::ByteWriter(cdb, std::endian::big).u32At(6, length);
     std::uint8_t sense[18] = {};
     return zorlib::executeSCSI(ref, direction, cdb, sizeof cdb, buffer, length, sense, sizeof sense, transferred);
 }
@@ -78,7 +75,7 @@ std::uint32_t commandDataInResponse(std::int16_t ref, void* command, std::uint16
 }  // namespace zorlib
 
 std::uint32_t sendCommand_CommandSend(std::int16_t ref, void* command, std::uint16_t code, std::uint32_t length, std::uint32_t transactionID) {
-    if (!command || length < 12 || length > kPhaseLength) return 1;
+    if (!command || length < ptp::kHeaderSize || length > kPhaseLength) return 1;
     auto* c = static_cast<std::uint8_t*>(command);
     ptp::writeHeader({c, length}, {length, ContainerType::Command, code, transactionID});
     // The phase always moves 64 bytes: the container and zeros after it.
@@ -88,7 +85,7 @@ std::uint32_t sendCommand_CommandSend(std::int16_t ref, void* command, std::uint
 }
 
 std::uint32_t sendCommand_DataSend(std::int16_t ref, void* data, std::uint32_t length, std::uint32_t transactionID) {
-    if (!data || length < 12) return 1;
+    if (!data || length < ptp::kHeaderSize) return 1;
     core::ByteWriter(data, length).u32At(ptp::kTransactionIdOffset, transactionID);
     return phase(ref, kDataOut, kToCamera, data, length);
 }
@@ -100,13 +97,13 @@ std::uint32_t sendCommand_GetDataSize(std::int16_t ref, std::uint16_t code, std:
     std::uint32_t r = phase(ref, kDataSizeIn, kFromCamera, answer, kPhaseLength, &transferred);
     if (r != 0) return r;
     // An answer too short to hold the length counts as failed.
-    if (transferred < 16) return 1;
+    if (transferred < ptp::containerLength(1)) return 1;
     if (size) *size = *core::ByteReader(answer, sizeof answer).u32At(ptp::kPayloadOffset);
     return 0;
 }
 
 std::uint32_t sendCommand_DataRecieve(std::int16_t ref, void* buffer, std::uint32_t length, std::uint32_t transactionID) {
-    if (!buffer || length < 12) return 1;
+    if (!buffer || length < ptp::kHeaderSize) return 1;
     core::ByteWriter header(buffer, length);
     header.u32At(ptp::kLengthOffset, length);
     header.u32At(ptp::kTransactionIdOffset, transactionID);
@@ -142,13 +139,15 @@ std::uint32_t sendCommand_CommandSend_DataSend_Response(std::int16_t ref, void* 
 std::uint32_t sendCommand_CommandSend_12_DataRecieve_Response(std::int16_t ref, std::uint16_t code, void* buffer, std::uint32_t bufferSize,
                                                               void* response, std::uint32_t transactionID) {
     std::uint8_t command[kContainerBufferSize] = {};
-    return sendCommand_CommandSend_DataRecieve_Response(ref, command, code, 12, buffer, bufferSize, response, transactionID);
+    return sendCommand_CommandSend_DataRecieve_Response(ref, command, code, ptp::containerLength(0), buffer, bufferSize, response,
+                                                        transactionID);
 }
 
 std::uint32_t sendCommand_CommandSend_16_DataRecieve_Response(std::int16_t ref, std::uint16_t code, void* buffer, std::uint32_t bufferSize,
                                                               void* response, std::uint32_t transactionID) {
     std::uint8_t command[kContainerBufferSize] = {};
-    return sendCommand_CommandSend_DataRecieve_Response(ref, command, code, 16, buffer, bufferSize, response, transactionID);
+    return sendCommand_CommandSend_DataRecieve_Response(ref, command, code, ptp::containerLength(1), buffer, bufferSize, response,
+                                                        transactionID);
 }
 
 std::uint32_t sendCommand_CommandSend_Response(std::int16_t ref, void* command, std::uint16_t code, std::uint32_t commandLength,
@@ -158,7 +157,7 @@ std::uint32_t sendCommand_CommandSend_Response(std::int16_t ref, void* command, 
 
 std::uint32_t sendCommand_CommandSend_12_Response(std::int16_t ref, std::uint16_t code, void* response, std::uint32_t transactionID) {
     std::uint8_t command[kContainerBufferSize] = {};
-    return sendCommand_CommandSend_Response(ref, command, code, 12, response, transactionID);
+    return sendCommand_CommandSend_Response(ref, command, code, ptp::containerLength(0), response, transactionID);
 }
 
 std::uint32_t ZorQivNewTransactionID(ZorQiv* inst) {
@@ -197,27 +196,24 @@ void swap_array(void* array, std::uint32_t count, std::uint32_t width) {
 
 void swapDeviceInfoDataset(void* dataset, std::uint32_t size) {
     if constexpr (std::endian::native == std::endian::big) {
-        // Field by field, each whole field checked against the bytes present; the first that is
-        // not ends the pass.
+        // Field by field as the layout places them, each whole field checked against the bytes
+        // present; the first that is not ends the pass.
         auto* b = static_cast<std::uint8_t*>(dataset);
         const core::ByteReader in(dataset, size);
-        std::uint64_t o = 0;
-        for (const ptp::FieldKind kind : ptp::kDeviceInfoLayout) {
-            const std::uint64_t head = ptp::fixedPartSize(kind);
-            std::uint64_t units = 0;  // the 16-bit units a string or an array counts
-            if (kind == ptp::FieldKind::String) units = in.u8At(o).value_or(0);
-            if (kind == ptp::FieldKind::Array16) units = in.u32At(o).value_or(0);
-            if (!in.bytesAt(o, head + 2 * units)) return;
-            if (kind == ptp::FieldKind::String) {
-                swap_array(b + o + 1, std::uint32_t(units), 2);
-            } else if (kind == ptp::FieldKind::Array16) {
-                swap_buffer(b + o, 4);
-                swap_array(b + o + 4, std::uint32_t(units), 2);
+        ptp::walkDeviceInfo({b, dataset ? size : 0}, [&](const ptp::DeviceInfoPlace& f) {
+            const std::uint64_t head = ptp::fixedPartSize(f.kind);
+            if (!in.bytesAt(f.offset, head + 2 * f.units)) return false;
+            std::uint8_t* at = b + f.offset;
+            if (f.kind == ptp::FieldKind::String) {
+                swap_array(at + head, std::uint32_t(f.units), 2);
+            } else if (f.kind == ptp::FieldKind::Array16) {
+                swap_buffer(at, std::uint32_t(head));
+                swap_array(at + head, std::uint32_t(f.units), 2);
             } else {
-                swap_buffer(b + o, std::uint32_t(head));
+                swap_buffer(at, std::uint32_t(head));
             }
-            o += head + 2 * units;
-        }
+            return true;
+        });
     } else {
         (void)dataset;
         (void)size;

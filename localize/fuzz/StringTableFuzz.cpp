@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/Object.h"
+#include "core/Utf8.h"
 #include "localize/XKLocalize.h"
 #include "localize/XKStringTable.h"
 
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(column >= 0);
     const auto table = XKStringTable::readColumn(bytes, column);
     for (const auto& [key, text] : table)
-        check(XKStringTable::isValidUTF8(key) && XKStringTable::isValidUTF8(text));
+        check(core::isValidUtf8(key) && core::isValidUtf8(text));
 
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -56,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (budget-- == 0) break;
         // Texts handed on to the text renderer must stay valid UTF-8 whatever quotes they hold.
         for (const std::string& k : {key, key + ":", key + "..."})
-            check(XKStringTable::isValidUTF8(localizer->getLocalizedString(k)));
-        check(XKStringTable::isValidUTF8(localizer->getLocalizedStringWithReplaceEscape(key)));
+            check(core::isValidUtf8(localizer->getLocalizedString(k)));
+        check(core::isValidUtf8(localizer->getLocalizedStringWithReplaceEscape(key)));
     }
     return 0;
 }

@@ -1,13 +1,12 @@
 #include "localize/XKLocalize.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <filesystem>
 
 #include "core/Bundle.h"
 #include "core/Format.h"
+#include "core/WholeFile.h"
 #include "gfx/Text.h"
 #include "localize/XKLanguageChoice.h"
 
@@ -16,18 +15,12 @@ std::shared_ptr<XKLocalize> gLocalizeObj;
 namespace {
 
 // A string table of the family is a few hundred kilobytes; anything far larger is no table.
-constexpr std::uintmax_t kMaxTableSize = 32u * 1024 * 1024;
+constexpr std::uint64_t kMaxTableSize = 32u * 1024 * 1024;
 
-std::optional<std::string> readTable(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxTableSize) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+std::optional<std::vector<std::uint8_t>> readTable(const std::string& path) {
+    core::FileContents file = core::readWholeFile(path, kMaxTableSize);
+    if (!file) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 core::EnvironmentLookup& environment() {
@@ -99,7 +92,7 @@ void XKLocalize::setLocalizeCSVFile(std::optional<std::string> path) {
     localizeDictionary_ = std::make_unique<XKStringTable::Column>();
     const auto bytes = readTable(*path);
     if (!bytes) return;
-    const auto data = XKStringTable::bytesOf(*bytes);
+    const auto data = XKStringTable::Bytes(*bytes);
     const auto available = XKStringTable::availableLanguageIDs(data);
     tableLocalization_ = preferredLocalizationsFor(available).front();
     const auto languageID = getCurrentLanguageID(available);
@@ -109,7 +102,7 @@ void XKLocalize::setLocalizeCSVFile(std::optional<std::string> path) {
 
 std::string XKLocalize::getPVAvailableLangIDList(const std::string& path) {
     const auto bytes = readTable(path);
-    return bytes ? XKStringTable::availableLanguageIDs(XKStringTable::bytesOf(*bytes)) : std::string();
+    return bytes ? XKStringTable::availableLanguageIDs(XKStringTable::Bytes(*bytes)) : std::string();
 }
 
 std::string XKLocalize::getCurrentLanguageID(std::string_view availableIDs) {
@@ -123,7 +116,7 @@ std::string XKLocalize::getCurrentLanguageID(std::string_view availableIDs) {
 int XKLocalize::getCSVColumNO(const std::string& path, std::string_view langID) {
     const auto bytes = readTable(path);
     if (!bytes) return XKStringTable::kDefaultColumn;
-    return XKStringTable::columnOfLanguage(XKStringTable::bytesOf(*bytes), langID);
+    return XKStringTable::columnOfLanguage(XKStringTable::Bytes(*bytes), langID);
 }
 
 int XKLocalize::getCurrentLanguageNo() {
@@ -148,7 +141,7 @@ std::optional<core::Dictionary> XKLocalize::getLocalizeStringsDictionaryWithLang
     core::Dictionary texts;
     const auto bytes = readTable(*path);
     if (!bytes) return texts;
-    auto column = XKStringTable::readColumn(XKStringTable::bytesOf(*bytes), XKStringTable::kDefaultColumn);
+    auto column = XKStringTable::readColumn(XKStringTable::Bytes(*bytes), XKStringTable::kDefaultColumn);
     // The reader's map has no order; sort the keys so the dictionary is the same on every run.
     std::vector<std::string> keys;
     keys.reserve(column.size());

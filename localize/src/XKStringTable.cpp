@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "core/Utf8.h"
+
 namespace {
 
 constexpr std::uint8_t kTab = 9;
@@ -94,11 +96,11 @@ XKStringTable::Column XKStringTable::readColumn(Bytes data, int column) {
         if (!firstLine) {
             std::string_view field(bytes + fieldStart, i - fieldStart);
             if (cell == 0) {
-                haveKey = isValidUTF8(field);
+                haveKey = core::isValidUtf8(field);
                 key = haveKey ? std::string(field) : std::string();
             }
             if (cell == column && haveKey)
-                table.insert_or_assign(key, isValidUTF8(field) ? std::string(field) : std::string());
+                table.insert_or_assign(key, core::isValidUtf8(field) ? std::string(field) : std::string());
         }
         if (atEnd) break;
 
@@ -120,37 +122,4 @@ XKStringTable::Column XKStringTable::readColumn(Bytes data, int column) {
         if (i >= n && lineEnds) break;
     }
     return table;
-}
-
-bool XKStringTable::isValidUTF8(std::string_view text) {
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const auto b0 = std::uint8_t(text[i]);
-        if (b0 < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        std::uint32_t cp;
-        std::uint32_t min;
-        if ((b0 & 0xE0) == 0xC0) {
-            len = 2, cp = b0 & 0x1F, min = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            len = 3, cp = b0 & 0x0F, min = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            len = 4, cp = b0 & 0x07, min = 0x10000;
-        } else {
-            return false;
-        }
-        if (n - i < len) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto b = std::uint8_t(text[i + k]);
-            if ((b & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
-    }
-    return true;
 }

@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 
+#include "core/Utf8.h"
 #include "localize/XKStringTable.h"
 
 namespace lint {
@@ -47,7 +48,7 @@ std::string at(std::size_t line) { return "line " + std::to_string(line) + ": ";
 
 std::vector<std::string> checkStringTable(std::string_view bytes) {
     std::vector<std::string> problems;
-    if (!XKStringTable::isValidUTF8(bytes)) problems.push_back("the table is not valid UTF-8");
+    if (!core::isValidUtf8(bytes)) problems.push_back("the table is not valid UTF-8");
 
     for (std::size_t i = 0, line = 1; i < bytes.size(); ++i) {
         const bool crlf = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Utf8.h"
 #include "localize/XKStringTable.h"
 
 namespace {
@@ -116,7 +117,7 @@ TEST(StringTableUTF8, AcceptsOnlyWellFormedSequences) {
         {"a\xc3(", false},
     };
     for (const auto& [text, valid] : cases)
-        EXPECT_EQ(XKStringTable::isValidUTF8(text), valid) << text;
+        EXPECT_EQ(core::isValidUtf8(text), valid) << text;
 }
 
 }  // namespace

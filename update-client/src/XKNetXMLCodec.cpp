@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "XKNet/CXMLDictionaryConvertor.h"
+#include "core/Utf8.h"
 
 using core::Array;
 using core::Dictionary;
@@ -144,7 +145,7 @@ std::optional<std::string> XKNetXMLCodec::createDataFromXMLTree(const XmlBuilder
 // ---- reader ---------------------------------------------------------------------------------
 
 std::optional<std::string> XKNetXMLCodec::replaceAmpersands(std::string_view answer) {
-    if (!net::isValidUtf8(answer)) return std::nullopt;
+    if (!core::isValidUtf8(answer)) return std::nullopt;
     return replaceAll(answer, "&amp;", kAmpersandPlaceholder);
 }
 

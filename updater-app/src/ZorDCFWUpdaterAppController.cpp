@@ -50,8 +50,11 @@ void ZorDCFWUpdaterAppController::initSkin() {
     if (auto framework = core::Bundle::bundleWithName("ZorDCFWUpdater"))
         hint = framework->pathForResource(kSkinColorSpaceHintImageFileName, kSkinColorSpaceHintImageFileType);
     auto skin = core::make<XKSkin>();
-    if (skin && skin->loadSkinWithContentsOfFile(*file, hint ? std::optional<std::filesystem::path>(*hint) : std::nullopt))
+    std::string error;
+    if (skin && skin->loadSkinWithContentsOfFile(*file, hint ? std::optional<std::filesystem::path>(*hint) : std::nullopt, &error))
         setSkin(skin);
+    else if (skin)
+        std::cerr << "zordc-fwupdater: the skin is not loaded: " << error << "\n";
 }
 
 void ZorDCFWUpdaterAppController::initLocalize() {

@@ -35,10 +35,12 @@ public:
     // Observes announcements and reads the main bundle's "skinTaste" list; taste index 100.
     bool init() override;
 
-    // Loads the package of mainFile. False, with nothing changed and nothing posted, only when the
-    // main data file cannot be read (or breaks its table invariants).
+    // Loads the package of mainFile. False, with nothing changed and nothing posted, and the reason
+    // in *error, only when the main data file cannot be read, is larger than any real one
+    // (kXKUIMaxFileSize) or breaks its table invariants.
     bool loadSkinWithContentsOfFile(const std::filesystem::path& mainFile,
-                                    const std::optional<std::filesystem::path>& colorSpaceHintImageFile);
+                                    const std::optional<std::filesystem::path>& colorSpaceHintImageFile,
+                                    std::string* error = nullptr);
 
     // The image table of the last load; an empty table before the first.
     std::shared_ptr<XKSkinInfo> skinInfo() const { return skinInfo_; }

@@ -3,8 +3,8 @@
 //
 // The file is little-endian: a 64-byte header, a table of 16-byte item records, a table of
 // 12-byte constant records and the pixel blocks of the items (blue, green, red, alpha,
-// premultiplied, rows top to bottom). The reader decodes every field byte by byte, so the host's
-// byte order and the alignment of the tables do not matter, and it never changes the buffer:
+// premultiplied, rows top to bottom). The reader decodes every field with the byte codec, so the
+// host's byte order and the alignment of the tables do not matter, and it never changes the buffer:
 // pixels are put into red, green, blue, alpha order while they are copied out for one item, so
 // items that share or overlap a block each get correct pixels.
 //
@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/Value.h"
@@ -49,11 +50,16 @@ struct XKUICONST {
 inline constexpr std::size_t kXKUIHeaderSize = 64;
 inline constexpr std::size_t kXKUIItemSize = 16;
 inline constexpr std::size_t kXKUIConstSize = 12;
+// The format's 32-bit offsets would reach 4 GiB, but the largest real skin data file is a few
+// megabytes: a file above this is refused unread.
+inline constexpr std::uint64_t kXKUIMaxFileSize = 128u << 20;
 
 class XKUIData {
 public:
-    // Null when the file cannot be read or breaks the table invariants.
-    static std::shared_ptr<XKUIData> initWithContentsOfFile(const std::filesystem::path& path);
+    // Null, with the reason in *error, when the file cannot be read, is larger than
+    // kXKUIMaxFileSize or breaks the table invariants.
+    static std::shared_ptr<XKUIData> initWithContentsOfFile(const std::filesystem::path& path,
+                                                            std::string* error = nullptr);
     static std::shared_ptr<XKUIData> initWithData(std::vector<std::uint8_t> data);
 
     const std::vector<std::uint8_t>& rawData() const { return raw_; }
@@ -79,13 +85,6 @@ public:
     // A taste value of the wrong type counts as absent. Null for an item without pixels.
     gfx::ImagePtr imageWithItemInfo(const XKUIITEM& item, const core::Dictionary* taste,
                                     const std::optional<gfx::Bytes>& profile) const;
-
-    // Decoding helpers shared with the writer and the tools.
-    static std::uint16_t readU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-    static std::uint32_t readU32(const std::uint8_t* p) {
-        return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-               (std::uint32_t(p[3]) << 24);
-    }
 
     explicit XKUIData(std::vector<std::uint8_t> data) : raw_(std::move(data)) {}
 

@@ -35,15 +35,6 @@ public:
     std::vector<std::uint8_t> data() const;
     bool writeToFile(const std::filesystem::path& path, std::string* error = nullptr) const;
 
-    // Little-endian field writers shared with tests and tools that craft files by hand.
-    static void putU16(std::uint8_t* p, std::uint16_t v) {
-        p[0] = std::uint8_t(v);
-        p[1] = std::uint8_t(v >> 8);
-    }
-    static void putU32(std::uint8_t* p, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
-    }
-
 private:
     struct Item {
         XKUIITEM record;

@@ -4,6 +4,7 @@
 // tables that the connection calls check before dispatching, and notification ports that carry
 // asynchronous results back to the process.
 
+#include "core/FileDescriptor.h"
 #include "core/Value.h"
 
 #include <array>
@@ -132,7 +133,7 @@ public:
     ZorNotificationPort& operator=(const ZorNotificationPort&) = delete;
 
     std::uint64_t portId() const { return id_; }
-    int fd() const { return pipe_[0]; }
+    int fd() const { return readEnd_.get(); }
     // Runs every queued result's callback: void callback(void* refcon, ZorReturn result, void** args, uint32 n).
     std::size_t dispatchPending();
 
@@ -146,7 +147,8 @@ private:
     };
     void post(const Result& result);
     std::uint64_t id_;
-    int pipe_[2] = {-1, -1};
+    // The pipe that wakes the process: a byte per result posted.
+    core::FileDescriptor readEnd_, writeEnd_;
     std::mutex mutex_;
     std::deque<Result> queue_;
 };

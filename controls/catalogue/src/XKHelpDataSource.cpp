@@ -1,9 +1,9 @@
 #include "controls/catalogue/XKHelpDataSource.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "core/Bundle.h"
+#include "core/WholeFile.h"
 #include "dev/Workspace.h"
 #include "ui/ClassRegistry.h"
 
@@ -11,19 +11,6 @@ std::shared_ptr<XKHelpDataSource> gHelpDataSource;
 
 namespace {
 ui::RegisterClass<XKHelpDataSource> registerIndex(std::string(XKHelpDataSource::className));
-
-// The whole file, or nothing when it cannot be read or is larger than the limit.
-std::optional<std::string> readIndexFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(XKHelpDataSource::kMaxIndexBytes + 1, '\0');
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    if (in.bad()) return std::nullopt;
-    const auto got = std::size_t(in.gcount());
-    if (got > XKHelpDataSource::kMaxIndexBytes) return std::nullopt;
-    bytes.resize(got);
-    return bytes;
-}
 }  // namespace
 
 std::shared_ptr<XKHelpDataSource> XKHelpDataSource::createHelpDataSource() {
@@ -47,10 +34,11 @@ bool XKHelpDataSource::init() {
 bool XKHelpDataSource::initWithIndexFile(const std::string& indexPath, const std::string& helpDirectory) {
     helpDictionary_.clear();
     helpDirectoryPath_ = helpDirectory;
-    const auto bytes = indexPath.empty() ? std::nullopt : readIndexFile(indexPath);
-    if (!bytes) return true;
+    if (indexPath.empty()) return true;
+    const core::FileContents index = core::readWholeFile(indexPath, kMaxIndexBytes);
+    if (!index) return true;
     // A refused entry is skipped as if it were not there: an earlier one of its key stays.
-    for (auto& [key, value] : parseIndex(*bytes))
+    for (auto& [key, value] : parseIndex(index.text()))
         if (staysInHelpFolder(value)) helpDictionary_[key] = std::move(value);
     return true;
 }

@@ -41,9 +41,6 @@ public:
     // reads nothing.
     static Column readColumn(Bytes data, int column);
 
-    // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-    static bool isValidUTF8(std::string_view text);
-
     static Bytes bytesOf(std::string_view text) {
         return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
     }

@@ -10,10 +10,12 @@ bool ByteReader::seek(std::uint64_t offset) {
     return true;
 }
 
-std::uint32_t ByteReader::number(std::uint64_t offset, unsigned width) const {
-    std::uint32_t v = 0;
-    for (unsigned i = 0; i < width; ++i)
-        v |= std::uint32_t(bytes_[std::size_t(offset + i)]) << (8 * i);
+std::uint64_t ByteReader::number(std::uint64_t offset, unsigned width) const {
+    std::uint64_t v = 0;
+    for (unsigned i = 0; i < width; ++i) {
+        const unsigned k = big_ ? i : width - 1 - i;  // most significant byte first
+        v = v << 8 | bytes_[std::size_t(offset + k)];
+    }
     return v;
 }
 
@@ -29,7 +31,12 @@ std::optional<std::uint16_t> ByteReader::u16At(std::uint64_t offset) const {
 
 std::optional<std::uint32_t> ByteReader::u32At(std::uint64_t offset) const {
     if (!fits(offset, 4)) return std::nullopt;
-    return number(offset, 4);
+    return std::uint32_t(number(offset, 4));
+}
+
+std::optional<std::uint64_t> ByteReader::uintAt(std::uint64_t offset, unsigned width) const {
+    if (width < 1 || width > 8 || !fits(offset, width)) return std::nullopt;
+    return number(offset, width);
 }
 
 std::optional<std::span<const std::uint8_t>> ByteReader::bytesAt(std::uint64_t offset,
@@ -62,13 +69,18 @@ std::optional<std::span<const std::uint8_t>> ByteReader::bytes(std::uint64_t n) 
     return v;
 }
 
+void ByteWriter::encode(std::uint8_t* to, std::uint32_t v, unsigned width) const {
+    for (unsigned i = 0; i < width; ++i) to[big_ ? width - 1 - i : i] = std::uint8_t(v >> (8 * i));
+}
+
 ByteWriter& ByteWriter::put(std::uint32_t v, unsigned width) {
     std::uint8_t b[4];
-    for (unsigned i = 0; i < width; ++i) b[i] = std::uint8_t(v >> (8 * i));
+    encode(b, v, width);
     return bytes(std::span<const std::uint8_t>(b, width));
 }
 
 ByteWriter& ByteWriter::bytes(std::span<const std::uint8_t> b) {
+    if (!ok_) return *this;
     if (growing_) {
         growing_->insert(growing_->end(), b.begin(), b.end());
         return *this;
@@ -84,11 +96,12 @@ ByteWriter& ByteWriter::bytes(std::span<const std::uint8_t> b) {
 
 bool ByteWriter::putAt(std::uint64_t offset, std::uint32_t v, unsigned width) {
     const std::span<std::uint8_t> to = span();
+    if (!ok_) return false;
     if (offset > to.size() || width > to.size() - offset) {
         ok_ = false;
         return false;
     }
-    for (unsigned i = 0; i < width; ++i) to[std::size_t(offset + i)] = std::uint8_t(v >> (8 * i));
+    encode(to.data() + offset, v, width);
     return true;
 }
 

@@ -3,15 +3,18 @@
 #include <plist/plist.h>
 #include <sys/stat.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "core/Bytes.h"
 #include "core/TempFiles.h"
+#include "core/Utf8.h"
+#include "core/WholeFile.h"
 
 namespace core {
 
@@ -35,44 +38,8 @@ void fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
 }
 
-// Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or values past
-// U+10FFFF. Property-list strings are Unicode; libplist passes other bytes through on reading and
-// mangles them on writing, so they are refused both ways.
-bool isUTF8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t extra = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (s.size() - i <= extra) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
+// Property-list strings are Unicode; libplist passes other bytes through on reading and mangles
+// them on writing, so they are refused both ways.
 // XML 1.0 has no form for control characters other than tab, line feed and carriage return;
 // libplist's writer drops them silently.
 bool hasXMLForm(std::string_view s) {
@@ -82,7 +49,7 @@ bool hasXMLForm(std::string_view s) {
 }
 
 bool checkText(std::string_view s, bool xml, std::string* error) {
-    if (!isUTF8(s)) {
+    if (!isValidUtf8(s)) {
         fail(error, "a string of the property list is no UTF-8");
         return false;
     }
@@ -93,10 +60,10 @@ bool checkText(std::string_view s, bool xml, std::string* error) {
     return true;
 }
 
+// The binary format's numbers are big-endian, 1 to 8 bytes wide; every caller has checked that
+// the bytes are there.
 std::uint64_t readBigEndian(std::span<const std::uint8_t> bytes, std::uint64_t at, unsigned n) {
-    std::uint64_t v = 0;
-    for (unsigned i = 0; i < n; ++i) v = (v << 8) | bytes[std::size_t(at + i)];
-    return v;
+    return core::ByteReader(bytes, std::endian::big).uintAt(at, n).value_or(0);
 }
 
 // Reads the count of a binary object whose marker is at `at`: the marker's low nibble, or an
@@ -426,24 +393,12 @@ std::optional<Value> propertyListFromData(std::span<const std::uint8_t> bytes,
 }
 
 std::optional<Value> readPropertyList(const std::string& path, std::string* error, std::uint64_t maxFileSize) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        fail(error, "no file " + path);
+    const FileContents file = readWholeFile(path, maxFileSize);
+    if (!file) {
+        fail(error, file.error);
         return std::nullopt;
     }
-    if (std::uint64_t(st.st_size) > maxFileSize) {
-        fail(error, path + " is too large for a property list");
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fail(error, "cannot read " + path);
-        return std::nullopt;
-    }
-    Data bytes(std::size_t(st.st_size));
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    bytes.resize(std::size_t(in.gcount()));
-    return propertyListFromData(bytes, error);
+    return propertyListFromData(file.bytes, error);
 }
 
 std::optional<Dictionary> readPropertyListDictionary(const std::string& path, std::string* error,

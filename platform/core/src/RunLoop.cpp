@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "NoDestroy.h"
+#include "core/FileDescriptor.h"
 #include "core/ReleasePool.h"
 
 namespace core {
@@ -29,26 +30,24 @@ struct RunLoop::Performer::Inbox {
     std::mutex mutex;
     std::deque<Work> work;
     std::uint64_t nextSequence = 0;
-    int wakeFd = -1;
+    FileDescriptor wake;
     // Whether the eventfd has been written since the loop last read it. It signals new arrivals
     // only: work waiting for another mode must not keep the fd readable, or a loop in a mode that
     // cannot run it would wake at once, again and again.
     bool signalled = false;
     bool open = true;
 
-    Inbox() {
-        wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (wakeFd < 0)
+    Inbox() : wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+        if (!wake)
             throw std::system_error(errno, std::generic_category(), "eventfd");
     }
-    ~Inbox() { ::close(wakeFd); }
 
     // Both with mutex held.
     void signal() {
         if (signalled)
             return;
         std::uint64_t one = 1;
-        while (::write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+        while (::write(wake.get(), &one, sizeof one) < 0 && errno == EINTR) {
         }
         signalled = true;
     }
@@ -56,7 +55,7 @@ struct RunLoop::Performer::Inbox {
         if (!signalled)
             return;
         std::uint64_t count;
-        while (::read(wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
+        while (::read(wake.get(), &count, sizeof count) < 0 && errno == EINTR) {
         }
         signalled = false;
     }
@@ -252,7 +251,7 @@ bool RunLoop::fireTimers(RunLoopMode mode) {
 bool RunLoop::pollSources(RunLoopMode mode, TimePoint until, bool mayWait, Run& run) {
     std::vector<pollfd> fds;
     std::vector<FdSourceId> ids;
-    fds.push_back({inbox_->wakeFd, POLLIN, 0});
+    fds.push_back({inbox_->wake.get(), POLLIN, 0});
     ids.push_back(0);
     for (const auto& s : sources_) {
         if (!s.modes.contains(mode))

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -84,6 +85,72 @@ TEST(ByteWriter, AppendsOrFillsAndWritesNothingThatDoesNotFit) {
     EXPECT_FALSE(core::ByteWriter::appendingTo(growing).u16At(1, 0))
         << "placing does not grow the buffer";
     EXPECT_EQ(growing, (Bytes{1, 2}));
+}
+
+TEST(ByteCodec, BothOrdersPutTheSameNumberInMirroredBytes) {
+    struct Case {
+        std::endian order;
+        Bytes u16, u32;
+    };
+    for (const Case& c : std::vector<Case>{
+             {std::endian::little, {0x02, 0x01}, {0x06, 0x05, 0x04, 0x03}},
+             {std::endian::big, {0x01, 0x02}, {0x03, 0x04, 0x05, 0x06}},
+         }) {
+        const char* name = c.order == std::endian::big ? "big-endian" : "little-endian";
+        Bytes grown;
+        core::ByteWriter::appendingTo(grown, c.order).u16(0x0102).u32(0x03040506).u8(7);
+        Bytes want = c.u16;
+        want.insert(want.end(), c.u32.begin(), c.u32.end());
+        want.push_back(7);
+        EXPECT_EQ(grown, want) << name;
+
+        Bytes fixed(6, 0);
+        core::ByteWriter placed(fixed, c.order);
+        EXPECT_TRUE(placed.u32At(0, 0x03040506) && placed.u16At(4, 0x0102)) << name;
+        Bytes wantPlaced = c.u32;
+        wantPlaced.insert(wantPlaced.end(), c.u16.begin(), c.u16.end());
+        EXPECT_EQ(fixed, wantPlaced) << name;
+
+        core::ByteReader in(grown, c.order);
+        EXPECT_EQ(in.u16(), 0x0102) << name;
+        EXPECT_EQ(in.u32(), 0x03040506u) << name;
+        EXPECT_EQ(in.u8(), 7) << name;
+        EXPECT_EQ(core::ByteReader(fixed, c.order).u32At(0), 0x03040506u) << name;
+    }
+}
+
+TEST(ByteCodec, NumbersOfAnyWidthUpToEightBytes) {
+    const Bytes b{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09};
+    const core::ByteReader big(b, std::endian::big), little(b);
+    struct Case {
+        const char* name;
+        std::optional<std::uint64_t> got, want;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"one byte", big.uintAt(0, 1), 0x01},
+             {"three bytes", big.uintAt(1, 3), 0x020304},
+             {"eight bytes", big.uintAt(1, 8), 0x0203040506070809ull},
+             {"eight bytes, little-endian", little.uintAt(0, 8), 0x0807060504030201ull},
+             {"eight bytes one short", big.uintAt(2, 8), std::nullopt},
+             {"no width", big.uintAt(0, 0), std::nullopt},
+             {"nine bytes", big.uintAt(0, 9), std::nullopt},
+             {"at an offset that would wrap", big.uintAt(kFar - 1, 2), std::nullopt},
+         })
+        EXPECT_EQ(c.got, c.want) << c.name;
+}
+
+TEST(ByteWriter, AWriterThatFailedStaysFailed) {
+    // The second field does not fit the five bytes; the third would, in the place the second left.
+    Bytes fixed(5, 0xEE);
+    core::ByteWriter w(fixed);
+    w.u16(0x0201).u32(0x06050403).u16(0x0807);
+    EXPECT_FALSE(w.ok());
+    EXPECT_EQ(fixed, (Bytes{1, 2, 0xEE, 0xEE, 0xEE})) << "nothing after the field that did not fit";
+    EXPECT_EQ(w.offset(), 2u);
+    EXPECT_FALSE(w.u16At(2, 0x0A09)) << "nor placed afterwards";
+    w.bytes(Bytes{0x0B});
+    EXPECT_EQ(fixed, (Bytes{1, 2, 0xEE, 0xEE, 0xEE}));
+    EXPECT_FALSE(w.ok());
 }
 
 }  // namespace

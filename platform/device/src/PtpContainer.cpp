@@ -21,6 +21,14 @@ std::optional<Header> readHeader(std::span<const std::uint8_t> bytes) {
     return Header{*in.u32(), ContainerType(*in.u16()), *in.u16(), *in.u32()};
 }
 
+std::optional<std::uint32_t> writeParameters(std::span<std::uint8_t> bytes, std::initializer_list<std::uint32_t> params) {
+    const std::uint32_t length = containerLength(params.size());
+    if (params.size() > kMaximumParameters || bytes.size() < length) return std::nullopt;
+    core::ByteWriter out(bytes.subspan(kPayloadOffset));
+    for (std::uint32_t p : params) out.u32(p);
+    return length;
+}
+
 std::vector<std::uint8_t> pack(const Container& c) {
     const bool data = c.type == ContainerType::Data;
     const std::size_t body = data ? c.payload.size() : 4 * c.params.size();

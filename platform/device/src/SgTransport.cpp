@@ -18,17 +18,12 @@ constexpr unsigned kDriverTimeout = 0x06;
 }  // namespace
 
 std::unique_ptr<SgTransport> SgTransport::open(const std::string& devnode) {
-    int fd = ::open(devnode.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    core::FileDescriptor fd = core::FileDescriptor::open(devnode, O_RDWR | O_NONBLOCK);
+    if (!fd) return nullptr;
     int version = 0;
-    if (::ioctl(fd, SG_GET_VERSION_NUM, &version) < 0 || version < 30000) {
-        ::close(fd);
-        return nullptr;
-    }
-    return std::make_unique<SgTransport>(Key{}, fd);
+    if (::ioctl(fd.get(), SG_GET_VERSION_NUM, &version) < 0 || version < 30000) return nullptr;
+    return std::make_unique<SgTransport>(Key{}, std::move(fd));
 }
-
-SgTransport::~SgTransport() { ::close(fd_); }
 
 ScsiOutcome SgTransport::execute(const ScsiCommand& command) {
     ScsiOutcome outcome;
@@ -50,7 +45,7 @@ ScsiOutcome SgTransport::execute(const ScsiCommand& command) {
     io.timeout = command.timeoutMs;
     int rc;
     do {
-        rc = ::ioctl(fd_, SG_IO, &io);
+        rc = ::ioctl(fd_.get(), SG_IO, &io);
     } while (rc < 0 && errno == EINTR);
     if (rc < 0) {
         outcome.status = (errno == ENODEV || errno == ENXIO) ? ScsiStatus::NoConnect : ScsiStatus::Error;

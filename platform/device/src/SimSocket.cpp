@@ -1,5 +1,6 @@
 #include "dev/SimSocket.h"
 
+#include "SimMessage.h"
 #include "core/Bytes.h"
 
 #include <cerrno>
@@ -37,6 +38,37 @@ bool readAll(int fd, void* data, std::size_t n) {
     return true;
 }
 
+// One fixed part of a message, read whole.
+template <class Part> std::optional<Part> receive(int fd) {
+    std::array<std::uint8_t, sim::sizeOf<Part>()> bytes;
+    if (!readAll(fd, bytes.data(), bytes.size())) return std::nullopt;
+    return sim::decode<Part>(bytes);
+}
+
+// The PTP body, the same after the request's head and after the answer's.
+void appendPtpBody(std::vector<std::uint8_t>& message, std::span<const std::uint32_t> params,
+                   std::span<const std::uint8_t> data) {
+    auto out = core::ByteWriter::appendingTo(message);
+    out.u8(std::uint8_t(params.size()));
+    for (std::uint32_t p : params) out.u32(p);
+    out.u32(std::uint32_t(data.size())).bytes(data);
+}
+
+// False when the peer is gone or sends more parameters or data than a body may hold.
+bool receivePtpBody(int fd, std::vector<std::uint32_t>& params, std::vector<std::uint8_t>& data) {
+    std::uint8_t count = 0;
+    if (!readAll(fd, &count, 1) || count > sim::kMaxPtpParameters) return false;
+    std::uint8_t fixed[4 * sim::kMaxPtpParameters + 4];
+    const std::size_t n = 4u * count + 4;
+    if (!readAll(fd, fixed, n)) return false;
+    core::ByteReader in(fixed, n);
+    for (std::uint8_t i = 0; i < count; ++i) params.push_back(*in.u32());
+    const std::uint32_t length = *in.u32();
+    if (length > kSimMaxTransfer) return false;
+    data.resize(length);
+    return length == 0 || readAll(fd, data.data(), length);
+}
+
 bool unixAddress(const std::string& path, sockaddr_un& addr) {
     std::memset(&addr, 0, sizeof addr);
     addr.sun_family = AF_UNIX;
@@ -50,22 +82,16 @@ bool unixAddress(const std::string& path, sockaddr_un& addr) {
 SocketSimulatedDevice::SocketSimulatedDevice(std::string socketPath) : path_(std::move(socketPath)) {}
 SocketSimulatedDevice::~SocketSimulatedDevice() { disconnect(); }
 
-void SocketSimulatedDevice::disconnect() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
+void SocketSimulatedDevice::disconnect() { fd_.reset(); }
 
 bool SocketSimulatedDevice::ensureConnected() {
-    if (fd_ >= 0) return true;
+    if (fd_) return true;
     sockaddr_un addr;
     if (!unixAddress(path_, addr)) return false;
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
+    core::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) return false;
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return false;
+    fd_ = std::move(fd);
     return true;
 }
 
@@ -78,31 +104,34 @@ ScsiOutcome SocketSimulatedDevice::execute(const ScsiCommand& c) {
         return outcome;
     }
     if (!ensureConnected()) return outcome;
-    std::vector<std::uint8_t> req{1, std::uint8_t(c.cdb.size())};
-    std::uint8_t cdb[16] = {};
-    std::memcpy(cdb, c.cdb.data(), c.cdb.size());
-    req.insert(req.end(), cdb, cdb + 16);
-    req.push_back(std::uint8_t(c.direction));
-    core::ByteWriter::appendingTo(req).u32(c.length).u32(c.timeoutMs);
+    sim::ExecuteRequest head;
+    head.cdbLength = std::uint8_t(c.cdb.size());
+    std::copy(c.cdb.begin(), c.cdb.end(), head.cdb.begin());
+    head.direction = std::uint8_t(c.direction);
+    head.length = c.length;
+    head.timeoutMs = c.timeoutMs;
+    std::vector<std::uint8_t> req{std::uint8_t(sim::Kind::Execute)};
+    sim::encode(head, req);
     if (c.direction == ScsiDirection::ToDevice) req.insert(req.end(), c.data, c.data + c.length);
-    std::uint8_t head[6];
-    if (!writeAll(fd_, req.data(), req.size()) || !readAll(fd_, head, sizeof head)) {
+    std::optional<sim::ExecuteAnswer> answer;
+    if (!writeAll(fd_.get(), req.data(), req.size()) || !(answer = receive<sim::ExecuteAnswer>(fd_.get()))) {
         disconnect();
         return outcome;
     }
-    const std::uint32_t transferred = *core::ByteReader(head, sizeof head).u32At(1);
+    const std::uint32_t transferred = answer->transferred;
     std::uint8_t sense[255];
-    if (head[0] > std::uint8_t(ScsiStatus::Error) || transferred > c.length || !readAll(fd_, sense, head[5])) {
+    if (answer->status > std::uint8_t(ScsiStatus::Error) || transferred > c.length ||
+        !readAll(fd_.get(), sense, answer->senseBytes)) {
         disconnect();
         return outcome;
     }
-    if (c.direction == ScsiDirection::FromDevice && transferred && !readAll(fd_, c.data, transferred)) {
+    if (c.direction == ScsiDirection::FromDevice && transferred && !readAll(fd_.get(), c.data, transferred)) {
         disconnect();
         return outcome;
     }
-    std::uint32_t senseCopy = c.sense ? std::min<std::uint32_t>(head[5], c.senseLength) : 0;
+    std::uint32_t senseCopy = c.sense ? std::min<std::uint32_t>(answer->senseBytes, c.senseLength) : 0;
     if (senseCopy) std::memcpy(c.sense, sense, senseCopy);
-    outcome.status = ScsiStatus(head[0]);
+    outcome.status = ScsiStatus(answer->status);
     outcome.transferred = c.direction == ScsiDirection::None ? 0 : transferred;
     outcome.senseBytes = senseCopy;
     return outcome;
@@ -113,23 +142,23 @@ std::optional<SimulatedIdentity> SocketSimulatedDevice::probeAttached() {
     // A fresh connection per search: a simulator restarted in between is found again.
     disconnect();
     if (!ensureConnected()) return std::nullopt;
-    std::uint8_t kind = 2, head[8];
-    if (!writeAll(fd_, &kind, 1) || !readAll(fd_, head, sizeof head)) {
+    const auto kind = std::uint8_t(sim::Kind::Probe);
+    std::optional<sim::ProbeAnswer> answer;
+    if (!writeAll(fd_.get(), &kind, 1) || !(answer = receive<sim::ProbeAnswer>(fd_.get()))) {
         disconnect();
         return std::nullopt;
     }
-    std::string name(head[7], '\0');
-    if (head[7] && !readAll(fd_, name.data(), name.size())) {
+    std::string name(answer->nameLength, '\0');
+    if (!name.empty() && !readAll(fd_.get(), name.data(), name.size())) {
         disconnect();
         return std::nullopt;
     }
-    if (!head[0]) return std::nullopt;
+    if (!answer->attached) return std::nullopt;
     SimulatedIdentity id;
-    const core::ByteReader in(head, sizeof head);
-    id.vendorId = *in.u16At(1);
-    id.productId = *in.u16At(3);
-    id.personality = head[5] ? UsbPersonality::Ptp : UsbPersonality::MassStorage;
-    id.volumeMounted = head[6] != 0;
+    id.vendorId = answer->vendorId;
+    id.productId = answer->productId;
+    id.personality = answer->ptpPersonality ? UsbPersonality::Ptp : UsbPersonality::MassStorage;
+    id.volumeMounted = answer->volumeMounted != 0;
     id.diskName = name;
     return id;
 }
@@ -137,39 +166,31 @@ std::optional<SimulatedIdentity> SocketSimulatedDevice::probeAttached() {
 bool SocketSimulatedDevice::ejectVolume() {
     std::lock_guard lock(mutex_);
     if (!ensureConnected()) return false;
-    std::uint8_t kind = 3, ok = 0;
-    if (!writeAll(fd_, &kind, 1) || !readAll(fd_, &ok, 1)) {
+    const auto kind = std::uint8_t(sim::Kind::Eject);
+    std::optional<sim::EjectAnswer> answer;
+    if (!writeAll(fd_.get(), &kind, 1) || !(answer = receive<sim::EjectAnswer>(fd_.get()))) {
         disconnect();
         return false;
     }
-    return ok == 1;
+    return answer->ok == 1;
 }
 
 std::optional<PtpResponse> SocketSimulatedDevice::ptpTransaction(const PtpRequest& request) {
     std::lock_guard lock(mutex_);
-    if (request.params.size() > 5 || request.dataOut.size() > kSimMaxTransfer || !ensureConnected()) return std::nullopt;
-    std::vector<std::uint8_t> req{4};
-    auto out = core::ByteWriter::appendingTo(req);
-    out.u16(request.code).u32(request.transactionId).u8(std::uint8_t(request.params.size()));
-    for (auto p : request.params) out.u32(p);
-    out.u32(std::uint32_t(request.dataOut.size())).bytes(request.dataOut);
-    auto fail = [&]() -> std::optional<PtpResponse> {
+    if (request.params.size() > sim::kMaxPtpParameters || request.dataOut.size() > kSimMaxTransfer || !ensureConnected())
+        return std::nullopt;
+    std::vector<std::uint8_t> req{std::uint8_t(sim::Kind::Ptp)};
+    sim::encode(sim::PtpRequestHead{request.code, request.transactionId}, req);
+    appendPtpBody(req, request.params, request.dataOut);
+    std::optional<sim::PtpAnswerHead> head;
+    PtpResponse response;
+    if (!writeAll(fd_.get(), req.data(), req.size()) || !(head = receive<sim::PtpAnswerHead>(fd_.get())) ||
+        !receivePtpBody(fd_.get(), response.params, response.dataIn)) {
         disconnect();
         return std::nullopt;
-    };
-    std::uint8_t head[4];
-    if (!writeAll(fd_, req.data(), req.size()) || !readAll(fd_, head, sizeof head) || head[3] > 5) return fail();
-    PtpResponse response;
-    response.response = *core::ByteReader(head, sizeof head).u16At(1);
-    std::uint8_t params[20], length[4];
-    if (!readAll(fd_, params, 4u * head[3]) || !readAll(fd_, length, 4)) return fail();
-    core::ByteReader paramsIn(params, 4u * head[3]);
-    while (auto p = paramsIn.u32()) response.params.push_back(*p);
-    const std::uint32_t n = *core::ByteReader(length, sizeof length).u32();
-    if (n > kSimMaxTransfer) return fail();
-    response.dataIn.resize(n);
-    if (n && !readAll(fd_, response.dataIn.data(), n)) return fail();
-    if (!head[0]) return std::nullopt;
+    }
+    if (!head->reachable) return std::nullopt;
+    response.response = head->response;
     return response;
 }
 
@@ -178,72 +199,63 @@ void serveSimulatedDevice(int fd, SimulatedDevice& device) {
         std::uint8_t kind;
         if (!readAll(fd, &kind, 1)) return;
         std::vector<std::uint8_t> answer;
-        if (kind == 1) {
-            std::uint8_t req[1 + 16 + 1 + 8];
-            if (!readAll(fd, req, sizeof req)) return;
-            const core::ByteReader in(req, sizeof req);
-            std::uint8_t cdbLength = req[0];
-            std::uint8_t direction = req[17];
-            std::uint32_t length = *in.u32At(18);
-            if (!validCdbLength(cdbLength) || direction > std::uint8_t(ScsiDirection::FromDevice) || length > kSimMaxTransfer)
+        if (kind == std::uint8_t(sim::Kind::Execute)) {
+            const auto req = receive<sim::ExecuteRequest>(fd);
+            if (!req) return;
+            const std::uint8_t direction = req->direction;
+            const std::uint32_t length = req->length;
+            if (!validCdbLength(req->cdbLength) || direction > std::uint8_t(ScsiDirection::FromDevice) || length > kSimMaxTransfer)
                 return;
             std::vector<std::uint8_t> data(length);
             if (direction == std::uint8_t(ScsiDirection::ToDevice) && length && !readAll(fd, data.data(), length)) return;
             std::uint8_t sense[18] = {};
             ScsiCommand c;
-            c.cdb = std::span<const std::uint8_t>(req + 1, cdbLength);
+            c.cdb = std::span<const std::uint8_t>(req->cdb.data(), req->cdbLength);
             c.direction = ScsiDirection(direction);
             c.data = data.data();
             c.length = length;
             c.sense = sense;
             c.senseLength = sizeof sense;
-            c.timeoutMs = *in.u32At(22);
+            c.timeoutMs = req->timeoutMs;
             ScsiOutcome o = device.execute(c);
             std::uint32_t transferred = std::min(o.transferred, length);
             if (c.direction != ScsiDirection::FromDevice) transferred = 0;
             std::uint8_t senseBytes = std::uint8_t(std::min<std::uint32_t>(o.senseBytes, sizeof sense));
+            sim::encode(sim::ExecuteAnswer{std::uint8_t(o.status), transferred, senseBytes}, answer);
             core::ByteWriter::appendingTo(answer)
-                .u8(std::uint8_t(o.status))
-                .u32(transferred)
-                .u8(senseBytes)
                 .bytes(std::span<const std::uint8_t>(sense, senseBytes))
                 .bytes(std::span<const std::uint8_t>(data.data(), transferred));
-        } else if (kind == 2) {
+        } else if (kind == std::uint8_t(sim::Kind::Probe)) {
             auto id = device.probeAttached();
             std::string name = id ? id->diskName.substr(0, 255) : std::string();
-            core::ByteWriter::appendingTo(answer)
-                .u8(id ? 1 : 0)
-                .u16(id ? id->vendorId : 0)
-                .u16(id ? id->productId : 0)
-                .u8(id && id->personality == UsbPersonality::Ptp ? 1 : 0)
-                .u8(id && id->volumeMounted ? 1 : 0)
-                .u8(std::uint8_t(name.size()));
+            sim::ProbeAnswer head;
+            if (id) {
+                head.attached = 1;
+                head.vendorId = id->vendorId;
+                head.productId = id->productId;
+                head.ptpPersonality = id->personality == UsbPersonality::Ptp ? 1 : 0;
+                head.volumeMounted = id->volumeMounted ? 1 : 0;
+            }
+            head.nameLength = std::uint8_t(name.size());
+            sim::encode(head, answer);
             answer.insert(answer.end(), name.begin(), name.end());
-        } else if (kind == 3) {
-            answer.push_back(device.ejectVolume() ? 1 : 0);
-        } else if (kind == 4) {
-            std::uint8_t head[7];
-            if (!readAll(fd, head, sizeof head) || head[6] > 5) return;
+        } else if (kind == std::uint8_t(sim::Kind::Eject)) {
+            sim::encode(sim::EjectAnswer{std::uint8_t(device.ejectVolume() ? 1 : 0)}, answer);
+        } else if (kind == std::uint8_t(sim::Kind::Ptp)) {
+            const auto head = receive<sim::PtpRequestHead>(fd);
             PtpRequest request;
-            core::ByteReader in(head, sizeof head);
-            request.code = *in.u16();
-            request.transactionId = *in.u32();
-            std::uint8_t params[20], length[4];
-            if (!readAll(fd, params, 4u * head[6]) || !readAll(fd, length, 4)) return;
-            core::ByteReader paramsIn(params, 4u * head[6]);
-            while (auto p = paramsIn.u32()) request.params.push_back(*p);
-            const std::uint32_t n = *core::ByteReader(length, sizeof length).u32();
-            if (n > kSimMaxTransfer) return;
-            request.dataOut.resize(n);
-            if (n && !readAll(fd, request.dataOut.data(), n)) return;
+            if (!head || !receivePtpBody(fd, request.params, request.dataOut)) return;
+            request.code = head->code;
+            request.transactionId = head->transactionId;
             auto response = device.ptpTransaction(request);
-            auto out = core::ByteWriter::appendingTo(answer);
-            std::size_t np = response ? std::min<std::size_t>(response->params.size(), 5) : 0;
-            out.u8(response ? 1 : 0).u16(response ? response->response : 0).u8(std::uint8_t(np));
-            for (std::size_t i = 0; i < np; ++i) out.u32(response->params[i]);
-            std::uint32_t size = response ? std::uint32_t(std::min<std::size_t>(response->dataIn.size(), kSimMaxTransfer)) : 0;
-            out.u32(size);
-            if (size) out.bytes(std::span<const std::uint8_t>(response->dataIn.data(), size));
+            sim::encode(sim::PtpAnswerHead{std::uint8_t(response ? 1 : 0), response ? response->response : std::uint16_t(0)}, answer);
+            if (response) {
+                const std::size_t np = std::min(response->params.size(), sim::kMaxPtpParameters);
+                const std::size_t size = std::min<std::size_t>(response->dataIn.size(), kSimMaxTransfer);
+                appendPtpBody(answer, std::span(response->params).first(np), std::span(response->dataIn).first(size));
+            } else {
+                appendPtpBody(answer, {}, {});
+            }
         } else {
             return;
         }
@@ -254,14 +266,11 @@ void serveSimulatedDevice(int fd, SimulatedDevice& device) {
 int listenOnUnixSocket(const std::string& path) {
     sockaddr_un addr;
     if (!unixAddress(path, addr)) return -1;
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
+    core::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) return -1;
     ::unlink(path.c_str());
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd.get(), 8) != 0) return -1;
+    return fd.release();
 }
 
 }  // namespace dev

@@ -1,7 +1,6 @@
 #include "dev/Volumes.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <sys/mount.h>
@@ -9,17 +8,19 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 
+#include "core/WholeFile.h"
+
 namespace dev {
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The mount table and the device numbers of sysfs, read whole; empty when missing. Even a machine
+// with thousands of mounts keeps its table far below the cap.
 std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    constexpr std::uint64_t kMaxSystemFileSize = 16u << 20;
+    return std::string(core::readWholeFile(path, kMaxSystemFileSize).text());
 }
 
 // Mount points escape blanks, tabs, newlines and backslashes as three octal digits.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "dev/PtpContainer.h"
@@ -50,6 +51,34 @@ TEST(PtpContainers, PackAndUnpack) {
               }()},
          })
         EXPECT_FALSE(dev::ptp::unpack(b.bytes)) << b.name;
+}
+
+TEST(PtpContainers, FiveParametersAreTheMostAContainerCarries) {
+    for (std::uint32_t n = 0; n <= 6; ++n) {
+        std::vector<std::uint32_t> params;
+        for (std::uint32_t i = 1; i <= n; ++i) params.push_back(0x11111111u * i);
+        const Bytes packed = dev::ptp::pack({ContainerType::Response, 0x2001, 9, params, {}});
+        EXPECT_EQ(packed.size(), dev::ptp::containerLength(n));
+        const auto back = dev::ptp::unpack(packed);
+        if (n > dev::ptp::kMaximumParameters) {
+            EXPECT_FALSE(back) << n << " parameters";
+        } else {
+            ASSERT_TRUE(back) << n << " parameters";
+            EXPECT_EQ(back->params, params);
+        }
+    }
+
+    // Written in place after a header, five parameters make the same bytes as packed.
+    const Bytes five = dev::ptp::pack({ContainerType::Command, 0x9119, 3, {1, 2, 3, 4, 5}, {}});
+    Bytes placed(five.size() + 4, 0);
+    ASSERT_TRUE(dev::ptp::writeHeader(placed, {dev::ptp::containerLength(5), ContainerType::Command, 0x9119, 3}));
+    EXPECT_EQ(dev::ptp::writeParameters(placed, {1, 2, 3, 4, 5}), five.size());
+    EXPECT_EQ(Bytes(placed.begin(), placed.begin() + std::ptrdiff_t(five.size())), five);
+
+    Bytes room(dev::ptp::containerLength(5), 0xEE);
+    EXPECT_FALSE(dev::ptp::writeParameters(room, {1, 2, 3, 4, 5, 6})) << "six parameters";
+    EXPECT_FALSE(dev::ptp::writeParameters(std::span(room).first(19), {1, 2})) << "no room for the second";
+    EXPECT_EQ(room, Bytes(dev::ptp::containerLength(5), 0xEE)) << "nothing written of parameters refused";
 }
 
 TEST(PtpContainers, HeaderInPlaceLeavesTheRestAndNeedsTwelveBytes) {

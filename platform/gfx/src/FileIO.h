@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reads and atomic writes for image files.
+// Whole-file reads and atomic writes for image files and colour profiles.
 
 #include <filesystem>
 #include <optional>
@@ -8,6 +8,9 @@
 #include "gfx/Bitmap.h"
 
 namespace gfx::detail {
+
+// Far above any image or profile the system opens; a larger file is not read.
+inline constexpr std::uint64_t kMaxImageFileBytes = 256u << 20;
 
 std::optional<Bytes> readFile(const std::filesystem::path& path);
 // Writes to a unique temporary file beside path, then renames it over path.

@@ -1,7 +1,6 @@
 #include "ipc/FileHandle.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace ipc {
 
@@ -9,10 +8,6 @@ std::shared_ptr<FileHandle> FileHandle::adopt(int fd) { return std::make_shared<
 
 std::shared_ptr<FileHandle> FileHandle::duplicate(int fd) {
     return std::make_shared<FileHandle>(fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-}
-
-FileHandle::~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace ipc

@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include "core/Utf8.h"
+
 namespace net {
 
 namespace {
@@ -81,7 +83,7 @@ XmlDocument::XmlDocument(Private) : doc_(std::make_unique<pugi::xml_document>())
 XmlDocument::~XmlDocument() = default;
 
 std::shared_ptr<XmlDocument> XmlDocument::parse(std::string_view bytes) {
-    if (!isValidUtf8(bytes)) return nullptr;
+    if (!core::isValidUtf8(bytes)) return nullptr;
     auto doc = std::make_shared<XmlDocument>(Private{});
     // Whitespace-only text is not kept (no parse_ws_pcdata); the document type is kept as a node
     // but never interpreted, so its internal subset declares nothing.
@@ -101,42 +103,6 @@ XmlNode XmlDocument::document() const {
 
 XmlNode XmlDocument::rootElement() const {
     return XmlNode(doc_->document_element().internal_object());
-}
-
-bool isValidUtf8(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t n = bytes.size(), i = 0;
-    while (i < n) {
-        unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        unsigned cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (n - i < len) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
 }
 
 }  // namespace net

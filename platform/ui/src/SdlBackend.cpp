@@ -17,6 +17,7 @@
 
 #include "X11Desktop.h"
 #include "core/Bundle.h"
+#include "core/Utf8.h"
 #include "ui/Application.h"
 #include "ui/Backend.h"
 #include "ui/Clipboard.h"
@@ -513,11 +514,11 @@ void SdlBackend::deliver(Application& app, const SDL_Event& e) {
         unsigned flags = modifiersFrom(SDL_Keymod(e.key.keysym.mod));
         char32_t c = characterForKey(e.key.keysym.sym);
         std::string text;
-        if (c) text = utf8Encode(c);
+        if (c) text = core::encodeUtf8(c);
         else if ((flags & (modifier::Control | modifier::Command)) && e.key.keysym.sym < 128 && e.key.keysym.sym >= 32)
             text = std::string(1, char(e.key.keysym.sym));  // accelerators have no text input
         if (text.empty()) break;  // printable keys arrive as text input
-        if (c == key::Tab && (flags & modifier::Shift)) text = utf8Encode(key::BackTab);
+        if (c == key::Tab && (flags & modifier::Shift)) text = core::encodeUtf8(key::BackTab);
         app.postEvent(Event::keyEvent(e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp, text, flags,
                                       app.currentTime(), windowNumber(e.key.windowID), e.key.repeat != 0));
         break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Utf8.h"
 #include "gfx/GraphicsContext.h"
 #include "ui/Coder.h"
 #include "ui/Clipboard.h"
@@ -43,7 +44,7 @@ std::size_t clampToBoundary(const std::string& s, std::size_t i) {
 std::string sanitize(const std::string& s, bool singleLine) {
     // A text that needs no mending (nearly every one) is not decoded at all: four bytes a
     // character for a licence of megabytes.
-    std::string out = isWellFormedUtf8(s) ? s : utf8Encode(utf8Decode(s));
+    std::string out = core::isValidUtf8(s) ? s : core::encodeUtf8(core::decodeUtf8(s));
     if (singleLine) std::replace_if(out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return out;
 }

@@ -2,6 +2,7 @@
 // control, what Space, Return and Escape press, and the keys of pop-ups, menus and text views.
 #include <gtest/gtest.h>
 
+#include "core/Utf8.h"
 #include "ui/Application.h"
 #include "ui/Box.h"
 #include "ui/Button.h"
@@ -57,10 +58,10 @@ const char* const kDialog = R"(<interface>
   </window>
 </interface>)";
 
-const std::string kDown = utf8Encode(key::DownArrow);
-const std::string kUp = utf8Encode(key::UpArrow);
-const std::string kRight = utf8Encode(key::RightArrow);
-const std::string kF10 = utf8Encode(key::F10);
+const std::string kDown = core::encodeUtf8(key::DownArrow);
+const std::string kUp = core::encodeUtf8(key::UpArrow);
+const std::string kRight = core::encodeUtf8(key::RightArrow);
+const std::string kF10 = core::encodeUtf8(key::F10);
 
 struct Dialog {
     testkit::HeadlessSession session;
@@ -123,7 +124,7 @@ TEST(Keyboard, TabVisitsTheEnabledControlsRowByRowAndSkipsLabelsAndHiddenOrDisab
     d.keys({"\t"}, modifier::Shift);
     EXPECT_EQ(d.focused(), d.ok.get());
     d.w->makeFirstResponder(nullptr);
-    d.keys({utf8Encode(key::BackTab)});
+    d.keys({core::encodeUtf8(key::BackTab)});
     EXPECT_EQ(d.focused(), d.ok.get());
 
     // A label that took a click keeps its place: Tab goes on from there.
@@ -361,7 +362,7 @@ TEST(Keyboard, PageDownAndPageUpScrollATextViewByAPage) {
     const double visible = scroll->documentVisibleRect().height();
     const double page = visible - scroll->pageScroll();
 
-    const std::string pageDown = utf8Encode(key::PageDown), pageUp = utf8Encode(key::PageUp);
+    const std::string pageDown = core::encodeUtf8(key::PageDown), pageUp = core::encodeUtf8(key::PageUp);
     testkit::EventScript(w).at(0.05).key(pageDown).after(0.05).key(pageDown).run(session);
     EXPECT_DOUBLE_EQ(scroll->documentVisibleRect().minY(), 2 * page);
     testkit::EventScript(w).at(0.05).key(pageUp).run(session);
@@ -397,7 +398,7 @@ TEST(Keyboard, F10OpensTheFirstMenuOfTheStripAndLeftAndRightGoRoundIt) {
     const std::vector<Case> cases = {
         {"F10, Return", {kF10, "\r"}, 1, 0},
         {"F10, Right, Return", {kF10, kRight, "\r"}, 0, 1},
-        {"F10, Left goes round to the last", {kF10, utf8Encode(key::LeftArrow), "\r"}, 0, 1},
+        {"F10, Left goes round to the last", {kF10, core::encodeUtf8(key::LeftArrow), "\r"}, 0, 1},
         {"F10, Right, Right comes back", {kF10, kRight, kRight, "\r"}, 1, 0},
         {"F10, Escape", {kF10, "\x1b"}, 0, 0},
     };

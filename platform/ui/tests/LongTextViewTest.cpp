@@ -2,6 +2,7 @@
 // its lines, and only the lines in the area being drawn.
 #include <gtest/gtest.h>
 
+#include "core/Utf8.h"
 #include "gfx/RecordingContext.h"
 #include "ui/Event.h"
 #include "ui/ScrollView.h"
@@ -92,9 +93,9 @@ TEST(Utf8, OnlyTextsThatDecodeAsTheyStandAreWellFormed) {
         {"ok\xE6\x97", false},
     };
     for (const auto& [text, wellFormed] : cases) {
-        EXPECT_EQ(isWellFormedUtf8(text), wellFormed) << ::testing::PrintToString(text);
+        EXPECT_EQ(core::isValidUtf8(text), wellFormed) << ::testing::PrintToString(text);
         // Well-formed is exactly what decoding and encoding again leaves as it is.
-        EXPECT_EQ(utf8Encode(utf8Decode(text)) == text, wellFormed) << ::testing::PrintToString(text);
+        EXPECT_EQ(core::encodeUtf8(core::decodeUtf8(text)) == text, wellFormed) << ::testing::PrintToString(text);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/NotificationCenter.h"
 #include "core/ReleasePool.h"
+#include "core/Utf8.h"
 #include "ui/Button.h"
 #include "ui/InterfaceLoader.h"
 #include "ui/Menu.h"
@@ -237,7 +238,7 @@ TEST(MenuStrip, WithOneMenuOpenThePointerOverAnotherTitleOpensThatOne) {
          },
          None, 1},
         {"a menu that F10 opened hands over too",
-         [](auto& s, gfx::Point, gfx::Point e) { s.key(utf8Encode(key::F10)).after(0.1).mouseMoved(e); }, Edit, 0},
+         [](auto& s, gfx::Point, gfx::Point e) { s.key(core::encodeUtf8(key::F10)).after(0.1).mouseMoved(e); }, Edit, 0},
         {"over its own title or beside the titles the menu stays",
          [](auto& s, gfx::Point f, gfx::Point) { s.click(f).after(0.1).mouseMoved({f.x + 4, f.y}).after(0.1).mouseMoved({280, 211}); },
          File, 0},

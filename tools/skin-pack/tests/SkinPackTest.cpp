@@ -11,6 +11,7 @@
 #include "XKSkinFramework/XKSkin.h"
 #include "XKSkinFramework/XKUIData.h"
 #include "XKSkinFramework/XKUIDataWriter.h"
+#include "core/Bytes.h"
 #include "core/PropertyList.h"
 #include "core/TempFiles.h"
 #include "gfx/Image.h"
@@ -207,14 +208,9 @@ void writeRaw(const fs::path& path, std::vector<std::uint8_t> bytes) {
 
 std::vector<std::uint8_t> twoItemsSharingABlock() {
     std::vector<std::uint8_t> b(64 + 32 + 4, 0);
-    XKUIDataWriter::putU32(&b[8], 2);
-    XKUIDataWriter::putU32(&b[12], 64);
-    for (int i = 0; i < 2; ++i) {
-        XKUIDataWriter::putU16(&b[64 + 16 * i], 1);
-        XKUIDataWriter::putU16(&b[66 + 16 * i], 1);
-        XKUIDataWriter::putU32(&b[68 + 16 * i], 96);
-        XKUIDataWriter::putU32(&b[72 + 16 * i], std::uint32_t(i + 1));
-    }
+    core::ByteWriter(std::span(b).subspan(8)).u32(2).u32(64);
+    core::ByteWriter items{std::span(b).subspan(64)};
+    for (std::uint32_t i = 0; i < 2; ++i) items.u16(1).u16(1).u32(96).u32(i + 1).u32(0);
     return b;
 }
 

@@ -7,12 +7,9 @@
 
 namespace zordc {
 
-// Big-endian UTF-16 to code points; an unpaired surrogate becomes U+FFFD.
+// Big-endian UTF-16 to code points; an unpaired surrogate becomes U+FFFD, an odd last byte is
+// left out.
 std::u32string decodeUtf16BigEndian(const std::uint8_t* bytes, std::size_t length);
-std::string toUtf8(const std::u32string& text);
-bool isValidUtf8(const std::string& bytes);
-// Code points of UTF-8 text; a malformed byte becomes U+FFFD.
-std::u32string fromUtf8(const std::string& text);
 // Without blanks, tabs, line ends and NUL padding at both ends.
 std::string trimWhitespace(const std::string& text);
 

@@ -1,14 +1,14 @@
 #include "ZorDCFWUpdater/ZorDCComProductID.h"
 
-#include "CameraText.h"
+#include "core/Utf8.h"
 
 ZorDCComProductID ZorDCComProductID::parse(std::string_view text) {
     ZorDCComProductID id;
     id.text = std::string(text);
-    const std::u32string chars = zordc::fromUtf8(id.text);
+    const std::u32string chars = core::decodeUtf8(id.text);
     const auto cut = [&](std::size_t from, std::size_t count, std::size_t needed) -> std::optional<std::string> {
         if (chars.size() < needed) return std::nullopt;
-        return zordc::toUtf8(chars.substr(from, count));
+        return core::encodeUtf8(std::u32string_view(chars).substr(from, count));
     };
     id.makerCode = cut(0, 3, 3);
     id.shortMakerCode = cut(2, 1, 3);

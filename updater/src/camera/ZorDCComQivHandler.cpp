@@ -11,6 +11,7 @@
 #include "ZorDCComLib/ZorDCComLib.h"
 #include "core/Bytes.h"
 #include "core/ReleasePool.h"
+#include "core/Utf8.h"
 #include "dev/PtpCodes.h"
 #include "dev/PtpDeviceInfo.h"
 
@@ -196,7 +197,7 @@ std::optional<std::string> ZorDCComQivHandler::modelNameWithInquiry(const std::o
     const core::Data& d = *inquiry;
     if (d.size() <= 16) return std::string();
     std::string field(d.begin() + 16, d.begin() + long(std::min<std::size_t>(d.size(), 32)));
-    if (!zordc::isValidUtf8(field)) return std::nullopt;
+    if (!core::isValidUtf8(field)) return std::nullopt;
     return zordc::trimWhitespace(field);
 }
 
@@ -232,7 +233,7 @@ ZorDCDeviceList ZorDCComQivHandler::deviceInfoArrayWithGetVersionsDataset(const 
         std::size_t used = 0;
         while (used + 1 < units.size() && (units[used] | units[used + 1]) != 0) used += 2;
         ZorDCComHandler::swapBytes(units.data(), used);
-        ZorDCComProductID id = ZorDCComProductID::parse(zordc::toUtf8(zordc::decodeUtf16BigEndian(units.data(), used)));
+        ZorDCComProductID id = ZorDCComProductID::parse(core::encodeUtf8(zordc::decodeUtf16BigEndian(units.data(), used)));
 
         using Info = ZorDCComDeviceInfo;
         const std::string kind = id.hardwareKind.value_or(std::string());

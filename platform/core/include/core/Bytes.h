@@ -1,10 +1,13 @@
 #pragma once
-// core::ByteReader and core::ByteWriter: little-endian numbers in byte buffers, as the camera's
-// containers and datasets and the simulated devices' socket messages carry them. The bytes come
-// from outside, so the reader checks every field against the bytes really present (in 64-bit
+// core::ByteReader and core::ByteWriter: numbers in byte buffers, little-endian unless the reader
+// or writer is made for big-endian ones. The camera's containers and datasets, the skin data file
+// and the simulated devices' socket messages are little-endian; the camera's command blocks, its
+// UTF-16 product identifiers and the binary property list are big-endian. The bytes come from
+// outside, so the reader checks every field against the bytes really present (in 64-bit
 // arithmetic, so no count or offset can wrap) and answers nothing instead of reading past the end;
 // the writer likewise writes nothing of a field that does not fit the buffer it was given.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,10 +19,11 @@ namespace core {
 class ByteReader {
 public:
     ByteReader() = default;
-    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit ByteReader(std::span<const std::uint8_t> bytes, std::endian order = std::endian::little)
+        : bytes_(bytes), big_(order == std::endian::big) {}
     // A null pointer reads as no bytes at all.
-    ByteReader(const void* data, std::size_t size)
-        : bytes_(static_cast<const std::uint8_t*>(data), data ? size : 0) {}
+    ByteReader(const void* data, std::size_t size, std::endian order = std::endian::little)
+        : bytes_(static_cast<const std::uint8_t*>(data), data ? size : 0), big_(order == std::endian::big) {}
 
     std::size_t size() const { return bytes_.size(); }
     std::uint64_t offset() const { return offset_; }
@@ -40,6 +44,8 @@ public:
     std::optional<std::uint8_t> u8At(std::uint64_t offset) const;
     std::optional<std::uint16_t> u16At(std::uint64_t offset) const;
     std::optional<std::uint32_t> u32At(std::uint64_t offset) const;
+    // An unsigned number of any width from 1 to 8 bytes; nothing for another width too.
+    std::optional<std::uint64_t> uintAt(std::uint64_t offset, unsigned width) const;
     std::optional<std::span<const std::uint8_t>> bytesAt(std::uint64_t offset,
                                                          std::uint64_t n) const;
 
@@ -47,24 +53,28 @@ private:
     bool fits(std::uint64_t offset, std::uint64_t n) const {
         return offset <= bytes_.size() && n <= bytes_.size() - offset;
     }
-    std::uint32_t number(std::uint64_t offset, unsigned width) const;
+    std::uint64_t number(std::uint64_t offset, unsigned width) const;
 
     std::span<const std::uint8_t> bytes_;
     std::uint64_t offset_ = 0;
+    bool big_ = false;
 };
 
 // Writes into a buffer of fixed size from its start, or onto the end of a growing one. A field
-// that does not fit a fixed buffer is not written at all and marks the writer failed.
+// that does not fit a fixed buffer is not written at all and marks the writer failed; a failed
+// writer writes nothing more, so no later field lands where the one that failed belonged.
 class ByteWriter {
 public:
-    explicit ByteWriter(std::span<std::uint8_t> fixed) : fixed_(fixed) {}
+    explicit ByteWriter(std::span<std::uint8_t> fixed, std::endian order = std::endian::little)
+        : fixed_(fixed), big_(order == std::endian::big) {}
     // A null pointer is a buffer of no bytes.
-    ByteWriter(void* data, std::size_t size)
-        : fixed_(static_cast<std::uint8_t*>(data), data ? size : 0) {}
+    ByteWriter(void* data, std::size_t size, std::endian order = std::endian::little)
+        : fixed_(static_cast<std::uint8_t*>(data), data ? size : 0), big_(order == std::endian::big) {}
     // Every field goes onto the end of `out`.
-    static ByteWriter appendingTo(std::vector<std::uint8_t>& out) {
+    static ByteWriter appendingTo(std::vector<std::uint8_t>& out, std::endian order = std::endian::little) {
         ByteWriter w;
         w.growing_ = &out;
+        w.big_ = order == std::endian::big;
         return w;
     }
 
@@ -74,7 +84,8 @@ public:
     ByteWriter& bytes(std::span<const std::uint8_t> b);
 
     // A field at an offset from the start, over bytes already there (of a growing buffer: bytes
-    // already written); the cursor does not move. False, and nothing written, when it does not fit.
+    // already written); the cursor does not move. False, and nothing written, when it does not fit
+    // or the writer failed before.
     bool u16At(std::uint64_t offset, std::uint16_t v) { return putAt(offset, v, 2); }
     bool u32At(std::uint64_t offset, std::uint32_t v) { return putAt(offset, v, 4); }
 
@@ -87,6 +98,7 @@ private:
     ByteWriter() = default;
     ByteWriter& put(std::uint32_t v, unsigned width);
     bool putAt(std::uint64_t offset, std::uint32_t v, unsigned width);
+    void encode(std::uint8_t* to, std::uint32_t v, unsigned width) const;
     std::span<std::uint8_t> span() const {
         return growing_ ? std::span<std::uint8_t>(*growing_) : fixed_;
     }
@@ -94,6 +106,7 @@ private:
     std::vector<std::uint8_t>* growing_ = nullptr;
     std::span<std::uint8_t> fixed_;
     std::uint64_t offset_ = 0;
+    bool big_ = false;
     bool ok_ = true;
 };
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
@@ -24,6 +25,9 @@ inline constexpr std::size_t kCodeOffset = 6;
 inline constexpr std::size_t kTransactionIdOffset = 8;
 inline constexpr std::size_t kPayloadOffset = kHeaderSize;
 
+// The length of a command or response container with this many parameters.
+constexpr std::uint32_t containerLength(std::size_t parameters) { return std::uint32_t(kHeaderSize + 4 * parameters); }
+
 struct Header {
     std::uint32_t length = 0;
     ContainerType type = ContainerType::Command;
@@ -35,6 +39,9 @@ struct Header {
 bool writeHeader(std::span<std::uint8_t> bytes, const Header& header);
 // The header as the first 12 bytes hold it, its length unchecked; none when there are fewer.
 std::optional<Header> readHeader(std::span<const std::uint8_t> bytes);
+// Writes the parameters after the header and answers the container's length with them; none,
+// and nothing written, when they are more than five or do not fit the bytes.
+std::optional<std::uint32_t> writeParameters(std::span<std::uint8_t> bytes, std::initializer_list<std::uint32_t> params);
 
 struct Container {
     ContainerType type = ContainerType::Command;

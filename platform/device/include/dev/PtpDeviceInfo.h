@@ -10,6 +10,8 @@
 #include <optional>
 #include <span>
 
+#include "core/Bytes.h"
+
 namespace dev::ptp {
 
 enum class DeviceInfoField : std::uint8_t {
@@ -43,6 +45,31 @@ inline constexpr std::array<FieldKind, kDeviceInfoFieldCount> kDeviceInfoLayout{
 // count of a string or an array.
 constexpr std::uint64_t fixedPartSize(FieldKind kind) {
     return kind == FieldKind::U16 ? 2 : kind == FieldKind::String ? 1 : 4;
+}
+
+// Where one field lies in a dataset, as the layout and the counts before it place it.
+struct DeviceInfoPlace {
+    DeviceInfoField field;
+    FieldKind kind;
+    std::uint64_t offset;
+    std::uint64_t units;  // the 16-bit units a string or an array counts; 0 for a number
+};
+
+// Walks the layout: visit(place) for each field in order whose fixed part lies in the bytes, until
+// visit answers false or a field's fixed part does not. Every reader of the layout goes through
+// here, so the fields are placed one way only.
+template <class Visit> void walkDeviceInfo(std::span<const std::uint8_t> dataset, Visit&& visit) {
+    const core::ByteReader in(dataset);
+    std::uint64_t offset = 0;
+    for (std::size_t i = 0; i < kDeviceInfoFieldCount; ++i) {
+        const FieldKind kind = kDeviceInfoLayout[i];
+        if (!in.bytesAt(offset, fixedPartSize(kind))) return;
+        const std::uint64_t units = kind == FieldKind::String    ? *in.u8At(offset)
+                                    : kind == FieldKind::Array16 ? *in.u32At(offset)
+                                                                 : 0;
+        if (!visit(DeviceInfoPlace{DeviceInfoField(i), kind, offset, units})) return;
+        offset += fixedPartSize(kind) + 2 * units;
+    }
 }
 
 // Where the field starts in the dataset. Its fixed part, and that of every field before it, must

@@ -2,6 +2,7 @@
 // dev::SgTransport: SCSI pass-through on a Linux sg node (/dev/sgN) with SG_IO. Opening the node
 // read-write lets vendor command blocks through without extra privileges.
 
+#include "core/FileDescriptor.h"
 #include "dev/ScsiTransport.h"
 
 #include <memory>
@@ -13,17 +14,14 @@ class SgTransport final : public ScsiTransport {
 public:
     // nullptr when the node cannot be opened read-write.
     static std::unique_ptr<SgTransport> open(const std::string& devnode);
-    ~SgTransport() override;
-    SgTransport(const SgTransport&) = delete;
-    SgTransport& operator=(const SgTransport&) = delete;
 
     ScsiOutcome execute(const ScsiCommand& command) override;
 
     struct Key { explicit Key() = default; };
-    SgTransport(Key, int fd) : fd_(fd) {}
+    SgTransport(Key, core::FileDescriptor fd) : fd_(std::move(fd)) {}
 
 private:
-    int fd_;
+    core::FileDescriptor fd_;
 };
 
 }  // namespace dev

@@ -1,16 +1,9 @@
 #pragma once
 // A simulated camera in another process, reached over a Unix stream socket. The client side is a
 // SimulatedDevice like any in-process one; the server side runs the same device behind the socket.
-//
-// Wire format (all numbers little-endian), one request and one answer at a time:
-//   request  u8 kind: 1 execute, 2 probe, 3 eject, 4 PTP transaction
-//   execute  u8 cdbLength, 16 bytes cdb, u8 direction, u32 length, u32 timeoutMs, [length bytes out]
-//   answer   u8 status, u32 transferred, u8 senseBytes, sense, [transferred bytes in]
-//   probe    answer u8 attached, u16 vendor, u16 product, u8 personality, u8 mounted, u8 n, name
-//   eject    answer u8 ok
-//   ptp      u16 code, u32 transaction id, u8 n, n x u32 params, u32 length, data out
-//            answer u8 reachable, u16 response, u8 n, n x u32 params, u32 length, data in
+// The messages between them are described once, in src/SimMessage.h.
 
+#include "core/FileDescriptor.h"
 #include "dev/SimulatedDevice.h"
 
 #include <memory>
@@ -37,7 +30,7 @@ private:
     bool ensureConnected();
     void disconnect();
     std::string path_;
-    int fd_ = -1;
+    core::FileDescriptor fd_;
     std::mutex mutex_;
 };
 

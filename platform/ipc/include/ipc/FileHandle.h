@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/FileDescriptor.h"
 #include "core/Object.h"
 
 namespace ipc {
@@ -15,16 +16,12 @@ public:
     // Duplicates fd; the caller keeps its own.
     static std::shared_ptr<FileHandle> duplicate(int fd);
 
-    ~FileHandle() override;
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
 
     explicit FileHandle(int fd) : fd_(fd) {}
 
 private:
-    int fd_ = -1;
+    core::FileDescriptor fd_;
 };
 
 }  // namespace ipc

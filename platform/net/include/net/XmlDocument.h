@@ -82,7 +82,4 @@ private:
     std::unique_ptr<pugi::xml_document> doc_;
 };
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(std::string_view bytes);
-
 }  // namespace net

@@ -179,11 +179,4 @@ private:
 
 using EventPtr = std::shared_ptr<Event>;
 
-// UTF-8 helpers shared by the field editor and the text view.
-std::u32string utf8Decode(const std::string& s);
-// No malformed sequence: utf8Decode() would give back every character as it stands.
-bool isWellFormedUtf8(std::string_view s);
-std::string utf8Encode(const std::u32string& s);
-std::string utf8Encode(char32_t c);
-
 }  // namespace ui
