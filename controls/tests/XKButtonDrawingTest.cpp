@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "XKButtonTestSupport.h"
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "gfx/RecordingContext.h"
 #include "ui/testkit/TestKit.h"
 
@@ -225,6 +226,45 @@ TEST_F(ButtonTest, ThePlateThatReturnPressesIsTintedUnlessTheSkinShowsItsOwnDefa
         EXPECT_NEAR(shown.g, mixed(was.g, tint.green()), 2) << c.what;
         EXPECT_NEAR(shown.b, mixed(was.b, tint.blue()), 2) << c.what;
         EXPECT_EQ(shown.a, was.a) << c.what << ": the plate keeps its shape";
+    }
+}
+
+// The tint follows the skin as the focus ring does: every load recolours it, on a button that
+// stays the same, and a skin without a highlight colour gives the platform's tint back.
+TEST(ButtonTintTest, ThePlateThatReturnPressesTakesTheHighlightColourOfEachSkinLoaded) {
+    ui::testkit::HeadlessSession session;
+    auto button = keyedButton(CellSetup("ZOR_IDC_PUSH_BTN", std::nullopt, 4), {0, 0, 40, 20});
+    button->setTitle("");
+    button->setKeyEquivalent("\r");
+    const gfx::Color platformTint = ui::ButtonCell().defaultButtonColor();
+    const gfx::Pixel plate{90, 90, 90, 255};
+
+    testskin::TestSkin skin;
+    struct Load {
+        const char* name;
+        std::optional<gfx::Pixel> highlight;
+    };
+    for (const Load& load : {Load{"sunrise", gfx::Pixel{200, 40, 40, 255}}, Load{"harbour", gfx::Pixel{30, 60, 210, 255}},
+                             Load{"plain", std::nullopt}}) {
+        SCOPED_TRACE(load.name);
+        skin.reset();
+        for (const char* part : {"_LEFT", "_CENTER", "_RIGHT"})
+            skin.image(std::string("ZOR_IDC_PUSH_BTN") + part + "_NORMAL", 4, 20, plate);
+        if (load.highlight) skin.color(xkcolor::kButtonHighlight, load.highlight->r, load.highlight->g, load.highlight->b);
+        skin.load(load.name);
+
+        auto canvas = gfx::Canvas::create(button->bounds().size);
+        button->cell()->drawWithFrame(canvas->context(), button->bounds(), *button);
+        auto image = canvas->image();
+        const gfx::Pixel shown = image->pixel(image->pixelWidth() / 2, image->pixelHeight() / 2);
+        const double share = ui::ButtonCell::kDefaultButtonTint;
+        const auto mixed = [&](std::uint8_t from, double to) { return (1 - share) * from + share * to; };
+        const double r = load.highlight ? load.highlight->r : platformTint.red() * 255;
+        const double g = load.highlight ? load.highlight->g : platformTint.green() * 255;
+        const double b = load.highlight ? load.highlight->b : platformTint.blue() * 255;
+        EXPECT_NEAR(shown.r, mixed(plate.r, r), 2);
+        EXPECT_NEAR(shown.g, mixed(plate.g, g), 2);
+        EXPECT_NEAR(shown.b, mixed(plate.b, b), 2);
     }
 }
 
