@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "XKButtonTestSupport.h"
-#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "gfx/RecordingContext.h"
 #include "ui/testkit/TestKit.h"
 
@@ -240,18 +239,12 @@ TEST(ButtonTintTest, ThePlateThatReturnPressesTakesTheHighlightColourOfEachSkinL
     const gfx::Pixel plate{90, 90, 90, 255};
 
     testskin::TestSkin skin;
-    struct Load {
-        const char* name;
-        std::optional<gfx::Pixel> highlight;
-    };
-    for (const Load& load : {Load{"sunrise", gfx::Pixel{200, 40, 40, 255}}, Load{"harbour", gfx::Pixel{30, 60, 210, 255}},
-                             Load{"plain", std::nullopt}}) {
+    for (const HighlightSkin& load : kHighlightSkins) {
         SCOPED_TRACE(load.name);
-        skin.reset();
-        for (const char* part : {"_LEFT", "_CENTER", "_RIGHT"})
-            skin.image(std::string("ZOR_IDC_PUSH_BTN") + part + "_NORMAL", 4, 20, plate);
-        if (load.highlight) skin.color(xkcolor::kButtonHighlight, load.highlight->r, load.highlight->g, load.highlight->b);
-        skin.load(load.name);
+        loadHighlightSkin(skin, load, [&](testskin::TestSkin& s) {
+            for (const char* part : {"_LEFT", "_CENTER", "_RIGHT"})
+                s.image(std::string("ZOR_IDC_PUSH_BTN") + part + "_NORMAL", 4, 20, plate);
+        });
 
         auto canvas = gfx::Canvas::create(button->bounds().size);
         button->cell()->drawWithFrame(canvas->context(), button->bounds(), *button);
