@@ -89,9 +89,9 @@ class ZorDCComQivBusLink final : public ZorDCComQivLink {
 public:
     // Quits a running helper, launches a fresh one and connects over `bus`: up to 10 attempts
     // 0.2 s apart, an attempt counting only when the request name belongs to the process just
-    // launched, and none after the helper has ended. Null when the helper cannot be reached; a
-    // helper launched in vain is ended again, and one line on standard error names its path and
-    // what went wrong (it could not be started, it ended, or it never took its name).
+    // launched. Null when the helper cannot be reached; a helper launched in vain is ended again,
+    // and one line on standard error names its path and what went wrong (it could not be
+    // started, it ended, or it never took its name).
     // progress is called for every progress report of the helper during a transfer.
     static std::unique_ptr<ZorDCComQivBusLink> open(std::unique_ptr<ipc::Connection> bus,
                                                     const ZorDCComQivLaunchOptions& options,

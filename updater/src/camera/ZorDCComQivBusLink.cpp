@@ -148,8 +148,6 @@ bool ZorDCComQivBusLink::initDSCLib() {
             client_ = std::make_unique<ipc::Proxy>(bus, requestName, vsk::kObjectPath, vsk::clientInterface(kZorVskClientIdentifier));
             return true;
         }
-        // One that has ended can never take its name: the attempts left would wait for nothing.
-        if (helper_.hasEnded()) break;
         zordc::cameraSleep(0.2);
     }
     std::cerr << "zordc-fwupdater: the camera helper " << helperPath_;
