@@ -1,83 +1,30 @@
 #include "Vsk/testkit/VskHarness.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 
 #include "Vsk/VskProtocol.h"
 #include "Vsk/VskSettings.h"
+#include "core/FileDescriptor.h"
 #include "ipc/FileHandle.h"
-
-extern char** environ;
 
 namespace vsk {
 
 using namespace std::chrono_literals;
 
-Child::Child(const std::string& program, std::vector<std::string> args, const std::vector<std::string>& extraEnv,
-             const std::string& outputLog) {
-    std::vector<std::string> env(extraEnv);
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    args.insert(args.begin(), program);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
+dev::Process launch(const std::string& program, const std::vector<std::string>& args,
+                    const std::vector<std::string>& extraEnv, const std::string& outputLog) {
+    dev::Process::Setup setup;
+    setup.environment = extraEnv;
+    core::FileDescriptor log;
     if (!outputLog.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, outputLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        log = core::FileDescriptor::open(outputLog, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        setup.output = setup.error = log.get();
     }
-    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-}
-
-Child::~Child() {
-    if (pid_ > 0 && !exited_) {
-        ::kill(pid_, SIGKILL);
-        wait();
-    }
-}
-
-int Child::wait() {
-    if (!exited_) {
-        while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-        }
-        exited_ = true;
-    }
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-}
-
-std::optional<int> Child::endedWithin(std::chrono::milliseconds limit) {
-    if (pid_ <= 0) return std::nullopt;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!exited_) {
-        const pid_t r = ::waitpid(pid_, &status_, WNOHANG);
-        if (r == pid_ || (r < 0 && errno != EINTR)) {
-            exited_ = true;
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-        ::usleep(5000);
-    }
-    return status_;
-}
-
-int Child::wait(std::chrono::milliseconds limit) {
-    if (!endedWithin(limit)) {
-        ::kill(pid_, SIGKILL);
-        wait();
-        return -2;
-    }
-    return wait();
+    return dev::Process::launch(program, args, setup);
 }
 
 Harness::Harness(std::vector<std::string> cameraArgs) {
@@ -88,10 +35,9 @@ Harness::Harness(std::vector<std::string> cameraArgs) {
     socket_ = folder_ + "/camera.sock";
     std::vector<std::string> args{"--socket", socket_, "--log", folder_ + "/camera.log"};
     args.insert(args.end(), cameraArgs.begin(), cameraArgs.end());
-    camera_ = std::make_unique<Child>(std::string(ZORDC_STAGE_BIN) + "/zordc-camera-sim", args,
-                                      std::vector<std::string>{});
+    camera_ = launch(std::string(ZORDC_STAGE_BIN) + "/zordc-camera-sim", args, {});
     auto connection = ipc::Connection::withAddress(bus_.address());
-    if (camera_->pid() <= 0 || !connection) return;
+    if (!camera_ || !connection) return;
     client_ = std::move(*connection);
     ready_ = client_->waitFor([&] { return std::filesystem::exists(socket_); },
                               ipc::Connection::Clock::now() + 5s);
@@ -99,8 +45,8 @@ Harness::Harness(std::vector<std::string> cameraArgs) {
 
 Harness::~Harness() {
     proxy_.reset();
-    helper_.reset();
-    camera_.reset();
+    helper_ = dev::Process();
+    camera_ = dev::Process();
     client_.reset();
     if (!folder_.empty()) {
         std::error_code ignored;
@@ -108,11 +54,9 @@ Harness::~Harness() {
     }
 }
 
-std::unique_ptr<Child> Harness::launchHelper(const std::string& outputLog) const {
-    return std::make_unique<Child>(
-        std::string(ZORDC_STAGE_LIBEXEC) + "/Vsk64", std::vector<std::string>{},
-        std::vector<std::string>{"DBUS_SESSION_BUS_ADDRESS=" + bus_.address(), "ZORDC_CAMERA_SIM=" + socket_},
-        outputLog);
+dev::Process Harness::launchHelper(const std::string& outputLog) const {
+    return launch(std::string(ZORDC_STAGE_LIBEXEC) + "/Vsk64", {},
+                  {"DBUS_SESSION_BUS_ADDRESS=" + bus_.address(), "ZORDC_CAMERA_SIM=" + socket_}, outputLog);
 }
 
 bool Harness::startHelper() { return startHelper(std::string()); }
@@ -120,7 +64,7 @@ bool Harness::startHelper() { return startHelper(std::string()); }
 bool Harness::startHelper(const std::string& outputLog) {
     if (!ready_) return false;
     helper_ = launchHelper(outputLog);
-    if (helper_->pid() <= 0) return false;
+    if (!helper_) return false;
     if (!client_->waitFor([&] { return bool(client_->nameOwner(serviceName())); },
                           ipc::Connection::Clock::now() + 10s)) {
         return false;

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -266,15 +267,15 @@ TEST_F(HelperProcessTest, KillingTheHelperMidTransferIsALinkFailureWithinASecond
     ASSERT_FALSE(answer);
     EXPECT_TRUE(answer.error().isLinkFailure()) << answer.error().name;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    EXPECT_EQ(h_.helper().wait(), -1);
+    EXPECT_EQ(h_.helper().waitForExit(), -1);
 }
 
 TEST_F(HelperProcessTest, SigtermEndsTheHelperCleanlyAndReleasesItsNames) {
     startHelper();
     ASSERT_EQ(result(send("openSessionWithCameraNo:token:", {Value(0)}))->code(), 0);
-    ::kill(h_.helper().pid(), SIGTERM);
+    ASSERT_TRUE(h_.helper().terminate());
     // A sanitizer build reports leaks through the exit status, so 0 also means nothing leaked.
-    EXPECT_EQ(h_.helper().wait(), 0);
+    EXPECT_EQ(h_.helper().waitForExit(), 0);
     EXPECT_FALSE(h_.client().nameOwner(serviceName()));
     EXPECT_FALSE(h_.client().nameOwner(kVskBundleIdentifier));
 }
@@ -290,7 +291,9 @@ TEST_F(HelperProcessTest, TheSessionBusEndingEndsTheHelperCleanlyWithALogLine) {
     h_.bus().stop();
     // Not an abort from the bus's dispatch: an ordinary end, which in a sanitizer build also says
     // nothing leaked.
-    EXPECT_EQ(h_.helper().wait(5s), 0);
+    const auto ended = h_.helper().waitFor(5s);
+    ASSERT_TRUE(ended) << "the helper runs on without its bus";
+    EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0);
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
@@ -301,7 +304,7 @@ TEST_F(HelperProcessTest, TheSessionBusEndingEndsTheHelperCleanlyWithALogLine) {
 TEST_F(HelperProcessTest, ASecondHelperCannotTakeTheNamesAndEnds) {
     startHelper();
     auto second = h_.launchHelper();
-    EXPECT_EQ(second->wait(), 1);
+    EXPECT_EQ(second.waitForExit(), 1);
     auto owner = h_.client().pidOfName(serviceName());
     ASSERT_TRUE(owner);
     EXPECT_EQ(*owner, h_.helper().pid());

@@ -4,18 +4,16 @@
 #include "ZorDCComLib/testkit/CameraFixture.h"
 
 #include <chrono>
-#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
+#include "dev/Process.h"
 
 namespace {
 
@@ -39,11 +37,9 @@ protected:
         fs::create_directories(dir);
         socket = (dir / "camera.sock").string();
         log = (dir / "camera.log").string();
-        std::vector<std::string> args{ZORDC_CAMERA_SIM_PROGRAM, "--socket", socket, "--log", log, "--firmware-update-mode", "2"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        simulator = dev::Process::launch(ZORDC_CAMERA_SIM_PROGRAM,
+                                         {"--socket", socket, "--log", log, "--firmware-update-mode", "2"});
+        ASSERT_TRUE(simulator) << std::strerror(simulator.launchError());
         // Bounded wait for the program to listen.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!canConnect(socket) && std::chrono::steady_clock::now() < until)
@@ -54,10 +50,7 @@ protected:
     void TearDown() override {
         CameraFixture::TearDown();
         ::unsetenv("ZORDC_CAMERA_SIM");
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
+        simulator = dev::Process();
         fs::remove_all(dir);
     }
     std::string logText() {
@@ -68,7 +61,7 @@ protected:
     }
     fs::path dir;
     std::string socket, log;
-    pid_t pid = -1;
+    dev::Process simulator;
 };
 
 TEST_F(SimulatorProgram, FullFirmwareFlowOverTheSocket) {

@@ -60,6 +60,7 @@ XKButtonCell::XKButtonCell(const XKButtonCell& other) : XKSkinFollower(other) {
     iconKey_ = other.iconKey_;
     enableTitleColor_ = other.enableTitleColor_;
     disableTitleColor_ = other.disableTitleColor_;
+    skinHighlightColor_ = other.skinHighlightColor_;
     buttonType_ = other.buttonType_;
     iconType_ = other.iconType_;
     skinIDRuleType_ = other.skinIDRuleType_;
@@ -76,6 +77,7 @@ void XKButtonCell::setInitialValues() {
     skinIDRuleType_ = xkbutton::kPlainRule;
     enableTitleColor_.reset();
     disableTitleColor_.reset();
+    skinHighlightColor_.reset();
     isWhiteText_ = isBlackText_ = isDefault_ = false;
     animationCount_ = 0;
 }
@@ -176,14 +178,15 @@ void XKButtonCell::handleSkinChanged(const core::Notification& n) {
         hilite() = xkskin::colorOf(n, xkcolor::kButtonHighlight);
         disabledHilite() = gfx::Color::calibratedRGB(0.831, 0.831, 0.831, 1.0);
     }
-    // The keyboard's focus ring shows in the highlight colour of the skin loaded now; a skin
-    // without one gives the platform's ring back.
-    ui::Window::setFocusRingColor(xkskin::colorOf(n, xkcolor::kButtonHighlight));
+    // The keyboard's focus ring and the tint of the plate that Return presses show in the
+    // highlight colour of the skin loaded now (the class-wide one stays the first skin's); a skin
+    // without one gives the platform's ring and tint back.
+    skinHighlightColor_ = xkskin::colorOf(n, xkcolor::kButtonHighlight);
+    ui::Window::setFocusRingColor(skinHighlightColor_);
     redraw();
 }
 
 const std::optional<gfx::Color>& XKButtonCell::sharedHiliteColor() { return hilite(); }
-const std::optional<gfx::Color>& XKButtonCell::sharedDisabledHiliteColor() { return disabledHilite(); }
 
 std::optional<gfx::Color> XKButtonCell::highlightColorWithFrame(const gfx::Rect& frame, ui::View& view) const {
     const bool alternate = highlightColorNameWithFrame(frame, view).rfind("alternate", 0) == 0;
@@ -192,7 +195,7 @@ std::optional<gfx::Color> XKButtonCell::highlightColorWithFrame(const gfx::Rect&
 }
 
 gfx::Color XKButtonCell::defaultButtonColor() const {
-    return hilite().value_or(ui::ButtonCell::defaultButtonColor());
+    return skinHighlightColor_.value_or(ui::ButtonCell::defaultButtonColor());
 }
 
 std::string XKButtonCell::mouseStateSuffix(const ui::View* controlView) const {

@@ -190,16 +190,9 @@ TEST(ButtonRingTest, TheFocusRingTakesTheHighlightColourOfEachSkinLoaded) {
     const gfx::Color platformRing = ui::Window::focusRingColor();
 
     testskin::TestSkin skin;
-    struct Load {
-        const char* name;
-        std::optional<gfx::Pixel> highlight;
-    };
-    for (const Load& load : {Load{"sunrise", gfx::Pixel{200, 40, 40, 255}}, Load{"harbour", gfx::Pixel{30, 60, 210, 255}},
-                             Load{"plain", std::nullopt}}) {
+    for (const HighlightSkin& load : kHighlightSkins) {
         SCOPED_TRACE(load.name);
-        skin.reset();
-        if (load.highlight) skin.color(xkcolor::kButtonHighlight, load.highlight->r, load.highlight->g, load.highlight->b);
-        skin.load(load.name);
+        loadHighlightSkin(skin, load);
         session.settle();
         const std::uint32_t expected =
             load.highlight ? 0xFF000000u | std::uint32_t(load.highlight->r) << 16 | std::uint32_t(load.highlight->g) << 8 |

@@ -228,6 +228,39 @@ TEST_F(ButtonTest, ThePlateThatReturnPressesIsTintedUnlessTheSkinShowsItsOwnDefa
     }
 }
 
+// The tint follows the skin as the focus ring does: every load recolours it, on a button that
+// stays the same, and a skin without a highlight colour gives the platform's tint back.
+TEST(ButtonTintTest, ThePlateThatReturnPressesTakesTheHighlightColourOfEachSkinLoaded) {
+    ui::testkit::HeadlessSession session;
+    auto button = keyedButton(CellSetup("ZOR_IDC_PUSH_BTN", std::nullopt, 4), {0, 0, 40, 20});
+    button->setTitle("");
+    button->setKeyEquivalent("\r");
+    const gfx::Color platformTint = ui::ButtonCell().defaultButtonColor();
+    const gfx::Pixel plate{90, 90, 90, 255};
+
+    testskin::TestSkin skin;
+    for (const HighlightSkin& load : kHighlightSkins) {
+        SCOPED_TRACE(load.name);
+        loadHighlightSkin(skin, load, [&](testskin::TestSkin& s) {
+            for (const char* part : {"_LEFT", "_CENTER", "_RIGHT"})
+                s.image(std::string("ZOR_IDC_PUSH_BTN") + part + "_NORMAL", 4, 20, plate);
+        });
+
+        auto canvas = gfx::Canvas::create(button->bounds().size);
+        button->cell()->drawWithFrame(canvas->context(), button->bounds(), *button);
+        auto image = canvas->image();
+        const gfx::Pixel shown = image->pixel(image->pixelWidth() / 2, image->pixelHeight() / 2);
+        const double share = ui::ButtonCell::kDefaultButtonTint;
+        const auto mixed = [&](std::uint8_t from, double to) { return (1 - share) * from + share * to; };
+        const double r = load.highlight ? load.highlight->r : platformTint.red() * 255;
+        const double g = load.highlight ? load.highlight->g : platformTint.green() * 255;
+        const double b = load.highlight ? load.highlight->b : platformTint.blue() * 255;
+        EXPECT_NEAR(shown.r, mixed(plate.r, r), 2);
+        EXPECT_NEAR(shown.g, mixed(plate.g, g), 2);
+        EXPECT_NEAR(shown.b, mixed(plate.b, b), 2);
+    }
+}
+
 TEST_F(ButtonTest, MissingFramePieceStillDrawsTitleButMissingCheckImageDrawsNothing) {
     ui::testkit::HeadlessSession session;
     testskin::TestSkin partial;

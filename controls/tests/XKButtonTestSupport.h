@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "XKSkinFramework/XKSkinColorIDs.h"
 #include "controls/XKButton.h"
 
 namespace buttontest {
@@ -68,6 +70,24 @@ inline std::shared_ptr<XKButton> keyedButton(const CellSetup& s, gfx::Rect frame
     b->setIconKey(s.icon);
     c->notifyControlIsCreated();
     return b;
+}
+
+// The skins that the ring and the tint must follow, loaded in turn: two with highlight colours
+// of their own, then one without.
+struct HighlightSkin {
+    const char* name;
+    std::optional<gfx::Pixel> highlight;
+};
+inline const std::vector<HighlightSkin> kHighlightSkins = {
+    {"sunrise", gfx::Pixel{200, 40, 40, 255}}, {"harbour", gfx::Pixel{30, 60, 210, 255}}, {"plain", std::nullopt}};
+
+// Loads `load` as a new package of `skin`, with the images `addImages` puts in it.
+inline void loadHighlightSkin(testskin::TestSkin& skin, const HighlightSkin& load,
+                              const std::function<void(testskin::TestSkin&)>& addImages = nullptr) {
+    skin.reset();
+    if (addImages) addImages(skin);
+    if (load.highlight) skin.color(xkcolor::kButtonHighlight, load.highlight->r, load.highlight->g, load.highlight->b);
+    skin.load(load.name);
 }
 
 inline std::string describe(const std::map<std::string, std::string>& table) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -69,6 +73,41 @@ TEST_F(NetTest, StatusRule) {
     get(*net, url("/status/200"));
     EXPECT_EQ(net->responseStatusLine(), "HTTP/1.1 200 OK");
     EXPECT_EQ(text(net->responseBody()), "status 200");
+}
+
+// A transfer that ends before any header has no status code, whatever the transfer before it on
+// the same object answered; so its download file goes, as that of any failed status does.
+TEST_F(NetTest, AFailureBeforeAnyHeaderKeepsNeitherTheLastCodeNorItsFile) {
+    // A port that nobody listens on any more.
+    int port = 0;
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port = ntohs(address.sin_port);
+        ::close(fd);
+    }
+    struct Case {
+        const char* what;
+        std::string address;
+    } cases[] = {
+        {"the server hangs up before its header", url("/no-answer")},
+        {"the connection is refused", "http://127.0.0.1:" + std::to_string(port) + "/status/200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto net = XKNet::create();
+        ASSERT_TRUE(get(*net, url("/status/200")));
+        ASSERT_EQ(net->responseCode(), 200);
+        EXPECT_FALSE(get(*net, c.address));
+        EXPECT_EQ(net->responseCode(), 0);
+        EXPECT_NE(net->readStreamRefError().error, 0);
+        EXPECT_FALSE(std::filesystem::exists(net->responseDataFilePath()));
+    }
 }
 
 TEST_F(NetTest, InformationalStatusIsNoAnswer) {

@@ -256,11 +256,11 @@ TEST_F(AppShell, TheProgramWithAMissingOrUnreadableStringTableSaysSoAndExitsWith
         const std::filesystem::path root = broken.table().parent_path();
         core::Bundle::setResourceRoot(std::nullopt);
         const std::string errPath = (root / "output").string();
-        vsk::Child program(ZORDC_UPDATER_PROGRAM, {},
-                           {"DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "ZORDC_UI_BACKEND=headless",
-                            "ZORDC_RESOURCE_ROOT=" + root.string()},
-                           errPath);
-        ASSERT_GT(program.pid(), 0);
+        const dev::Process program = vsk::launch(ZORDC_UPDATER_PROGRAM, {},
+                                                 {"DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "ZORDC_UI_BACKEND=headless",
+                                                  "ZORDC_RESOURCE_ROOT=" + root.string()},
+                                                 errPath);
+        ASSERT_TRUE(program);
         auto readErr = [&] {
             std::ifstream err(errPath);
             std::stringstream text;
@@ -268,10 +268,10 @@ TEST_F(AppShell, TheProgramWithAMissingOrUnreadableStringTableSaysSoAndExitsWith
             return text.str();
         };
         bool said = false;
-        for (int i = 0; i < 3000 && !said && !program.endedWithin(std::chrono::milliseconds(10)); ++i)
+        for (int i = 0; i < 3000 && !said && !program.waitFor(std::chrono::milliseconds(10)); ++i)
             said = readErr().find("cannot read the string table") != std::string::npos;
-        if (!program.endedWithin(std::chrono::milliseconds(0))) ::kill(program.pid(), SIGTERM);
-        const auto status = program.endedWithin(std::chrono::seconds(10));
+        if (!program.hasEnded()) (void)program.terminate();
+        const auto status = program.waitFor(std::chrono::seconds(10));
         ASSERT_TRUE(status) << "the program did not end";
         EXPECT_TRUE(said);
         const std::string text = readErr();
@@ -299,14 +299,15 @@ TEST_F(AppShell, TheProgramWithoutADisplaySaysSoAndExits) {
     for (const Case& c : {Case{"", "(DISPLAY is not set)"}, Case{":999", "(DISPLAY=:999)"}, Case{"", nullptr}}) {
         SCOPED_TRACE(std::string("DISPLAY=") + c.display + (c.said ? "" : ", headless"));
         // An empty variable is one that is not set; the first settings given win over ours.
-        vsk::Child program(ZORDC_UPDATER_PROGRAM, {},
-                           {"DBUS_SESSION_BUS_ADDRESS=" + bus.address(), std::string("DISPLAY=") + c.display,
-                            "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
-                            std::string("ZORDC_UI_BACKEND=") + (c.said ? "" : "headless"),
-                            std::string("XDG_RUNTIME_DIR=") + folder},
-                           errPath);
-        ASSERT_GT(program.pid(), 0);
-        auto status = program.endedWithin(c.said ? std::chrono::seconds(2) : std::chrono::seconds(1));
+        const dev::Process program =
+            vsk::launch(ZORDC_UPDATER_PROGRAM, {},
+                        {"DBUS_SESSION_BUS_ADDRESS=" + bus.address(), std::string("DISPLAY=") + c.display,
+                         "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                         std::string("ZORDC_UI_BACKEND=") + (c.said ? "" : "headless"),
+                         std::string("XDG_RUNTIME_DIR=") + folder},
+                        errPath);
+        ASSERT_TRUE(program);
+        auto status = program.waitFor(c.said ? std::chrono::seconds(2) : std::chrono::seconds(1));
         std::ifstream err(errPath);
         std::stringstream text;
         text << err.rdbuf();
@@ -318,8 +319,8 @@ TEST_F(AppShell, TheProgramWithoutADisplaySaysSoAndExits) {
                 << text.str();
         } else {
             EXPECT_FALSE(status) << text.str();
-            ::kill(program.pid(), SIGTERM);
-            EXPECT_TRUE(program.endedWithin(std::chrono::seconds(10)));
+            EXPECT_TRUE(program.terminate());
+            EXPECT_TRUE(program.waitFor(std::chrono::seconds(10)));
         }
         EXPECT_FALSE((*observer)->nameOwner(vsk::clientInterfaceName(kVskBundleIdentifier)));
     }

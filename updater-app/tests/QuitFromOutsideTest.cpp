@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -140,7 +141,7 @@ protected:
     }
 
     void TearDown() override {
-        driver_.reset();
+        driver_ = dev::Process();
         server_.reset();
         cameraServer_.reset();
         if (!folder_.empty()) {
@@ -151,12 +152,10 @@ protected:
 
     void startDriver(const char* stayAt) {
         const std::vector<std::string> env = apptest::applicationEnvironment(xvfb_->display(), bus_.address(), folder_);
-        driver_ = std::make_unique<vsk::Child>(
-            ZORDC_DEMO_DRIVER,
-            std::vector<std::string>{"--shots", folder_ + "/shots", "--stay-at", stayAt, "--test-server",
-                                     server_->baseURL()},
-            env, folder_ + "/driver.out");
-        ASSERT_GT(driver_->pid(), 0);
+        driver_ = vsk::launch(ZORDC_DEMO_DRIVER,
+                              {"--shots", folder_ + "/shots", "--stay-at", stayAt, "--test-server", server_->baseURL()},
+                              env, folder_ + "/driver.out");
+        ASSERT_TRUE(driver_) << std::strerror(driver_.launchError());
     }
 
     std::string driverOutput() const {
@@ -186,7 +185,7 @@ protected:
     std::unique_ptr<camtest::SimulatedCameraServer> cameraServer_;
     std::unique_ptr<update_server::Server> server_;
     std::unique_ptr<ipc::Connection> observer_;
-    std::unique_ptr<vsk::Child> driver_;
+    dev::Process driver_;
 };
 
 TEST_P(QuitFromOutside, TheProcessEndsPromptlyAndLeavesNothingBehind) {
@@ -196,11 +195,22 @@ TEST_P(QuitFromOutside, TheProcessEndsPromptlyAndLeavesNothingBehind) {
     std::optional<pid_t> helper;
     bool sessionWasOpen = false;
     std::atomic<pid_t> stoppedHelper{0};
+    // However the test ends: the camera stops calling into this test's frame, and nothing of a
+    // failed run stays stopped on the machine (a stopped helper does not see its bus go).
+    struct AtTheEnd {
+        std::function<void()> run;
+        ~AtTheEnd() { run(); }
+    } atTheEnd{[&] {
+        watched_->watch(nullptr);
+        if (const pid_t stopped = stoppedHelper.load(); stopped && running(stopped)) (void)dev::signalProcess(stopped, SIGKILL);
+    }};
     // The end itself: what a session's end does, all at once.
     auto end = [&] {
-        if (c.helperStopped && helper && ::kill(*helper, SIGSTOP) == 0) stoppedHelper = *helper;
+        if (c.helperStopped && helper && dev::signalProcess(*helper, SIGSTOP)) stoppedHelper = *helper;
         if (c.displayGone) xvfb_->stop();
-        if (c.sigterm) ::kill(driver_->pid(), SIGTERM);
+        // Sent from the camera's thread as well: by the id, which stays the driver's while the
+        // main thread waits for it to end.
+        if (c.sigterm) (void)dev::signalProcess(driver_.pid(), SIGTERM);
         endedAt = Clock::now().time_since_epoch().count();
     };
     if (c.moment == Moment::CameraOperation || c.moment == Moment::ImageChunks) {
@@ -220,7 +230,7 @@ TEST_P(QuitFromOutside, TheProcessEndsPromptlyAndLeavesNothingBehind) {
             reached = true;
         });
     }
-    startDriver(c.stayAt);
+    ASSERT_NO_FATAL_FAILURE(startDriver(c.stayAt));
     // Whoever owns the helper's name at any moment is a process the application started.
     auto noteHelper = [&] {
         if (!helper) helper = helperPid();
@@ -243,7 +253,7 @@ TEST_P(QuitFromOutside, TheProcessEndsPromptlyAndLeavesNothingBehind) {
                 end();
                 return true;
             }
-            return driver_->endedWithin(0ms).has_value();
+            return driver_.hasEnded();
         },
         60s))
         << driverOutput();
@@ -251,7 +261,7 @@ TEST_P(QuitFromOutside, TheProcessEndsPromptlyAndLeavesNothingBehind) {
     noteHelper();
     EXPECT_EQ(sessionWasOpen, c.sessionHeld);
 
-    const auto status = driver_->endedWithin(10s);
+    const auto status = driver_.waitFor(10s);
     const auto took = Clock::now() - Clock::time_point(Clock::duration(endedAt.load()));
     ASSERT_TRUE(status) << "the application did not end\n" << driverOutput();
     EXPECT_LT(took, c.sigterm ? 2s : 1s) << driverOutput();
@@ -265,7 +275,7 @@ TEST_P(QuitFromOutside, TheProcessEndsPromptlyAndLeavesNothingBehind) {
         EXPECT_NE(stoppedHelper.load(), 0) << "the helper was not stopped";
     }
     // Nothing of a failed run stays stopped on the machine.
-    if (const pid_t stopped = stoppedHelper.load(); stopped && running(stopped)) ::kill(stopped, SIGKILL);
+    if (const pid_t stopped = stoppedHelper.load(); stopped && running(stopped)) (void)dev::signalProcess(stopped, SIGKILL);
     EXPECT_FALSE(helperPid());
     if (c.sessionHeld && c.sessionClosed) {
         EXPECT_FALSE(sim_->sessionOpen()) << "the camera session was left open";

@@ -3,7 +3,6 @@
 // unplugging, and the switch of a camera found in PTP mode.
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,11 +26,10 @@
 #include "ZorDCFWUpdater/ZorDCFWUpdaterInstance.h"
 #include "camsim/CameraSim.h"
 #include "core/Clock.h"
+#include "dev/Process.h"
 #include "dev/PtpCodes.h"
 #include "dev/PtpContainer.h"
 #include "ipc/TestBus.h"
-
-extern char** environ;
 
 namespace {
 
@@ -272,6 +270,8 @@ TEST_F(HelperEndToEnd, ASlowCameraIsWaitedForChunkByChunk) {
 TEST_F(HelperEndToEnd, AHelperLeftRunningIsQuitBeforeTheLaunch) {
     attach(updaterCamera(0));
     startHandler();
+    auto* first = dynamic_cast<ZorDCComQivBusLink*>(handler_->link());
+    ASSERT_TRUE(first);
     const pid_t old = helperPid();
     ASSERT_GT(old, 0);
     // A second handler, as after a crash of the first updater: the old helper goes first.
@@ -282,13 +282,10 @@ TEST_F(HelperEndToEnd, AHelperLeftRunningIsQuitBeforeTheLaunch) {
     EXPECT_NE(fresh, old);
     // The old helper has given up its names; its process may still be on its way out (a
     // sanitizer build checks for leaks after the bus is closed), so it gets a bounded while to end.
-    EXPECT_TRUE(observer_->waitFor(
-        [&] {
-            ::waitpid(old, nullptr, WNOHANG);
-            return ::kill(old, 0) != 0;
-        },
-        ipc::Connection::Clock::now() + 5s))
+    // The first link, its owner, sees it end and collects it.
+    EXPECT_TRUE(observer_->waitFor([&] { return first->isLost(); }, ipc::Connection::Clock::now() + 5s))
         << "the old helper is still running";
+    EXPECT_FALSE(dev::signalProcess(old, 0));
     second.reset();
     EXPECT_TRUE(observer_->waitFor([&] { return helperPid() < 0; }, ipc::Connection::Clock::now() + 5s))
         << "destroying the handler quits its helper";
@@ -298,17 +295,17 @@ TEST_F(HelperEndToEnd, AHelperLeftRunningIsQuitBeforeTheLaunch) {
 // the new one starts: it is killed, and the new helper is reached.
 TEST_F(HelperEndToEnd, AHelperThatWillNotQuitIsKilled) {
     attach(updaterCamera(0));
-    std::string program = ZORDC_STUBBORN_HELPER;
-    std::string id = kVskBundleIdentifier, request = vsk::clientInterfaceName(kVskBundleIdentifier);
-    char* argv[] = {program.data(), id.data(), request.data(), nullptr};
-    pid_t stubborn = -1;
-    ASSERT_EQ(::posix_spawn(&stubborn, program.c_str(), nullptr, nullptr, argv, environ), 0);
-    ASSERT_TRUE(observer_->waitFor([&] { return helperPid() == stubborn; }, ipc::Connection::Clock::now() + 5s));
+    const dev::Process stubborn = dev::Process::launch(
+        ZORDC_STUBBORN_HELPER, {kVskBundleIdentifier, vsk::clientInterfaceName(kVskBundleIdentifier)});
+    ASSERT_TRUE(stubborn);
+    ASSERT_TRUE(observer_->waitFor([&] { return helperPid() == stubborn.pid(); }, ipc::Connection::Clock::now() + 5s));
 
     startHandler();
-    EXPECT_NE(helperPid(), stubborn);
-    ::waitpid(stubborn, nullptr, WNOHANG);
-    EXPECT_NE(::kill(stubborn, 0), 0) << "the stubborn helper is still running";
+    EXPECT_NE(helperPid(), stubborn.pid());
+    // Its name is gone, so it is on its way out; the kernel makes short work of a killed process.
+    const auto status = stubborn.waitFor(1s);
+    ASSERT_TRUE(status) << "the stubborn helper is still running";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
     EXPECT_EQ(handler_->scanDevicesWithPIDs({zorcam::kProductIds.begin(), zorcam::kProductIds.end()}, nullptr), 1u);
 }
 
@@ -364,8 +361,12 @@ TEST_F(HelperEndToEnd, AHelperThatNeverRegistersGivesNoHandlerAndIsKilled) {
     auto testClock = std::make_shared<core::TestClock>();
     core::ScopedClock clock(testClock);
     const auto start = core::now();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(ZorDCComQivHandler::create(options));
+    const std::string said = ::testing::internal::GetCapturedStderr();
     ::unsetenv("ZORDC_TEST_UNREGISTERED_HELPER");
+    EXPECT_EQ(said, "zordc-fwupdater: the camera helper " + script + " did not take " +
+                        vsk::clientInterfaceName(kVskBundleIdentifier) + " on the session bus in time; it is ended\n");
     const double waited = core::toSeconds(core::now() - start);
     EXPECT_GE(waited, 1.99);
     EXPECT_LE(waited, 2.01);

@@ -2,6 +2,8 @@
 // line and judgement of a file, the complete page's look at the other devices and the language
 // page's list and checks, with a wizard whose shared state the test fills.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,9 +25,11 @@
 #include "ZorDCFWUpdater/ZorDLProgressContext.h"
 #include "controls/XKButton.h"
 #include "core/Bundle.h"
+#include "core/FileDescriptor.h"
 #include "core/Format.h"
 #include "core/Timer.h"
 #include "core/RunLoop.h"
+#include "dev/Process.h"
 #include "localize/XKLocalize.h"
 #include "ui/ImageView.h"
 #include "ui/PopUpButton.h"
@@ -363,7 +367,8 @@ TEST_F(DownloadJudgement, OnlyAWholeFileOfTheAnnouncedSizeWithA2xxStatusCounts) 
 }
 
 // A TLS server on 127.0.0.1 (a port of the system's choice) with a certificate made for the test,
-// which nothing can verify; it takes one connection and ends, or ends by itself.
+// which nothing can verify; it takes one connection and ends, or ends by itself, and goes with the
+// object however the test ends.
 class UnverifiableHttpsServer {
 public:
     explicit UnverifiableHttpsServer(const std::string& folder) {
@@ -372,20 +377,38 @@ public:
         const std::string make = "/usr/bin/openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
                                  "-subj /CN=127.0.0.1 -days 1 -keyout " + key + " -out " + cert + " >/dev/null 2>&1";
         if (std::system(make.c_str()) != 0) return;
-        const std::string serve = "cd " + folder + " && exec timeout 30 /usr/bin/openssl s_server -accept 127.0.0.1:0 -naccept 1 "
-                                  "-key " + key + " -cert " + cert + " -WWW 2>&1";
-        pipe_ = ::popen(serve.c_str(), "r");
-        char line[256];
-        while (pipe_ && std::fgets(line, sizeof line, pipe_))
-            if (std::sscanf(line, "ACCEPT 127.0.0.1:%d", &port_) == 1) break;
-    }
-    ~UnverifiableHttpsServer() {
-        if (pipe_) ::pclose(pipe_);
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        said_.reset(fds[0]);
+        core::FileDescriptor says(fds[1]);
+        dev::Process::Setup setup;
+        setup.output = setup.error = says.get();
+        // The shell gives way to the server (exec), so ending the process ends the server.
+        server_ = dev::Process::launch("/bin/sh",
+                                       {"-c",
+                                        "cd \"$0\" && exec timeout 30 /usr/bin/openssl s_server -accept 127.0.0.1:0 "
+                                        "-naccept 1 -key \"$1\" -cert \"$2\" -WWW",
+                                        folder, key, cert},
+                                       setup);
+        says.reset();
+        std::string line;
+        char c;
+        pollfd p{said_.get(), POLLIN, 0};
+        while (server_ && ::poll(&p, 1, 10000) > 0 && ::read(said_.get(), &c, 1) == 1) {
+            if (c != '\n') {
+                line.push_back(c);
+                continue;
+            }
+            if (std::sscanf(line.c_str(), "ACCEPT 127.0.0.1:%d", &port_) == 1) break;
+            line.clear();
+        }
     }
     int port() const { return port_; }
 
 private:
-    FILE* pipe_ = nullptr;
+    // Kept open while the server runs: what it says after the start must not end it.
+    core::FileDescriptor said_;
+    dev::Process server_;
     int port_ = 0;
 };
 

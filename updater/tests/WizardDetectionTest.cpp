@@ -4,6 +4,10 @@
 // still-image service of the test's own.
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "ScriptedStillImage.h"
 #include "WizardFixture.h"
@@ -32,11 +36,14 @@ protected:
             ZorDCFWMainWindowController::setQivLaunchOptions(*previousLaunch_);
     }
     // The helper cannot be started: its program is not where the updater looks for it.
-    void withoutHelper() {
+    void withoutHelper() { withHelperFolder(folder_ + "/no-helpers-here"); }
+    // The updater looks for its helper in `folder`.
+    void withHelperFolder(const std::string& folder) {
         ZorDCComQivLaunchOptions options;
         options.machine = "x86_64";
-        options.helperFolder = folder_ + "/no-helpers-here";
-        previousLaunch_ = ZorDCFWMainWindowController::setQivLaunchOptions(options);
+        options.helperFolder = folder;
+        const auto previous = ZorDCFWMainWindowController::setQivLaunchOptions(options);
+        if (!previousLaunch_) previousLaunch_ = previous;
     }
     // The queue puts back the presenter it found, so the old one goes before the new one comes.
     void newAlertQueue() {
@@ -162,6 +169,50 @@ TEST_F(WizardDetection, WithoutASessionBusTheCameraLinkIsMissingNotTheCamera) {
     clickNext();
     EXPECT_EQ(alerts_->shown().size(), 1u) << ::testing::PrintToString(alerts_->texts());
     EXPECT_TRUE(onListPage());
+}
+
+// However the helper fails to come up, the user sees that no camera was found, and standard error
+// says which program failed and how, in one line.
+TEST_F(WizardDetection, AHelperThatCannotStartFindsNoCameraAndStandardErrorSaysWhy) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> program;  // none: there is no file
+        std::filesystem::perms mode;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, {}, "cannot be started: No such file or directory"},
+        {"not executable", "#!/bin/sh\nexit 0\n", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+         "cannot be started: Permission denied"},
+        {"damaged", std::string("\x7f" "ELF\x02\x01\x01 and then nothing a kernel could load"),
+         std::filesystem::perms::owner_all, "cannot be started: Exec format error"},
+        {"exiting at once", "#!/bin/sh\nexit 3\n", std::filesystem::perms::owner_all,
+         "exited with status 3 before it could be reached"},
+        {"crashing at once", "#!/bin/sh\nkill -SEGV $$\n", std::filesystem::perms::owner_all,
+         "was ended by signal 11 (Segmentation fault) before it could be reached"},
+    };
+    attach(wizardCamera());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newAlertQueue();
+        const std::string folder = folder_ + "/helpers-" + std::to_string(&c - cases);
+        std::filesystem::create_directories(folder);
+        const std::string helper = folder + "/Vsk64";
+        if (c.program) {
+            std::ofstream(helper) << *c.program;
+            std::filesystem::permissions(helper, c.mode);
+        }
+        withHelperFolder(folder);
+        openWizard();
+        ::testing::internal::CaptureStderr();
+        clickNext();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(alerts_->shown().size(), 1u) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_EQ(alerts_->shown()[0].message, localized("IDFS_ERR_DETECT_CAMERA"));
+        EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::RetryCancel);
+        EXPECT_TRUE(onOpeningPage());
+        EXPECT_EQ(said, "zordc-fwupdater: the camera helper " + helper + " " + c.said + "\n");
+    }
 }
 
 // A helper that cannot be started finds no camera and reports no error: the camera plugged in as a

@@ -67,8 +67,9 @@ public:
 
     // The skin's highlight colour while the platform would use its "alternate" colour, else grey.
     std::optional<gfx::Color> highlightColorWithFrame(const gfx::Rect& frame, ui::View& view) const override;
-    // The skin's highlight colour. A plate that Return presses takes a tint of it, unless the
-    // button is the skin's own default button, whose pulse shows that.
+    // The highlight colour of the skin loaded last, else the platform's. A plate that Return
+    // presses takes a tint of it, unless the button is the skin's own default button, whose pulse
+    // shows that.
     gfx::Color defaultButtonColor() const override;
     void drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, ui::View& view) override;
     // Where the skinned drawing puts the title: 10 points in from both edges of a plate (beside
@@ -78,9 +79,8 @@ public:
     // The mouse-state suffix the drawing uses now: "_DISABLE", "_PUSHED", "_HOVER" or "_NORMAL".
     std::string mouseStateSuffix(const ui::View* controlView) const;
 
-    // The class-wide highlight colours, made at the first rebuild of any button cell.
+    // The class-wide highlight colour, made at the first rebuild of any button cell and kept.
     static const std::optional<gfx::Color>& sharedHiliteColor();
-    static const std::optional<gfx::Color>& sharedDisabledHiliteColor();
 
 private:
     void setInitialValues();
@@ -103,6 +103,7 @@ private:
     int skinIDRuleType_ = xkbutton::kPlainRule;
     std::optional<gfx::Color> enableTitleColor_;
     std::optional<gfx::Color> disableTitleColor_;
+    std::optional<gfx::Color> skinHighlightColor_;  // of the skin loaded last
     bool isWhiteText_ = false;
     bool isBlackText_ = false;
     bool isDefault_ = false;

@@ -183,14 +183,19 @@ void Bundle::setResourceRoot(std::optional<std::string> root) {
     gComponents.clear();
 }
 
-std::string Bundle::pathForAuxiliaryExecutable(std::string_view name) const {
-    if (executablePath_.empty() || name.empty() || !staysInside(name)) return {};
+std::string Bundle::auxiliaryExecutablesPath() const {
+    if (executablePath_.empty()) return {};
     std::string prefix;
     {
         std::lock_guard lock(gMutex);
         prefix = layoutLocked().prefix;
     }
-    std::string path = join(join(prefix, "libexec/" + std::string(kAppDir)), name);
+    return join(prefix, "libexec/" + std::string(kAppDir));
+}
+
+std::string Bundle::pathForAuxiliaryExecutable(std::string_view name) const {
+    if (executablePath_.empty() || name.empty() || !staysInside(name)) return {};
+    std::string path = join(auxiliaryExecutablesPath(), name);
     return isFile(path) ? path : std::string();
 }
 

@@ -190,6 +190,7 @@ TEST(InstalledBundle, TestsFindTheStagedTree) {
     EXPECT_EQ(main->executablePath(), exe.string());
     EXPECT_EQ(main->bundlePath(), stage.string());
     EXPECT_EQ(main->resourcePath(), (stage / "share" / ZORDC_APP_DIR).string());
+    EXPECT_EQ(main->auxiliaryExecutablesPath(), (stage / "libexec" / ZORDC_APP_DIR).string());
     EXPECT_EQ(main->pathForAuxiliaryExecutable("no-such-helper"), "");
     EXPECT_EQ(main->pathForAuxiliaryExecutable("../../bin/x"), "");
 }

@@ -1,26 +1,18 @@
 #include "dev/UsbStillImage.h"
 
-#include <libusb-1.0/libusb.h>
-
 #include <mutex>
+
+#include "UsbStillImageHandles.h"
 
 namespace dev {
 
 namespace {
 
 constexpr std::uint8_t kStillImageClass = 6;
+constexpr std::uint8_t kStillImageSubclass = 1;
+constexpr std::uint8_t kStillImageProtocol = 1;
 constexpr unsigned kBulkTimeoutMs = 5000;
 constexpr std::size_t kResponseBuffer = 512;
-
-struct UsbContext {
-    libusb_context* context = nullptr;
-    UsbContext() {
-        if (libusb_init(&context) != 0) context = nullptr;
-    }
-    ~UsbContext() {
-        if (context) libusb_exit(context);
-    }
-};
 
 std::shared_ptr<UsbContext> sharedContext() {
     static std::mutex mutex;
@@ -34,20 +26,32 @@ std::shared_ptr<UsbContext> sharedContext() {
     return context->context ? context : nullptr;
 }
 
-struct StillImageInterface {
-    int number = -1;
-    unsigned char in = 0, out = 0;
-};
-
 std::optional<StillImageInterface> findStillImageInterface(libusb_device* device) {
     libusb_config_descriptor* config = nullptr;
     if (libusb_get_active_config_descriptor(device, &config) != 0 || !config) return std::nullopt;
-    std::optional<StillImageInterface> found;
-    for (int i = 0; i < config->bNumInterfaces && !found; ++i) {
-        const libusb_interface& itf = config->interface[i];
-        for (int a = 0; a < itf.num_altsetting && !found; ++a) {
+    std::optional<StillImageInterface> found = stillImageInterface(*config);
+    libusb_free_config_descriptor(config);
+    return found;
+}
+
+}  // namespace
+
+UsbContext::UsbContext() {
+    if (libusb_init(&context) != 0) context = nullptr;
+}
+
+UsbContext::~UsbContext() {
+    if (context) libusb_exit(context);
+}
+
+std::optional<StillImageInterface> stillImageInterface(const libusb_config_descriptor& config) {
+    for (int i = 0; i < config.bNumInterfaces; ++i) {
+        const libusb_interface& itf = config.interface[i];
+        for (int a = 0; a < itf.num_altsetting; ++a) {
             const libusb_interface_descriptor& d = itf.altsetting[a];
-            if (d.bInterfaceClass != kStillImageClass) continue;
+            if (d.bInterfaceClass != kStillImageClass || d.bInterfaceSubClass != kStillImageSubclass ||
+                d.bInterfaceProtocol != kStillImageProtocol)
+                continue;
             StillImageInterface s;
             s.number = d.bInterfaceNumber;
             for (int e = 0; e < d.bNumEndpoints; ++e) {
@@ -58,74 +62,56 @@ std::optional<StillImageInterface> findStillImageInterface(libusb_device* device
                 else
                     s.out = ep.bEndpointAddress;
             }
-            if (s.in && s.out) found = s;
+            if (s.in && s.out) return s;
         }
     }
-    libusb_free_config_descriptor(config);
-    return found;
+    return std::nullopt;
 }
 
-class UsbBulkPipe final : public BulkPipe {
-public:
-    UsbBulkPipe(std::shared_ptr<UsbContext> context, libusb_device_handle* handle, StillImageInterface itf)
-        : context_(std::move(context)), handle_(handle), itf_(itf) {}
-    ~UsbBulkPipe() override {
-        libusb_release_interface(handle_, itf_.number);
-        libusb_close(handle_);
-    }
-    int bulkOut(const std::vector<std::uint8_t>& container) override {
-        int sent = 0;
-        int rc = libusb_bulk_transfer(handle_, itf_.out, const_cast<unsigned char*>(container.data()),
-                                      int(container.size()), &sent, kBulkTimeoutMs);
-        if (rc == 0 && sent != int(container.size())) rc = LIBUSB_ERROR_IO;
-        return rc;
-    }
-    int bulkIn(std::vector<std::uint8_t>& container) override {
-        container.assign(kResponseBuffer, 0);
-        int got = 0;
-        int rc = libusb_bulk_transfer(handle_, itf_.in, container.data(), int(container.size()), &got, kBulkTimeoutMs);
-        container.resize(rc == 0 ? std::size_t(got) : 0);
-        return rc;
-    }
+void UsbBulkPipe::ReleaseAndClose::operator()(libusb_device_handle* handle) const {
+    libusb_release_interface(handle, interface);
+    libusb_close(handle);
+}
 
-private:
-    std::shared_ptr<UsbContext> context_;
-    libusb_device_handle* handle_;
-    StillImageInterface itf_;
-};
+UsbBulkPipe::UsbBulkPipe(std::shared_ptr<UsbContext> context, libusb_device_handle* handle, StillImageInterface itf)
+    : context_(std::move(context)), handle_(handle, ReleaseAndClose{itf.number}), itf_(itf) {}
 
-class UsbStillImageDevice final : public StillImageDevice {
-public:
-    UsbStillImageDevice(std::shared_ptr<UsbContext> context, libusb_device* device, StillImageInterface itf)
-        : context_(std::move(context)), device_(libusb_ref_device(device)), itf_(itf) {
-        libusb_device_descriptor d{};
-        if (libusb_get_device_descriptor(device_, &d) == 0) {
-            vendor_ = d.idVendor;
-            product_ = d.idProduct;
-        }
+int UsbBulkPipe::bulkOut(const std::vector<std::uint8_t>& container) {
+    int sent = 0;
+    int rc = libusb_bulk_transfer(handle_.get(), itf_.out, const_cast<unsigned char*>(container.data()),
+                                  int(container.size()), &sent, kBulkTimeoutMs);
+    if (rc == 0 && sent != int(container.size())) rc = LIBUSB_ERROR_IO;
+    return rc;
+}
+
+int UsbBulkPipe::bulkIn(std::vector<std::uint8_t>& container) {
+    container.assign(kResponseBuffer, 0);
+    int got = 0;
+    int rc = libusb_bulk_transfer(handle_.get(), itf_.in, container.data(), int(container.size()), &got, kBulkTimeoutMs);
+    container.resize(rc == 0 ? std::size_t(got) : 0);
+    return rc;
+}
+
+UsbStillImageDevice::UsbStillImageDevice(std::shared_ptr<UsbContext> context, libusb_device* device,
+                                         StillImageInterface itf)
+    : context_(std::move(context)), device_(libusb_ref_device(device)), itf_(itf) {
+    libusb_device_descriptor d{};
+    if (libusb_get_device_descriptor(device_.get(), &d) == 0) {
+        vendor_ = d.idVendor;
+        product_ = d.idProduct;
     }
-    ~UsbStillImageDevice() override { libusb_unref_device(device_); }
-    std::optional<std::uint16_t> vendorId() const override { return vendor_; }
-    std::optional<std::uint16_t> productId() const override { return product_; }
-    std::unique_ptr<BulkPipe> open() override {
-        libusb_device_handle* handle = nullptr;
-        if (libusb_open(device_, &handle) != 0 || !handle) return nullptr;
-        libusb_set_auto_detach_kernel_driver(handle, 1);
-        if (libusb_claim_interface(handle, itf_.number) != 0) {
-            libusb_close(handle);
-            return nullptr;
-        }
-        return std::make_unique<UsbBulkPipe>(context_, handle, itf_);
+}
+
+std::unique_ptr<BulkPipe> UsbStillImageDevice::open() {
+    libusb_device_handle* handle = nullptr;
+    if (libusb_open(device_.get(), &handle) != 0 || !handle) return nullptr;
+    libusb_set_auto_detach_kernel_driver(handle, 1);
+    if (libusb_claim_interface(handle, itf_.number) != 0) {
+        libusb_close(handle);
+        return nullptr;
     }
-
-private:
-    std::shared_ptr<UsbContext> context_;
-    libusb_device* device_;
-    StillImageInterface itf_;
-    std::optional<std::uint16_t> vendor_, product_;
-};
-
-}  // namespace
+    return std::make_unique<UsbBulkPipe>(context_, handle, itf_);
+}
 
 std::int32_t usbStillImageDevices(std::vector<std::shared_ptr<StillImageDevice>>& devices) {
     devices.clear();

@@ -21,13 +21,13 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 }
 
 bool spawnXdgOpen(const std::string& url, Workspace::Ended ended) {
-    const Process xdgOpen = Process::launch("xdg-open", {url});
+    Process xdgOpen = Process::launch("xdg-open", {url});
     if (!xdgOpen) return false;
     // xdg-open returns once the browser has the address, or when the browser it started ends;
     // it is collected off the caller's thread so that a slow desktop never blocks the user
     // interface and no zombie is left behind. It exits with a failure when it found nothing to
     // open with.
-    xdgOpen.collectWhenEnded([ended = std::move(ended)](int status) {
+    std::move(xdgOpen).collectWhenEnded([ended = std::move(ended)](int status) {
         if (ended) ended(status == 0);
     });
     return true;

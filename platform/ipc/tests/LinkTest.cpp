@@ -1,8 +1,10 @@
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -330,7 +332,17 @@ TEST_F(LinkTest, AWaitingCallerServesCallsBackFromThePeer) {
 
 TEST_F(LinkTest, APeerThatDiesMidCallIsALinkFailureWithinASecond) {
     std::string address = bus_.address();
-    pid_t child = ::fork();
+    // The peer is this program forked, so it is ours to end and collect however the test goes.
+    struct Peer {
+        pid_t pid = ::fork();
+        ~Peer() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+    } peer;
+    const pid_t child = peer.pid;
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The peer process: it takes the call off the bus and dies without answering.
@@ -349,8 +361,6 @@ TEST_F(LinkTest, APeerThatDiesMidCallIsALinkFailureWithinASecond) {
     ipc::Proxy proxy(*client_, "org.zordc.Test.Dying", kPath, kInterface);
     auto start = std::chrono::steady_clock::now();
     auto answer = proxy.call("Hang", "", {}, 30s);
-    int status = 0;
-    ::waitpid(child, &status, 0);
     ASSERT_FALSE(answer);
     EXPECT_TRUE(answer.error().isLinkFailure()) << answer.error().name;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);

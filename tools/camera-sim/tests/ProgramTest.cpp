@@ -3,6 +3,8 @@
 
 #include "camsim/CameraConfig.h"
 #include "camsim/Options.h"
+#include "core/FileDescriptor.h"
+#include "dev/Process.h"
 #include "dev/SimSocket.h"
 
 #include <gtest/gtest.h>
@@ -10,66 +12,45 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 // One run of the program; its log goes to a pipe so the test can wait, bounded, for "listening".
+// The program is ended and collected with the object, however the test ends.
 class SimProgram {
 public:
-    explicit SimProgram(std::vector<std::string> args) {
-        args.insert(args.begin(), ZORDC_CAMERA_SIM_PROGRAM);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
+    explicit SimProgram(const std::vector<std::string>& args) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        out_ = fds[0];
-    }
-    ~SimProgram() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) ::close(out_);
+        out_.reset(fds[0]);
+        core::FileDescriptor in(fds[1]);
+        auto quiet = core::FileDescriptor::open("/dev/null", O_WRONLY);
+        dev::Process::Setup setup;
+        setup.output = in.get();
+        setup.error = quiet.get();
+        program_ = dev::Process::launch(ZORDC_CAMERA_SIM_PROGRAM, args, setup);
     }
     // The first log line, or "" when none came within five seconds or the program ended.
     std::string firstLine() {
         std::string line;
         char c;
         while (line.empty() || line.back() != '\n') {
-            pollfd p{out_, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0 || ::read(out_, &c, 1) != 1) return "";
+            pollfd p{out_.get(), POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0 || ::read(out_.get(), &c, 1) != 1) return "";
             line += c;
         }
         return line;
     }
     // Exit status once the program ended on its own.
-    int exitCode() {
-        int status = 0;
-        if (::waitpid(pid_, &status, 0) != pid_) return -1;
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    bool started() const { return pid_ > 0; }
+    int exitCode() const { return program_.waitForExit(); }
+    bool started() const { return bool(program_); }
 
 private:
-    pid_t pid_ = -1;
-    int out_ = -1;
+    core::FileDescriptor out_;
+    dev::Process program_;
 };
 
 std::string socketPath(const char* tag) {

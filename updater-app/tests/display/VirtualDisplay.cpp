@@ -1,34 +1,14 @@
 #include "VirtualDisplay.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 
+#include "core/FileDescriptor.h"
+
 namespace apptest {
-
-namespace {
-
-void reap(pid_t& pid) {
-    if (pid <= 0) return;
-    ::kill(pid, SIGKILL);
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    pid = -1;
-}
-
-// Its output goes nowhere: a test shows what the programs under test say, not these.
-void quiet() {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-}
-
-}  // namespace
 
 std::optional<std::string> findProgram(const char* name) {
     const char* path = std::getenv("PATH");
@@ -57,27 +37,24 @@ VirtualDisplay::VirtualDisplay(const std::string& screen) {
     auto program = findProgram("Xvfb");
     if (!program) return;
     int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::close(fds[0]);
-        quiet();
-        const std::string fd = std::to_string(fds[1]);
-        ::execl(program->c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    // Xvfb writes the display's number once it takes connections.
-    std::string number;
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    core::FileDescriptor number(fds[0]), told(fds[1]);
+    // Its output goes nowhere: a test shows what the programs under test say, not these. It tells
+    // the display's number on its standard output once it takes connections.
+    auto quiet = core::FileDescriptor::open("/dev/null", O_WRONLY);
+    dev::Process::Setup setup;
+    setup.output = told.get();
+    setup.error = quiet.get();
+    xvfb_ = dev::Process::launch(*program, {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, setup);
+    told.reset();
+    std::string digits;
     char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    ::close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
+    while (::read(number.get(), &c, 1) == 1 && c != '\n') digits.push_back(c);
+    if (!digits.empty()) display_ = ":" + digits;
 }
 
 VirtualDisplay::~VirtualDisplay() { stop(); }
 
-void VirtualDisplay::stop() { reap(pid_); }
+void VirtualDisplay::stop() { xvfb_.end(std::chrono::milliseconds(0)); }
 
 }  // namespace apptest

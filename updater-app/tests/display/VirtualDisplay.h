@@ -2,11 +2,11 @@
 // A private X display for the tests that run the real application under the SDL backend: Xvfb.
 // The desktop tests put a window manager on it (desktop/WindowManager.h).
 
-#include <sys/types.h>
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "dev/Process.h"
 
 namespace apptest {
 
@@ -29,11 +29,12 @@ public:
     static bool installed() { return findProgram("Xvfb").has_value(); }
     // ":N"; empty when Xvfb did not start.
     const std::string& display() const { return display_; }
-    // Takes the display away, as the end of a user's session does.
+    // Takes the display away, as the end of a user's session does. Xvfb goes with the object too,
+    // however the test ends.
     void stop();
 
 private:
-    pid_t pid_ = -1;
+    dev::Process xvfb_;
     std::string display_;
 };
 

@@ -72,9 +72,9 @@ struct ZorDCComQivRequestBounds {
     std::chrono::milliseconds chunk{35000};
 };
 
+// The helper's bundle identifier and the token's digits are the build's, shared with the helper:
+// it forms its names and the token it expects from them, so nothing here can choose others.
 struct ZorDCComQivLaunchOptions {
-    std::string bundleIdentifier;          // empty: kZorVskClientIdentifier
-    std::string tokenSuffix;               // empty: the build's
     std::string helperFolder;              // empty: the staged libexec/<app>/ folder
     std::optional<std::string> machine;    // the kernel's machine name; none: ask uname()
     ZorDCComQivRequestBounds bounds;
@@ -89,7 +89,9 @@ class ZorDCComQivBusLink final : public ZorDCComQivLink {
 public:
     // Quits a running helper, launches a fresh one and connects over `bus`: up to 10 attempts
     // 0.2 s apart, an attempt counting only when the request name belongs to the process just
-    // launched. Null when the helper cannot be reached; a helper launched in vain is ended again.
+    // launched. Null when the helper cannot be reached; a helper launched in vain is ended again,
+    // and one line on standard error names its path and what went wrong (it could not be
+    // started, it ended, or it never took its name).
     // progress is called for every progress report of the helper during a transfer.
     static std::unique_ptr<ZorDCComQivBusLink> open(std::unique_ptr<ipc::Connection> bus,
                                                     const ZorDCComQivLaunchOptions& options,
@@ -103,7 +105,6 @@ public:
 
     pid_t helperPid() const { return helper_.pid(); }
     const std::string& helperPath() const { return helperPath_; }
-    ipc::Connection& connection() { return *connection_; }
 
     ZorDCComQivBusLink(std::unique_ptr<ipc::Connection> connection, const ZorDCComQivLaunchOptions& options);
 
@@ -127,9 +128,8 @@ private:
 
     std::unique_ptr<ipc::Connection> connection_;
     ZorDCComQivLaunchOptions options_;
-    std::string token_;
     std::string helperPath_;
-    dev::Process helper_;  // ours, once launched
+    dev::Process helper_;  // ours, once launched: ended and collected when the link goes
     bool lost_ = false;
     int inFlight_ = 0;  // requests waiting for their answer (a callback may run inside the wait)
     bool reportsReachUs_ = false;  // the progress name is ours: the helper's reports come here

@@ -1,10 +1,14 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iostream>
 #include <thread>
 
 #include "CameraWait.h"
@@ -50,15 +54,11 @@ bool nameOwned(ipc::Connection& connection, const std::string& name) {
     return bool(connection.nameOwner(name));
 }
 
-bool waitUntilGone(ipc::Connection& connection, const std::string& name, pid_t pid, int checks,
-                   std::chrono::milliseconds interval) {
+bool waitUntilGone(ipc::Connection& connection, const std::string& name, int checks, std::chrono::milliseconds interval) {
     for (int i = 0; i < checks; ++i) {
-        // A child of ours that has ended is collected, so it does not linger as a zombie.
-        dev::Process(pid).collect();
         if (!nameOwned(connection, name)) return true;
         std::this_thread::sleep_for(interval);
     }
-    dev::Process(pid).collect();
     return !nameOwned(connection, name);
 }
 
@@ -90,24 +90,21 @@ std::string machineName(const ZorDCComQivLaunchOptions& options) {
 }  // namespace
 
 void XKUtilsTerminateWithBundleIdentifier(ipc::Connection& connection, const std::string& bundleIdentifier) {
+    // Whoever owns the name may be any process (one left by an earlier run): it is reached by its
+    // id alone. A child of ours among them is collected by its owner.
     auto pid = connection.pidOfName(bundleIdentifier);
     if (!pid || *pid <= 0) return;
-    const dev::Process helper(*pid);
-    helper.terminate();
+    (void)dev::signalProcess(*pid, SIGTERM);
     const auto interval = std::chrono::milliseconds(int(kRetryTimeIntervalForWait * 1000));
-    if (waitUntilGone(connection, bundleIdentifier, *pid, kQuitChecks, interval)) return;
+    if (waitUntilGone(connection, bundleIdentifier, kQuitChecks, interval)) return;
     // A helper that ignores the request would still hold the camera when the new one starts.
-    helper.kill();
-    waitUntilGone(connection, bundleIdentifier, *pid, int(kKilledWait / interval), interval);
+    (void)dev::signalProcess(*pid, SIGKILL);
+    waitUntilGone(connection, bundleIdentifier, int(kKilledWait / interval), interval);
 }
 
 ZorDCComQivBusLink::ZorDCComQivBusLink(std::unique_ptr<ipc::Connection> connection,
                                        const ZorDCComQivLaunchOptions& options)
-    : connection_(std::move(connection)), options_(options) {
-    if (options_.bundleIdentifier.empty()) options_.bundleIdentifier = kZorVskClientIdentifier;
-    if (options_.tokenSuffix.empty()) options_.tokenSuffix = kVskTokenSuffix;
-    token_ = vsk::requestToken(options_.bundleIdentifier, options_.tokenSuffix);
-}
+    : connection_(std::move(connection)), options_(options) {}
 
 std::unique_ptr<ZorDCComQivBusLink> ZorDCComQivBusLink::open(
     std::unique_ptr<ipc::Connection> bus, const ZorDCComQivLaunchOptions& options,
@@ -121,46 +118,56 @@ std::unique_ptr<ZorDCComQivBusLink> ZorDCComQivBusLink::open(
 
 ZorDCComQivBusLink::~ZorDCComQivBusLink() {
     progress_.reset();
-    if (connection_) connection_->releaseName(options_.bundleIdentifier + vsk::kTransferProgressSuffix);
-    helper_.collect();
+    if (connection_) connection_->releaseName(ZorDCComQivHandlerProgressConnectionName);
 }
 
 bool ZorDCComQivBusLink::initDSCLib() {
     ipc::Connection& bus = *connection_;
-    const std::string& id = options_.bundleIdentifier;
-    XKUtilsTerminateWithBundleIdentifier(bus, id);
+    XKUtilsTerminateWithBundleIdentifier(bus, kZorVskClientIdentifier);
 
     const char* name = machineName(options_) == "x86_64" ? kVsk64App : kVskApp;
-    if (options_.helperFolder.empty())
-        helperPath_ = core::Bundle::mainBundle()->pathForAuxiliaryExecutable(name);
-    else
-        helperPath_ = options_.helperFolder + "/" + name;
-    if (helperPath_.empty()) return false;
+    const std::string folder =
+        options_.helperFolder.empty() ? core::Bundle::mainBundle()->auxiliaryExecutablesPath() : options_.helperFolder;
+    helperPath_ = folder + "/" + name;
 
+    // Each way the helper fails to come up shows only as a missing camera; the line on standard
+    // error is what names the cause.
     helper_ = dev::Process::launch(helperPath_);
-    if (!helper_) return false;
+    if (!helper_) {
+        std::cerr << "zordc-fwupdater: the camera helper " << helperPath_
+                  << " cannot be started: " << std::strerror(helper_.launchError()) << "\n";
+        return false;
+    }
 
-    const std::string requestName = vsk::clientInterfaceName(id);
+    const std::string& requestName = kZorVskConnection;
     for (int attempt = 0; attempt < kOpenVskRetryCount; ++attempt) {
         core::ReleasePool pool;
         auto owner = bus.pidOfName(requestName);
         // An older helper (or anybody else) holding the name is not the one we launched.
         if (owner && *owner == helper_.pid()) {
-            client_ = std::make_unique<ipc::Proxy>(bus, requestName, vsk::kObjectPath, vsk::clientInterface(id));
+            client_ = std::make_unique<ipc::Proxy>(bus, requestName, vsk::kObjectPath, vsk::clientInterface(kZorVskClientIdentifier));
             return true;
         }
         zordc::cameraSleep(0.2);
     }
-    // Ours never registered: do not leave it running behind the caller's back.
-    helper_.kill();
-    helper_.waitForExit();
-    helper_ = {};
+    std::cerr << "zordc-fwupdater: the camera helper " << helperPath_;
+    if (const auto status = helper_.waitFor(std::chrono::milliseconds(0))) {
+        if (WIFEXITED(*status))
+            std::cerr << " exited with status " << WEXITSTATUS(*status);
+        else
+            std::cerr << " was ended by signal " << WTERMSIG(*status) << " (" << ::strsignal(WTERMSIG(*status)) << ")";
+        std::cerr << " before it could be reached\n";
+    } else {
+        std::cerr << " did not take " << requestName << " on the session bus in time; it is ended\n";
+    }
+    // Do not leave ours running behind the caller's back.
+    endHelper(std::chrono::milliseconds(0));
     return false;
 }
 
 bool ZorDCComQivBusLink::vendProgress(std::function<std::int32_t(std::uint32_t, std::uint32_t)> progress) {
     auto object = ipc::ExportedObject::create(
-        *connection_, vsk::kObjectPath, vsk::progressInterface(options_.bundleIdentifier),
+        *connection_, vsk::kObjectPath, vsk::progressInterface(kZorVskClientIdentifier),
         {{vsk::kProgressMethod, "uu", "i",
           [this, progress](const ipc::Arguments& in, const ipc::CallInfo&) -> ipc::Result<ipc::Arguments> {
               core::ReleasePool pool;
@@ -175,7 +182,7 @@ bool ZorDCComQivBusLink::vendProgress(std::function<std::int32_t(std::uint32_t, 
     progress_ = std::move(*object);
     // Taken already (another updater): its helper's reports would not reach us, and the dialog is
     // then pumped only between the transfer's steps.
-    reportsReachUs_ = bool(connection_->requestName(options_.bundleIdentifier + vsk::kTransferProgressSuffix));
+    reportsReachUs_ = bool(connection_->requestName(ZorDCComQivHandlerProgressConnectionName));
     return true;
 }
 
@@ -205,7 +212,7 @@ ipc::Result<std::shared_ptr<VskClientResultImp>> ZorDCComQivBusLink::request(
         }
         ++k;
     }
-    args.push_back(core::Value(token_));
+    args.push_back(core::Value(kZorVskClientToken));
     const bool transfer = signature.find('h') != std::string::npos;
     const ZorDCComQivRequestBounds& bounds = options_.bounds;
     std::chrono::milliseconds bound = bounds.reading;
@@ -255,8 +262,8 @@ ZorDCComQivBusLink::Clock::time_point ZorDCComQivBusLink::waitEnd(Clock::time_po
 
 bool ZorDCComQivBusLink::isLost() const {
     if (lost_ || !client_ || !connection_ || !connection_->isConnected()) return true;
-    // Ours is a child of this process: one that ended between requests is seen here before any
-    // request has to fail on it (the check leaves it to be collected by quit()).
+    // Ours is a child of this process: one that ended between requests is seen (and collected)
+    // here before any request has to fail on it.
     return helper_.hasEnded();
 }
 
@@ -269,7 +276,7 @@ void ZorDCComQivBusLink::quit() {
     }
     if (!connection_) return;
     // Without the bus the helper's name cannot be looked up; ours is then told directly below.
-    if (connection_->isConnected()) XKUtilsTerminateWithBundleIdentifier(*connection_, options_.bundleIdentifier);
+    if (connection_->isConnected()) XKUtilsTerminateWithBundleIdentifier(*connection_, kZorVskClientIdentifier);
     // The name goes when the helper closes its connection, a moment before the process ends;
     // collect our child so it does not stay behind as a zombie. One that lost its name without
     // ending (a hung helper cut off from the bus) is ended here.
@@ -278,7 +285,7 @@ void ZorDCComQivBusLink::quit() {
 
 void ZorDCComQivBusLink::endHelper(std::chrono::milliseconds patience) {
     helper_.end(patience);
-    helper_ = {};
+    helper_ = dev::Process();
 }
 
 void ZorDCComQivBusLink::abandon(bool closeSession) {

@@ -53,6 +53,9 @@ public:
     const std::string& resourcePath() const { return resourcePath_; }
     // The running program; empty for a component bundle.
     const std::string& executablePath() const { return executablePath_; }
+    // <prefix>/libexec/<app>, where the helper programs are, for the main bundle (whether or not
+    // the folder exists); empty for a component bundle.
+    std::string auxiliaryExecutablesPath() const;
     // <prefix>/libexec/<app>/<name> for the main bundle; empty when there is no such file or this
     // is a component bundle.
     std::string pathForAuxiliaryExecutable(std::string_view name) const;

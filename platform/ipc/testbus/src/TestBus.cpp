@@ -1,15 +1,13 @@
 #include "ipc/TestBus.h"
 
-#include <signal.h>
+#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
+
+#include "core/FileDescriptor.h"
 
 namespace ipc {
 
@@ -29,37 +27,24 @@ TestBus::TestBus() {
                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
     }
     int ready[2];
-    if (::pipe(ready) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::dup2(ready[1], 1);
-        // The daemon's complaints about resource limits are no concern of the tests.
-        std::string log = folder_ + "/daemon.log";
-        int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (logFd >= 0) ::dup2(logFd, 2);
-        ::close(ready[0]);
-        std::string configArg = "--config-file=" + config;
-        ::execlp("dbus-daemon", "dbus-daemon", configArg.c_str(), "--nofork", "--print-address=1",
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(ready[1]);
+    if (::pipe2(ready, O_CLOEXEC) != 0) return;
+    core::FileDescriptor readEnd(ready[0]), writeEnd(ready[1]);
+    // The daemon's complaints about resource limits are no concern of the tests.
+    auto log = core::FileDescriptor::open(folder_ + "/daemon.log", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dev::Process::Setup setup;
+    setup.output = writeEnd.get();
+    setup.error = log ? log.get() : -1;
+    daemon_ = dev::Process::launch("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"}, setup);
+    writeEnd.reset();
+    if (!daemon_) return;
     // The daemon prints its address once it listens; reading it is the readiness handshake.
     std::string line;
     char c;
-    while (::read(ready[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-    ::close(ready[0]);
+    while (::read(readEnd.get(), &c, 1) == 1 && c != '\n') line.push_back(c);
     address_ = line;
 }
 
-void TestBus::stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-}
+void TestBus::stop() { daemon_.end(std::chrono::seconds(2)); }
 
 TestBus::~TestBus() {
     stop();

@@ -2,15 +2,13 @@
 // The helper service as its client meets it, for tests and benchmarks: a private bus, the camera
 // simulator program on a socket, the staged helper process, and a proxy to its root object.
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "Vsk/VskClientResult.h"
+#include "dev/Process.h"
 #include "ipc/Connection.h"
 #include "ipc/ExportedObject.h"
 #include "ipc/Proxy.h"
@@ -18,30 +16,11 @@
 
 namespace vsk {
 
-// A child process started with extra environment variables (they take precedence over this
-// process's own), killed if still running at the end. Its standard output and error go to
-// outputLog when one is named.
-class Child {
-public:
-    Child(const std::string& program, std::vector<std::string> args, const std::vector<std::string>& extraEnv,
-          const std::string& outputLog = {});
-    ~Child();
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    pid_t pid() const { return pid_; }
-    // The exit status, or -1 when it ended by a signal.
-    int wait();
-    // The same, or -2 (and the child killed) when it has not ended within limit.
-    int wait(std::chrono::milliseconds limit);
-    // The raw wait status once it has ended within limit (zero: has it ended yet?); the child is
-    // left running otherwise.
-    std::optional<int> endedWithin(std::chrono::milliseconds limit);
-
-private:
-    pid_t pid_ = -1;
-    bool exited_ = false;
-    int status_ = 0;
-};
+// A program of the test started as a child of its own: `extraEnv` ("NAME=value") over this
+// process's environment, its standard output and error going to outputLog when one is named.
+// Ended and collected when the test lets go of it, however the test ends.
+dev::Process launch(const std::string& program, const std::vector<std::string>& args,
+                    const std::vector<std::string>& extraEnv, const std::string& outputLog = {});
 
 class Harness {
 public:
@@ -53,10 +32,10 @@ public:
     bool ready() const { return ready_; }
     // Starts the helper and waits until it owns its name; false when it never does.
     bool startHelper();
-    std::unique_ptr<Child> launchHelper(const std::string& outputLog = {}) const;
+    dev::Process launchHelper(const std::string& outputLog = {}) const;
     // A helper started as startHelper() starts it, its output going to outputLog.
     bool startHelper(const std::string& outputLog);
-    void stopHelper() { helper_.reset(); }
+    void stopHelper() { helper_ = dev::Process(); }
 
     // Sends a request by selector with the helper's token appended.
     ipc::Result<ipc::Arguments> send(const char* selector, ipc::Arguments args,
@@ -77,12 +56,12 @@ public:
     const std::string& cameraSocket() const { return socket_; }
     ipc::TestBus& bus() { return bus_; }
     ipc::Connection& client() { return *client_; }
-    Child& helper() { return *helper_; }
+    dev::Process& helper() { return helper_; }
 
 private:
     ipc::TestBus bus_;
     std::string folder_, socket_;
-    std::unique_ptr<Child> camera_, helper_;
+    dev::Process camera_, helper_;
     std::unique_ptr<ipc::Connection> client_;
     std::unique_ptr<ipc::Proxy> proxy_;
     bool ready_ = false;

@@ -1,10 +1,11 @@
 #pragma once
 // A private D-Bus daemon for one test fixture: started on a socket in a fresh temporary folder,
-// stopped (and the folder removed) with the object. Nothing a test does reaches the user's bus.
-
-#include <sys/types.h>
+// stopped (and the folder removed) with the object, however the test ends. Nothing a test does
+// reaches the user's bus.
 
 #include <string>
+
+#include "dev/Process.h"
 
 namespace ipc {
 
@@ -24,7 +25,7 @@ public:
     void stop();
 
 private:
-    pid_t pid_ = -1;
+    dev::Process daemon_;
     std::string folder_;
     std::string address_;
 };
