@@ -273,6 +273,39 @@ TEST(Registry, SimulatedCamerasAreMatchedInOrderAndLeaveWhenDetached) {
     registry.reset();
 }
 
+// A camera that answered "gone" and is plugged back in under the same name (the same simulator,
+// the same socket) is found by the first search after it: a fresh driver, not the spent one.
+TEST(Registry, ACameraBackAfterAnsweringGoneIsFoundByTheFirstSearch) {
+    auto& registry = ZorIORegistry::shared();
+    registry.reset();
+    registry.setUdevEnabled(false);
+    camsim::CameraConfig supported;
+    supported.vendorId = zorcam::kVendorId;
+    supported.productId = zorcam::kProductIds[0];
+    auto sim = std::make_shared<camsim::CameraSim>(supported);
+    registry.addSimulatedDevice(sim);
+    registry.synchronize();
+    auto drivers = registry.getMatchingServices(Driver::kClassName);
+    ASSERT_EQ(drivers.size(), 1u);
+    auto spent = std::static_pointer_cast<Driver>(drivers[0]);
+
+    sim->unplug();
+    ZorSCSIIOStruct testUnitReady{};
+    testUnitReady.cdbLength = 6;
+    EXPECT_EQ(spent->ZorExecuteSCSICommand(&testUnitReady, nullptr), kZorReturnIOError);
+    ASSERT_TRUE(spent->isInactive());
+    sim->replug();
+
+    registry.synchronize();
+    drivers = registry.getMatchingServices(Driver::kClassName);
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_NE(drivers[0], spent);
+    auto fresh = std::static_pointer_cast<Driver>(drivers[0]);
+    EXPECT_FALSE(fresh->isInactive());
+    EXPECT_EQ(fresh->ZorExecuteSCSICommand(&testUnitReady, nullptr), kZorReturnSuccess);
+    registry.reset();
+}
+
 }  // namespace
 
 namespace {

@@ -607,7 +607,9 @@ TEST_F(WizardUpdate, ABusyCameraIsAskedAgainAndARejectingOneIsNeverToldToInstall
     }
 }
 
-TEST_F(WizardUpdate, ACameraFailureDuringTheTransferStartsTheWizardOver) {
+// A camera unplugged, or a helper killed, during the transfer: the alert, the opening page, and a
+// Next that finds the camera at its first search.
+TEST_F(WizardUpdate, ACameraFailureDuringTheTransferStartsTheWizardOverAndNextFindsTheCamera) {
     for (const bool killHelper : {false, true}) {
         SCOPED_TRACE(killHelper ? "helper killed" : "camera unplugged");
         camsim::FaultPlan faults;
@@ -641,17 +643,20 @@ TEST_F(WizardUpdate, ACameraFailureDuringTheTransferStartsTheWizardOver) {
         EXPECT_GE(sim->chunks().size(), 3u);
         EXPECT_FALSE(sim->installed());
 
+        // The unplugged camera is plugged back in (a fresh camera on the same socket, as a
+        // simulator started again serves it), the one behind the dead helper is still there: the
+        // first search of the next Next finds it. After the dead helper, what is left of it is
+        // quit and a fresh one finds the camera.
+        const auto camera = killHelper ? sim : attach(updatableCamera());
+        clickNext();
+        ASSERT_TRUE(page<ZorDCFWUpPageSelectProgram>()) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_TRUE(camera->sessionOpen());
+        const auto nextHelper = helperPid();
+        ASSERT_TRUE(nextHelper);
         if (killHelper) {
-            // The next Next quits what is left of the dead helper and finds the camera again
-            // through a fresh one.
-            clickNext();
-            ASSERT_TRUE(page<ZorDCFWUpPageSelectProgram>()) << ::testing::PrintToString(alerts_->texts());
-            EXPECT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
-            const auto nextHelper = helperPid();
-            ASSERT_TRUE(nextHelper);
             EXPECT_NE(*nextHelper, *firstHelper);
             EXPECT_NE(::kill(*firstHelper, 0), 0);
-            EXPECT_TRUE(sim->sessionOpen());
         }
         wizard_.reset();
         core::drainOutermostPool();
@@ -776,3 +781,4 @@ TEST_F(WizardUpdate, TheBusGoingAwayIsALostCameraLink) {
 
 }  // namespace
 }  // namespace wizardtest
+
