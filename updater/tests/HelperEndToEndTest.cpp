@@ -181,8 +181,14 @@ TEST_F(HelperEndToEnd, TransfersFirmwareAndLanguageData) {
     core::Data firmware(10000), language(3000);
     for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = std::uint8_t(i * 7);
     for (std::size_t i = 0; i < language.size(); ++i) language[i] = std::uint8_t(i * 13 + 1);
+    // At each pump of the dialog: the chunks the camera has, and its last operation.
     std::vector<std::size_t> chunksAtPump;
-    ZorDCPumpInvocation pump = [&] { chunksAtPump.push_back(sim->chunks().size()); };
+    std::size_t pumpsInTheTransfer = 0;
+    ZorDCPumpInvocation pump = [&] {
+        chunksAtPump.push_back(sim->chunks().size());
+        const auto ops = sim->operations();
+        pumpsInTheTransfer += !ops.empty() && (ops.back().code == 0x9125 || ops.back().code == 0x9119);
+    };
 
     core::ScopedClock clock(std::make_shared<core::TestClock>());
     std::optional<ZorDCError> error;
@@ -200,13 +206,11 @@ TEST_F(HelperEndToEnd, TransfersFirmwareAndLanguageData) {
     EXPECT_EQ(sim->objectInfos()[0].format, 0xB021);
     EXPECT_TRUE(sim->installed());
     // The helper's progress reports reached the dialog while the transfer request waited, in
-    // order, each at most one chunk behind the camera: the helper keeps one report in flight while
-    // the next chunk goes out.
+    // order: each of the five (before the first chunk and after each of the four) pumped it once
+    // after the camera had the image's information and before the firmware check, as did the
+    // check's own step.
     EXPECT_TRUE(std::is_sorted(chunksAtPump.begin(), chunksAtPump.end()));
-    for (std::size_t chunk = 1; chunk <= sim->chunks().size(); ++chunk) {
-        auto seen = [&](std::size_t n) { return std::find(chunksAtPump.begin(), chunksAtPump.end(), n) != chunksAtPump.end(); };
-        EXPECT_TRUE(seen(chunk) || seen(chunk + 1)) << chunk;
-    }
+    EXPECT_EQ(pumpsInTheTransfer, 5u + 1u);
 }
 
 TEST_F(HelperEndToEnd, UnpluggingDuringTheTransferFailsWithTheHelpersCode) {
@@ -267,6 +271,45 @@ TEST_F(HelperEndToEnd, ASlowCameraIsWaitedForChunkByChunk) {
         handler_.reset();
         if (!reportsReachUs) observer_->releaseName(progressName);
     }
+}
+
+// A report whose pump holds the main thread past the chunk bound (a busy machine) is no silence of
+// the helper's: the bound counts from the end of the pump, and the next report, which comes later
+// than the bound after the held one began, still finds the transfer waited for.
+TEST_F(HelperEndToEnd, ABoundCountsFromTheEndOfAReportsPump) {
+    constexpr auto kChunkBound = std::chrono::milliseconds(1000);
+    auto sim = std::make_shared<camsim::CameraSim>(updaterCamera(1));
+    auto watched = std::make_shared<camtest::WatchedCamera>(sim);
+    device_->set(watched);
+    ZorDCComQivLaunchOptions options;
+    options.bounds.chunk = kChunkBound;
+    handler_ = ZorDCComQivHandler::create(options);
+    ASSERT_TRUE(handler_);
+    auto records = detect();
+    ASSERT_TRUE(records && !records->empty());
+    // A tenth of a second a chunk; the fourth takes 1.8 s, so the report after it comes 1.8 s
+    // after the third.
+    std::size_t chunksSeen = 0;
+    watched->watch([&](const camsim::CameraSim& camera) {
+        if (camera.chunks().size() == chunksSeen) return;
+        chunksSeen = camera.chunks().size();
+        std::this_thread::sleep_for(chunksSeen == 4 ? std::chrono::milliseconds(1800) : std::chrono::milliseconds(100));
+    });
+    // The third report's pump holds the thread for 1.5 s: past the bound, within the 2 s the
+    // helper waits for the answer.
+    bool held = false;
+    ZorDCPumpInvocation pump = [&] {
+        if (held || sim->chunks().size() < 3) return;
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    };
+    core::ScopedClock clock(std::make_shared<core::TestClock>());
+    std::optional<ZorDCError> error;
+    EXPECT_TRUE(handler_->transferFWData(core::Data(6 * 4096, 3), std::nullopt, (*records)[0], pump, &error));
+    EXPECT_FALSE(error) << (error ? error->code : 0);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(sim->chunks().size(), 6u);
+    watched->watch(nullptr);
 }
 
 TEST_F(HelperEndToEnd, AHelperLeftRunningIsQuitBeforeTheLaunch) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "WizardUpdate.h"
 #include "ZorDCComLib/testkit/WatchedCamera.h"
@@ -756,6 +757,54 @@ TEST_F(WizardUpdate, AHelperThatStopsAnsweringIsALostLinkOnceItsRequestIsPastIts
         ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
         clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
         EXPECT_TRUE(sim->installed()) << ::testing::PrintToString(alerts_->texts());
+        wizard_.reset();
+        core::drainOutermostPool();
+    }
+}
+
+// A transfer that moves is never taken for a lost link, however long the updater's main loop is
+// held meanwhile (a loaded or swapping machine): held for longer than the helper waits for an
+// answer to a report, or past the chunk bound itself, the wizard installs the firmware whole once
+// it runs again, with the camera taking 300 ms a chunk and a chunk bound of 3 s.
+TEST_F(WizardUpdate, AMainLoopHeldDuringTheTransferDoesNotCutIt) {
+    constexpr auto kChunkBound = std::chrono::seconds(3);
+    ZorDCComQivLaunchOptions options;
+    options.bounds.chunk = kChunkBound;
+    struct Restore {
+        ZorDCComQivLaunchOptions previous;
+        ~Restore() { ZorDCFWMainWindowController::setQivLaunchOptions(previous); }
+    } restore{ZorDCFWMainWindowController::setQivLaunchOptions(options)};
+    for (const auto hold : {std::chrono::milliseconds(2500), std::chrono::milliseconds(4000)}) {
+        SCOPED_TRACE(std::to_string(hold.count()) + " ms");
+        auto sim = std::make_shared<camsim::CameraSim>(updatableCamera());
+        auto watched = std::make_shared<camtest::WatchedCamera>(sim);
+        device_->set(watched);
+        ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+        ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+        std::atomic<std::size_t> chunks{0};
+        watched->watch([&, seen = std::size_t(0)](const camsim::CameraSim& camera) mutable {
+            if (camera.chunks().size() == seen) return;
+            seen = camera.chunks().size();
+            chunks = seen;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        // Once, early in the image's 16 chunks.
+        bool held = false;
+        auto holder = core::Timer::withCallback(std::chrono::milliseconds(10), true, [&](core::Timer&) {
+            if (held || chunks < 2) return;
+            held = true;
+            std::this_thread::sleep_for(hold);
+        });
+        core::RunLoop::current().addTimer(holder, core::kCommonModes);
+        const std::size_t before = alerts_->shown().size();
+        clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+        holder->invalidate();
+        watched->watch(nullptr);
+        EXPECT_TRUE(held);
+        ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_EQ(alerts_->shown().size(), before) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
+        EXPECT_TRUE(sim->installed());
         wizard_.reset();
         core::drainOutermostPool();
     }
