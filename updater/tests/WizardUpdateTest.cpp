@@ -344,24 +344,31 @@ private:
 };
 
 TEST_F(WizardUpdate, ASteadyLinkAboveTheLowestRateFinishesHoweverLongItTakesAndADripBelowItFails) {
-    // 2 KiB a second, held for 2 s. The slow download brings some 200 KB a second, the drip a
-    // byte every 2 s.
+    // 4 KiB in any 2 s. The slow download brings some 200 KB a second, the drip a byte every 2 s,
+    // the bursts 6000 bytes every 2.5 s: more than the rate on average, and no byte at all in the
+    // 2 s before each burst.
     const XKNet::LowSpeedLimit limit{4096, std::chrono::seconds(2)};
     const LowestRate rate(limit);
     enum class Outcome { Installed, RetryAlert, Quiet };
     struct Case {
         const char* name;
         Scenario scenario;
+        std::size_t dripBytes;
+        std::chrono::milliseconds dripPause;
         core::Duration clockStep;  // of the download's clock, a sample
         bool cancel;
         Outcome outcome;
     };
+    using std::chrono::milliseconds;
     const Case cases[] = {
         // A minute of the download's clock a sample: the file takes a good part of an hour on it,
         // longer than any deadline fixed from its size.
-        {"steady above the rate", Scenario::SlowDownload, std::chrono::minutes(1), false, Outcome::Installed},
-        {"drip below the rate", Scenario::Drip, {}, false, Outcome::RetryAlert},
-        {"drip cancelled", Scenario::Drip, {}, true, Outcome::Quiet},
+        {"steady above the rate", Scenario::SlowDownload, 1, milliseconds(2000), std::chrono::minutes(1), false,
+         Outcome::Installed},
+        {"drip below the rate", Scenario::Drip, 1, milliseconds(2000), {}, false, Outcome::RetryAlert},
+        {"bursts with a window below the rate", Scenario::Drip, 6000, milliseconds(2500), {}, false,
+         Outcome::RetryAlert},
+        {"drip cancelled", Scenario::Drip, 1, milliseconds(2000), {}, true, Outcome::Quiet},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -369,6 +376,7 @@ TEST_F(WizardUpdate, ASteadyLinkAboveTheLowestRateFinishesHoweverLongItTakesAndA
         ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
         ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
         server_->setScenario(c.scenario);
+        server_->setDrip(c.dripBytes, c.dripPause);
         sim->clearLogs();
         const std::size_t before = alerts_->shown().size();
         std::vector<DialogSampler::Sample> samples;
@@ -398,9 +406,9 @@ TEST_F(WizardUpdate, ASteadyLinkAboveTheLowestRateFinishesHoweverLongItTakesAndA
             ASSERT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
             EXPECT_EQ(alerts_->shown().back().kind, ZorDCFWAlertRequest::Kind::RetryCancel);
             EXPECT_EQ(alerts_->shown().back().message, localized("IDFS_ERR_INTERNET_COMMUNICATION"));
-            // Ended by the rate once it had been too low for its time, not by the server going.
+            // Ended by the rate once a window fell short, not by the server going.
             EXPECT_GE(took, limit.period);
-            EXPECT_LT(took, limit.period + std::chrono::seconds(12));
+            EXPECT_LT(took, limit.period + std::chrono::seconds(1)) << std::chrono::duration<double>(took).count();
             break;
         case Outcome::Quiet:
             EXPECT_EQ(alerts_->shown().size(), before) << ::testing::PrintToString(alerts_->texts());
