@@ -245,13 +245,24 @@ TEST(DriverPolling, SwitchesTheDisksMediaPollingAndPutsItBack) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(Registry, SimulatedCamerasAreMatchedInOrderAndLeaveWhenDetached) {
+// The registry with nothing in it, looking at simulated cameras only.
+ZorIORegistry& simulatedRegistry() {
     auto& registry = ZorIORegistry::shared();
     registry.reset();
     registry.setUdevEnabled(false);
-    camsim::CameraConfig supported;
-    supported.vendorId = zorcam::kVendorId;
-    supported.productId = zorcam::kProductIds[0];
+    return registry;
+}
+
+camsim::CameraConfig supportedCamera() {
+    camsim::CameraConfig c;
+    c.vendorId = zorcam::kVendorId;
+    c.productId = zorcam::kProductIds[0];
+    return c;
+}
+
+TEST(Registry, SimulatedCamerasAreMatchedInOrderAndLeaveWhenDetached) {
+    auto& registry = simulatedRegistry();
+    const camsim::CameraConfig supported = supportedCamera();
     auto unsupported = supported;
     unsupported.productId = 0x0001;
     auto a = std::make_shared<camsim::CameraSim>(supported);
@@ -276,13 +287,8 @@ TEST(Registry, SimulatedCamerasAreMatchedInOrderAndLeaveWhenDetached) {
 // A camera that answered "gone" and is plugged back in under the same name (the same simulator,
 // the same socket) is found by the first search after it: a fresh driver, not the spent one.
 TEST(Registry, ACameraBackAfterAnsweringGoneIsFoundByTheFirstSearch) {
-    auto& registry = ZorIORegistry::shared();
-    registry.reset();
-    registry.setUdevEnabled(false);
-    camsim::CameraConfig supported;
-    supported.vendorId = zorcam::kVendorId;
-    supported.productId = zorcam::kProductIds[0];
-    auto sim = std::make_shared<camsim::CameraSim>(supported);
+    auto& registry = simulatedRegistry();
+    auto sim = std::make_shared<camsim::CameraSim>(supportedCamera());
     registry.addSimulatedDevice(sim);
     registry.synchronize();
     auto drivers = registry.getMatchingServices(Driver::kClassName);

@@ -92,9 +92,26 @@ protected:
         device_->set(sim);
         return sim;
     }
-    void startHandler() {
-        handler_ = ZorDCComQivHandler::create();
+    void startHandler(ZorDCComQivLaunchOptions options = {}) {
+        handler_ = ZorDCComQivHandler::create(options);
         ASSERT_TRUE(handler_);
+    }
+    // The updater's camera behind a watch that holds its n-th chunk for pause(n) before it goes on.
+    std::shared_ptr<camsim::CameraSim> attachSlow(std::function<std::chrono::milliseconds(std::size_t chunk)> pause) {
+        auto sim = std::make_shared<camsim::CameraSim>(updaterCamera(1));
+        auto watched = std::make_shared<camtest::WatchedCamera>(sim);
+        watched->watch([pause = std::move(pause), seen = std::size_t(0)](const camsim::CameraSim& camera) mutable {
+            if (camera.chunks().size() == seen) return;
+            seen = camera.chunks().size();
+            std::this_thread::sleep_for(pause(seen));
+        });
+        device_->set(watched);
+        return sim;
+    }
+    static ZorDCComQivLaunchOptions chunkBound(std::chrono::milliseconds bound) {
+        ZorDCComQivLaunchOptions options;
+        options.bounds.chunk = bound;
+        return options;
     }
     // Scan, session and reading as the detection does it.
     std::optional<ZorDCDeviceList> detect() {
@@ -239,26 +256,15 @@ TEST_F(HelperEndToEnd, ASlowCameraIsWaitedForChunkByChunk) {
     constexpr auto kChunkBound = 600ms;
     for (const bool reportsReachUs : {true, false}) {
         SCOPED_TRACE(reportsReachUs ? "with the reports" : "without the reports");
-        auto sim = std::make_shared<camsim::CameraSim>(updaterCamera(1));
-        auto watched = std::make_shared<camtest::WatchedCamera>(sim);
-        device_->set(watched);
+        // Each chunk takes a third of the bound; the eight of them take four bounds' time.
+        auto sim = attachSlow([&](std::size_t) { return kChunkBound / 3; });
         const std::string progressName = std::string(kVskBundleIdentifier) + vsk::kTransferProgressSuffix;
         if (!reportsReachUs) {
             ASSERT_TRUE(observer_->requestName(progressName));
         }
-        ZorDCComQivLaunchOptions options;
-        options.bounds.chunk = kChunkBound;
-        handler_ = ZorDCComQivHandler::create(options);
-        ASSERT_TRUE(handler_);
+        ASSERT_NO_FATAL_FAILURE(startHandler(chunkBound(kChunkBound)));
         auto records = detect();
         ASSERT_TRUE(records && !records->empty());
-        // Each chunk takes a third of the bound; the eight of them take four bounds' time.
-        std::size_t chunksSeen = 0;
-        watched->watch([&](const camsim::CameraSim& camera) {
-            if (camera.chunks().size() == chunksSeen) return;
-            chunksSeen = camera.chunks().size();
-            std::this_thread::sleep_for(kChunkBound / 3);
-        });
         core::ScopedClock clock(std::make_shared<core::TestClock>());
         std::optional<ZorDCError> error;
         const auto start = std::chrono::steady_clock::now();
@@ -267,7 +273,6 @@ TEST_F(HelperEndToEnd, ASlowCameraIsWaitedForChunkByChunk) {
         EXPECT_GT(std::chrono::steady_clock::now() - start, 2 * kChunkBound);
         EXPECT_EQ(sim->chunks().size(), 8u);
         EXPECT_TRUE(sim->installed());
-        watched->watch(nullptr);
         handler_.reset();
         if (!reportsReachUs) observer_->releaseName(progressName);
     }
@@ -277,24 +282,12 @@ TEST_F(HelperEndToEnd, ASlowCameraIsWaitedForChunkByChunk) {
 // the helper's: the bound counts from the end of the pump, and the next report, which comes later
 // than the bound after the held one began, still finds the transfer waited for.
 TEST_F(HelperEndToEnd, ABoundCountsFromTheEndOfAReportsPump) {
-    constexpr auto kChunkBound = std::chrono::milliseconds(1000);
-    auto sim = std::make_shared<camsim::CameraSim>(updaterCamera(1));
-    auto watched = std::make_shared<camtest::WatchedCamera>(sim);
-    device_->set(watched);
-    ZorDCComQivLaunchOptions options;
-    options.bounds.chunk = kChunkBound;
-    handler_ = ZorDCComQivHandler::create(options);
-    ASSERT_TRUE(handler_);
-    auto records = detect();
-    ASSERT_TRUE(records && !records->empty());
     // A tenth of a second a chunk; the fourth takes 1.8 s, so the report after it comes 1.8 s
     // after the third.
-    std::size_t chunksSeen = 0;
-    watched->watch([&](const camsim::CameraSim& camera) {
-        if (camera.chunks().size() == chunksSeen) return;
-        chunksSeen = camera.chunks().size();
-        std::this_thread::sleep_for(chunksSeen == 4 ? std::chrono::milliseconds(1800) : std::chrono::milliseconds(100));
-    });
+    auto sim = attachSlow([](std::size_t chunk) { return std::chrono::milliseconds(chunk == 4 ? 1800 : 100); });
+    ASSERT_NO_FATAL_FAILURE(startHandler(chunkBound(std::chrono::milliseconds(1000))));
+    auto records = detect();
+    ASSERT_TRUE(records && !records->empty());
     // The third report's pump holds the thread for 1.5 s: past the bound, within the 2 s the
     // helper waits for the answer.
     bool held = false;
@@ -309,7 +302,6 @@ TEST_F(HelperEndToEnd, ABoundCountsFromTheEndOfAReportsPump) {
     EXPECT_FALSE(error) << (error ? error->code : 0);
     EXPECT_TRUE(held);
     EXPECT_EQ(sim->chunks().size(), 6u);
-    watched->watch(nullptr);
 }
 
 TEST_F(HelperEndToEnd, AHelperLeftRunningIsQuitBeforeTheLaunch) {
