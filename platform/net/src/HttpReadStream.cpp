@@ -269,7 +269,10 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
 
     void armRate() {
         if (rateBytes == 0 || done || closed || paused) return;
-        const core::TimePoint at = rateDeadline();
+        armRateAt(rateDeadline());
+    }
+
+    void armRateAt(core::TimePoint at) {
         if (rateTimer && rateTimer->isValid()) {
             rateTimer->setFireDate(at);
             return;
@@ -295,7 +298,8 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
         if (closed || done || paused) return;
         const core::TimePoint now = loop->clock().now();
         if (now < rateDeadline() || bytesWaitInASocket()) {
-            armRateAfter(now);
+            // Looked at again at the deadline, or a moment from now when that has passed already.
+            armRateAt(std::max(rateDeadline(), now + std::chrono::milliseconds(1)));
             return;
         }
         // Too slow: the transfer ends here, as the library ends one that runs out of time.
@@ -303,16 +307,6 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
         done = true;
         result = CURLE_OPERATION_TIMEDOUT;
         dispatch();
-    }
-
-    // Looks again at the deadline, or a moment from now when that has passed already.
-    void armRateAfter(core::TimePoint now) {
-        const core::TimePoint at = std::max(rateDeadline(), now + std::chrono::milliseconds(1));
-        std::weak_ptr<Impl> weak = weak_from_this();
-        rateTimer = core::Timer::withCallback(at - now, false, [weak](core::Timer&) {
-            if (auto strong = weak.lock()) strong->judgeRate();
-        });
-        loop->addTimer(rateTimer, modes);
     }
 
     void collectDone() {
