@@ -173,13 +173,19 @@ void ZorIORegistry::synchronizeSimulated(std::vector<std::string>& seen) {
 
 void ZorIORegistry::synchronize() {
     std::lock_guard lock(mutex_);
+    // A driver whose device answered "gone" is done with. Its node goes before the devices are
+    // looked at, so that a camera plugged back under the same name (the same simulator socket, the
+    // same sysfs path) gets a fresh node and driver in this very search, not only in the next one.
+    removeNodesIf([](const Node& n) { return n.driver && n.driver->isInactive(); });
     std::vector<std::string> seen;
     synchronizeUdev(seen);
     synchronizeSimulated(seen);
+    removeNodesIf([&](const Node& n) { return !contains(seen, n.key); });
+}
+
+void ZorIORegistry::removeNodesIf(const std::function<bool(const Node&)>& gone) {
     for (auto it = nodes_.begin(); it != nodes_.end();) {
-        // A driver whose device answered "gone" stays inactive until the device shows up anew.
-        bool gone = !contains(seen, it->key) || (it->driver && it->driver->isInactive());
-        if (gone) {
+        if (gone(*it)) {
             removeNode(*it);
             it = nodes_.erase(it);
         } else {

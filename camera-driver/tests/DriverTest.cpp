@@ -245,13 +245,24 @@ TEST(DriverPolling, SwitchesTheDisksMediaPollingAndPutsItBack) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(Registry, SimulatedCamerasAreMatchedInOrderAndLeaveWhenDetached) {
+// The registry with nothing in it, looking at simulated cameras only.
+ZorIORegistry& simulatedRegistry() {
     auto& registry = ZorIORegistry::shared();
     registry.reset();
     registry.setUdevEnabled(false);
-    camsim::CameraConfig supported;
-    supported.vendorId = zorcam::kVendorId;
-    supported.productId = zorcam::kProductIds[0];
+    return registry;
+}
+
+camsim::CameraConfig supportedCamera() {
+    camsim::CameraConfig c;
+    c.vendorId = zorcam::kVendorId;
+    c.productId = zorcam::kProductIds[0];
+    return c;
+}
+
+TEST(Registry, SimulatedCamerasAreMatchedInOrderAndLeaveWhenDetached) {
+    auto& registry = simulatedRegistry();
+    const camsim::CameraConfig supported = supportedCamera();
     auto unsupported = supported;
     unsupported.productId = 0x0001;
     auto a = std::make_shared<camsim::CameraSim>(supported);
@@ -270,6 +281,34 @@ TEST(Registry, SimulatedCamerasAreMatchedInOrderAndLeaveWhenDetached) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_NE(left[0], first);
     EXPECT_TRUE(std::static_pointer_cast<Driver>(first)->isInactive());
+    registry.reset();
+}
+
+// A camera that answered "gone" and is plugged back in under the same name (the same simulator,
+// the same socket) is found by the first search after it: a fresh driver, not the spent one.
+TEST(Registry, ACameraBackAfterAnsweringGoneIsFoundByTheFirstSearch) {
+    auto& registry = simulatedRegistry();
+    auto sim = std::make_shared<camsim::CameraSim>(supportedCamera());
+    registry.addSimulatedDevice(sim);
+    registry.synchronize();
+    auto drivers = registry.getMatchingServices(Driver::kClassName);
+    ASSERT_EQ(drivers.size(), 1u);
+    auto spent = std::static_pointer_cast<Driver>(drivers[0]);
+
+    sim->unplug();
+    ZorSCSIIOStruct testUnitReady{};
+    testUnitReady.cdbLength = 6;
+    EXPECT_EQ(spent->ZorExecuteSCSICommand(&testUnitReady, nullptr), kZorReturnIOError);
+    ASSERT_TRUE(spent->isInactive());
+    sim->replug();
+
+    registry.synchronize();
+    drivers = registry.getMatchingServices(Driver::kClassName);
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_NE(drivers[0], spent);
+    auto fresh = std::static_pointer_cast<Driver>(drivers[0]);
+    EXPECT_FALSE(fresh->isInactive());
+    EXPECT_EQ(fresh->ZorExecuteSCSICommand(&testUnitReady, nullptr), kZorReturnSuccess);
     registry.reset();
 }
 

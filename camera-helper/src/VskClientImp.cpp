@@ -20,7 +20,7 @@ std::uint32_t transFirmwareCBProc(std::uint32_t total, std::uint32_t done) {
     if (!sProgressObj) return 0;
     auto answer = sProgressObj->doProgressWithCurrentValue(done, total);
     if (!answer) {
-        // The client stopped answering: the transfer goes on without reports rather than ending
+        // The client has gone: the transfer goes on without reports rather than ending
         // half-way through the camera's firmware.
         sProgressObj.reset();
         return 0;

@@ -1,12 +1,22 @@
 #pragma once
 // The client's progress object during a transfer, reached from a connection and a thread of the
-// relay's own. One report is in flight at a time: while the client handles report n, the camera
-// receives the next chunk, and report n + 1 leaves only once report n has been answered, so the
-// client sees every report, in order. flush() waits for the report in flight, so the transfer's
-// answer, sent after it, never overtakes a report. The helper's own connection dispatches nothing
-// meanwhile: no other request is served in the middle of a transfer.
+// relay's own. A report never holds the transfer back: it is handed over at once, and the reports
+// go to the client one call at a time, in order, each as soon as the call before it is over. So a
+// client that answers in time hears every report.
+//
+// A call the client answers late (its main thread was busy) is no client gone: the reports go
+// on, and of those that waited meanwhile only the latest, since the client is behind and a queue
+// of calls that each wait out the time-out would never drain. Reporting stops for good only once
+// the client is gone (nobody owns its name any more) or answers a report with anything but a
+// number.
+//
+// flush() waits until the reports made have gone, so the transfer's answer, sent after it, does
+// not overtake them; a client that does not answer costs it at most two time-outs (the call that
+// is out and the latest report). The helper's own connection dispatches nothing meanwhile: no
+// other request is served in the middle of a transfer.
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,16 +32,15 @@ public:
     using Connector = std::function<ipc::Result<std::unique_ptr<ipc::Connection>>()>;
 
     // connect opens the relay's connection (on the relay's thread); name and interface locate the
-    // client's progress object; a report unanswered after timeout counts as a client gone.
+    // client's progress object; a call unanswered after timeout is given up as late.
     VskProgressRelay(Connector connect, std::string name, std::string interface,
                      std::chrono::milliseconds timeout);
     ~VskProgressRelay() override;
     VskProgressRelay(const VskProgressRelay&) = delete;
     VskProgressRelay& operator=(const VskProgressRelay&) = delete;
 
-    // Waits for the previous report's answer and sends this one without waiting for its own. The
-    // answer is the previous report's (0 before the first); empty once a report has failed, and
-    // nothing more is sent then.
+    // Hands the report over without waiting. Answers the client's latest answer (0 before the
+    // first); empty once reporting has stopped, and nothing more is sent then.
     std::optional<std::int32_t> doProgressWithCurrentValue(std::uint32_t current, std::uint32_t max) override;
     bool flush() override;
 
@@ -47,9 +56,10 @@ private:
     const std::chrono::milliseconds timeout_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::optional<Report> pending_;
+    std::deque<Report> waiting_;  // made and not yet sent, in order
+    bool calling_ = false;           // a call is out
     std::int32_t lastAnswer_ = 0;
-    bool failed_ = false;
+    bool stopped_ = false;           // the client is gone or refused a report
     bool stopping_ = false;
     std::thread thread_;
 };

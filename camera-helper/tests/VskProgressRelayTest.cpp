@@ -1,7 +1,10 @@
 // The progress relay against a progress object on a private bus, served on a thread of its own as
-// the client process would serve it.
+// the client process would serve it. The object can keep one report waiting, as a client whose
+// main thread is busy does.
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -32,10 +35,19 @@ protected:
         auto object = ipc::ExportedObject::create(
             *client_, vsk::kObjectPath, kInterface,
             {{vsk::kProgressMethod, "uu", "i", [this](const Arguments& in, const ipc::CallInfo&) -> ipc::Result<Arguments> {
-                  std::lock_guard lock(mutex_);
-                  seen_.push_back(*in[0].integer());
-                  if (failAt_ >= 0 && *in[0].integer() == failAt_) return ipc::Error{"org.zordc.Test.Error", "broken"};
-                  return Arguments{Value(std::int32_t(*in[0].integer() + 100))};
+                  const std::int64_t value = *in[0].integer();
+                  std::unique_lock lock(mutex_);
+                  seen_.push_back(value);
+                  changed_.notify_all();
+                  if (value == holdAt_) {
+                      // Busy elsewhere: the answer comes once the test lets it go, or after a while.
+                      holding_ = true;
+                      changed_.notify_all();
+                      changed_.wait_for(lock, holdFor_, [&] { return released_; });
+                      holding_ = false;
+                  }
+                  if (failAt_ >= 0 && value == failAt_) return ipc::Error{"org.zordc.Test.Error", "broken"};
+                  return Arguments{Value(std::int32_t(value + 100))};
               }}});
         ASSERT_TRUE(object);
         object_ = std::move(*object);
@@ -45,16 +57,31 @@ protected:
         });
     }
     void TearDown() override {
+        release();
         stop_ = true;
         if (serving_.joinable()) serving_.join();
     }
-    std::unique_ptr<VskProgressRelay> relay() {
+    std::unique_ptr<VskProgressRelay> relay(std::chrono::milliseconds timeout = 2s) {
         return std::make_unique<VskProgressRelay>([this] { return ipc::Connection::withAddress(bus_.address()); },
-                                                  kName, kInterface, 2s);
+                                                  kName, kInterface, timeout);
     }
     std::vector<std::int64_t> seen() {
         std::lock_guard lock(mutex_);
         return seen_;
+    }
+    // Waits (bounded) until the client has seen `value`, or is holding a report when asked.
+    bool waitUntilSeen(std::int64_t value) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 5s, [&] { return !seen_.empty() && seen_.back() == value; });
+    }
+    bool waitUntilHolding() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 5s, [&] { return holding_; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
     }
 
     ipc::TestBus bus_;
@@ -63,12 +90,17 @@ protected:
     std::thread serving_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
+    std::condition_variable changed_;
     std::vector<std::int64_t> seen_;
     std::int64_t failAt_ = -1;
+    std::int64_t holdAt_ = -1;
+    std::chrono::milliseconds holdFor_{10'000};
+    bool holding_ = false;
+    bool released_ = false;
 };
 
-// Each report answers with the previous report's answer (it is still on its way otherwise), and
-// after flush every report has reached the client, in order.
+// Every report reaches a client that answers in time, in order; each report answers the client's
+// latest answer, and after flush the last report has arrived.
 TEST_F(VskProgressRelayTest, ReportsArriveInOrderAndFlushWaitsForTheLast) {
     auto r = relay();
     std::vector<std::optional<std::int32_t>> answers;
@@ -78,18 +110,68 @@ TEST_F(VskProgressRelayTest, ReportsArriveInOrderAndFlushWaitsForTheLast) {
     for (std::int64_t done = 0; done <= 50; ++done) expected.push_back(done);
     EXPECT_EQ(seen(), expected);
     EXPECT_EQ(answers[0], std::optional<std::int32_t>(0));
-    for (std::size_t i = 1; i < answers.size(); ++i) EXPECT_EQ(answers[i], std::optional<std::int32_t>(std::int32_t(i - 1 + 100))) << i;
+    for (std::size_t i = 1; i < answers.size(); ++i) {
+        ASSERT_TRUE(answers[i]) << i;
+        EXPECT_TRUE(*answers[i] == 0 || (*answers[i] >= 100 && *answers[i] < std::int32_t(100 + i))) << *answers[i];
+        EXPECT_GE(*answers[i], answers[i - 1].value_or(0)) << i;
+    }
 }
 
-// A report that fails stops the relay: the next report answers empty and is not sent.
-TEST_F(VskProgressRelayTest, AFailedReportIsTheLastOneSent) {
+// While the client takes its time over one report (within the time-out), the reports made
+// meanwhile are handed over at once: the transfer does not wait on the client. They all follow
+// once it answers.
+TEST_F(VskProgressRelayTest, AReportStillOutHoldsNoReportBack) {
+    holdAt_ = 1;
+    auto r = relay(10s);
+    EXPECT_TRUE(r->doProgressWithCurrentValue(0, 9));
+    ASSERT_TRUE(waitUntilSeen(0));
+    EXPECT_TRUE(r->doProgressWithCurrentValue(1, 9));
+    ASSERT_TRUE(waitUntilHolding());
+    const auto start = std::chrono::steady_clock::now();
+    for (std::uint32_t done = 2; done <= 9; ++done)
+        EXPECT_EQ(r->doProgressWithCurrentValue(done, 9), std::optional<std::int32_t>(100)) << done;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "the reports waited for the client";
+    release();
+    EXPECT_TRUE(r->flush());
+    EXPECT_EQ(seen(), (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// A client that answers a report late (after the relay's time-out) is still there: the reports go
+// on, and the last one reaches it.
+TEST_F(VskProgressRelayTest, ALateAnswerDoesNotStopTheReports) {
+    holdAt_ = 1;
+    holdFor_ = 1s;
+    auto r = relay(100ms);
+    EXPECT_TRUE(r->doProgressWithCurrentValue(0, 9));
+    ASSERT_TRUE(waitUntilSeen(0));
+    EXPECT_TRUE(r->doProgressWithCurrentValue(1, 9));
+    ASSERT_TRUE(waitUntilHolding());
+    for (std::uint32_t done = 2; done <= 8; ++done) EXPECT_TRUE(r->doProgressWithCurrentValue(done, 9)) << done;
+    ASSERT_TRUE(waitUntilSeen(8));
+    EXPECT_TRUE(r->doProgressWithCurrentValue(9, 9));
+    EXPECT_TRUE(r->flush());
+    const auto s = seen();
+    EXPECT_TRUE(std::is_sorted(s.begin(), s.end()));
+    ASSERT_GE(s.size(), 4u);
+    EXPECT_EQ(s[0], 0);
+    EXPECT_EQ(s[1], 1);
+    EXPECT_EQ(s.back(), 9);
+}
+
+// A report the client refuses stops the relay: the next report answers empty and is not sent.
+TEST_F(VskProgressRelayTest, ARefusedReportIsTheLastOneSent) {
     failAt_ = 3;
     auto r = relay();
-    std::optional<std::int32_t> answer = 0;
     std::uint32_t done = 0;
-    for (; done < 10 && answer; ++done) answer = r->doProgressWithCurrentValue(done, 10);
-    EXPECT_FALSE(answer);
-    EXPECT_EQ(done, 5u);
+    for (; done < 10; ++done) {
+        if (!r->doProgressWithCurrentValue(done, 10)) break;
+        if (!r->flush()) {
+            ++done;
+            break;
+        }
+    }
+    EXPECT_EQ(done, 4u);
+    EXPECT_FALSE(r->doProgressWithCurrentValue(done, 10));
     EXPECT_FALSE(r->flush());
     EXPECT_EQ(seen(), (std::vector<std::int64_t>{0, 1, 2, 3}));
 }

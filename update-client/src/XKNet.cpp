@@ -118,10 +118,8 @@ void XKNet::sendRequest(const std::optional<std::string>& address, const std::st
     readStreamRef_->setAutoRedirect(true);
     // Read anew for every request, so a change of the preferences counts from the next one.
     readStreamRef_->setProxy(net::currentProxy());
-    if (lowSpeedLimit_ && lowSpeedLimit_->period.count() > 0) {
-        const std::int64_t seconds = lowSpeedLimit_->period.count();
-        readStreamRef_->setLowSpeedLimit(long(std::max<std::int64_t>(1, lowSpeedLimit_->bytes / seconds)), long(seconds));
-    }
+    if (lowSpeedLimit_ && lowSpeedLimit_->bytes > 0)
+        readStreamRef_->setLowestRate(std::uint64_t(lowSpeedLimit_->bytes), lowSpeedLimit_->period);
 
     std::weak_ptr<XKNet> weak = std::dynamic_pointer_cast<XKNet>(weak_from_this().lock());
     auto client = [weak](net::HttpReadStream&, net::StreamEvent event) {

@@ -90,9 +90,26 @@ protected:
         device_->set(sim);
         return sim;
     }
-    void startHandler() {
-        handler_ = ZorDCComQivHandler::create();
+    void startHandler(ZorDCComQivLaunchOptions options = {}) {
+        handler_ = ZorDCComQivHandler::create(options);
         ASSERT_TRUE(handler_);
+    }
+    // The updater's camera behind a watch that holds its n-th chunk for pause(n) before it goes on.
+    std::shared_ptr<camsim::CameraSim> attachSlow(std::function<std::chrono::milliseconds(std::size_t chunk)> pause) {
+        auto sim = std::make_shared<camsim::CameraSim>(updaterCamera(1));
+        auto watched = std::make_shared<camtest::WatchedCamera>(sim);
+        watched->watch([pause = std::move(pause), seen = std::size_t(0)](const camsim::CameraSim& camera) mutable {
+            if (camera.chunks().size() == seen) return;
+            seen = camera.chunks().size();
+            std::this_thread::sleep_for(pause(seen));
+        });
+        device_->set(watched);
+        return sim;
+    }
+    static ZorDCComQivLaunchOptions chunkBound(std::chrono::milliseconds bound) {
+        ZorDCComQivLaunchOptions options;
+        options.bounds.chunk = bound;
+        return options;
     }
     // Scan, session and reading as the detection does it.
     std::optional<ZorDCDeviceList> detect() {
@@ -179,8 +196,14 @@ TEST_F(HelperEndToEnd, TransfersFirmwareAndLanguageData) {
     core::Data firmware(10000), language(3000);
     for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = std::uint8_t(i * 7);
     for (std::size_t i = 0; i < language.size(); ++i) language[i] = std::uint8_t(i * 13 + 1);
+    // At each pump of the dialog: the chunks the camera has, and its last operation.
     std::vector<std::size_t> chunksAtPump;
-    ZorDCPumpInvocation pump = [&] { chunksAtPump.push_back(sim->chunks().size()); };
+    std::size_t pumpsInTheTransfer = 0;
+    ZorDCPumpInvocation pump = [&] {
+        chunksAtPump.push_back(sim->chunks().size());
+        const auto ops = sim->operations();
+        pumpsInTheTransfer += !ops.empty() && (ops.back().code == 0x9125 || ops.back().code == 0x9119);
+    };
 
     core::ScopedClock clock(std::make_shared<core::TestClock>());
     std::optional<ZorDCError> error;
@@ -198,13 +221,11 @@ TEST_F(HelperEndToEnd, TransfersFirmwareAndLanguageData) {
     EXPECT_EQ(sim->objectInfos()[0].format, 0xB021);
     EXPECT_TRUE(sim->installed());
     // The helper's progress reports reached the dialog while the transfer request waited, in
-    // order, each at most one chunk behind the camera: the helper keeps one report in flight while
-    // the next chunk goes out.
+    // order: each of the five (before the first chunk and after each of the four) pumped it once
+    // after the camera had the image's information and before the firmware check, as did the
+    // check's own step.
     EXPECT_TRUE(std::is_sorted(chunksAtPump.begin(), chunksAtPump.end()));
-    for (std::size_t chunk = 1; chunk <= sim->chunks().size(); ++chunk) {
-        auto seen = [&](std::size_t n) { return std::find(chunksAtPump.begin(), chunksAtPump.end(), n) != chunksAtPump.end(); };
-        EXPECT_TRUE(seen(chunk) || seen(chunk + 1)) << chunk;
-    }
+    EXPECT_EQ(pumpsInTheTransfer, 5u + 1u);
 }
 
 TEST_F(HelperEndToEnd, UnpluggingDuringTheTransferFailsWithTheHelpersCode) {
@@ -233,26 +254,15 @@ TEST_F(HelperEndToEnd, ASlowCameraIsWaitedForChunkByChunk) {
     constexpr auto kChunkBound = 600ms;
     for (const bool reportsReachUs : {true, false}) {
         SCOPED_TRACE(reportsReachUs ? "with the reports" : "without the reports");
-        auto sim = std::make_shared<camsim::CameraSim>(updaterCamera(1));
-        auto watched = std::make_shared<camtest::WatchedCamera>(sim);
-        device_->set(watched);
+        // Each chunk takes a third of the bound; the eight of them take four bounds' time.
+        auto sim = attachSlow([&](std::size_t) { return kChunkBound / 3; });
         const std::string progressName = std::string(kVskBundleIdentifier) + vsk::kTransferProgressSuffix;
         if (!reportsReachUs) {
             ASSERT_TRUE(observer_->requestName(progressName));
         }
-        ZorDCComQivLaunchOptions options;
-        options.bounds.chunk = kChunkBound;
-        handler_ = ZorDCComQivHandler::create(options);
-        ASSERT_TRUE(handler_);
+        ASSERT_NO_FATAL_FAILURE(startHandler(chunkBound(kChunkBound)));
         auto records = detect();
         ASSERT_TRUE(records && !records->empty());
-        // Each chunk takes a third of the bound; the eight of them take four bounds' time.
-        std::size_t chunksSeen = 0;
-        watched->watch([&](const camsim::CameraSim& camera) {
-            if (camera.chunks().size() == chunksSeen) return;
-            chunksSeen = camera.chunks().size();
-            std::this_thread::sleep_for(kChunkBound / 3);
-        });
         core::ScopedClock clock(std::make_shared<core::TestClock>());
         std::optional<ZorDCError> error;
         const auto start = std::chrono::steady_clock::now();
@@ -261,10 +271,35 @@ TEST_F(HelperEndToEnd, ASlowCameraIsWaitedForChunkByChunk) {
         EXPECT_GT(std::chrono::steady_clock::now() - start, 2 * kChunkBound);
         EXPECT_EQ(sim->chunks().size(), 8u);
         EXPECT_TRUE(sim->installed());
-        watched->watch(nullptr);
         handler_.reset();
         if (!reportsReachUs) observer_->releaseName(progressName);
     }
+}
+
+// A report whose pump holds the main thread past the chunk bound (a busy machine) is no silence of
+// the helper's: the bound counts from the end of the pump, and the next report, which comes later
+// than the bound after the held one began, still finds the transfer waited for.
+TEST_F(HelperEndToEnd, ABoundCountsFromTheEndOfAReportsPump) {
+    // A tenth of a second a chunk; the fourth takes 1.8 s, so the report after it comes 1.8 s
+    // after the third.
+    auto sim = attachSlow([](std::size_t chunk) { return std::chrono::milliseconds(chunk == 4 ? 1800 : 100); });
+    ASSERT_NO_FATAL_FAILURE(startHandler(chunkBound(std::chrono::milliseconds(1000))));
+    auto records = detect();
+    ASSERT_TRUE(records && !records->empty());
+    // The third report's pump holds the thread for 1.5 s: past the bound, within the 2 s the
+    // helper waits for the answer.
+    bool held = false;
+    ZorDCPumpInvocation pump = [&] {
+        if (held || sim->chunks().size() < 3) return;
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    };
+    core::ScopedClock clock(std::make_shared<core::TestClock>());
+    std::optional<ZorDCError> error;
+    EXPECT_TRUE(handler_->transferFWData(core::Data(6 * 4096, 3), std::nullopt, (*records)[0], pump, &error));
+    EXPECT_FALSE(error) << (error ? error->code : 0);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(sim->chunks().size(), 6u);
 }
 
 TEST_F(HelperEndToEnd, AHelperLeftRunningIsQuitBeforeTheLaunch) {

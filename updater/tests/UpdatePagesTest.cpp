@@ -318,15 +318,29 @@ namespace {
 class DownloadJudgement : public WizardFixture {
 protected:
     DownloadJudgement() { serverOptions_.fileSize = 10'000; }
+
+    // A progress dialog on display, as the updating page's downloads run under one.
+    struct ShownDialog {
+        std::shared_ptr<XKProgress2DlgController> dialog = core::make<XKProgress2DlgController>();
+        ui::ModalSessionPtr session = dialog ? dialog->showProgressSimple() : nullptr;
+        ~ShownDialog() {
+            if (!dialog) return;
+            ui::Application::shared().endModalSession(session);
+            dialog->CloseProgress();
+        }
+    };
+    // The wizard open, and its updating page linked to it.
+    std::shared_ptr<ZorDCFWUpPageUpdating> updatingPage() {
+        openWizard();
+        return wizardtest::pageFor<ZorDCFWUpPageUpdating>(wizard_);
+    }
 };
 
 TEST_F(DownloadJudgement, OnlyAWholeFileOfTheAnnouncedSizeWithA2xxStatusCounts) {
-    openWizard();
-    auto page = wizardtest::pageFor<ZorDCFWUpPageUpdating>(wizard_);
-    ASSERT_TRUE(page);
-    auto dialog = core::make<XKProgress2DlgController>();
-    ASSERT_TRUE(dialog);
-    auto session = dialog->showProgressSimple();
+    auto page = updatingPage();
+    const ShownDialog shown;
+    ASSERT_TRUE(page && shown.dialog);
+    const auto& [dialog, session] = shown;
     const std::string base = server_->baseURL();
     struct Case {
         std::string address;
@@ -362,8 +376,6 @@ TEST_F(DownloadJudgement, OnlyAWholeFileOfTheAnnouncedSizeWithA2xxStatusCounts) 
         EXPECT_EQ(data.has_value(), c.arrives);
         EXPECT_EQ(page->dlStatus(), c.arrives ? ZorDCFWUpPageUpdating::kDLFinished : ZorDCFWUpPageUpdating::kDLFailed);
     }
-    ui::Application::shared().endModalSession(session);
-    dialog->CloseProgress();
 }
 
 // A TLS server on 127.0.0.1 (a port of the system's choice) with a certificate made for the test,
@@ -412,13 +424,60 @@ private:
     int port_ = 0;
 };
 
+// The steady clock sped up: a minute of it passes in a second.
+class MinuteASecondClock final : public core::Clock {
+public:
+    core::TimePoint now() const override { return origin_ + (std::chrono::steady_clock::now() - origin_) * 60; }
+
+private:
+    const core::TimePoint origin_ = std::chrono::steady_clock::now();
+};
+
+// The download's own lowest rate, as the product sets it: fewer than 1 KiB in any minute fails
+// the file, 4 KiB a minute in bursts is a link that works. The loop's clock runs a minute a
+// second, the server's bursts come a quarter of a real second apart.
+TEST_F(DownloadJudgement, ADownloadMustBringAKibibyteInAnyMinute) {
+    auto page = updatingPage();
+    const ShownDialog shown;
+    ASSERT_TRUE(page && shown.dialog);
+    const auto& [dialog, session] = shown;
+    auto clock = std::make_shared<MinuteASecondClock>();
+    core::ScopedClock fast(clock);
+    // Timers due on the fast clock fire within a hundredth of a real second.
+    struct ShortWaits {
+        core::RunLoop& loop = core::RunLoop::current();
+        const core::Duration previous = loop.maximumWait();
+        ShortWaits() { loop.setMaximumWait(std::chrono::milliseconds(10)); }
+        ~ShortWaits() { loop.setMaximumWait(previous); }
+    } shortWaits;
+    server_->setScenario(update_server::Scenario::Drip);
+    struct Case {
+        const char* name;
+        std::size_t burst;  // bytes every quarter of a real second: every 15 s of the fast clock
+        bool arrives;
+    };
+    for (const Case& c : {Case{"800 bytes a minute", 200, false}, Case{"4 KiB a minute", 1024, true}}) {
+        SCOPED_TRACE(c.name);
+        server_->setDrip(c.burst, std::chrono::milliseconds(250));
+        ZorDLProgressContext context;
+        context.setTotalBytes(10'000);
+        const core::TimePoint start = clock->now();
+        auto data = page->downloadFileFromURL(server_->baseURL() + "/firmware/a.bin", session, *dialog, context, 10'000);
+        const core::Duration took = clock->now() - start;
+        EXPECT_EQ(data.has_value(), c.arrives);
+        if (!c.arrives) {
+            EXPECT_EQ(page->dlStatus(), ZorDCFWUpPageUpdating::kDLFailed);
+            EXPECT_GE(took, std::chrono::seconds(60));
+            EXPECT_LT(took, std::chrono::seconds(90)) << "well before the file's last byte";
+        }
+    }
+}
+
 TEST_F(DownloadJudgement, AFinishedFileLeavesItsShareOfTheRunOnDisplay) {
-    openWizard();
-    auto page = wizardtest::pageFor<ZorDCFWUpPageUpdating>(wizard_);
-    ASSERT_TRUE(page);
-    auto dialog = core::make<XKProgress2DlgController>();
-    ASSERT_TRUE(dialog);
-    auto session = dialog->showProgressSimple();
+    auto page = updatingPage();
+    const ShownDialog shown;
+    ASSERT_TRUE(page && shown.dialog);
+    const auto& [dialog, session] = shown;
     struct Case {
         std::int64_t before, total;
         std::string shown;
@@ -435,8 +494,6 @@ TEST_F(DownloadJudgement, AFinishedFileLeavesItsShareOfTheRunOnDisplay) {
         EXPECT_EQ(dialog->progressTField()->stringValue(), c.shown);
         EXPECT_EQ(dialog->progressBar()->doubleValue(), std::stod(c.shown));
     }
-    ui::Application::shared().endModalSession(session);
-    dialog->CloseProgress();
 }
 
 TEST_F(DownloadJudgement, AnHttpsAddressWhoseCertificateCannotBeVerifiedGivesNothing) {

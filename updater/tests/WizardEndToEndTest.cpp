@@ -13,6 +13,8 @@
 #include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
 #include "core/ReleasePool.h"
+#include "core/RunLoop.h"
+#include "core/Timer.h"
 #include "ui/TableView.h"
 
 namespace wizardtest {
@@ -199,14 +201,49 @@ TEST_F(WizardFixture, NetworkCheckGivesTheFetchOneMinute) {
 // fails once the fetch's time-out has run out, however much of it came.
 TEST_F(WizardFixture, TheCheckFetchEndsAtItsTimeOut) {
     using Fetch = ZorDCFWNetworkCheckFetch;
-    EXPECT_TRUE(ZorDCFWMainWindowController::fetchUpdateCheckPage(Fetch{server_->baseURL() + "/soft/pv20/check/index.html", 5, {}}));
-    EXPECT_TRUE(ZorDCFWMainWindowController::fetchUpdateCheckPage(Fetch{server_->baseURL() + "/no-such-page", 5, {}}));
+    EXPECT_TRUE(ZorDCFWMainWindowController::fetchUpdateCheckPage(Fetch{server_->baseURL() + "/soft/pv20/check/index.html", 5, {}, {}}));
+    EXPECT_TRUE(ZorDCFWMainWindowController::fetchUpdateCheckPage(Fetch{server_->baseURL() + "/no-such-page", 5, {}, {}}));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(ZorDCFWMainWindowController::fetchUpdateCheckPage(
-        Fetch{server_->baseURL() + "/stall-after-header?length=4000&sent=10", 1, {}}));
+        Fetch{server_->baseURL() + "/stall-after-header?length=4000&sent=10", 1, {}, {}}));
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(900));
     EXPECT_LT(waited, std::chrono::seconds(10)) << "the fetch's own time-out ends it, not the server";
+}
+
+// An application asked to end during the check does not wait out the fetch's minute, nor leave the
+// fetch behind: the fetch has ended when the check answers, a moment after the request, so nothing
+// of it is still at work in the transfer library while the process cleans up.
+TEST_F(WizardFixture, AnEndingApplicationStopsTheChecksFetchBeforeTheCheckAnswers) {
+    openWizard();
+    struct Fetching {
+        std::atomic<bool> started{false}, ended{false};
+    };
+    auto fetching = std::make_shared<Fetching>();
+    const std::string stalling = server_->baseURL() + "/stall-after-header?length=4000&sent=10";
+    auto previous = ZorDCFWMainWindowController::setNetworkCheckFetcher([fetching, stalling](const ZorDCFWNetworkCheckFetch& f) {
+        ZorDCFWNetworkCheckFetch stalled = f;
+        stalled.address = stalling;
+        fetching->started = true;
+        const bool ok = ZorDCFWMainWindowController::fetchUpdateCheckPage(stalled);
+        fetching->ended = true;
+        return ok;
+    });
+    auto& app = ui::Application::shared();
+    auto session = app.beginModalSession(wizard_->window());
+    // The end is asked for once the fetch is under way (as SIGTERM would ask for it).
+    auto asker = core::Timer::withCallback(std::chrono::milliseconds(10), true, [&](core::Timer&) {
+        if (fetching->started && !app.terminationRequested()) app.requestTermination();
+    });
+    core::RunLoop::current().addTimer(asker, core::kCommonModes);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(wizard_->isNetworkConnectedWithModalSession(session));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(fetching->ended) << "the fetch is still at work";
+    EXPECT_LT(took, std::chrono::seconds(2));
+    asker->invalidate();
+    app.endModalSession(session);
+    ZorDCFWMainWindowController::setNetworkCheckFetcher(std::move(previous));
 }
 
 TEST_F(WizardFixture, TwoLensesAskToRetryAndLeaveNoDevices) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "WizardUpdate.h"
 #include "ZorDCComLib/testkit/WatchedCamera.h"
@@ -343,24 +344,31 @@ private:
 };
 
 TEST_F(WizardUpdate, ASteadyLinkAboveTheLowestRateFinishesHoweverLongItTakesAndADripBelowItFails) {
-    // 2 KiB a second, held for 2 s. The slow download brings some 200 KB a second, the drip a
-    // byte every 2 s.
+    // 4 KiB in any 2 s. The slow download brings some 200 KB a second, the drip a byte every 2 s,
+    // the bursts 6000 bytes every 2.5 s: more than the rate on average, and no byte at all in the
+    // 2 s before each burst.
     const XKNet::LowSpeedLimit limit{4096, std::chrono::seconds(2)};
     const LowestRate rate(limit);
     enum class Outcome { Installed, RetryAlert, Quiet };
     struct Case {
         const char* name;
         Scenario scenario;
+        std::size_t dripBytes;
+        std::chrono::milliseconds dripPause;
         core::Duration clockStep;  // of the download's clock, a sample
         bool cancel;
         Outcome outcome;
     };
+    using std::chrono::milliseconds;
     const Case cases[] = {
         // A minute of the download's clock a sample: the file takes a good part of an hour on it,
         // longer than any deadline fixed from its size.
-        {"steady above the rate", Scenario::SlowDownload, std::chrono::minutes(1), false, Outcome::Installed},
-        {"drip below the rate", Scenario::Drip, {}, false, Outcome::RetryAlert},
-        {"drip cancelled", Scenario::Drip, {}, true, Outcome::Quiet},
+        {"steady above the rate", Scenario::SlowDownload, 1, milliseconds(2000), std::chrono::minutes(1), false,
+         Outcome::Installed},
+        {"drip below the rate", Scenario::Drip, 1, milliseconds(2000), {}, false, Outcome::RetryAlert},
+        {"bursts with a window below the rate", Scenario::Drip, 6000, milliseconds(2500), {}, false,
+         Outcome::RetryAlert},
+        {"drip cancelled", Scenario::Drip, 1, milliseconds(2000), {}, true, Outcome::Quiet},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,6 +376,7 @@ TEST_F(WizardUpdate, ASteadyLinkAboveTheLowestRateFinishesHoweverLongItTakesAndA
         ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
         ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
         server_->setScenario(c.scenario);
+        server_->setDrip(c.dripBytes, c.dripPause);
         sim->clearLogs();
         const std::size_t before = alerts_->shown().size();
         std::vector<DialogSampler::Sample> samples;
@@ -397,9 +406,9 @@ TEST_F(WizardUpdate, ASteadyLinkAboveTheLowestRateFinishesHoweverLongItTakesAndA
             ASSERT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
             EXPECT_EQ(alerts_->shown().back().kind, ZorDCFWAlertRequest::Kind::RetryCancel);
             EXPECT_EQ(alerts_->shown().back().message, localized("IDFS_ERR_INTERNET_COMMUNICATION"));
-            // Ended by the rate once it had been too low for its time, not by the server going.
+            // Ended by the rate once a window fell short, not by the server going.
             EXPECT_GE(took, limit.period);
-            EXPECT_LT(took, limit.period + std::chrono::seconds(12));
+            EXPECT_LT(took, limit.period + std::chrono::seconds(1)) << std::chrono::duration<double>(took).count();
             break;
         case Outcome::Quiet:
             EXPECT_EQ(alerts_->shown().size(), before) << ::testing::PrintToString(alerts_->texts());
@@ -607,7 +616,9 @@ TEST_F(WizardUpdate, ABusyCameraIsAskedAgainAndARejectingOneIsNeverToldToInstall
     }
 }
 
-TEST_F(WizardUpdate, ACameraFailureDuringTheTransferStartsTheWizardOver) {
+// A camera unplugged, or a helper killed, during the transfer: the alert, the opening page, and a
+// Next that finds the camera at its first search.
+TEST_F(WizardUpdate, ACameraFailureDuringTheTransferStartsTheWizardOverAndNextFindsTheCamera) {
     for (const bool killHelper : {false, true}) {
         SCOPED_TRACE(killHelper ? "helper killed" : "camera unplugged");
         camsim::FaultPlan faults;
@@ -641,17 +652,20 @@ TEST_F(WizardUpdate, ACameraFailureDuringTheTransferStartsTheWizardOver) {
         EXPECT_GE(sim->chunks().size(), 3u);
         EXPECT_FALSE(sim->installed());
 
+        // The unplugged camera is plugged back in (a fresh camera on the same socket, as a
+        // simulator started again serves it), the one behind the dead helper is still there: the
+        // first search of the next Next finds it. After the dead helper, what is left of it is
+        // quit and a fresh one finds the camera.
+        const auto camera = killHelper ? sim : attach(updatableCamera());
+        clickNext();
+        ASSERT_TRUE(page<ZorDCFWUpPageSelectProgram>()) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_TRUE(camera->sessionOpen());
+        const auto nextHelper = helperPid();
+        ASSERT_TRUE(nextHelper);
         if (killHelper) {
-            // The next Next quits what is left of the dead helper and finds the camera again
-            // through a fresh one.
-            clickNext();
-            ASSERT_TRUE(page<ZorDCFWUpPageSelectProgram>()) << ::testing::PrintToString(alerts_->texts());
-            EXPECT_EQ(alerts_->shown().size(), before + 1) << ::testing::PrintToString(alerts_->texts());
-            const auto nextHelper = helperPid();
-            ASSERT_TRUE(nextHelper);
             EXPECT_NE(*nextHelper, *firstHelper);
             EXPECT_NE(::kill(*firstHelper, 0), 0);
-            EXPECT_TRUE(sim->sessionOpen());
         }
         wizard_.reset();
         core::drainOutermostPool();
@@ -756,6 +770,54 @@ TEST_F(WizardUpdate, AHelperThatStopsAnsweringIsALostLinkOnceItsRequestIsPastIts
     }
 }
 
+// A transfer that moves is never taken for a lost link, however long the updater's main loop is
+// held meanwhile (a loaded or swapping machine): held for longer than the helper waits for an
+// answer to a report, or past the chunk bound itself, the wizard installs the firmware whole once
+// it runs again, with the camera taking 300 ms a chunk and a chunk bound of 3 s.
+TEST_F(WizardUpdate, AMainLoopHeldDuringTheTransferDoesNotCutIt) {
+    constexpr auto kChunkBound = std::chrono::seconds(3);
+    ZorDCComQivLaunchOptions options;
+    options.bounds.chunk = kChunkBound;
+    struct Restore {
+        ZorDCComQivLaunchOptions previous;
+        ~Restore() { ZorDCFWMainWindowController::setQivLaunchOptions(previous); }
+    } restore{ZorDCFWMainWindowController::setQivLaunchOptions(options)};
+    for (const auto hold : {std::chrono::milliseconds(2500), std::chrono::milliseconds(4000)}) {
+        SCOPED_TRACE(std::to_string(hold.count()) + " ms");
+        auto sim = std::make_shared<camsim::CameraSim>(updatableCamera());
+        auto watched = std::make_shared<camtest::WatchedCamera>(sim);
+        device_->set(watched);
+        ASSERT_NO_FATAL_FAILURE(toList(Scenario::NewFirmware));
+        ASSERT_NO_FATAL_FAILURE(toLicenceForRow(0));
+        std::atomic<std::size_t> chunks{0};
+        watched->watch([&, seen = std::size_t(0)](const camsim::CameraSim& camera) mutable {
+            if (camera.chunks().size() == seen) return;
+            seen = camera.chunks().size();
+            chunks = seen;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        // Once, early in the image's 16 chunks.
+        bool held = false;
+        auto holder = core::Timer::withCallback(std::chrono::milliseconds(10), true, [&](core::Timer&) {
+            if (held || chunks < 2) return;
+            held = true;
+            std::this_thread::sleep_for(hold);
+        });
+        core::RunLoop::current().addTimer(holder, core::kCommonModes);
+        const std::size_t before = alerts_->shown().size();
+        clickView(page<ZorDCFWUpPageLicense>()->agreeButton());
+        holder->invalidate();
+        watched->watch(nullptr);
+        EXPECT_TRUE(held);
+        ASSERT_TRUE(page<ZorDCFWUpPageUpdating>()) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_EQ(alerts_->shown().size(), before) << ::testing::PrintToString(alerts_->texts());
+        EXPECT_EQ(sim->receivedImage(), served(firmwareURL()));
+        EXPECT_TRUE(sim->installed());
+        wizard_.reset();
+        core::drainOutermostPool();
+    }
+}
+
 // The session bus ending under the wizard (the user's session is going away) is a lost camera
 // link for the wizard, never an abort out of the bus's dispatch.
 TEST_F(WizardUpdate, TheBusGoingAwayIsALostCameraLink) {
@@ -776,3 +838,4 @@ TEST_F(WizardUpdate, TheBusGoingAwayIsALostCameraLink) {
 
 }  // namespace
 }  // namespace wizardtest
+

@@ -9,6 +9,7 @@
 #include "ZorCamSCSIDriver/ZorIOKit.h"
 #include "dev/SimulatedDevice.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,6 +52,7 @@ private:
     };
     void attachDriver(Node& node);
     void removeNode(Node& node);
+    void removeNodesIf(const std::function<bool(const Node&)>& gone);
     void synchronizeUdev(std::vector<std::string>& seen);
     void synchronizeSimulated(std::vector<std::string>& seen);
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -45,6 +46,30 @@ TEST_F(UdevSearch, EverySgDeviceGetsANubAndTheCameraGetsDrivers) {
     EXPECT_EQ(withDisk, 1);
     registry.synchronize();  // nothing changed: the same objects
     EXPECT_EQ(registry.getMatchingServices(com_zorvane_CamBlockCommandsDeviceUP::kClassName), drivers);
+}
+
+// A camera whose drivers saw it go (a command answered "no connection", as an unplugged camera's
+// does) and that udev lists again at the same place, plugged back in, is counted by the first
+// search after it, with fresh drivers.
+TEST_F(UdevSearch, ACameraBackAfterAnsweringGoneIsCountedByTheFirstSearch) {
+    ZorQiv* inst = CreateInstance();
+    ASSERT_EQ(InitControl(inst), 0u);
+    ASSERT_EQ(inst->cameraCount, 2u);
+    auto& registry = ZorIORegistry::shared();
+    const auto spent = registry.getMatchingServices(com_zorvane_CamBlockCommandsDeviceUP::kClassName);
+    ASSERT_EQ(spent.size(), 2u);
+    for (const auto& d : spent) d->terminate(0);
+
+    std::uint32_t count = 0;
+    EXPECT_EQ(GetCameraCount(inst, nullptr, &count), 0u);
+    EXPECT_EQ(count, 2u);
+    const auto fresh = registry.getMatchingServices(com_zorvane_CamBlockCommandsDeviceUP::kClassName);
+    ASSERT_EQ(fresh.size(), 2u);
+    for (const auto& d : fresh) {
+        EXPECT_FALSE(d->isInactive());
+        EXPECT_EQ(std::find(spent.begin(), spent.end(), d), spent.end());
+    }
+    Release(inst);
 }
 
 TEST_F(UdevSearch, LibraryCountsDriversAndNubsUnderListedProducts) {

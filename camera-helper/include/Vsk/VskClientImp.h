@@ -16,8 +16,8 @@
 
 struct ZorQiv;
 
-// The client's progress object during a transfer. An empty answer means a report failed (the
-// client went away or did not answer in time); no more reports are made then.
+// The client's progress object during a transfer. An empty answer means reporting has stopped
+// (the client went away, or refused a report); no more reports are made then.
 class VskProgress {
 public:
     virtual ~VskProgress() = default;

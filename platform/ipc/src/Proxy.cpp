@@ -115,6 +115,10 @@ Result<Arguments> Proxy::call(const std::string& method, const std::string& inSi
         if (stopped && nearer) continue;
         // A deadline moved on while this turn waited is waited for in the next.
         if (Connection::Clock::now() < deadline()) continue;
+        // Held past the deadline elsewhere (in a callback, on a busy machine), the wait may not
+        // have looked at what arrived meanwhile: the answer, or calls that move the deadline on.
+        // Those are served before the wait gives up.
+        if (connection_.dispatchPending() && (pending->done || Connection::Clock::now() < deadline())) continue;
         handle.cancel();
         return Error{kErrorTimedOut, "no answer to " + method + " in time"};
     }

@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -423,6 +424,55 @@ TEST_F(LinkTest, AMovingDeadlineEndsTheWaitWhereItStandsAtTheTime) {
     EXPECT_TRUE(answer.error().isLinkFailure()) << answer.error().name;
     EXPECT_LT(Clock::now() - start, 400ms);
     done = true;
+}
+
+// A caller held past its deadline by another source of its run loop (a busy machine) still serves
+// what arrived meanwhile before it gives up: the reports waiting there move the deadline on, and
+// the call goes on to its answer.
+TEST_F(LinkTest, WhatArrivedWhileTheCallerWasHeldIsServedBeforeTheWaitGivesUp) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastReport{};
+    int reports = 0;
+    auto progress = ipc::ExportedObject::create(
+        *client_, "/progress", kInterface,
+        {{"DoProgress", "u", "i", [&](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+              lastReport = Clock::now();
+              ++reports;
+              return Arguments{Value(0)};
+          }}});
+    ASSERT_TRUE(progress);
+    // Reports 50 ms apart; one the caller is slow to answer is given up after 100 ms.
+    auto work = ipc::ExportedObject::create(
+        *server_, kPath, kInterface,
+        {{"Work", "", "", [&](const Arguments&, const ipc::CallInfo& call) -> ipc::Result<Arguments> {
+              ipc::Proxy back(*server_, call.sender, "/progress", kInterface);
+              for (int i = 0; i < 8; ++i) {
+                  (void)back.callBlocking("DoProgress", "u", {Value(i)}, 100ms);
+                  std::this_thread::sleep_for(50ms);
+              }
+              return Arguments{};
+          }}});
+    ASSERT_TRUE(work);
+    serveInBackground();
+    auto& loop = core::RunLoop::current();
+    client_->attach(loop);
+    // Something else of the caller's loop holds its thread for twice the deadline, once.
+    int busy[2];
+    ASSERT_EQ(::pipe(busy), 0);
+    ASSERT_EQ(::write(busy[1], "x", 1), 1);
+    const auto source = loop.addFdSource(busy[0], POLLIN, core::kCommonModes, [&](int fd, short) {
+        char c;
+        if (::read(fd, &c, 1) == 1) std::this_thread::sleep_for(500ms);
+    });
+    ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+    lastReport = Clock::now();
+    auto answer = proxy.call("Work", "", {}, 10s, [&] { return lastReport + 250ms; });
+    loop.removeFdSource(source);
+    client_->detach();
+    ::close(busy[0]);
+    ::close(busy[1]);
+    EXPECT_TRUE(answer) << answer.error().message;
+    EXPECT_EQ(reports, 8);
 }
 
 // Attached to the run loop, a waiting call lets the loop's timers run and still gets its answer.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <deque>
 #include <map>
 
 #include "CurlTransfer.h"
@@ -61,6 +62,17 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
     bool headerSeen = false;
     std::size_t headerBytes = 0;  // of the current response
 
+    // The lowest rate (none while rateBytes is 0): fewer than rateBytes body bytes in any
+    // rateWindow end the transfer. Counted from rateFrom (the start, or the end of a pause) on the
+    // loop's clock; arrivals holds (when, bytes since rateFrom by then) for the arrivals that can
+    // still decide when the rate fails, the oldest first.
+    std::uint64_t rateBytes = 0;
+    core::Duration rateWindow{};
+    core::TimePoint rateFrom{};
+    std::uint64_t rateReceived = 0;
+    std::deque<std::pair<core::TimePoint, std::uint64_t>> arrivals;
+    std::shared_ptr<core::Timer> rateTimer;
+
     bool started = false;
     bool openPending = false;
     bool done = false;
@@ -105,6 +117,7 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
             retryTimer->invalidate();
             retryTimer.reset();
         }
+        stopRate();
         if (multi && easy) curl_multi_remove_handle(multi, easy);
         if (easy) curl_easy_cleanup(easy);
         if (multi) curl_multi_cleanup(multi);
@@ -126,6 +139,7 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
             self->pendingOffset = 0;
         }
         self->pending.append(data, bytes);
+        self->countArrival(bytes);
         return bytes;
     }
 
@@ -220,12 +234,88 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
         dispatch();
     }
 
+    // ---- the lowest rate
+
+    void startRate() {
+        if (rateBytes == 0 || !loop) return;
+        rateFrom = loop->clock().now();
+        rateReceived = 0;
+        arrivals.clear();
+        armRate();
+    }
+
+    void stopRate() {
+        if (rateTimer) rateTimer->invalidate();
+        rateTimer.reset();
+    }
+
+    void countArrival(std::size_t n) {
+        if (rateBytes == 0 || !loop) return;
+        rateReceived += n;
+        arrivals.emplace_back(loop->clock().now(), rateReceived);
+        // Once the bytes after an arrival make up the rate on their own, the window can no longer
+        // fall short before it; nor can it for any arrival older than that.
+        while (rateReceived >= rateBytes && arrivals.front().second <= rateReceived - rateBytes) arrivals.pop_front();
+        armRate();
+    }
+
+    // When the window falls short if nothing more arrives: a window from the start (or the last
+    // pause) that has not brought the rate yet, else the one that leaves the oldest arrival still
+    // needed behind.
+    core::TimePoint rateDeadline() const {
+        if (rateReceived < rateBytes) return rateFrom + rateWindow;
+        return arrivals.front().first + rateWindow;
+    }
+
+    void armRate() {
+        if (rateBytes == 0 || done || closed || paused) return;
+        armRateAt(rateDeadline());
+    }
+
+    void armRateAt(core::TimePoint at) {
+        if (rateTimer && rateTimer->isValid()) {
+            rateTimer->setFireDate(at);
+            return;
+        }
+        std::weak_ptr<Impl> weak = weak_from_this();
+        rateTimer = core::Timer::withCallback(std::max(at - loop->clock().now(), core::Duration::zero()), false,
+                                              [weak](core::Timer&) {
+                                                  if (auto strong = weak.lock()) strong->judgeRate();
+                                              });
+        loop->addTimer(rateTimer, modes);
+    }
+
+    // Bytes that already wait in a socket have arrived, though the library has not read them yet
+    // (the thread was busy elsewhere): they count before the rate is judged.
+    bool bytesWaitInASocket() const {
+        std::vector<pollfd> fds;
+        for (const auto& [fd, id] : sources) fds.push_back({fd, POLLIN, 0});
+        return !fds.empty() && ::poll(fds.data(), nfds_t(fds.size()), 0) > 0;
+    }
+
+    void judgeRate() {
+        rateTimer.reset();  // spent
+        if (closed || done || paused) return;
+        const core::TimePoint now = loop->clock().now();
+        if (now < rateDeadline() || bytesWaitInASocket()) {
+            // Looked at again at the deadline, or a moment from now when that has passed already.
+            armRateAt(std::max(rateDeadline(), now + std::chrono::milliseconds(1)));
+            return;
+        }
+        // Too slow: the transfer ends here, as the library ends one that runs out of time.
+        curl_multi_remove_handle(multi, easy);
+        done = true;
+        result = CURLE_OPERATION_TIMEDOUT;
+        dispatch();
+    }
+
     void collectDone() {
         int left = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
             if (msg->msg == CURLMSG_DONE) {
                 done = true;
                 result = msg->data.result;
+                stopRate();
             }
         }
     }
@@ -273,6 +363,8 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
             }
             if (paused && available() < kHighWater) {
                 paused = false;
+                // Held back for a client that did not read, the transfer starts its window anew.
+                startRate();
                 curl_easy_pause(easy, CURLPAUSE_CONT);  // may hand over bytes at once
                 collectDone();
                 if (available() > 0) continue;
@@ -360,10 +452,11 @@ void HttpReadStream::setAutoRedirect(bool follow) {
     if (impl_->easy) curl_easy_setopt(impl_->easy, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
 }
 
-void HttpReadStream::setLowSpeedLimit(long bytesPerSecond, long seconds) {
-    if (!impl_->easy) return;
-    curl_easy_setopt(impl_->easy, CURLOPT_LOW_SPEED_LIMIT, seconds > 0 ? bytesPerSecond : 0L);
-    curl_easy_setopt(impl_->easy, CURLOPT_LOW_SPEED_TIME, seconds > 0 ? seconds : 0L);
+void HttpReadStream::setLowestRate(std::uint64_t bytes, core::Duration window) {
+    if (impl_->started) return;
+    const bool none = bytes == 0 || window <= core::Duration::zero();
+    impl_->rateBytes = none ? 0 : bytes;
+    impl_->rateWindow = none ? core::Duration::zero() : window;
 }
 
 void HttpReadStream::setProxy(std::optional<HttpProxy> proxy) {
@@ -389,6 +482,7 @@ bool HttpReadStream::scheduleAndOpen(core::RunLoop& loop, core::RunLoopModes mod
     // The library asked for its first timer while being added; the open event follows in the
     // next turn, like every other event.
     impl_->openPending = true;
+    impl_->startRate();
     std::weak_ptr<Impl> weak = impl_;
     loop.performInLoop([weak] {
         if (auto strong = weak.lock(); strong && !strong->closed) strong->dispatch();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
 #include <chrono>
+#include <optional>
 
 #include "update-server/UpdateServer.h"
 #include "core/ReleasePool.h"
@@ -127,4 +130,62 @@ TEST_F(StreamTest, FailuresAndRedirects) {
     }
     EXPECT_FALSE(HttpReadStream::create({"ftp://127.0.0.1/x", "GET", {}, {}}));
     EXPECT_FALSE(HttpReadStream::create({"not a url", "GET", {}, {}}));
+}
+
+// A lowest rate of 1000 bytes in any second: a file that keeps above it arrives, whether it comes
+// steadily or in bursts; one that stays below it fails within a turn of the second's end, in
+// bursts that would average above the rate as well as in a trickle.
+TEST(StreamLowestRate, FewerBytesThanTheRateInAnyWindowEndTheTransfer) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kWindow = std::chrono::seconds(1);
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        std::chrono::milliseconds pause;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"steady above", 200, std::chrono::milliseconds(50), true},
+        {"bursts above", 1500, std::chrono::milliseconds(400), true},
+        {"bursts averaging above, with a second short", 2500, std::chrono::milliseconds(1500), false},
+        {"a trickle", 10, std::chrono::milliseconds(100), false},
+    };
+    update_server::Options options;
+    options.fileSize = 4500;
+    options.scenario = update_server::Scenario::Drip;
+    update_server::Server server(options);
+    ASSERT_TRUE(server.start());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setDrip(c.bytes, c.pause);
+        auto stream = HttpReadStream::create({server.baseURL() + "/firmware/slow.bin", "GET", {}, {}});
+        ASSERT_TRUE(stream);
+        stream->setLowestRate(1000, kWindow);
+        std::size_t got = 0;
+        std::optional<StreamEvent> last;
+        stream->setClient(HttpReadStream::kAllEvents, [&](HttpReadStream& s, StreamEvent e) {
+            std::uint8_t buf[8192];
+            if (e == StreamEvent::BytesAvailable)
+                if (long n = s.read(buf, sizeof buf); n > 0) got += std::size_t(n);
+            if (e == StreamEvent::EndEncountered || e == StreamEvent::ErrorOccurred) last = e;
+        });
+        const auto start = Clock::now();
+        ASSERT_TRUE(stream->scheduleAndOpen(core::RunLoop::current(), core::kCommonModes));
+        while (!last && Clock::now() - start < std::chrono::seconds(20)) {
+            core::ReleasePool pool;
+            core::RunLoop::current().runMode(core::RunLoopMode::Default, std::chrono::milliseconds(10), true);
+        }
+        const auto took = Clock::now() - start;
+        ASSERT_TRUE(last);
+        if (c.arrives) {
+            EXPECT_EQ(*last, StreamEvent::EndEncountered);
+            EXPECT_EQ(got, options.fileSize);
+        } else {
+            EXPECT_EQ(*last, StreamEvent::ErrorOccurred);
+            EXPECT_EQ(stream->error(), (net::StreamError{net::kStreamErrorDomainTransfer, CURLE_OPERATION_TIMEDOUT}));
+            EXPECT_LT(got, options.fileSize);
+            EXPECT_GE(took, kWindow);
+            EXPECT_LT(took, kWindow + std::chrono::milliseconds(500));
+        }
+    }
 }

@@ -232,6 +232,12 @@ void Server::setScenario(Scenario scenario) {
     posts_ = 0;
 }
 
+void Server::setDrip(std::size_t bytes, std::chrono::milliseconds pause) {
+    std::lock_guard lock(mutex_);
+    options_.dripBytes = bytes;
+    options_.dripPause = pause;
+}
+
 Scenario Server::scenario() const {
     std::lock_guard lock(mutex_);
     return scenario_;
@@ -503,10 +509,17 @@ void Server::sendFile(int fd, const std::string& name, Scenario scenario) {
         return;
     }
     if (scenario == Scenario::Drip) {
-        for (std::size_t at = 0; at < body.size() && !stopping_; ++at) {
-            if (!sendAll(fd, body.substr(at, 1))) return;
+        std::size_t bytes;
+        std::chrono::milliseconds pause;
+        {
+            std::lock_guard lock(mutex_);
+            bytes = std::max<std::size_t>(1, options_.dripBytes);
+            pause = options_.dripPause;
+        }
+        for (std::size_t at = 0; at < body.size() && !stopping_; at += bytes) {
+            if (!sendAll(fd, body.substr(at, bytes))) return;
             std::unique_lock lock(mutex_);
-            stopped_.wait_for(lock, options_.dripPause, [this] { return stopping_.load(); });
+            stopped_.wait_for(lock, pause, [this] { return stopping_.load(); });
         }
         return;
     }

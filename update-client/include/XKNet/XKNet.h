@@ -112,11 +112,10 @@ public:
     // the idle time-out. Ending by it counts as a time-out.
     void setTransferDeadline(std::optional<core::Duration> limit) { transferDeadline_ = limit; }
     std::optional<core::Duration> transferDeadline() const { return transferDeadline_; }
-    // The lowest rate a transfer may keep to: once it brings fewer than `bytes` in `period` (the
-    // rate bytes / period a second, below which it stays for a whole period), it ends with the
-    // stream's time-out error. Kept for later transfers until changed; none (the default) sets no
-    // lowest rate. Unlike the overall limit, a transfer that keeps above it may take as long as it
-    // needs.
+    // The lowest rate a transfer may keep to: once it brings fewer than `bytes` in any `period`
+    // (in bursts or not), it ends with the stream's time-out error. Kept for later transfers until
+    // changed; none (the default) sets no lowest rate. Unlike the overall limit, a transfer that
+    // keeps above it may take as long as it needs.
     struct LowSpeedLimit {
         std::int64_t bytes = 0;
         std::chrono::seconds period{0};

@@ -52,23 +52,66 @@ extern const char* const kVsk64App;
 inline constexpr int kOpenVskRetryCount = 10;
 inline constexpr double kRetryTimeIntervalForWait = 0.05;
 
+// Every wait of the two processes, in one place: what waits, its bound, what starts it again,
+// what the user sees at its end, and which waits of the other process it must stay above (or a
+// peer that is merely slow is taken for one that is stuck). The README's "When something fails"
+// says the same for the user.
+//
+// The updater:
+// - Quitting a helper left running: 40 checks 0.05 s apart after SIGTERM, then SIGKILL and 5 s
+//   more. Once per launch. Nothing shows; the new helper is launched after it.
+// - Reaching the new helper: 10 attempts 0.2 s apart. Once per launch; above the helper's own
+//   start-up. At the end the helper is ended and the detection counts no camera on its side:
+//   "No camera was found", with Retry.
+// - A request to the helper: the bounds below; a transfer's bound starts again with each progress
+//   report. Above the helper's command time-outs, unmounts and report wait (below). At the end the
+//   helper is ended (SIGTERM, 0.3 s, SIGKILL) and the link counts as lost: "Communication with the
+//   camera failed (code 0xFFFFFFFF)"; after a transfer the wizard starts over at the opening page,
+//   and the next Next starts a fresh helper.
+// - Asked to end: a request waits 0.5 s more at most, the helper gets 0.3 s between SIGTERM and
+//   SIGKILL (2 s at a normal end). Nothing shows: the application ends.
+// - The camera's own pauses, each step a request bounded as above: a count every 0.1 s for 10 s
+//   after a switch of the USB mode, then 2 s to settle (a camera that does not come back fails
+//   the session that follows, with the camera alert); 2 s after closing a session; the firmware
+//   status every 0.5 s, for 300 s of "still checking" or 10 s of "busy" at most (then the camera
+//   alert, and the wizard starts over). The still-image handler's USB transactions: 5 s each.
+// - The network check: the check page's fetch, 60 s in all, the dialog pumped every 0.1 s; asked
+//   to end, the fetch is stopped (within 0.05 s) and waited for 0.5 s at most.
+// - The exchange with the update server: four attempts with idle time-outs of 5, 10, 15 and 30 s
+//   (each byte starts one again), each attempt at most twice its idle time-out.
+// - A download: 180 s without a byte (each byte starts it again), and fewer than 1 KiB in any
+//   60 s (a sliding window, bursts or not; it starts again only after the transfer held the
+//   network back for a reader that did not read). Cancel ends it within a turn of the loop.
+//   The check's, the exchange's and the download's end: "The update server cannot be reached",
+//   with Retry.
+// The helper:
+// - A progress report: 2 s for the updater's answer, for each call. At the end nothing shows: the
+//   report is given up as late and the reports go on (of those made meanwhile only the latest);
+//   the transfer never waits on them. The updater's chunk bound stays above it.
+// - A SCSI command: 10 s (the driver's time-out), at most four to a camera transaction. At the end
+//   the request answers the camera's failure: "Communication with the camera failed (code
+//   0x00042000)". The updater's request bounds stay above them.
+// - An unmount or eject of the camera's volume: 25 s each (the desktop's disk service), then 1 s
+//   to settle. At the end the request goes on, the volume left mounted. The volumes bound stays
+//   above them.
+//
 // How long a request may go unanswered before the link counts as lost. Each bound lies beyond the
-// longest the helper can take while its own time-outs hold: the driver gives every SCSI command
-// 10 s, and a camera transaction is at most four commands (command, data size, data, response).
-// A helper past its bound is stuck (stopped, or blocked in a device that no longer answers), not
-// slow. Tests make them short.
+// longest the helper can take while its own time-outs hold; a helper past its bound is stuck
+// (stopped, or blocked in a device that no longer answers), not slow. Tests make them short.
 struct ZorDCComQivRequestBounds {
     // One camera transaction (a reading, the session, the firmware check and status) or a count
-    // of the attached cameras: four commands and a margin.
+    // of the attached cameras, from the request: four commands and a margin.
     std::chrono::milliseconds reading{45000};
     // The requests that unmount the camera's volumes first (the session's unmount, the switch of
-    // its USB mode): the desktop's disk service is given 25 s for each unmount and the eject, then
-    // a second to settle, then one command.
+    // its USB mode), from the request: the desktop's disk service is given 25 s for each unmount
+    // and the eject, then a second to settle, then one command.
     std::chrono::milliseconds volumes{90000};
-    // The transfer, chunk by chunk: the helper reports after every chunk (three commands) and
-    // gives our answer to a report 2 s at most. The bound runs from the request to the first
-    // report (the info phase, three commands), from report to report, and from the last report to
-    // the answer. Where the helper's reports cannot reach us, the whole image's chunks count.
+    // The transfer, chunk by chunk: the helper reports after every chunk (three commands), and a
+    // report may wait the 2 s the helper gives a late one before it. The bound runs from the
+    // request to the first report (the info phase, three commands), from report to report (from
+    // the end of the report's pump, and a wait held past it serves what has arrived before it
+    // gives up), and from the last report to the answer. Where the helper's reports cannot reach
+    // us, the whole image's chunks count.
     std::chrono::milliseconds chunk{35000};
 };
 

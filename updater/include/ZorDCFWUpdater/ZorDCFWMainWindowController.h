@@ -21,6 +21,7 @@
 //
 // Main thread only; the network check's thread shares nothing with the controller.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,11 +62,13 @@ struct ZorDCFWRequestEnvironment {
 
 // The network check's fetch of the update-check page: the address, the time-out of the whole
 // fetch and the proxy to go through. A fetcher answers whether the transfer itself succeeded
-// (the status and the content do not count); it runs on the check's own thread.
+// (the status and the content do not count); it runs on the check's own thread, and ends soon
+// (as failed) once `stop` reads true: the check then waits for it.
 struct ZorDCFWNetworkCheckFetch {
     std::string address;
     long timeoutSeconds = 0;
     std::optional<net::HttpProxy> proxy;
+    std::shared_ptr<const std::atomic<bool>> stop;
 };
 using ZorDCFWNetworkCheckFetcher = std::function<bool(const ZorDCFWNetworkCheckFetch&)>;
 

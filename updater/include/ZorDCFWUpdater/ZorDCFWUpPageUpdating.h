@@ -62,8 +62,8 @@ public:
     std::optional<core::Data> downloadFileFromURL(const std::string& address, const ui::ModalSessionPtr& session,
                                                   XKProgress2DlgController& dialog, ZorDLProgressContext& context,
                                                   std::int64_t expectedFileSize);
-    // The slowest a file may come: fewer than 1 KiB in a minute ends it as failed. A steady link
-    // above that takes as long as the file needs.
+    // The slowest a file may come: fewer than 1 KiB in any minute ends it as failed (the retry
+    // alert), in bursts or not. A link above that takes as long as the file needs.
     static constexpr XKNet::LowSpeedLimit kDownloadLowSpeedLimit{1024, std::chrono::seconds(60)};
     // The lowest rate in force: kDownloadLowSpeedLimit unless a test sets its own (none puts the
     // default back). Answers the one it replaced.

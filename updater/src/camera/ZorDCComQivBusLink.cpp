@@ -171,11 +171,13 @@ bool ZorDCComQivBusLink::vendProgress(std::function<std::int32_t(std::uint32_t, 
         {{vsk::kProgressMethod, "uu", "i",
           [this, progress](const ipc::Arguments& in, const ipc::CallInfo&) -> ipc::Result<ipc::Arguments> {
               core::ReleasePool pool;
-              lastReport_ = Clock::now();
               auto value = [&](std::size_t i) {
                   return in.size() > i && in[i].integer() ? std::uint32_t(*in[i].integer()) : 0u;
               };
               std::int32_t answer = progress ? progress(value(0), value(1)) : 0;
+              // Counted from the end of the report's pump: a pump that held this thread (a busy
+              // machine) is no time in which the helper kept silent.
+              lastReport_ = Clock::now();
               return ipc::Arguments{core::Value(answer)};
           }}});
     if (!object) return false;

@@ -1,8 +1,12 @@
 // The network check: a link must be up, and the update-check page must be fetchable. The fetch
 // runs on a thread of its own so that the progress dialog on display keeps being pumped; the
 // thread and the waiting main thread share only the small result record below, so nothing of the
-// wizard can be reached (or outlived) from the thread.
+// wizard can be reached from the thread. The thread does not outlive the check either: however
+// the check ends (an application asked to end does not wait out the fetch's minute), the fetch is
+// told to stop and waited for, so that it is never still inside the transfer library while the
+// process cleans up.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -18,6 +22,9 @@ namespace {
 
 constexpr long kFetchTimeoutSeconds = 60;
 constexpr auto kPumpInterval = std::chrono::milliseconds(100);
+// How long a fetch told to stop is waited for. It stops within a twentieth of a second; one held
+// longer (in a name lookup that cannot be cut short) is let go rather than holding the end up.
+constexpr auto kStopWait = std::chrono::milliseconds(500);
 constexpr const char* kCheckPagePath = "/soft/pv20/check/index.html";
 
 struct CheckResult {
@@ -25,6 +32,31 @@ struct CheckResult {
     std::condition_variable changed;
     bool done = false;
     bool failed = false;
+};
+
+// The fetch's thread, stopped and joined when the check ends, whichever way.
+class FetchThread {
+public:
+    FetchThread(std::shared_ptr<CheckResult> result, std::shared_ptr<std::atomic<bool>> stop, std::thread thread)
+        : result_(std::move(result)), stop_(std::move(stop)), thread_(std::move(thread)) {}
+    ~FetchThread() {
+        *stop_ = true;
+        bool done;
+        {
+            std::unique_lock lock(result_->mutex);
+            done = result_->changed.wait_for(lock, kStopWait, [&] { return result_->done; });
+        }
+        // The thread keeps what it shares alive itself, should it have to be let go.
+        if (done) thread_.join();
+        else thread_.detach();
+    }
+    FetchThread(const FetchThread&) = delete;
+    FetchThread& operator=(const FetchThread&) = delete;
+
+private:
+    std::shared_ptr<CheckResult> result_;
+    std::shared_ptr<std::atomic<bool>> stop_;
+    std::thread thread_;
 };
 
 core::InjectionSlot<ZorDCFWNetworkCheckFetcher>& fetcher() {
@@ -41,7 +73,7 @@ ZorDCFWNetworkCheckFetcher ZorDCFWMainWindowController::setNetworkCheckFetcher(Z
 // A transfer failure (no route, no answer, time-out, refusal) is the only failure: the status and
 // the page's content are not looked at.
 bool ZorDCFWMainWindowController::fetchUpdateCheckPage(const ZorDCFWNetworkCheckFetch& fetch) {
-    return net::fetchPage(fetch.address, fetch.timeoutSeconds, fetch.proxy);
+    return net::fetchPage(fetch.address, fetch.timeoutSeconds, fetch.proxy, fetch.stop.get());
 }
 
 std::string ZorDCFWMainWindowController::updateCheckPageAddress() const {
@@ -65,16 +97,20 @@ bool ZorDCFWMainWindowController::isNetworkConnectedWithModalSession(const ui::M
     if (!link || !link->hasActiveLink()) return false;
 
     auto result = std::make_shared<CheckResult>();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
     ZorDCFWNetworkCheckFetcher fetch = fetcher().get();
     if (!fetch) fetch = fetchUpdateCheckPage;
-    std::thread([result, fetch = std::move(fetch),
-                 request = ZorDCFWNetworkCheckFetch{updateCheckPageAddress(), kFetchTimeoutSeconds, net::currentProxy()}] {
-        const bool ok = fetch(request);
-        std::lock_guard lock(result->mutex);
-        result->failed = !ok;
-        result->done = true;
-        result->changed.notify_all();
-    }).detach();
+    const FetchThread thread(
+        result, stop,
+        std::thread([result, fetch = std::move(fetch),
+                     request = ZorDCFWNetworkCheckFetch{updateCheckPageAddress(), kFetchTimeoutSeconds,
+                                                        net::currentProxy(), stop}] {
+            const bool ok = fetch(request);
+            std::lock_guard lock(result->mutex);
+            result->failed = !ok;
+            result->done = true;
+            result->changed.notify_all();
+        }));
 
     auto& app = ui::Application::shared();
     bool done = false;
@@ -84,8 +120,8 @@ bool ZorDCFWMainWindowController::isNetworkConnectedWithModalSession(const ui::M
             done = result->changed.wait_for(lock, kPumpInterval, [&] { return result->done; });
         }
         if (session) app.runModalSession(session, false);
-        // The fetch may take its whole minute; an application asked to end does not wait for it
-        // (the thread shares nothing that goes with the wizard).
+        // The fetch may take its whole minute; an application asked to end does not wait for it,
+        // only for the moment it takes to stop.
         if (app.terminationRequested()) return false;
     }
     std::lock_guard lock(result->mutex);

@@ -76,11 +76,12 @@ public:
     HttpReadStream& operator=(const HttpReadStream&) = delete;
 
     void setAutoRedirect(bool follow);  // at most 10 redirects
-    // The slowest transfer that goes on: once fewer than bytesPerSecond arrive a second, on
-    // average, for `seconds` in a row, the transfer fails with the library's time-out. Time in
-    // which the stream holds the network back for a client that does not read does not count.
-    // 0 seconds (the default) sets no lowest rate.
-    void setLowSpeedLimit(long bytesPerSecond, long seconds);
+    // The lowest rate, set before the start: a transfer that brings fewer than `bytes` body bytes
+    // in any `window` (a sliding one, judged on the loop's clock from the start) fails with the
+    // library's time-out error, whether its bytes come steadily or in bursts. The window starts
+    // again after the stream held the network back for a client that did not read; bytes already
+    // waiting in a socket count as arrived. No bytes or no window (the default): no lowest rate.
+    void setLowestRate(std::uint64_t bytes, core::Duration window);
     void setProxy(std::optional<HttpProxy> proxy);
     // Events of the mask go to client; an empty client detaches. Answers false once closed.
     bool setClient(unsigned eventMask, Client client);

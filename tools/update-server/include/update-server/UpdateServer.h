@@ -42,7 +42,7 @@ enum class Scenario {
     CaptivePortal,         // files answer 200 with an HTML page padded to the announced size
     LanguageNotFound,      // newer firmware and a menu language on offer; the language file 404s
     FirmwareNotFound,      // newer firmware and a menu language on offer; the firmware file 404s
-    Drip,                  // files announce their whole length and come a byte per dripPause
+    Drip,                  // files announce their whole length and come dripBytes per dripPause
     NoFileSize,            // newer firmware whose offers announce no file_size
     NoAddress,             // newer firmware; the body's offer has an empty url, the lens's none
     LongLicence,           // newer firmware; the licence is one line of longLicenceBytes
@@ -74,6 +74,7 @@ struct Options {
     std::chrono::milliseconds slowPause{20};
     std::size_t slowPiece = 4096;
     std::chrono::milliseconds dripPause{2000};
+    std::size_t dripBytes = 1;
     std::size_t longLicenceBytes = 3 << 20;
 };
 
@@ -97,6 +98,8 @@ public:
 
     void setScenario(Scenario scenario);
     Scenario scenario() const;
+    // How Drip serves its files from the next request on: `bytes` at a time, `pause` apart.
+    void setDrip(std::size_t bytes, std::chrono::milliseconds pause);
     std::vector<LoggedRequest> requestLog() const;
     void clearLog();
 
