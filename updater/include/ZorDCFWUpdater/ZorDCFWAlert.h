@@ -74,7 +74,9 @@ public:
     // its title, and the retry alert's button titles.
     static ZorDCFWAlertRequest request(const ZorDCFWStepAlert& alert, std::initializer_list<core::Value> arguments = {});
 
-    // Shows what it is given; the alerts of the wizard's steps come through the forms above.
+    // Shows what it is given; the alerts of the wizard's steps come through the forms above. While
+    // the application's modal sessions are aborted (it is ending, or the window's close waits for
+    // the step) nothing is shown and the answer is false, the Cancel's.
     static bool show(const ZorDCFWAlertRequest& request);
     // The family's alert dialog for the request, shown modally whatever presenter is installed (a
     // presenter that wants the dialog seen, and answers it itself, calls this).

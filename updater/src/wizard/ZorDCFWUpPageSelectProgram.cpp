@@ -116,14 +116,19 @@ core::Value ZorDCFWUpPageSelectProgram::sendRequestWithURLStringArray(const std:
                                                                       XKNetXMLRequest& exchange) {
     ZorDCFWStepDialog dialog;
     dialog.show(localized("IDFS_APPLICATION_NAME_RIDI_TOOL"), localized("IDFS_MSG_CONECTTING_TO_SERVER"));
-    const XKNet::Invocation pump = dialog.invocation();
+    // A session that no longer continues (the window's close, the application's end) cancels the
+    // exchange where it stands: no further attempt is made.
+    const XKNet::Invocation pump = [&dialog, &exchange] {
+        if (dialog.pump() != ui::kRunContinuesResponse) exchange.cancelExchange();
+    };
     pump();
     core::Value answer;
     auto w = wizard();
     if (w && w->isNetworkConnectedWithModalSession(dialog.session())) {
         pump();
-        answer =
-            exchange.SendRequestSyncURLArrayRequestDictionaryWithProgressInvocation(addresses, request, false, pump);
+        if (!exchange.isCancelDownload())
+            answer = exchange.SendRequestSyncURLArrayRequestDictionaryWithProgressInvocation(addresses, request, false,
+                                                                                             pump);
     }
     dialog.close();
     return answer;
@@ -145,6 +150,8 @@ bool ZorDCFWUpPageSelectProgram::pageWillOpenCheckVersion() {
             if (!answer.isNull() && (CXMLDictionaryConvertor::isErrorResponse(answer) ||
                                      ZorDCFWServerAnswer::isFirmwareAnswer(exchange->responseBodyCFXMLTreeRef().get())))
                 break;
+            // Cancelled, it asks nothing.
+            if (exchange->isCancelDownload()) return false;
             // A folder that is full or cannot be written is this computer's trouble, not the
             // network's: the user is sent to the disk, not to the cable.
             const bool local = exchange->isLocalFailure();
