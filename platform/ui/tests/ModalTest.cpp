@@ -214,7 +214,9 @@ TEST(WindowManagerCloseBehindASession, AbortsTheSessionsThenClosesTheWindow) {
     EXPECT_EQ(app.runModalSession(running), kRunAbortedResponse);
     // What the step would ask next is answered before anybody could see it.
     auto question = session.makeWindow({120, 120, 160, 60});
-    EXPECT_EQ(app.runModalForWindow(question), kRunAbortedResponse);
+    auto asked = app.beginModalSession(question);
+    EXPECT_EQ(app.runModalSession(asked), kRunAbortedResponse);
+    app.endModalSession(asked);
     EXPECT_TRUE(main->isVisible());
 
     app.endModalSession(running);
