@@ -438,30 +438,33 @@ protected:
     }
 
     // The moment's alert: the real dialog, interrupted once it stands. After a second launch has
-    // been answered it must still stand, and is left the way its Cancel (or OK) leaves it.
+    // been answered it must still stand, and is left the way its Cancel (or OK) leaves it. An
+    // alert that still stands a while after it should have gone is ended from here, so that the
+    // run fails instead of waiting for a click that never comes.
     void interruptInAlert() {
         alertMoment_ = true;
         ticker_ = std::make_unique<Ticker>([this] {
             auto& app = ui::Application::shared();
             ui::Window* alert = app.modalWindow();
+            const auto now = std::chrono::steady_clock::now();
             if (!interrupted_) {
                 if (!alertUp_ || !alert || !alert->isVisible()) return true;
                 interrupt();
-                interruptedAt_ = std::chrono::steady_clock::now();
+                interruptedAt_ = now;
                 return true;
             }
-            if (interruption() != Interruption::SecondLaunch) {
-                // An alert the interruption should have answered is left by its Cancel, so that
-                // the run fails instead of waiting for a click that never comes.
-                if (!alertUp_) return false;
-                if (std::chrono::steady_clock::now() - interruptedAt_ < 5s) return true;
-                ADD_FAILURE() << "the alert still stands after the interruption";
+            if (!alertUp_) return false;
+            if (interruption() == Interruption::SecondLaunch && !alertLeft_) {
+                if (!secondLaunch_.done()) return true;
+                EXPECT_TRUE(alert && alert->isVisible()) << "the second launch took the alert away";
+                alertLeft_ = true;
+                interruptedAt_ = now;
                 if (alert) alert->performCancel();
-                return false;
+                return true;
             }
-            if (!secondLaunch_.done()) return true;
-            EXPECT_TRUE(alertUp_ && alert && alert->isVisible()) << "the second launch took the alert away";
-            if (alert) alert->performCancel();
+            if (now - interruptedAt_ < 5s) return true;
+            ADD_FAILURE() << "the alert still stands after the interruption";
+            app.abortModal();
             return false;
         });
     }
@@ -714,6 +717,7 @@ protected:
     std::chrono::steady_clock::time_point interruptedAt_;
     bool alertMoment_ = false;
     bool alertUp_ = false;
+    bool alertLeft_ = false;
     int raised_ = 0;
 };
 
