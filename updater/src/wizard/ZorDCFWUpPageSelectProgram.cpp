@@ -156,15 +156,15 @@ bool ZorDCFWUpPageSelectProgram::pageWillOpenCheckVersion() {
             // network's: the user is sent to the disk, not to the cable.
             const bool local = exchange->isLocalFailure();
             exchange.reset();
-            if (!(local ? ZorDCFWAlert::retry<kStep>("IDFS_ERR_TEMPORARY_FILES")
-                        : ZorDCFWAlert::retry<kStep>("IDFS_ERR_INTERNET_COMMUNICATION")))
+            if (!(local ? ZorDCFWAlert::retry<kStep>(kTemporaryFilesAlert)
+                        : ZorDCFWAlert::retry<kStep>(kNoNetworkAlert)))
                 return false;
         }
         if (CXMLDictionaryConvertor::isErrorResponse(answer)) {
             if (exchange->isCancelDownload()) return false;
             const core::Value code = CXMLDictionaryConvertor::errorCode(answer);
             const std::string text = code.string() ? *code.string() : std::string();
-            ZorDCFWAlert::message<kStep>("IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S", {core::Value(text)});
+            ZorDCFWAlert::message<kStep>(kServerErrorAlert, {core::Value(text)});
             return false;
         }
     }
@@ -373,7 +373,8 @@ namespace {
 // Tells that the page could not be opened, with its address to take to a browser by hand (the
 // alert's message can be selected and copied).
 void tellPageNotOpened(const std::string& url) {
-    ZorDCFWAlert::message<ZorDCFWUpPageSelectProgram::kStep>("IDFS_ERR_OPEN_WEB_PAGE_S", {core::Value(url)});
+    ZorDCFWAlert::message<ZorDCFWUpPageSelectProgram::kStep>(ZorDCFWUpPageSelectProgram::kPageNotOpenedAlert,
+                                                             {core::Value(url)});
 }
 
 }  // namespace
