@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,8 +21,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <condition_variable>
 
 #include "WizardUpdate.h"
 #include "ZorDCComLib/testkit/WatchedCamera.h"
