@@ -57,6 +57,11 @@ void XKAlertDialogController::awakeFromNib() {
 
 bool XKAlertDialogController::windowShouldClose(const std::shared_ptr<core::Object>&) { return false; }
 
+void XKAlertDialogController::cancelOperation(const std::shared_ptr<core::Object>&) {
+    const auto shown = [](const std::shared_ptr<ui::Button>& b) { return b && b->superview(); };
+    if (shown(rightButton_) && !shown(centerButton_) && !shown(leftButton_)) rightButton_->performClick(nullptr);
+}
+
 const core::SelectorTable& XKAlertDialogController::selectorTable() const {
     static const core::SelectorTable table(ui::WindowController::selectorTable(), {
         {core::sel("doRightButton:"), core::method<&XKAlertDialogController::doRightButton>()},
@@ -64,6 +69,7 @@ const core::SelectorTable& XKAlertDialogController::selectorTable() const {
         {core::sel("doLeftButton:"), core::method<&XKAlertDialogController::doLeftButton>()},
         {core::sel("awakeFromNib"), core::method<&XKAlertDialogController::awakeFromNib>()},
         {core::sel("windowShouldClose:"), core::method<&XKAlertDialogController::windowShouldClose>()},
+        {core::sel("cancelOperation:"), core::method<&XKAlertDialogController::cancelOperation>()},
     });
     return table;
 }

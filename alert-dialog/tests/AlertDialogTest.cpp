@@ -118,6 +118,18 @@ Steps keySequence(std::vector<std::pair<std::string, unsigned>> ks) {
 Steps checkThenClick(gfx::Point p) {
     return [p](ui::testkit::EventScript& s) { s.click(kCheck).after(0.2).click(p); };
 }
+// The window manager's close of the dialog (its title-bar button, Alt+F4), then, should the
+// dialog still run, a click that ends it.
+Steps windowManagersCloseThenClick(gfx::Point p) {
+    return [p](ui::testkit::EventScript& s) {
+        s.probe([] {
+             auto& app = ui::Application::shared();
+             if (ui::Window* w = app.modalWindow()) app.windowCloseRequested(*w);
+         })
+            .after(0.2)
+            .click(p);
+    };
+}
 
 TEST_F(AlertTest, VariantsShowTheirButtonsAndAnswerTheirCodes) {
     using Variant = std::function<int(XKAlertDialogController&, int*)>;
@@ -144,7 +156,12 @@ TEST_F(AlertTest, VariantsShowTheirButtonsAndAnswerTheirCodes) {
     const std::vector<Case> cases = {
         {"doAlert right", doAlert, click(kRight), 1, ok, -2},
         {"doAlert Return", doAlert, keys("\r"), 1, ok, -2},
-        {"doAlert ignores Escape", doAlert, ignoredKeyThenClick(esc, kRight), 1, ok, -2},
+        // OK is the one way out of a one-button alert: Escape and the window manager's close press it.
+        {"doAlert Escape", doAlert, ignoredKeyThenClick(esc, kCenter), 1, ok, -2},
+        {"doAlert window manager's close", doAlert, windowManagersCloseThenClick(kCenter), 1, ok, -2},
+        {"withCheck Escape", withCheck, ignoredKeyThenClick(esc, kCenter), 1, {"right:OK", "check"}, 0},
+        {"yesNo window manager's close", yesNo, windowManagersCloseThenClick(kRight), 0, yesNoButtons, -2},
+        {"three ignores the window manager's close", three, windowManagersCloseThenClick(kLeft), -1, all, -2},
         {"withCancel right", withCancel, click(kRight), 1, okCancel, -2},
         {"withCancel centre", withCancel, click(kCenter), 0, okCancel, -2},
         {"withCancel Escape", withCancel, keys(esc), 0, okCancel, -2},

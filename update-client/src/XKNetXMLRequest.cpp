@@ -147,6 +147,8 @@ Value XKNetXMLRequest::attempts(const std::vector<std::string>& addresses, const
         answer = address ? SendRequestSync_withoutProgressRequestDictionaryInvocation(*address, requestDictionary,
                                                                                      invocation)
                          : Value();
+        // The caller cancelled through its invocation: the answer of an attempt cut short is none.
+        if (isCancelDownload()) break;
         if (!answer.isNull() && !CXMLDictionaryConvertor::isErrorResponse(answer)) break;
         // Another server or a longer time-out cannot help a folder that takes no file.
         if (isLocalFailure()) break;
@@ -156,6 +158,11 @@ Value XKNetXMLRequest::attempts(const std::vector<std::string>& addresses, const
         dialog->CloseProgress();
     }
     return answer;
+}
+
+void XKNetXMLRequest::cancelExchange() {
+    setCancelDownload(true);
+    if (isBusy()) terminateDownload();
 }
 
 std::shared_ptr<net::XmlDocument> XKNetXMLRequest::responseBodyCFXMLTreeRef() const {

@@ -171,6 +171,23 @@ TEST_F(NetTest, StalledExchangeGivesNoAnswer) {
     EXPECT_EQ(request->responseCode(), 0);
 }
 
+// The caller cancels from inside its invocation (the session it pumps has ended): a stalled
+// attempt ends then and there, and no further attempt goes out.
+TEST_F(NetTest, ACancelFromTheInvocationEndsTheExchangeWhereItStands) {
+    server_->setScenario(Scenario::PostStalls);
+    auto request = XKNetXMLRequest::create();
+    int invoked = 0;
+    Value answer = request->SendRequestSyncURLArrayRequestDictionaryWithProgressInvocation(
+        {url(exchangePath())}, fixedDemand(), false, [&] {
+            if (++invoked == 3) request->cancelExchange();
+        });
+    EXPECT_TRUE(answer.isNull());
+    EXPECT_TRUE(request->isCancelDownload());
+    // Ended by the cancel, not by its idle time-out.
+    EXPECT_FALSE(request->timeoutOccur());
+    EXPECT_EQ(server_->requestLog().size(), 1u);
+}
+
 TEST_F(NetTest, ExchangeCopiesFollowTheTestSwitch) {
     std::filesystem::path switchFolder = root_ / "app", debug = root_ / "debug";
     std::filesystem::create_directories(switchFolder);

@@ -118,7 +118,9 @@ void ZorDCFWUpdaterAppController::applicationDidFinishLaunching() {
     }
     setMainWindowController(controller);
     controller->showWindow(shared_from_this());
-    if (!controller->window()) terminate(nullptr);
+    // A wizard without its window, or whose first page could not be made (a damaged installation),
+    // would be an empty window: the application ends instead.
+    if (!controller->window() || !controller->currentPage()) terminate(nullptr);
 }
 
 // --- running -------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAboutBoxController.h"
 #include "ZorDCFWUpdaterApp/ZorDCFWUpdaterAppController.h"
 #include "TestSkin.h"
+#include "WizardFixture.h"
 #include "Vsk/VskProtocol.h"
 #include "Vsk/VskSettings.h"
 #include "Vsk/testkit/VskHarness.h"
@@ -201,6 +202,18 @@ public:
 private:
     std::filesystem::path root_, table_;
 };
+
+// A wizard whose first page cannot be made would stand as an empty window: the application says
+// which description is missing and ends.
+TEST_F(AppShell, AWizardWhoseFirstPageCannotBeMadeEndsTheApplication) {
+    wizardtest::ResourcesWithout missing(ZorDCFWUpPageOpening::kNibFileName);
+    ::testing::internal::CaptureStderr();
+    app_->applicationDidFinishLaunching();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(app_->isTerminating());
+    EXPECT_FALSE(app_->mainWindowController());
+    EXPECT_NE(said.find(ZorDCFWUpPageOpening::kNibFileName), std::string::npos) << said;
+}
 
 TEST_F(AppShell, AMissingOrUnreadableStringTableRefusesToStartWithoutTouchingTheCamera) {
     using Make = std::function<void(const std::filesystem::path&)>;

@@ -6,6 +6,7 @@
 #include "WizardFixture.h"
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageLicense.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
 #include "controls/XKButton.h"
 #include "core/ReleasePool.h"
@@ -86,6 +87,23 @@ TEST_F(PageProtocol, RefusalsLeaveThePageOnDisplay) {
     EXPECT_EQ(*log_, (std::vector<std::string>{"a.willOpen", "a.didOpen", "a.willClose", "a.willClose",
                                                "c.willOpen"}));
     EXPECT_EQ(a->pageView()->superview(), container_);
+}
+
+// A step whose page cannot be made is no page to switch to: the page on display stays, unasked,
+// the switch answers no, and standard error names the description. The user is not left with an
+// empty window.
+TEST_F(PageProtocol, AStepWhosePageCannotBeMadeKeepsThePageOnDisplayAndSaysWhich) {
+    auto shown = page("shown");
+    ASSERT_TRUE(controller_->goToPage(shown));
+    log_->clear();
+    wizardtest::ResourcesWithout missing(ZorDCFWUpPageLicense::kNibFileName);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(controller_->goToPageAfter({ZorDCFWStep::SelectProgram, ZorDCFWStepExit::Next}));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(controller_->currentPage(), shown);
+    EXPECT_EQ(shown->pageView()->superview().get(), container_.get());
+    EXPECT_TRUE(log_->empty()) << ::testing::PrintToString(*log_);
+    EXPECT_NE(said.find(ZorDCFWUpPageLicense::kNibFileName), std::string::npos) << said;
 }
 
 TEST_F(PageProtocol, NoPageOrAPageWithoutViewEmptiesTheContainer) {

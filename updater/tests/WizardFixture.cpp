@@ -78,6 +78,26 @@ std::vector<std::string> AlertQueue::texts() const {
     return t;
 }
 
+ResourcesWithout::ResourcesWithout(const std::string& description) {
+    char folder[] = "/tmp/zordc-resources-XXXXXX";
+    EXPECT_TRUE(::mkdtemp(folder));
+    root_ = folder;
+    const std::filesystem::path staged = core::Bundle::mainBundle()->resourcePath();
+    for (const auto& entry : std::filesystem::directory_iterator(staged))
+        if (entry.path().filename() != "ui") std::filesystem::create_symlink(entry.path(), root_ / entry.path().filename());
+    std::filesystem::create_directory(root_ / "ui");
+    for (const auto& entry : std::filesystem::directory_iterator(staged / "ui"))
+        if (entry.path().filename() != description + ".xml")
+            std::filesystem::create_symlink(entry.path(), root_ / "ui" / entry.path().filename());
+    core::Bundle::setResourceRoot(root_.string());
+}
+
+ResourcesWithout::~ResourcesWithout() {
+    core::Bundle::setResourceRoot(std::nullopt);
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
 std::string WizardFixture::localized(const char* key) {
     return XKLocalize::getLocalizeObject()->getLocalizedString(key);
 }

@@ -37,6 +37,19 @@ void useEnglishStringTable();
 // The classes the wizard's descriptions and dialogs name, and the English string table.
 void useWizardClassesInEnglish();
 
+// For its life, the application's resources with one interface description gone, as in a damaged
+// installation: every other resource is a link to the staged one.
+class ResourcesWithout {
+public:
+    explicit ResourcesWithout(const std::string& description);
+    ~ResourcesWithout();
+    ResourcesWithout(const ResourcesWithout&) = delete;
+    ResourcesWithout& operator=(const ResourcesWithout&) = delete;
+
+private:
+    std::filesystem::path root_;
+};
+
 // A page linked to the wizard as goToPage links it, for calling its steps without a switch.
 template <class P>
 std::shared_ptr<P> pageFor(const std::shared_ptr<ZorDCFWMainWindowController>& wizard) {

@@ -27,6 +27,7 @@
 #include "core/TempFiles.h"
 #include "core/RunLoop.h"
 #include "core/Timer.h"
+#include "core/Utf8.h"
 #include "ipc/Connection.h"
 #include "ui/ImageView.h"
 #include "ui/PopUpButton.h"
@@ -34,6 +35,7 @@
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
+#include "ui/testkit/TestKit.h"
 
 namespace wizardtest {
 namespace {
@@ -164,6 +166,41 @@ TEST_F(WizardUpdate, TheLanguagePageListsTheOffersAndSaysWhenTheBodyIsUpdatedToo
         wizard_.reset();
         core::drainOutermostPool();
     }
+}
+
+// The update list opens as a new page on every visit, from what the wizard holds: back from the
+// language page no row is chosen, so Return (Update) does nothing and asks nothing; the arrows
+// choose a row, and Return then asks to start its update.
+TEST_F(WizardUpdate, BackFromTheLanguagePageNoRowIsChosenUntilTheUserChoosesOne) {
+    attach(updatableCamera());
+    ASSERT_NO_FATAL_FAILURE(toList(Scenario::LanguageAndFirmware));
+    clickView(page<ZorDCFWUpPageSelectProgram>()->addLanguageButton());
+    ASSERT_TRUE(page<ZorDCFWUpPageSelectLang>());
+    clickView(page<ZorDCFWUpPageSelectLang>()->cancelButton());
+    auto list = page<ZorDCFWUpPageSelectProgram>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->tableView()->selectedRow(), -1);
+    const auto press = [&](char32_t key) {
+        ui::testkit::EventScript script(wizard_->window());
+        script.at(0).key(core::encodeUtf8(key));
+        script.start();
+        for (int turn = 0; turn < 500 && !script.done(); ++turn)
+            ui::Application::shared().runOnce(core::RunLoopMode::Default, core::now() + std::chrono::milliseconds(10));
+        ui::Application::shared().runOnce(core::RunLoopMode::Default, core::now() + std::chrono::milliseconds(10));
+    };
+    press(ui::key::Return);
+    EXPECT_EQ(page<ZorDCFWUpPageSelectProgram>(), list);
+    EXPECT_TRUE(alerts_->shown().empty()) << ::testing::PrintToString(alerts_->texts());
+    EXPECT_FALSE(wizard_->selectedUpdateInfoEntry());
+
+    press(ui::key::DownArrow);
+    EXPECT_EQ(list->tableView()->selectedRow(), 0);
+    alerts_->push({true, {}});
+    press(ui::key::Return);
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->shown()[0].kind, ZorDCFWAlertRequest::Kind::YesNo);
+    EXPECT_TRUE(page<ZorDCFWUpPageLicense>());
+    EXPECT_EQ(wizard_->selectedUpdateInfoEntry(), wizard_->firmwareUpdateInfoArray()[0]);
 }
 
 // Samples the progress dialog on every turn of the loop while it is up, and moves the download's

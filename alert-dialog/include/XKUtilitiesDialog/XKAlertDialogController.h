@@ -105,6 +105,10 @@ public:
     void awakeFromNib();
     // The window's close requests are refused: the dialog ends through its buttons.
     bool windowShouldClose(const std::shared_ptr<core::Object>& sender);
+    // Escape, and the window manager's close, where no Cancel is shown: an alert whose one button
+    // is the right one (OK) has no other way out, so that button is pressed; with more buttons
+    // shown nothing happens.
+    void cancelOperation(const std::shared_ptr<core::Object>& sender);
 
     const core::SelectorTable& selectorTable() const override;
     const ui::OutletTable& outletTable() const override;

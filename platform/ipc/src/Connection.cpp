@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include <sdbus-c++/sdbus-c++.h>
 
@@ -16,6 +17,39 @@ constexpr const char* kBusPath = "/org/freedesktop/DBus";
 constexpr const char* kBusInterface = "org.freedesktop.DBus";
 
 Error fromSdbus(const sdbus::Error& e) { return Error{e.getName(), e.getMessage()}; }
+
+// The connections attached to this thread's loop: the waits that keep the loop from turning serve
+// them in its place.
+std::vector<Connection*>& attachedHere() {
+    thread_local std::vector<Connection*> connections;
+    return connections;
+}
+
+// Polls `own` (when given) and the connections attached to this thread's loop until one has work
+// or maxWait passes, and dispatches what came.
+void pollAndDispatch(Connection* own, std::chrono::milliseconds maxWait) {
+    std::vector<Connection*> served;
+    if (own) served.push_back(own);
+    for (Connection* c : attachedHere())
+        if (c != own) served.push_back(c);
+    // Messages that arrived while something else read a socket sit in sd-bus's queue, where poll
+    // cannot see them.
+    bool any = false;
+    for (Connection* c : served) any = c->dispatchPending() || any;
+    if (any) return;
+    std::vector<pollfd> fds;
+    std::chrono::milliseconds timeout = maxWait;
+    for (Connection* c : served) {
+        // Disconnected, pollFd() is -1, which poll() skips: with nothing else the wait is a sleep.
+        fds.push_back({c->pollFd(), c->pollEvents(), 0});
+        timeout = c->nextTimeout(timeout);
+    }
+    ::poll(fds.data(), nfds_t(fds.size()), std::max(int(timeout.count()), 0));
+    // A dispatch may detach or destroy another connection: only those still here are served.
+    for (Connection* c : served)
+        if (c == own || std::find(attachedHere().begin(), attachedHere().end(), c) != attachedHere().end())
+            c->dispatchPending();
+}
 
 class SignalWatch : public NameWatch {
 public:
@@ -49,10 +83,14 @@ void Connection::attach(core::RunLoop& loop, core::RunLoopModes modes) {
     if (!connected_) return;
     loop_ = &loop;
     source_ = loop.addFdSource(pollFd(), POLLIN, modes, [this](int, short) { dispatchPending(); });
+    attachedHere().push_back(this);
 }
 
 void Connection::detach() {
-    if (loop_) loop_->removeFdSource(source_);
+    if (loop_) {
+        loop_->removeFdSource(source_);
+        std::erase(attachedHere(), this);
+    }
     loop_ = nullptr;
     source_ = 0;
 }
@@ -196,13 +234,12 @@ std::chrono::milliseconds Connection::nextTimeout(std::chrono::milliseconds atMo
     return std::min(atMost, std::chrono::milliseconds(t));
 }
 
-void Connection::waitOnce(std::chrono::milliseconds maxWait) {
-    if (dispatchPending()) return;
-    // Disconnected, pollFd() is -1, which poll() skips: the wait is a plain sleep.
-    pollfd fd{pollFd(), pollEvents(), 0};
-    int timeout = static_cast<int>(nextTimeout(maxWait).count());
-    ::poll(&fd, 1, std::max(timeout, 0));
-    dispatchPending();
+void Connection::waitOnce(std::chrono::milliseconds maxWait) { pollAndDispatch(this, maxWait); }
+
+void Connection::serveAttachedFor(std::chrono::milliseconds duration) {
+    const auto end = Clock::now() + duration;
+    for (auto now = Clock::now(); now < end; now = Clock::now())
+        pollAndDispatch(nullptr, std::chrono::ceil<std::chrono::milliseconds>(end - now));
 }
 
 bool Connection::waitFor(const std::function<bool()>& done, Clock::time_point deadline) {

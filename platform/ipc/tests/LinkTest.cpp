@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -504,6 +505,48 @@ TEST_F(LinkTest, AWaitOnTheRunLoopKeepsTheLoopsTimersGoing) {
     ASSERT_TRUE(answer) << answer.error().message;
     std::lock_guard<std::mutex> guard(lock);
     EXPECT_GE(ticks, 3);
+}
+
+// A thread that waits on a connection kept off its loop (for a peer that does not answer), or
+// pauses without turning its loop, still answers the calls made to the connections attached to
+// that loop: a caller elsewhere is not kept waiting behind it.
+TEST_F(LinkTest, WaitsOffTheLoopServeTheConnectionsAttachedToIt) {
+    auto attached = ipc::Connection::withAddress(bus_.address());
+    ASSERT_TRUE(attached) << attached.error().message;
+    auto ping = ipc::ExportedObject::create(**attached, kPath, kInterface, {echo("s")});
+    ASSERT_TRUE(ping);
+    (*attached)->attach(core::RunLoop::current());
+    // The peer of the long wait takes its calls off the bus and never answers them.
+    auto silent = ipc::ExportedObject::create(*server_, kPath, kInterface, {echo("s")});
+    ASSERT_TRUE(silent);
+
+    enum class Wait { ACallOfItsOwn, APause };
+    for (const Wait wait : {Wait::ACallOfItsOwn, Wait::APause}) {
+        SCOPED_TRACE(wait == Wait::ACallOfItsOwn ? "a call of its own" : "a pause");
+        std::atomic<bool> answered{false};
+        std::optional<ipc::Status> status;
+        std::thread caller([&] {
+            auto c = ipc::Connection::withAddress(bus_.address());
+            if (!c) return;
+            ipc::Proxy proxy(**c, (*attached)->uniqueName(), kPath, kInterface);
+            auto r = proxy.call("Echo", "s", {Value("here?")}, 5s);
+            status = r ? ipc::Status{} : ipc::Status(r.error());
+            answered = true;
+        });
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        if (wait == Wait::ACallOfItsOwn) {
+            ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+            auto r = proxy.call("Echo", "s", {Value("x")}, 30s,
+                                [&] { return answered ? std::chrono::steady_clock::now() : limit; });
+            EXPECT_FALSE(r) << "the silent peer answered";
+        } else {
+            while (!answered && std::chrono::steady_clock::now() < limit) ipc::Connection::serveAttachedFor(20ms);
+        }
+        caller.join();
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(*status) << status->error().message;
+    }
+    (*attached)->detach();
 }
 
 }  // namespace

@@ -358,32 +358,14 @@ void Application::activate(const std::string& startupId) {
     if (Window* modal = modalWindow(); modal && modal->isVisible()) modal->sharedAs<Window>()->makeKeyAndOrderFront();
 }
 
-namespace {
-
-// The Cancel a dialog shows: an enabled control on display whose key equivalent is Escape.
-std::shared_ptr<Control> shownCancel(View& v) {
-    for (const auto& sub : v.subviews()) {
-        if (sub->isHidden()) continue;
-        if (auto c = std::dynamic_pointer_cast<Control>(sub)) {
-            auto cell = c->cell();
-            if (cell && cell->keyEquivalent() == "\x1b" && c->isEnabled()) return c;
-        }
-        if (auto found = shownCancel(*sub)) return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 void Application::windowCloseRequested(Window& w) {
     auto keep = w.sharedAs<Window>();
     if (w.isDialog() && !(w.styleMask() & style::Closable)) {
-        if (windowAcceptsInput(&w))
-            if (auto content = w.contentView())
-                if (auto cancel = shownCancel(*content)) cancel->performClick(nullptr);
+        if (windowAcceptsInput(&w)) w.performCancel();
         return;
     }
     if (!windowAcceptsInput(&w)) {
+        for (auto& s : sessions_) s->stopCode = kRunAbortedResponse;
         for (const auto& p : pendingCloses_)
             if (p.lock() == keep) return;
         pendingCloses_.push_back(keep);
@@ -404,8 +386,9 @@ void Application::performPendingCloses() {
 
 ModalSessionPtr Application::beginModalSession(const std::shared_ptr<Window>& w) {
     auto s = std::make_shared<ModalSession>(w);
-    // Once the application is asked to end, nothing may wait for an answer any more.
-    if (terminationRequested_) s->stopCode = kRunAbortedResponse;
+    // Once the application is asked to end, or a close waits for the sessions, nothing may wait
+    // for an answer any more.
+    if (abortsModalSessions()) s->stopCode = kRunAbortedResponse;
     // A window run modally serves the window in front of which it runs.
     if (w) w->setDialog(true);
     sessions_.push_back(s);

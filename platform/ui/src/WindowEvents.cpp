@@ -149,6 +149,9 @@ bool Window::handleKeyEquivalent(Event& e) {
             return true;
         }
     }
+    // A shown Cancel took Escape above as its key equivalent; a dialog without one may still
+    // have a way out.
+    if (c == key::Escape && !held && cancelOperation()) return true;
     if (e.modifierFlags() & (modifier::Command | modifier::Control)) {
         if (auto menu = Application::shared().mainMenu())
             return Application::shared().performMenuKeyEquivalent(e);
@@ -264,6 +267,42 @@ void Window::viewWillDisappear(View* v) {
     if (auto tv = toolTipView_.lock(); tv && tv.get() == v) cancelToolTip();
     discardCursorRects(v);
     cursorRectsValid_ = false;
+}
+
+namespace {
+
+// The Cancel a dialog shows: an enabled control on display whose key equivalent is Escape.
+std::shared_ptr<Control> shownCancel(View& v) {
+    for (const auto& sub : v.subviews()) {
+        if (sub->isHidden()) continue;
+        if (auto c = std::dynamic_pointer_cast<Control>(sub)) {
+            auto cell = c->cell();
+            if (cell && cell->keyEquivalent() == "\x1b" && c->isEnabled()) return c;
+        }
+        if (auto found = shownCancel(*sub)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool Window::cancelOperation() {
+    static const core::Selector kCancelOperation = core::sel("cancelOperation:");
+    auto self = sharedAs<Window>();
+    auto d = delegate();
+    if (!core::respondsToSelector(d.get(), kCancelOperation)) return false;
+    d->perform(kCancelOperation, core::Value(std::static_pointer_cast<core::Object>(self)));
+    return true;
+}
+
+bool Window::performCancel() {
+    auto self = sharedAs<Window>();
+    if (contentView_)
+        if (auto cancel = shownCancel(*contentView_)) {
+            cancel->performClick(nullptr);
+            return true;
+        }
+    return cancelOperation();
 }
 
 }  // namespace ui

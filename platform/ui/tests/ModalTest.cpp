@@ -194,3 +194,77 @@ TEST(Termination, TerminationSignalsBecomeARequestInsideAModalSession) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user closes the window behind a running dialog to get out of whatever the dialog waits for:
+// the sessions end as their Cancel would end them, those that begin while the close waits as well,
+// and the close follows once none runs.
+TEST(WindowManagerCloseBehindASession, AbortsTheSessionsThenClosesTheWindow) {
+    testkit::HeadlessSession session;
+    auto& app = session.app();
+    auto main = session.makeWindow({0, 0, 400, 300});
+    auto progress = session.makeWindow({100, 100, 200, 80});
+    auto running = app.beginModalSession(progress);
+    EXPECT_EQ(app.runModalSession(running), kRunContinuesResponse);
+    EXPECT_FALSE(app.abortsModalSessions());
+
+    app.windowCloseRequested(*main);
+    EXPECT_TRUE(app.abortsModalSessions());
+    EXPECT_EQ(app.runModalSession(running), kRunAbortedResponse);
+    // What the step would ask next is answered before anybody could see it.
+    auto question = session.makeWindow({120, 120, 160, 60});
+    auto asked = app.beginModalSession(question);
+    EXPECT_EQ(app.runModalSession(asked), kRunAbortedResponse);
+    app.endModalSession(asked);
+    EXPECT_TRUE(main->isVisible());
+
+    app.endModalSession(running);
+    session.settle();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(app.abortsModalSessions());
+    // Carried out, the close asks nothing more of later sessions.
+    auto later = app.beginModalSession(question);
+    EXPECT_EQ(app.runModalSession(later), kRunContinuesResponse);
+    app.endModalSession(later);
+    core::drainOutermostPool();
+}
+
+struct Canceller : core::Object {
+    int cancels = 0;
+    void cancelOperation() { ++cancels; }
+    const core::SelectorTable& selectorTable() const override {
+        static const core::SelectorTable table(core::Object::selectorTable(),
+                                               {{core::sel("cancelOperation:"), core::method<&Canceller::cancelOperation>()}});
+        return table;
+    }
+};
+
+// Escape and the window manager's close of a dialog press its shown Cancel; a dialog without one
+// leaves the way out to its delegate.
+TEST(DialogCancel, EscapeAndTheWindowManagersCloseTakeTheShownCancelElseTheDelegatesWayOut) {
+    for (const bool withCancel : {true, false}) {
+        SCOPED_TRACE(withCancel ? "a Cancel on display" : "no Cancel");
+        testkit::HeadlessSession session;
+        auto& app = session.app();
+        auto main = session.makeWindow({0, 0, 400, 300});
+        auto dialog = session.makeWindow({100, 100, 200, 80});
+        auto target = std::make_shared<Receiver>();
+        auto cancel = addButton(*dialog, {10, 10, 80, 30}, target);
+        cancel->cell()->setKeyEquivalent("\x1b");
+        cancel->setHidden(!withCancel);
+        auto delegate = std::make_shared<Canceller>();
+        dialog->setDelegate(delegate);
+        auto s = app.beginModalSession(dialog);
+        testkit::EventScript script(dialog);
+        script.key("\x1b").probe([&] { app.windowCloseRequested(*dialog); });
+        script.run(session, 5);
+        EXPECT_EQ(target->clicks, withCancel ? 2 : 0);
+        EXPECT_EQ(delegate->cancels, withCancel ? 0 : 2);
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog ends through its own answer";
+        app.endModalSession(s);
+        core::drainOutermostPool();
+    }
+}
+
+}  // namespace

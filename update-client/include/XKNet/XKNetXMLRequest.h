@@ -63,6 +63,10 @@ public:
         const std::vector<std::string>& addresses, const core::Value& requestDictionary,
         bool withProgress, const int* timeoutArray, int timeoutArrayCount);
 
+    // The caller's cancel, from inside the invocation it handed the exchange: the attempt under
+    // way ends at once and no further attempt is made; isCancelDownload() answers true after it.
+    void cancelExchange();
+
     // The last answer's body parsed as a tree (no placeholder step); none without a body.
     std::shared_ptr<net::XmlDocument> responseBodyCFXMLTreeRef() const;
 

@@ -473,6 +473,38 @@ TEST_P(Desktop, ClosingTheWizardDuringTheTransferLetsItFinishShowsTheCompletePag
     EXPECT_TRUE(sim_->installed());
 }
 
+// The window manager's close of the wizard window while the firmware downloads cancels the
+// download as its Cancel would and ends the application: the camera gets nothing, and the
+// process is gone within two seconds of the close reaching it.
+TEST_P(Desktop, ClosingTheWizardDuringTheDownloadSendsTheCameraNothingAndEndsTheApplication) {
+    ASSERT_NO_FATAL_FAILURE(startDriver());
+    std::optional<Clock::time_point> released;
+    while (auto what = nextHold()) {
+        SCOPED_TRACE(*what);
+        // The files come slowly enough for the close to find the download running.
+        if (*what == "page licence") server_->setScenario(update_server::Scenario::SlowDownload);
+        if (*what == "dialog download") {
+            const auto now = clientsWithDialogs(1);
+            const auto main = mainWindow(now);
+            ASSERT_TRUE(main) << describe(now) << failureContext();
+            observer_->close(main->id);
+            released = Clock::now();
+            app_->writeLine("");
+            break;
+        }
+        app_->writeLine("");
+    }
+    ASSERT_TRUE(released) << "the download never came\n" << failureContext();
+    const auto status = app_->endedWithin(10s);
+    ASSERT_TRUE(status) << "the close did not end the application\n" << failureContext();
+    EXPECT_LT(Clock::now() - *released, 2s) << failureContext();
+    // Ended by itself, not by a signal (the driver's status says it never reached the complete page).
+    EXPECT_NE(*status, -1) << failureContext();
+    EXPECT_TRUE(sim_->objectInfos().empty()) << failureContext();
+    EXPECT_TRUE(sim_->chunks().empty());
+    EXPECT_FALSE(sim_->installed());
+}
+
 // A second launch while the first updater's window is minimized, from a terminal (no startup id)
 // and from a launcher (a startup id with the time of the click that launched): the second one ends
 // with status 0, the first window comes back on top with the keyboard (Return presses its Next),

@@ -4,11 +4,11 @@
 // confirmation (Yes on the right, No in the centre); all go through the presenter installed here,
 // which by default shows the family's alert dialog modally.
 //
-// A step shows an alert by naming it as its row of the wizard's table lists it (the step, the
-// kind, the text's key and the title's): `ZorDCFWAlert::retry<kStep>("IDFS_ERR_...")`. An alert
-// the row does not list does not compile, so the table, and the text-fit test that shows every
-// alert of it, holds every alert a step can show. The error alert of a step is
-// ZorDCFWMainWindowController::showError, reached through error<kStep>().
+// A step shows an alert by the name its page gives it, which its row of the wizard's table lists:
+// `ZorDCFWAlert::retry<kStep>(kNoNetworkAlert)`. An alert the row does not list (by kind, text and
+// title) does not compile, so the table, and the text-fit test that shows every alert of it, holds
+// every alert a step can show. The error alert of a step is ZorDCFWMainWindowController::showError,
+// reached through error<kStep>().
 //
 // Tests install a presenter of their own (an answer queue that records the texts), so that a whole
 // wizard run can be scripted without a modal loop waiting for a click.
@@ -22,11 +22,11 @@
 #include "core/InjectionSlot.h"
 #include "core/Value.h"
 
-// An alert of step S's row of the wizard's table, of kind K, found while compiling.
+// A named alert of step S's row of the wizard's table, of kind K, found while compiling.
 template <ZorDCFWStep S, ZorDCFWAlertKind K>
 struct ZorDCFWListedAlert {
-    consteval ZorDCFWListedAlert(const char* key, const char* title = nullptr)
-        : alert(&ZorDCFWMainWindowController::listedAlert(S, K, key, title)) {}
+    consteval ZorDCFWListedAlert(const ZorDCFWStepAlert& named)
+        : alert(&ZorDCFWMainWindowController::listedAlert(S, K, named.key, named.title)) {}
     const ZorDCFWStepAlert* alert;
 };
 
@@ -74,7 +74,9 @@ public:
     // its title, and the retry alert's button titles.
     static ZorDCFWAlertRequest request(const ZorDCFWStepAlert& alert, std::initializer_list<core::Value> arguments = {});
 
-    // Shows what it is given; the alerts of the wizard's steps come through the forms above.
+    // Shows what it is given; the alerts of the wizard's steps come through the forms above. While
+    // the application's modal sessions are aborted (it is ending, or the window's close waits for
+    // the step) nothing is shown and the answer is false, the Cancel's.
     static bool show(const ZorDCFWAlertRequest& request);
     // The family's alert dialog for the request, shown modally whatever presenter is installed (a
     // presenter that wants the dialog seen, and answers it itself, calls this).

@@ -35,6 +35,12 @@
 #include "ZorDCFWUpdater/ZorDCStillImage.h"
 #include "ZorDCFWUpdater/ZorDCFWUpInfoEntry.h"
 #include "ZorDCFWUpdater/ZorDCFWUpPage.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageComplete.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageLicense.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageOpening.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectLang.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageUpdating.h"
 #include "ZorDCFWUpdater/ZorDCFWWizardStep.h"
 #include "core/InjectionSlot.h"
 #include "core/Locale.h"
@@ -72,13 +78,6 @@ struct ZorDCFWNetworkCheckFetch {
 };
 using ZorDCFWNetworkCheckFetcher = std::function<bool(const ZorDCFWNetworkCheckFetch&)>;
 
-class ZorDCFWUpPageComplete;
-class ZorDCFWUpPageLicense;
-class ZorDCFWUpPageOpening;
-class ZorDCFWUpPageSelectLang;
-class ZorDCFWUpPageSelectProgram;
-class ZorDCFWUpPageUpdating;
-
 // A way out of a step that the step's row lists, found while compiling: naming one the row does
 // not list does not compile.
 struct ZorDCFWListedWay {
@@ -103,13 +102,6 @@ public:
 
     void windowDidLoad() override;
 
-    // ---- the steps
-    // The texts of the error alert (showError) by the error's domain: the server's, the camera's
-    // and any other.
-    static constexpr const char* kServerErrorKey = "IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S";
-    static constexpr const char* kCameraErrorKey = "IDFS_ERR_CAMERA_COMMUNICATION_ERRCODE_X";
-    static constexpr const char* kOtherErrorKey = "IDFS_ERR_CAMERA_COMMUNICATION";
-
 private:
     template <class Page>
     static std::shared_ptr<ZorDCFWUpPage> makeStepPage();
@@ -119,55 +111,49 @@ private:
 
 public:
     // The wizard, one row per step in the order of ZorDCFWStep, starting at the first: the step's
-    // page, where each of its ways out leads, and every alert the step can show, one line each
-    // (the text-fit test shows them all, in every language). A step that reports errors lists the
-    // three texts of the error alert.
+    // page, where each of its ways out leads, and every alert the step can show, named where its
+    // page names it (the text-fit test shows them all, in every language). A step that reports
+    // errors lists the three texts of the error alert, with a sample of its own where the text
+    // takes one.
+    using Text = ZorDCFWErrorAlertText;
+    using Select = ZorDCFWUpPageSelectProgram;
     static constexpr ZorDCFWWizardStep kSteps[] = {
-        {ZorDCFWStep::Opening, "PageOpening", &makeStepPage<ZorDCFWUpPageOpening>,
+        {ZorDCFWStep::Opening, ZorDCFWUpPageOpening::kNibFileName, &makeStepPage<ZorDCFWUpPageOpening>,
          {{ZorDCFWStepExit::Next, ZorDCFWStep::SelectProgram}},
          {}},
-        {ZorDCFWStep::SelectProgram, "PageSelectProgram", &makeStepPage<ZorDCFWUpPageSelectProgram>,
+        {ZorDCFWStep::SelectProgram, Select::kNibFileName, &makeStepPage<ZorDCFWUpPageSelectProgram>,
          {{ZorDCFWStepExit::Next, ZorDCFWStep::License}, {ZorDCFWStepExit::AddLanguage, ZorDCFWStep::SelectLang}},
          {
-             // finding the camera
-             {ZorDCFWAlertKind::RetryCancel, "IDFS_ERR_DETECT_CAMERA"},
-             {ZorDCFWAlertKind::Message, "IDFS_ERR_DIFFERENT_CAMERA"},
-             {ZorDCFWAlertKind::RetryCancel, "IDFS_ERR_FIRMUP_PLURAL_CAM"},
-             {ZorDCFWAlertKind::RetryCancel, "IDFS_ERR_FIRMUP_PLURAL_LENS"},
-             {ZorDCFWAlertKind::Message, kCameraErrorKey, nullptr, 0x42002},
-             {ZorDCFWAlertKind::Message, kOtherErrorKey},
-             // asking the update server
-             {ZorDCFWAlertKind::RetryCancel, "IDFS_ERR_INTERNET_COMMUNICATION"},
-             {ZorDCFWAlertKind::RetryCancel, "IDFS_ERR_TEMPORARY_FILES"},
-             {ZorDCFWAlertKind::Message, kServerErrorKey, nullptr, "E100"},
-             // a detail page that no browser opened, its address as long as the server's are
-             {ZorDCFWAlertKind::Message, "IDFS_ERR_OPEN_WEB_PAGE_S", nullptr,
-              "https://support.zordc.example/firmware/release-notes/ZORE0123/0200/index.html?lang=en"},
+             Select::kNoCameraAlert,
+             Select::kOtherCameraAlert,
+             Select::kSeveralCamerasAlert,
+             Select::kSeveralLensesAlert,
+             {ZorDCFWAlertKind::Message, Text::kCamera, nullptr, 0x42002},
+             Select::kUnreadableCameraAlert,
+             Select::kNoNetworkAlert,
+             Select::kTemporaryFilesAlert,
+             Select::kServerErrorAlert,
+             Select::kPageNotOpenedAlert,
          }},
-        {ZorDCFWStep::License, "PageLicense", &makeStepPage<ZorDCFWUpPageLicense>,
+        {ZorDCFWStep::License, ZorDCFWUpPageLicense::kNibFileName, &makeStepPage<ZorDCFWUpPageLicense>,
          {{ZorDCFWStepExit::Next, ZorDCFWStep::Updating}, {ZorDCFWStepExit::Back, ZorDCFWStep::SelectProgram}},
-         {
-             {ZorDCFWAlertKind::YesNo, "IDFS_MSG_CONFIRM_UPDATE_CAMERA", "IDFS_UPDATE_CAMERA"},
-             {ZorDCFWAlertKind::YesNo, "IDFS_MSG_CONFIRM_UPDATE_CAMERA", "IDFS_ADD_LANGUAGE_TO_CAMERA"},
-         }},
-        {ZorDCFWStep::Updating, "PageUpdating", &makeStepPage<ZorDCFWUpPageUpdating>,
+         {ZorDCFWUpPageLicense::kConfirmUpdateAlert, ZorDCFWUpPageLicense::kConfirmLanguageAlert}},
+        {ZorDCFWStep::Updating, ZorDCFWUpPageUpdating::kNibFileName, &makeStepPage<ZorDCFWUpPageUpdating>,
          {{ZorDCFWStepExit::Next, ZorDCFWStep::Complete},
           {ZorDCFWStepExit::Close, ZorDCFWStep::Complete},
           {ZorDCFWStepExit::StartOver, ZorDCFWStep::Opening}},
          {
-             {ZorDCFWAlertKind::RetryCancel, "IDFS_ERR_INTERNET_COMMUNICATION"},
-             {ZorDCFWAlertKind::Message, kServerErrorKey, nullptr, "-1"},
-             {ZorDCFWAlertKind::Message, kCameraErrorKey, nullptr, 0x42002},
-             {ZorDCFWAlertKind::Message, kOtherErrorKey},
+             ZorDCFWUpPageUpdating::kNoNetworkAlert,
+             {ZorDCFWAlertKind::Message, Text::kServer, nullptr, "-1"},
+             {ZorDCFWAlertKind::Message, Text::kCamera, nullptr, 0x42002},
+             {ZorDCFWAlertKind::Message, Text::kOther},
          }},
-        {ZorDCFWStep::Complete, "PageComplete", &makeStepPage<ZorDCFWUpPageComplete>,
+        {ZorDCFWStep::Complete, ZorDCFWUpPageComplete::kNibFileName, &makeStepPage<ZorDCFWUpPageComplete>,
          {{ZorDCFWStepExit::StartOver, ZorDCFWStep::Opening}},
          {}},
-        {ZorDCFWStep::SelectLang, "PageSelectLang", &makeStepPage<ZorDCFWUpPageSelectLang>,
+        {ZorDCFWStep::SelectLang, ZorDCFWUpPageSelectLang::kNibFileName, &makeStepPage<ZorDCFWUpPageSelectLang>,
          {{ZorDCFWStepExit::Next, ZorDCFWStep::License}, {ZorDCFWStepExit::Back, ZorDCFWStep::SelectProgram}},
-         {
-             {ZorDCFWAlertKind::Message, "IDFS_MSG_ALREADY_ADDED_SELECT_LANGUAGE", "IDFS_ADD_LANGUAGE_TO_CAMERA"},
-         }},
+         {ZorDCFWUpPageSelectLang::kAlreadyAddedAlert}},
     };
 
     static constexpr const ZorDCFWWizardStep& stepRow(ZorDCFWStep step) { return kSteps[std::size_t(step)]; }
@@ -181,7 +167,10 @@ public:
     static consteval bool listsErrorAlert(ZorDCFWStep step);
 
     // ---- pages
-    // A new page of the step that `way` leads to, through goToPage.
+    // A new page of the step that `way` leads to, through goToPage. A page that cannot be made
+    // (its description missing or unreadable: a damaged installation) is no page to switch to: it
+    // is said on standard error, the page on display stays and the answer is NO, as for a page
+    // that refuses to open. Only goToPage with no page, asked for, leaves the window empty.
     bool goToPageAfter(ZorDCFWListedWay way);
     bool goToPage(std::shared_ptr<ZorDCFWUpPage> page);
     const std::shared_ptr<ZorDCFWUpPage>& currentPage() const { return currentPage_; }
@@ -267,6 +256,8 @@ public:
     const ui::OutletTable& outletTable() const override;
 
 private:
+    bool goToPageOfStep(ZorDCFWStep step);
+
     std::shared_ptr<core::Timer> closingNotice_;
     std::shared_ptr<ui::View> containerView_;
     std::shared_ptr<ZorDCFWUpPage> currentPage_;
@@ -311,7 +302,7 @@ consteval const ZorDCFWStepAlert& ZorDCFWMainWindowController::listedAlert(ZorDC
 }
 
 consteval bool ZorDCFWMainWindowController::listsErrorAlert(ZorDCFWStep step) {
-    for (const char* key : {kServerErrorKey, kCameraErrorKey, kOtherErrorKey}) {
+    for (const char* key : {Text::kServer, Text::kCamera, Text::kOther}) {
         bool listed = false;
         for (const ZorDCFWStepAlert& alert : stepRow(step).alerts)
             listed = listed || (alert.kind == ZorDCFWAlertKind::Message && zordcfw::sameText(alert.key, key) &&

@@ -21,6 +21,13 @@ public:
     static constexpr const char* kNibFileName = "PageLicense";
     static constexpr ZorDCFWStep kStep = ZorDCFWStep::License;
 
+    // The confirmation before the licence opens, titled for a firmware update or for a language.
+    static constexpr const char* kConfirmationKey = "IDFS_MSG_CONFIRM_UPDATE_CAMERA";
+    static constexpr ZorDCFWStepAlert kConfirmUpdateAlert{ZorDCFWAlertKind::YesNo, kConfirmationKey,
+                                                          "IDFS_UPDATE_CAMERA"};
+    static constexpr ZorDCFWStepAlert kConfirmLanguageAlert{ZorDCFWAlertKind::YesNo, kConfirmationKey,
+                                                            "IDFS_ADD_LANGUAGE_TO_CAMERA"};
+
     bool init() override;
     bool pageWillOpen() override;
     void pageDidOpen() override;

@@ -29,6 +29,11 @@ public:
     static constexpr const char* kNibFileName = "PageSelectLang";
     static constexpr ZorDCFWStep kStep = ZorDCFWStep::SelectLang;
 
+    // The language picked is one the body has already.
+    static constexpr ZorDCFWStepAlert kAlreadyAddedAlert{ZorDCFWAlertKind::Message,
+                                                         "IDFS_MSG_ALREADY_ADDED_SELECT_LANGUAGE",
+                                                         "IDFS_ADD_LANGUAGE_TO_CAMERA"};
+
     bool init() override;
     bool pageWillOpen() override;
     void pageDidOpen() override;

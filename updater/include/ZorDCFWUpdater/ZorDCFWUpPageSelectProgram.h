@@ -49,6 +49,28 @@ public:
     static constexpr double kButtonBottom = 3.0;
     static constexpr std::uint32_t kTextColorID = xkcolor::kPlainText;
 
+    // The alerts of the step, which its row of the wizard's table lists. Finding the camera
+    // (ZorDCFWDeviceDetection): none found, several, several lenses, another model of the maker,
+    // one that cannot be read.
+    static constexpr ZorDCFWStepAlert kNoCameraAlert{ZorDCFWAlertKind::RetryCancel, "IDFS_ERR_DETECT_CAMERA"};
+    static constexpr ZorDCFWStepAlert kSeveralCamerasAlert{ZorDCFWAlertKind::RetryCancel, "IDFS_ERR_FIRMUP_PLURAL_CAM"};
+    static constexpr ZorDCFWStepAlert kSeveralLensesAlert{ZorDCFWAlertKind::RetryCancel,
+                                                          "IDFS_ERR_FIRMUP_PLURAL_LENS"};
+    static constexpr ZorDCFWStepAlert kOtherCameraAlert{ZorDCFWAlertKind::Message, "IDFS_ERR_DIFFERENT_CAMERA"};
+    // Also the error alert's text for an error of any other domain.
+    static constexpr ZorDCFWStepAlert kUnreadableCameraAlert{ZorDCFWAlertKind::Message, ZorDCFWErrorAlertText::kOther};
+    // Asking the update server: no network or no answer, a private folder that takes no file, the
+    // server's error answer (its code in the placeholder, also the error alert's server text).
+    static constexpr ZorDCFWStepAlert kNoNetworkAlert{ZorDCFWAlertKind::RetryCancel,
+                                                      "IDFS_ERR_INTERNET_COMMUNICATION"};
+    static constexpr ZorDCFWStepAlert kTemporaryFilesAlert{ZorDCFWAlertKind::RetryCancel, "IDFS_ERR_TEMPORARY_FILES"};
+    static constexpr ZorDCFWStepAlert kServerErrorAlert{ZorDCFWAlertKind::Message, ZorDCFWErrorAlertText::kServer,
+                                                        nullptr, "E100"};
+    // A detail page that no browser opened, its address as long as the server's are.
+    static constexpr ZorDCFWStepAlert kPageNotOpenedAlert{
+        ZorDCFWAlertKind::Message, "IDFS_ERR_OPEN_WEB_PAGE_S", nullptr,
+        "https://support.zordc.example/firmware/release-notes/ZORE0123/0200/index.html?lang=en"};
+
     bool init() override;
     bool pageWillOpen() override;
     void pageDidOpen() override;

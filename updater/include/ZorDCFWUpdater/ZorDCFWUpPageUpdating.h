@@ -43,6 +43,9 @@ class ZorDCFWUpPageUpdating : public ZorDCFWUpPage {
 public:
     static constexpr const char* kNibFileName = "PageUpdating";
     static constexpr ZorDCFWStep kStep = ZorDCFWStep::Updating;
+    // No usable network before the download, or a chosen file that did not arrive: retry or cancel.
+    static constexpr ZorDCFWStepAlert kNoNetworkAlert{ZorDCFWAlertKind::RetryCancel,
+                                                      "IDFS_ERR_INTERNET_COMMUNICATION"};
     // _dlStatus
     static constexpr std::int32_t kDLRunning = 0;
     static constexpr std::int32_t kDLFinished = 1;

@@ -36,11 +36,21 @@ struct ZorDCFWAlertSample {
     constexpr ZorDCFWAlertSample(const char* t) : type(Type::Text), text(t) {}
 };
 
+// One alert of a step: each is named once, as a constant of the page whose step shows it, and its
+// step's row of the wizard's table lists it by that name.
 struct ZorDCFWStepAlert {
     ZorDCFWAlertKind kind;
     const char* key;              // the text's string-table key
     const char* title = nullptr;  // the window title's key; none leaves the dialog's own
     ZorDCFWAlertSample sample{};  // none for a text without a placeholder
+};
+
+// The texts of the wizard's error alert (ZorDCFWMainWindowController::showError) by the error's
+// domain: the server's code in decimal, the camera's in its format, any other the generic text.
+struct ZorDCFWErrorAlertText {
+    static constexpr const char* kServer = "IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S";
+    static constexpr const char* kCamera = "IDFS_ERR_CAMERA_COMMUNICATION_ERRCODE_X";
+    static constexpr const char* kOther = "IDFS_ERR_CAMERA_COMMUNICATION";
 };
 
 struct ZorDCFWStepWay {

@@ -1,11 +1,14 @@
 #pragma once
 // The fixed waits of the camera side. They go by the current core clock, so a test clock runs
-// them at once; a real clock really sleeps (the main thread blocks, as the camera steps do).
+// them at once; a real clock really sleeps (the main thread blocks, as the camera steps do), and
+// meanwhile only the bus connections attached to the run loop are served (a second launch's
+// request among them).
 
+#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "core/Clock.h"
+#include "ipc/Connection.h"
 
 namespace zordc {
 
@@ -13,7 +16,7 @@ inline void cameraSleep(double seconds) {
     auto clock = core::Clock::current();
     const core::Duration d = core::durationFromSeconds(seconds);
     if (clock->sleeps())
-        std::this_thread::sleep_for(d);
+        ipc::Connection::serveAttachedFor(std::chrono::ceil<std::chrono::milliseconds>(d));
     else
         clock->advanceTo(clock->now() + d);
 }

@@ -3,6 +3,7 @@
 #include "XKUtilitiesDialog/XKUtilitiesDialog.h"
 #include "core/Format.h"
 #include "localize/XKLocalize.h"
+#include "ui/Application.h"
 #include "WizardText.h"
 
 using zordcfw::localized;
@@ -29,6 +30,9 @@ core::InjectionSlot<ZorDCFWAlert::Presenter>& ZorDCFWAlert::slot() {
 ZorDCFWAlert::Presenter ZorDCFWAlert::setPresenter(Presenter presenter) { return slot().set(std::move(presenter)); }
 
 bool ZorDCFWAlert::show(const ZorDCFWAlertRequest& request) {
+    // The application is ending, or the window's close waits for the step: nobody is left to
+    // read or answer an alert, whose dialog would only flash by. The answer is its Cancel (No).
+    if (ui::Application::shared().abortsModalSessions()) return false;
     if (auto presenter = slot().get()) return presenter(request);
     return showDialog(request);
 }

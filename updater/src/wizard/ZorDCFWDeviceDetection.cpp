@@ -2,12 +2,15 @@
 
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "ZorDCFWUpdater/ZorDCFWUpPageSelectProgram.h"
 #include "core/ReleasePool.h"
 #include "WizardText.h"
 
 using zordcfw::localized;
 
 namespace {
+
+using Page = ZorDCFWUpPageSelectProgram;
 
 // The detection always addresses the first camera of the chosen handler.
 constexpr std::uint32_t kCamera = 0;
@@ -66,12 +69,12 @@ ZorDCFWDeviceDetection::PassEnd ZorDCFWDeviceDetection::pass(std::optional<ZorDC
     const std::uint32_t q2 = q1 > 0 && !error ? scan(handlers_.helper, lists_.supportedHelper, &error) : 0;
     const std::uint32_t p2 = p1 > 0 && !error ? scan(handlers_.stillImage, lists_.supportedPTP, &error) : 0;
     if (error) return fail(error);
-    if (q1 == 0 && p1 == 0) return askToRetry("IDFS_ERR_DETECT_CAMERA");
-    if (q2 == 0 && p2 == 0) return failSaying("IDFS_ERR_DIFFERENT_CAMERA");
+    if (q1 == 0 && p1 == 0) return askToRetry(Page::kNoCameraAlert);
+    if (q2 == 0 && p2 == 0) return failSaying(Page::kOtherCameraAlert);
     std::shared_ptr<ZorDCComHandler> chosen;
     if (q2 == 1 && p2 == 0) chosen = handlers_.helper;
     else if (q2 == 0 && p2 == 1) chosen = handlers_.stillImage;
-    else return askToRetry("IDFS_ERR_FIRMUP_PLURAL_CAM");
+    else return askToRetry(Page::kSeveralCamerasAlert);
     dialog_.pump();
 
     if (chosen->scanDevicesWithPIDs(lists_.modeSwitch, nullptr) > 0 &&
@@ -85,18 +88,18 @@ ZorDCFWDeviceDetection::PassEnd ZorDCFWDeviceDetection::pass(std::optional<ZorDC
     if (!opened || error) {
         // A camera left in PTP mode (its switch could not even be tried, or no helper took it
         // over) cannot be read: say so rather than end without a word.
-        if (!error && chosen != handlers_.helper) return failSaying("IDFS_ERR_CAMERA_COMMUNICATION");
+        if (!error && chosen != handlers_.helper) return failSaying(Page::kUnreadableCameraAlert);
         return fail(error);
     }
     auto records = chosen->deviceInfoWithCameraNo(kCamera, dialog_.invocation(), &error);
     if (error) return fail(error);
     // Nothing read is no camera to update, not a camera with nothing to update: the list would
     // otherwise say that everything is up to date.
-    if (!records || records->empty()) return failSaying("IDFS_ERR_CAMERA_COMMUNICATION");
+    if (!records || records->empty()) return failSaying(Page::kUnreadableCameraAlert);
     int lenses = 0;
     for (const auto& r : *records)
         if (r && r->deviceType() == ZorDCComDeviceInfo::kDeviceLens) ++lenses;
-    if (lenses > 1) return askToRetry("IDFS_ERR_FIRMUP_PLURAL_LENS");
+    if (lenses > 1) return askToRetry(Page::kSeveralLensesAlert);
     found = std::move(records);
     return PassEnd::Found;
 }

@@ -1,5 +1,7 @@
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
 
+#include <iostream>
+
 #include "XKSkinFramework/XKSkin.h"
 #include "XKSkinFramework/XKSkinInfo.h"
 #include "ZorDCFWUpdater/ZorDCComPTPHandler.h"
@@ -114,13 +116,23 @@ void ZorDCFWMainWindowController::windowDidLoad() {
     auto w = window();
     if (auto l = XKLocalize::getLocalizeObject()) l->localizeObjectsRelativeTo(w);
     if (w) w->center();
-    goToPage(kSteps[0].makePage());
+    goToPageOfStep(kSteps[0].step);
 }
 
 // --- pages ---------------------------------------------------------------------------------------
 
-bool ZorDCFWMainWindowController::goToPageAfter(ZorDCFWListedWay way) {
-    return goToPage(stepRow(way.to).makePage());
+bool ZorDCFWMainWindowController::goToPageAfter(ZorDCFWListedWay way) { return goToPageOfStep(way.to); }
+
+bool ZorDCFWMainWindowController::goToPageOfStep(ZorDCFWStep step) {
+    const ZorDCFWWizardStep& row = stepRow(step);
+    auto page = row.makePage();
+    if (!page) {
+        std::cerr << "zordc-fwupdater: the page " << row.name
+                  << " cannot be opened: its interface description is missing or cannot be read; reinstall the "
+                     "firmware updater\n";
+        return false;
+    }
+    return goToPage(std::move(page));
 }
 
 bool ZorDCFWMainWindowController::goToPage(std::shared_ptr<ZorDCFWUpPage> page) {
@@ -239,12 +251,12 @@ void ZorDCFWMainWindowController::handleSkinChanged(const core::Notification& n)
 std::string ZorDCFWMainWindowController::errorText(const ZorDCError& error) {
     if (error.domain == ZorDCComServerErrorDomain) {
         auto l = XKLocalize::getLocalizeObject();
-        const std::string format = l ? l->getLocalizedStringWithReplaceEscape(kServerErrorKey) : std::string();
+        const std::string format = l ? l->getLocalizedStringWithReplaceEscape(Text::kServer) : std::string();
         return core::format(format, {core::Value(std::to_string(error.code))});
     }
     if (error.domain == ZorDCComHandlerErrorDomain)
-        return core::format(localized(kCameraErrorKey), {core::Value(error.code)});
-    return localized(kOtherErrorKey);
+        return core::format(localized(Text::kCamera), {core::Value(error.code)});
+    return localized(Text::kOther);
 }
 
 void ZorDCFWMainWindowController::showError(const ZorDCError& error) {

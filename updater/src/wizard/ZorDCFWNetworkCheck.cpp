@@ -120,9 +120,10 @@ bool ZorDCFWMainWindowController::isNetworkConnectedWithModalSession(const ui::M
             done = result->changed.wait_for(lock, kPumpInterval, [&] { return result->done; });
         }
         if (session) app.runModalSession(session, false);
-        // The fetch may take its whole minute; an application asked to end does not wait for it,
-        // only for the moment it takes to stop.
-        if (app.terminationRequested()) return false;
+        // The fetch may take its whole minute; an application asked to end, or a window whose
+        // close waits for the step, does not wait for it, only for the moment it takes to stop.
+        // A Cancel of the dialog alone does not shorten the check.
+        if (app.abortsModalSessions()) return false;
     }
     std::lock_guard lock(result->mutex);
     return !result->failed;

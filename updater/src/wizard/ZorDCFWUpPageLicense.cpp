@@ -21,8 +21,7 @@ void ZorDCFWUpPageLicense::awakeFromNib() {
 bool ZorDCFWUpPageLicense::pageWillOpen() {
     auto w = wizard();
     const bool language = w && w->selectedAdditionalInfo();
-    return language ? ZorDCFWAlert::yesNo<kStep>({"IDFS_MSG_CONFIRM_UPDATE_CAMERA", "IDFS_ADD_LANGUAGE_TO_CAMERA"})
-                    : ZorDCFWAlert::yesNo<kStep>({"IDFS_MSG_CONFIRM_UPDATE_CAMERA", "IDFS_UPDATE_CAMERA"});
+    return language ? ZorDCFWAlert::yesNo<kStep>(kConfirmLanguageAlert) : ZorDCFWAlert::yesNo<kStep>(kConfirmUpdateAlert);
 }
 
 std::string ZorDCFWUpPageLicense::displayText(const std::string& licence) {

@@ -115,7 +115,7 @@ void ZorDCFWUpPageSelectLang::addLanguage(const std::shared_ptr<core::Object>&) 
     if (code && installed) {
         for (const std::string& c : *installed) {
             if (c != *code) continue;
-            ZorDCFWAlert::message<kStep>({"IDFS_MSG_ALREADY_ADDED_SELECT_LANGUAGE", "IDFS_ADD_LANGUAGE_TO_CAMERA"});
+            ZorDCFWAlert::message<kStep>(kAlreadyAddedAlert);
             return;
         }
     }

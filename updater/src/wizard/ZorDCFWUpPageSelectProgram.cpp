@@ -116,14 +116,19 @@ core::Value ZorDCFWUpPageSelectProgram::sendRequestWithURLStringArray(const std:
                                                                       XKNetXMLRequest& exchange) {
     ZorDCFWStepDialog dialog;
     dialog.show(localized("IDFS_APPLICATION_NAME_RIDI_TOOL"), localized("IDFS_MSG_CONECTTING_TO_SERVER"));
-    const XKNet::Invocation pump = dialog.invocation();
+    // A session that no longer continues (the window's close, the application's end) cancels the
+    // exchange where it stands: no further attempt is made.
+    const XKNet::Invocation pump = [&dialog, &exchange] {
+        if (dialog.pump() != ui::kRunContinuesResponse) exchange.cancelExchange();
+    };
     pump();
     core::Value answer;
     auto w = wizard();
     if (w && w->isNetworkConnectedWithModalSession(dialog.session())) {
         pump();
-        answer =
-            exchange.SendRequestSyncURLArrayRequestDictionaryWithProgressInvocation(addresses, request, false, pump);
+        if (!exchange.isCancelDownload())
+            answer = exchange.SendRequestSyncURLArrayRequestDictionaryWithProgressInvocation(addresses, request, false,
+                                                                                             pump);
     }
     dialog.close();
     return answer;
@@ -145,19 +150,21 @@ bool ZorDCFWUpPageSelectProgram::pageWillOpenCheckVersion() {
             if (!answer.isNull() && (CXMLDictionaryConvertor::isErrorResponse(answer) ||
                                      ZorDCFWServerAnswer::isFirmwareAnswer(exchange->responseBodyCFXMLTreeRef().get())))
                 break;
+            // Cancelled, it asks nothing.
+            if (exchange->isCancelDownload()) return false;
             // A folder that is full or cannot be written is this computer's trouble, not the
             // network's: the user is sent to the disk, not to the cable.
             const bool local = exchange->isLocalFailure();
             exchange.reset();
-            if (!(local ? ZorDCFWAlert::retry<kStep>("IDFS_ERR_TEMPORARY_FILES")
-                        : ZorDCFWAlert::retry<kStep>("IDFS_ERR_INTERNET_COMMUNICATION")))
+            if (!(local ? ZorDCFWAlert::retry<kStep>(kTemporaryFilesAlert)
+                        : ZorDCFWAlert::retry<kStep>(kNoNetworkAlert)))
                 return false;
         }
         if (CXMLDictionaryConvertor::isErrorResponse(answer)) {
             if (exchange->isCancelDownload()) return false;
             const core::Value code = CXMLDictionaryConvertor::errorCode(answer);
             const std::string text = code.string() ? *code.string() : std::string();
-            ZorDCFWAlert::message<kStep>("IDFS_ERR_SERVER_COMMUNICATION_ERRCODE_S", {core::Value(text)});
+            ZorDCFWAlert::message<kStep>(kServerErrorAlert, {core::Value(text)});
             return false;
         }
     }
@@ -366,7 +373,8 @@ namespace {
 // Tells that the page could not be opened, with its address to take to a browser by hand (the
 // alert's message can be selected and copied).
 void tellPageNotOpened(const std::string& url) {
-    ZorDCFWAlert::message<ZorDCFWUpPageSelectProgram::kStep>("IDFS_ERR_OPEN_WEB_PAGE_S", {core::Value(url)});
+    ZorDCFWAlert::message<ZorDCFWUpPageSelectProgram::kStep>(ZorDCFWUpPageSelectProgram::kPageNotOpenedAlert,
+                                                             {core::Value(url)});
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ ZorDCFWUpPageUpdating::Pass ZorDCFWUpPageUpdating::updatePass() {
 
     if (!w->isNetworkConnectedWithModalSession(dialog.session())) {
         dialog.close();
-        return ZorDCFWAlert::retry<kStep>("IDFS_ERR_INTERNET_COMMUNICATION") ? Pass::Retry : Pass::Refused;
+        return ZorDCFWAlert::retry<kStep>(kNoNetworkAlert) ? Pass::Retry : Pass::Refused;
     }
 
     std::optional<ZorDCError> error;
@@ -82,7 +82,7 @@ ZorDCFWUpPageUpdating::Pass ZorDCFWUpPageUpdating::updatePass() {
     if (dlStatus_ == kDLCancelled) return Pass::Refused;
     // No chosen file arrived (refused, cut short, not found, no connection): nothing went to the
     // camera, and the user may try the download again.
-    if (!downloaded) return ZorDCFWAlert::retry<kStep>("IDFS_ERR_INTERNET_COMMUNICATION") ? Pass::Retry : Pass::Refused;
+    if (!downloaded) return ZorDCFWAlert::retry<kStep>(kNoNetworkAlert) ? Pass::Retry : Pass::Refused;
     return Pass::Done;
 }
 

@@ -6,25 +6,26 @@
 void use(ZorDCFWMainWindowController& wizard, const ZorDCError& error) {
 #if WIZARD_TABLE_USE == 0
     wizard.goToPageAfter({ZorDCFWStep::License, ZorDCFWStepExit::Back});
-    (void)ZorDCFWAlert::retry<ZorDCFWStep::Updating>("IDFS_ERR_INTERNET_COMMUNICATION");
-    ZorDCFWAlert::message<ZorDCFWStep::SelectLang>(
-        {"IDFS_MSG_ALREADY_ADDED_SELECT_LANGUAGE", "IDFS_ADD_LANGUAGE_TO_CAMERA"});
+    (void)ZorDCFWAlert::retry<ZorDCFWStep::Updating>(ZorDCFWUpPageUpdating::kNoNetworkAlert);
+    ZorDCFWAlert::message<ZorDCFWStep::SelectLang>(ZorDCFWUpPageSelectLang::kAlreadyAddedAlert);
     ZorDCFWAlert::error<ZorDCFWStep::Updating>(error);
 #elif WIZARD_TABLE_USE == 1
     // An alert of another step.
     (void)wizard;
     (void)error;
-    (void)ZorDCFWAlert::retry<ZorDCFWStep::License>("IDFS_ERR_DETECT_CAMERA");
+    (void)ZorDCFWAlert::retry<ZorDCFWStep::License>(ZorDCFWUpPageSelectProgram::kNoCameraAlert);
 #elif WIZARD_TABLE_USE == 2
     // A listed text shown as another kind of alert.
     (void)wizard;
     (void)error;
-    ZorDCFWAlert::message<ZorDCFWStep::Updating>("IDFS_ERR_INTERNET_COMMUNICATION");
+    ZorDCFWAlert::message<ZorDCFWStep::Updating>(ZorDCFWUpPageUpdating::kNoNetworkAlert);
 #elif WIZARD_TABLE_USE == 3
     // A listed text under a title the row does not give it.
     (void)wizard;
     (void)error;
-    ZorDCFWAlert::message<ZorDCFWStep::SelectLang>({"IDFS_MSG_ALREADY_ADDED_SELECT_LANGUAGE", "IDFS_UPDATE_CAMERA"});
+    constexpr ZorDCFWStepAlert kRetitled{ZorDCFWAlertKind::Message, ZorDCFWUpPageSelectLang::kAlreadyAddedAlert.key,
+                                         "IDFS_UPDATE_CAMERA"};
+    ZorDCFWAlert::message<ZorDCFWStep::SelectLang>(kRetitled);
 #elif WIZARD_TABLE_USE == 4
     // A way out that the row does not list.
     (void)error;

@@ -6,6 +6,12 @@
 // when the owner pumps the connection, through dispatchPending(), waitFor() or the run loop it is
 // attached to. This is what lets a caller serve incoming calls while it waits for an answer.
 //
+// A connection attached to its thread's loop is served by that loop, and the loop does not turn
+// while the thread waits on a connection of its own (one kept off the loop, so that the wait runs
+// nothing else) or sleeps: such waits (waitOnce(), waitFor() off the loop, serveAttachedFor())
+// serve the connections attached to the thread's loop as well, so that a call to this process is
+// answered whatever it waits for.
+//
 // A bus can go away under its connections (the session ends, the daemon is stopped). The pump
 // that finds it gone marks the connection disconnected, takes it off its run loop and tells the
 // disconnect handler, once; from then on pumping does nothing and every call answers a link
@@ -65,9 +71,13 @@ public:
 
     // Processes every message already received; answers whether anything was processed.
     bool dispatchPending();
-    // Blocks in poll until the connection has work or `maxWait` passes, then dispatches. Once
-    // disconnected it only waits out maxWait, so a serving loop around it does not spin.
+    // Blocks in poll until the connection (or one attached to this thread's loop) has work or
+    // `maxWait` passes, then dispatches. Once disconnected it only waits out maxWait, so a serving
+    // loop around it does not spin.
     void waitOnce(std::chrono::milliseconds maxWait);
+    // Waits `duration` on this thread without turning its loop, serving the connections attached
+    // to the loop meanwhile (a pause in a step that keeps the loop from turning).
+    static void serveAttachedFor(std::chrono::milliseconds duration);
     // Pumps the connection until done() answers true or the deadline passes (answers false then);
     // also answers false as soon as the connection is disconnected.
     bool waitFor(const std::function<bool()>& done, Clock::time_point deadline);

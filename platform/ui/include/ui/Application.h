@@ -123,13 +123,20 @@ public:
     // id, empty when it had none (DisplayBackend::takeStartupId).
     void activate(const std::string& startupId = {});
     // The window manager asks to close w (its close button, Alt+F4, a task bar). While a modal
-    // session runs that w is no part of, the request waits, and is carried out once no session
-    // runs any more, after the turn that ended them has redrawn the windows. A dialog without a
-    // close button of its own (alerts and progress dialogs end through their buttons) is not
-    // closed: its shown Cancel is pressed (nothing happens without one), and the window it serves
-    // stays.
+    // session runs that w is no part of, the user wants out of what the session waits for: every
+    // session is aborted as a progress dialog's Cancel would end it (an alert answers its "no", a
+    // progress dialog's pump answers kRunAbortedResponse), and so is every session begun while the
+    // close waits; the close is carried out once no session runs any more, after the turn that
+    // ended them has redrawn the windows. A step that cannot be cancelled goes on to its end, and
+    // the close waits for it. A dialog without a close button of its own (alerts and progress
+    // dialogs end through their buttons) is not closed: its Cancel is pressed (see
+    // Window::performCancel; nothing happens without one), and the window it serves stays.
     void windowCloseRequested(Window& w);
     bool hasPendingWindowCloses() const { return !pendingCloses_.empty(); }
+    // Whether modal sessions are aborted as they run and as they begin: once termination has been
+    // asked for, and while a window's close waits for them. A step that would ask the user
+    // something then has nobody to ask.
+    bool abortsModalSessions() const { return terminationRequested_ || !pendingCloses_.empty(); }
 
     // The picture every window shows to the window manager.
     const gfx::ImagePtr& applicationIconImage() const { return icon_; }

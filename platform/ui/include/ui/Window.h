@@ -165,6 +165,11 @@ public:
     virtual void resignKeyWindow();
     // Asks the delegate, then closes; answers false when vetoed.
     bool performClose();
+    // The way out of a dialog that Escape and the window manager's close take: its shown Cancel
+    // (an enabled control on display whose key equivalent is Escape) is pressed; without one, the
+    // delegate is sent "cancelOperation:" when it answers it (a dialog whose one button is also
+    // its way out says so there). Answers whether either took it.
+    bool performCancel();
     // Posts the will-close notification, tells the delegate, orders out. The window object stays
     // usable; the application only forgets it (and a modal session on it must still be ended).
     virtual void close();
@@ -288,6 +293,8 @@ private:
     friend class View;
     // Called by views of this window.
     void viewWillDisappear(View* v);
+    // The delegate's "cancelOperation:" when it answers it; answers whether it did.
+    bool cancelOperation();
 
     struct TrackingEntry {
         int tag;
