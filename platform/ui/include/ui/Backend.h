@@ -68,7 +68,8 @@ public:
     // The startup notification id that another launch of the application was given by its
     // launcher (DESKTOP_STARTUP_ID, or the activation token of a Wayland desktop), handed over as
     // the application is activated for it: the next window raised carries the launch's time, and
-    // the launcher learns that the launch is complete.
+    // the launcher learns that the launch is complete. Empty for a launch that had none (from a
+    // terminal): the launch was the user's act of this moment, and the time is now.
     virtual void takeStartupId(const std::string& id) { (void)id; }
 };
 
