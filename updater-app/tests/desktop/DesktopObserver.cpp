@@ -92,7 +92,11 @@ DesktopObserver::~DesktopObserver() { XCloseDisplay(dpy(display_)); }
 std::vector<Client> DesktopObserver::clients(std::optional<pid_t> pid) {
     Display* d = dpy(display_);
     std::vector<Client> out;
-    for (unsigned long id : longs(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
+    // A window manager may write the stacking order only once it has restacked (xfwm4 does): until
+    // then the one or few clients stand in the order they were mapped.
+    auto ids = longs(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    if (ids.empty()) ids = longs(d, DefaultRootWindow(d), "_NET_CLIENT_LIST", XA_WINDOW);
+    for (unsigned long id : ids)
         if (Client c = read(id); !pid || c.pid == *pid) out.push_back(std::move(c));
     return out;
 }

@@ -1,7 +1,8 @@
 // The updater on a desktop: the real application under the SDL backend on a private X display
-// that a window manager manages (openbox, and metacity, whose focus-stealing prevention refuses an
-// activation without a real time), looked at as the window manager, a task bar, a pager and a
-// launcher see it. The demo driver clicks through an update (the program's own launch; its helper
+// that a window manager manages (openbox; metacity, whose focus-stealing prevention refuses an
+// activation without a real time; xfwm4, which restores a minimized window without the keyboard
+// for a request with a time from before the minimize), looked at as the window manager, a task
+// bar, a pager and a launcher see it. The demo driver clicks through an update (the program's own launch; its helper
 // on a private bus, in front of a simulated camera and the local update server served from this
 // process) and holds still at every page, dialog step and alert while the test reads the X server.
 
@@ -548,7 +549,7 @@ TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheK
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktop,
-                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity),
+                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity, WindowManagerKind::Xfwm4),
                          [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
                              return std::string(programName(info.param));
                          });
