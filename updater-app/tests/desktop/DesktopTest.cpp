@@ -159,8 +159,8 @@ std::string describe(const std::vector<Client>& clients) {
         out << "  0x" << std::hex << c.id << std::dec << " \"" << c.title << "\" transient for 0x" << std::hex
             << c.transientFor << std::dec << (c.isDialog() ? " dialog" : "") << (c.hidden ? " hidden" : "")
             << (c.skipTaskbar ? " skip-taskbar" : "") << " at " << c.x << "," << c.y << " " << c.width << "x"
-            << c.height << " frame " << c.frame.left << "," << c.frame.right << "," << c.frame.top << ","
-            << c.frame.bottom << "\n";
+            << c.height << " (opened at " << c.mappedX << "," << c.mappedY << ") frame " << c.frame.left << ","
+            << c.frame.right << "," << c.frame.top << "," << c.frame.bottom << "\n";
     return out.str();
 }
 
@@ -474,10 +474,21 @@ TEST_P(Desktop, ClosingTheWizardDuringTheTransferLetsItFinishShowsTheCompletePag
     EXPECT_TRUE(sim_->installed());
 }
 
-// A second launch while the first updater's window is minimized, from a terminal (no startup id)
-// and from a launcher (a startup id with the time of the click that launched): the second one ends
-// with status 0, the first window comes back on top with the keyboard (Return presses its Next),
-// and a launcher's launch is told complete.
+// The requests for the keyboard that the application sent for `window` from the `from`th request
+// on the display on.
+std::vector<Activation> requestsFor(const std::vector<Activation>& all, std::size_t from, XWindowId window) {
+    std::vector<Activation> out;
+    for (std::size_t i = from; i < all.size(); ++i)
+        if (all[i].window == window && all[i].source == 1) out.push_back(all[i]);
+    return out;
+}
+
+// A second launch while the first updater's window is minimized and another application has the
+// keyboard (a terminal the user typed in, its time later than anything the updater saw), from a
+// terminal (no startup id) and from a launcher (a startup id with the time of the click that
+// launched): the second one ends with status 0, the first window comes back on top with the
+// keyboard (Return presses its Next), its request for the keyboard carrying the launch's time, and
+// a launcher's launch is told complete.
 TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheKeyboard) {
     app_ = startProgram("app.err");
     std::vector<Client> now;
@@ -499,10 +510,14 @@ TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheK
             },
             5s))
             << describe(clients());
+        const XWindowId terminal = observer_->openOwnWindow();
+        ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == terminal; }, 5s))
+            << "the other application's window did not get the keyboard";
 
+        const unsigned long launched = observer_->serverTime();
         const std::string startupId =
-            fromLauncher ? "zordc-test-launcher-" + std::to_string(::getpid()) + "_TIME" + std::to_string(observer_->serverTime())
-                         : "";
+            fromLauncher ? "zordc-test-launcher-" + std::to_string(::getpid()) + "_TIME" + std::to_string(launched) : "";
+        const std::size_t requestsBefore = observer_->activations().size();
         Program second(ZORDC_UPDATER_PROGRAM, {},
                        environment(fromLauncher ? std::vector<std::string>{"DESKTOP_STARTUP_ID=" + startupId}
                                                 : std::vector<std::string>{}),
@@ -520,6 +535,14 @@ TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheK
             << "the first window is not back on top with the keyboard\n" << describe(now) << failureContext();
         EXPECT_EQ(clients().size(), 1u) << "the second launch opened a window of its own\n"
                                         << describe(observer_->clients());
+        // The time of the click that launched, read from the startup id exactly; without one, the
+        // moment the running updater heard of the launch.
+        std::vector<Activation> requests;
+        ASSERT_TRUE(DesktopObserver::waitUntil(
+            [&] { return !(requests = requestsFor(observer_->activations(), requestsBefore, first.id)).empty(); }, 5s))
+            << "the window did not ask for the keyboard";
+        if (fromLauncher) EXPECT_EQ(requests.front().time, launched);
+        else EXPECT_GE(requests.front().time, launched);
         if (fromLauncher) {
             std::vector<std::string> messages;
             EXPECT_TRUE(DesktopObserver::waitUntil(
@@ -531,18 +554,35 @@ TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheK
                 << "the launch was not told complete; messages: " << ::testing::PrintToString(messages);
             EXPECT_EQ(clients().front().startupId, startupId);
         }
+        observer_->closeOwnWindow(terminal);
     }
 
-    // The keyboard is the window's: Return presses Next, which looks for the camera. The window
-    // carries the time of that press, for the window manager to weigh later requests against.
-    const unsigned long beforePress = observer_->serverTime();
-    const auto pressed = xdotool({"key", "Return"});
-    if (pressed) {
-        ASSERT_TRUE(*pressed) << fileText(folder_ + "/xdotool.err");
-        EXPECT_EQ(clientsWithDialogs(1).size(), 2u) << "Return did not reach the window\n" << describe(clients());
-        const auto main = mainWindow(clients());
+    // The keyboard is the window's. Two presses: the later one's time is what the dialog that the
+    // second opens (Return presses Next, which looks for the camera) carries as it is mapped and
+    // asks for the keyboard with, and what the window carries, for the window manager to weigh
+    // later requests against.
+    if (apptest::findProgram("xdotool")) {
+        ASSERT_EQ(xdotool({"key", "shift"}), true) << fileText(folder_ + "/xdotool.err");
+        const unsigned long beforeReturn = observer_->serverTime();
+        const std::size_t requestsBefore = observer_->activations().size();
+        ASSERT_EQ(xdotool({"key", "Return"}), true) << fileText(folder_ + "/xdotool.err");
+        const unsigned long afterReturn = observer_->serverTime();
+        now = clientsWithDialogs(1);
+        ASSERT_EQ(now.size(), 2u) << "Return did not reach the window\n" << describe(clients());
+        const Client dialog = now.back();
+        EXPECT_GE(dialog.userTime, beforeReturn) << "the dialog was not mapped with the time of the press";
+        EXPECT_LE(dialog.userTime, afterReturn);
+        // The dialog asks for the keyboard once it is shown, a moment after the window manager
+        // took it in.
+        std::vector<Activation> requests;
+        ASSERT_TRUE(DesktopObserver::waitUntil(
+            [&] { return !(requests = requestsFor(observer_->activations(), requestsBefore, dialog.id)).empty(); }, 5s))
+            << "the dialog did not ask for the keyboard";
+        EXPECT_GE(requests.front().time, beforeReturn) << "the dialog did not ask with the time of the press";
+        EXPECT_LE(requests.front().time, afterReturn);
+        const auto main = mainWindow(now);
         ASSERT_TRUE(main);
-        EXPECT_GE(main->userTime, beforePress) << "the window's user time is not that of the press";
+        EXPECT_GE(main->userTime, beforeReturn) << "the window's user time is not that of the press";
     }
     observer_->close(first.id);
     EXPECT_EQ(app_->endedWithin(30s), 0) << failureContext() << fileText(folder_ + "/second.err");

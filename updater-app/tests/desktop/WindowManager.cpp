@@ -72,7 +72,8 @@ WindowManager::WindowManager(WindowManagerKind kind, const std::string& display)
     if (pid_ > 0) ::setpgid(pid_, pid_);
     // A window mapped before the window manager owns the screen stays unmanaged: it is waited for.
     ready_ = DesktopObserver::waitUntil([&] { return observer->windowManagerName() == known(kind).nameOnDisplay; },
-                                        std::chrono::seconds(20));
+                                        std::chrono::seconds(20)) &&
+             observer->windowManagerManagesNewWindows(std::chrono::seconds(10));
 }
 
 WindowManager::~WindowManager() {
