@@ -298,7 +298,7 @@ void SdlBackend::deliverWindowEvent(Application& app, const SDL_WindowEvent& e) 
         gfx::Rect f = w->frame();
         const double width = e.data1 / registry_->scale, h = e.data2 / registry_->scale;
         if (std::abs(h - f.height()) > 0.5 || std::abs(width - f.width()) > 0.5)
-            w->setFrame({f.x(), f.maxY() - h, width, h});
+            it->second.window->followReport([&] { w->setFrame({f.x(), f.maxY() - h, width, h}); });
         break;
     }
     case SDL_WINDOWEVENT_MOVED: {
@@ -309,7 +309,8 @@ void SdlBackend::deliverWindowEvent(Application& app, const SDL_WindowEvent& e) 
         gfx::Rect f = w->frame();
         const double x = e.data1 / registry_->scale;
         const double y = registry_->screen.maxY() - e.data2 / registry_->scale - f.height();
-        if (std::abs(f.x() - x) > 0.5 || std::abs(f.y() - y) > 0.5) w->setFrameOrigin({x, y});
+        if (std::abs(f.x() - x) > 0.5 || std::abs(f.y() - y) > 0.5)
+            it->second.window->followReport([&] { w->setFrameOrigin({x, y}); });
         break;
     }
     default: break;

@@ -47,6 +47,7 @@ void SdlWindow::setFrame(const gfx::Rect& f) {
     const Registry& r = *registry_;
     height_ = f.height();
     frame_ = f;
+    if (following_) return;
     SDL_SetWindowSize(w, std::max(1, r.pixels(f.width())), std::max(1, r.pixels(height_)));
     place();
 }

@@ -41,6 +41,16 @@ public:
     void destroyHandles();
     // Asks SDL to put the window where its contents go at frame_.
     void place();
+    // The window manager's report of where the window stands or of its size, handed to `change`
+    // (which sets the Window's frame): the frame follows it, and it goes back to the window
+    // manager as no request. A report of an earlier placement that is read late (a loaded
+    // machine) would otherwise undo the placement asked for after it.
+    template <typename Change>
+    void followReport(Change&& change) {
+        following_ = true;
+        change();
+        following_ = false;
+    }
     // Raises the window with the keyboard, as of the user's last input, or with `now` as of this
     // moment (see x11::activate).
     void activate(bool now);
@@ -71,6 +81,7 @@ private:
     gfx::Rect frame_;
     bool popup_ = false;
     bool dialog_ = false;
+    bool following_ = false;
     CursorHandle cursor_;
 };
 

@@ -359,6 +359,9 @@ TEST_P(Desktop, EveryDialogOfAnUpdateIsCentredOnItsWindowOutOfTheTaskBarWithTheK
                 EXPECT_EQ(shown.className, kAppId);
                 EXPECT_NEAR(shown.frameCentreX(), main->frameCentreX(), 4) << describe(now);
                 EXPECT_NEAR(shown.frameCentreY(), main->frameCentreY(), 4) << describe(now);
+                // It opened there: the user never saw it anywhere else first.
+                EXPECT_EQ(shown.mappedX, shown.x) << describe(now);
+                EXPECT_EQ(shown.mappedY, shown.y) << describe(now);
                 EXPECT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == shown.id; }, 2s))
                     << "the dialog does not have the keyboard\n" << describe(now);
             } else {
@@ -472,6 +475,32 @@ TEST_P(Desktop, ClosingTheWizardDuringTheTransferLetsItFinishShowsTheCompletePag
     ASSERT_TRUE(status) << "the close never took effect\n" << failureContext();
     EXPECT_EQ(*status, 0) << failureContext();
     EXPECT_TRUE(sim_->installed());
+}
+
+// The window manager's report of an earlier place of a dialog, read only after the dialog was put
+// somewhere else (on a loaded machine a dialog shown again came back to the corner of the screen
+// where it had stood a moment before): the dialog stays where it was put. The report is the one
+// the window manager sends after a move; a task bar's activation of the window behind, which the
+// application answers by giving the keyboard back to the alert, shows that it read the report.
+TEST_P(Desktop, AReportOfAnEarlierPlaceReadLateMovesNoDialog) {
+    ASSERT_NO_FATAL_FAILURE(startDriver());
+    ASSERT_TRUE(holdAt("alert confirmation")) << failureContext();
+    app_->writeLine("live");
+    auto now = clientsWithDialogs(1);
+    ASSERT_EQ(now.size(), 2u) << describe(now) << failureContext();
+    const Client main = *mainWindow(now), alert = now.back();
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == alert.id; }, 5s)) << describe(now);
+
+    const Area screen = observer_->workArea();
+    observer_->reportPlace(alert.id, 0, screen.y + screen.height - alert.height);
+    observer_->activate(main.id);
+    DesktopObserver::waitUntil([&] { return observer_->activeWindow() != alert.id; }, 1s);
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == alert.id; }, 5s))
+        << describe(clients());
+    now = clients();
+    ASSERT_EQ(now.size(), 2u) << describe(now);
+    EXPECT_EQ(now.back().x, alert.x) << "the alert moved to where the report said\n" << describe(now);
+    EXPECT_EQ(now.back().y, alert.y) << "the alert moved to where the report said\n" << describe(now);
 }
 
 // The requests for the keyboard that the application sent for `window` from the `from`th request
