@@ -141,6 +141,7 @@ public:
     // every look at its queue, and no wait may outlast this.
     double maximumWaitSeconds() const override { return 0.01; }
     gfx::Rect mainScreenFrame() const override { return registry_->screen; }
+    gfx::Rect visibleScreenFrame() const override;
     double scaleFactor() const override { return registry_->scale; }
     void takeStartupId(const std::string& id) override { x11::takeStartupId(id); }
     // The one reader of SDL's event queue.
@@ -160,6 +161,16 @@ private:
     std::map<Uint32, Registry::Entry>& windows_ = registry_->windows;
     bool pumping_ = false;
 };
+
+gfx::Rect SdlBackend::visibleScreenFrame() const {
+    // The window manager's work area, which SDL reads afresh: panels come and go.
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) return registry_->screen;
+    const double s = registry_->scale, screenHeight = registry_->screen.maxY();
+    const double left = std::ceil(r.x / s), top = std::ceil(r.y / s);
+    const double right = std::floor((r.x + r.w) / s), bottom = std::floor((r.y + r.h) / s);
+    return {left, screenHeight - bottom, right - left, bottom - top};
+}
 
 void SdlBackend::postMouse(Application& app, EventType type, Uint32 windowID, double x, double y, int clicks,
                            double dx, double dy) {

@@ -52,6 +52,25 @@ void SdlWindow::setFrame(const gfx::Rect& f) {
     place();
 }
 
+SdlWindow::Borders SdlWindow::borders() {
+    Borders b;
+    SDL_Window* w = live();
+    if (!w || popup_) return b;
+    if (SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right) == 0 && !b.top && !b.left && !b.bottom &&
+        !b.right && x11::isFramed(w)) {
+        SDL_PumpEvents();  // SDL reads the window manager's answer
+        SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right);
+    }
+    return b;
+}
+
+gfx::Rect SdlWindow::frameWithDecorations(const gfx::Rect& f) {
+    const Borders b = borders();
+    const double s = registry_->scale;
+    return {f.x() - b.left / s, f.y() - b.bottom / s, f.width() + (b.left + b.right) / s,
+            f.height() + (b.top + b.bottom) / s};
+}
+
 void SdlWindow::place() {
     SDL_Window* w = live();
     if (!w) return;
@@ -60,10 +79,7 @@ void SdlWindow::place() {
     // frame once it has read it. For a window the window manager has not framed yet, it is asked
     // for the frame first, so that the contents land where they were put (a dialog in the middle
     // of its window, not a title bar's height below).
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (!popup_ && SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) == 0 && !top && !left && !bottom &&
-        !right && x11::isFramed(w))
-        SDL_PumpEvents();  // SDL reads the window manager's answer
+    (void)borders();
     SDL_SetWindowPosition(w, r.pixels(frame_.x()), r.pixels(r.screen.maxY() - frame_.maxY()));
 }
 

@@ -39,6 +39,7 @@ public:
     // Destroys what SDL made for the window, the last thing asked of it; the backend's shutdown does
     // this for the windows still open.
     void destroyHandles();
+    gfx::Rect frameWithDecorations(const gfx::Rect& screenFrame) override;
     // Asks SDL to put the window where its contents go at frame_.
     void place();
     // The window manager's report of where the window stands or of its size, handed to `change`
@@ -60,6 +61,12 @@ public:
     gfx::Point baseFromPixels(double x, double y) const { return {x / registry_->scale, height_ - y / registry_->scale}; }
 
 private:
+    // The frame the window manager draws around the window, in pixels, once it has said: it is
+    // asked, for a window that it has not framed yet.
+    struct Borders {
+        int top = 0, left = 0, bottom = 0, right = 0;
+    };
+    Borders borders();
     // The SDL window while SDL may be called, else null.
     SDL_Window* live() const { return registry_->alive ? window_.get() : nullptr; }
     template <typename Handle>

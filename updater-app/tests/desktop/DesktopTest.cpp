@@ -166,12 +166,15 @@ std::string describe(const std::vector<Client>& clients) {
 
 class Desktop : public ::testing::TestWithParam<WindowManagerKind> {
 protected:
+    // The display's screen, as Xvfb takes it: WIDTHxHEIGHTxDEPTH.
+    virtual std::string screen() const { return "1600x1200x24"; }
+
     void SetUp() override {
         if (!apptest::VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed: there is no display to run on";
         if (!WindowManager::installed(GetParam()))
             GTEST_SKIP() << programName(GetParam())
                          << " is not installed (scripts/setup installs it): there is no window manager to run under";
-        display_ = std::make_unique<apptest::VirtualDisplay>("1600x1200x24");
+        display_ = std::make_unique<apptest::VirtualDisplay>(screen());
         ASSERT_FALSE(display_->display().empty()) << "Xvfb did not start";
         wm_ = std::make_unique<WindowManager>(GetParam(), display_->display());
         ASSERT_TRUE(wm_->ready()) << programName(GetParam()) << " did not start\n" << wm_->log();
@@ -618,6 +621,57 @@ TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheK
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktop,
+                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity, WindowManagerKind::Xfwm4),
+                         [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
+                             return std::string(programName(info.param));
+                         });
+
+// A screen lower and narrower than the window at the desktop's scale 2 (1280 x 800 pixels, 640 x
+// 400 points for a window of 700 x 502), under a panel along its top.
+class SmallScreen : public Desktop {
+protected:
+    std::string screen() const override { return "1280x800x24"; }
+};
+
+// Whole within the work area where it fits (frames included), a dialog over a window that stands
+// out of it too; a window that does not fit keeps its top-left corner inside, the title bar and
+// the menu strip below the panel. Each opened where it stands.
+TEST_P(SmallScreen, AWindowLargerThanTheWorkAreaKeepsItsTopLeftCornerInsideAndItsDialogsStayWhole) {
+    constexpr int kPanel = 40;
+    observer_->addTopPanel(kPanel);
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->workArea().y == kPanel; }, 5s))
+        << programName(GetParam()) << " keeps no room for the panel: " << observer_->workArea().x << "," << observer_->workArea().y << " " << observer_->workArea().width << "x" << observer_->workArea().height << " " << display_->display();
+    const Area work = observer_->workArea();
+    ASSERT_NO_FATAL_FAILURE(startDriver({"GDK_SCALE=2"}));
+    auto inside = [&](const Client& c, bool whole) {
+        const int left = c.x - c.frame.left, top = c.y - c.frame.top;
+        const int right = c.x + c.width + c.frame.right, bottom = c.y + c.height + c.frame.bottom;
+        return left >= work.x && top >= work.y &&
+               (!whole || (right <= work.x + work.width && bottom <= work.y + work.height));
+    };
+    for (const char* step : {"page opening", "dialog search"}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(holdAt(step)) << failureContext();
+        const bool dialog = std::string(step).rfind("dialog ", 0) == 0;
+        std::vector<Client> now;
+        EXPECT_TRUE(DesktopObserver::waitUntil(
+            [&] {
+                now = clientsWithDialogs(dialog ? 1 : 0);
+                const auto main = mainWindow(now);
+                return main && inside(*main, false) && (!dialog || (now.size() == 2 && inside(now.back(), true)));
+            },
+            5s))
+            << "outside the work area " << work.x << "," << work.y << " " << work.width << "x" << work.height << "\n"
+            << describe(now);
+        ASSERT_FALSE(now.empty());
+        EXPECT_GT(mainWindow(now)->width, work.width) << "the window fits the screen\n" << describe(now);
+        EXPECT_EQ(now.back().mappedX, now.back().x) << describe(now);
+        EXPECT_EQ(now.back().mappedY, now.back().y) << describe(now);
+        app_->writeLine("");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SmallScreen,
                          ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity, WindowManagerKind::Xfwm4),
                          [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
                              return std::string(programName(info.param));
