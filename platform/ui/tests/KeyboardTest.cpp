@@ -429,4 +429,44 @@ TEST(Keyboard, F10OpensTheFirstMenuOfTheStripAndLeftAndRightGoRoundIt) {
     EXPECT_EQ(m.about->count, 0);
 }
 
+// F10 opens the first menu of the strip with its first item highlighted: the keyboard's
+// highlight, which pointer events that do not come over the menu leave alone (a pointer resting
+// outside the window still reports where it is), for Return to choose. Once the pointer comes over
+// the menu the highlight is the pointer's: the item under it, or none.
+TEST(Keyboard, APointerThatDoesNotComeOverTheMenuLeavesTheHighlightThatF10Gave) {
+    // The window's content is 200 points high, the strip above it; the first menu opens below the
+    // first title (6 points from the left): About from 2 to 22 points below the strip, then the
+    // separator.
+    const gfx::Point outside{-40, -40}, besideTheMenu{280, 20}, overAbout{26, 188}, overTheSeparator{26, 174};
+    struct Case {
+        const char* what;
+        std::vector<gfx::Point> pointer;
+        bool thenDown;  // the keyboard takes the highlight back
+        int about;
+    };
+    const Case cases[] = {
+        {"the pointer outside the window", {outside, outside}, false, 1},
+        {"the pointer over the window beside the menu", {besideTheMenu}, false, 1},
+        {"the pointer over the separator", {overTheSeparator}, false, 0},
+        {"the pointer over About, then away from the menu", {overAbout, besideTheMenu}, false, 0},
+        {"the pointer over the separator, then Down", {overTheSeparator}, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::HeadlessSession session;
+        Menus m;
+        session.app().setMainMenu(m.main);
+        auto w = session.makeWindow({100, 100, 300, 200});
+        w->setShowsMenuStrip(true);
+        testkit::EventScript script(w);
+        script.at(0.05).key(kF10);
+        for (const gfx::Point& p : c.pointer) script.after(0.05).mouseMoved(p);
+        if (c.thenDown) script.after(0.05).key(utf8Encode(key::DownArrow));
+        script.after(0.05).key("\r").after(0.05);
+        script.run(session);
+        EXPECT_EQ(m.about->count, c.about);
+        EXPECT_FALSE(m.main->itemAtIndex(0)->submenu()->popUpWindow());
+    }
+}
+
 }  // namespace

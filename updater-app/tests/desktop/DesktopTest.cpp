@@ -480,6 +480,33 @@ TEST_P(Desktop, ClosingTheWizardDuringTheTransferLetsItFinishShowsTheCompletePag
     EXPECT_TRUE(sim_->installed());
 }
 
+// With the pointer resting outside the window, F10 and Return open the About box: F10 opens the
+// first menu with its first item, About, highlighted, and what the pointer reports from where it
+// rests leaves that highlight alone.
+TEST_P(Desktop, F10AndReturnOpenTheAboutBoxWithThePointerOutsideTheWindow) {
+    if (!apptest::findProgram("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no key reaches the X server";
+    app_ = startProgram("app.err");
+    std::vector<Client> now;
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return !(now = clients()).empty(); }, 20s)) << failureContext();
+    const Client main = now.front();
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == main.id; }, 5s))
+        << describe(clients());
+    ASSERT_GT(main.x - main.frame.left, 10) << "the window stands where the pointer is to rest\n" << describe(now);
+    ASSERT_EQ(xdotool({"mousemove", "5", "5"}), true) << fileText(folder_ + "/xdotool.err");
+    ASSERT_EQ(xdotool({"key", "F10"}), true) << fileText(folder_ + "/xdotool.err");
+    ASSERT_EQ(xdotool({"key", "Return"}), true) << fileText(folder_ + "/xdotool.err");
+    now = clientsWithDialogs(1);
+    ASSERT_EQ(now.size(), 2u) << "no About box\n" << describe(now) << failureContext();
+    EXPECT_TRUE(now.back().isDialog()) << describe(now);
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == now.back().id; }, 5s))
+        << describe(clients());
+    observer_->close(now.back().id);
+    EXPECT_EQ(clientsWithDialogs(0).size(), 1u) << "the About box stays\n" << describe(clients());
+    observer_->close(main.id);
+    EXPECT_EQ(app_->endedWithin(30s), 0) << failureContext();
+}
+
 // The window manager's report of an earlier place of a dialog, read only after the dialog was put
 // somewhere else (on a loaded machine a dialog shown again came back to the corner of the screen
 // where it had stood a moment before): the dialog stays where it was put. The report is the one
