@@ -388,6 +388,18 @@ struct Menus {
     }
 };
 
+// A window that shows the menu strip of Menus.
+struct StripWindow {
+    testkit::HeadlessSession session;
+    Menus m;
+    std::shared_ptr<Window> window;
+    StripWindow() {
+        session.app().setMainMenu(m.main);
+        window = session.makeWindow({100, 100, 300, 200});
+        window->setShowsMenuStrip(true);
+    }
+};
+
 TEST(Keyboard, F10OpensTheFirstMenuOfTheStripAndLeftAndRightGoRoundIt) {
     struct Case {
         const char* what;
@@ -402,18 +414,14 @@ TEST(Keyboard, F10OpensTheFirstMenuOfTheStripAndLeftAndRightGoRoundIt) {
         {"F10, Escape", {kF10, "\x1b"}, 0, 0},
     };
     for (const Case& c : cases) {
-        testkit::HeadlessSession session;
-        Menus m;
-        session.app().setMainMenu(m.main);
-        auto w = session.makeWindow({100, 100, 300, 200});
-        w->setShowsMenuStrip(true);
-        testkit::EventScript script(w);
+        StripWindow strip;
+        testkit::EventScript script(strip.window);
         script.at(0.05);
         for (const auto& k : c.keys) script.key(k).after(0.05);
-        script.run(session);
-        EXPECT_EQ(m.about->count, c.about) << c.what;
-        EXPECT_EQ(m.minimize->count, c.minimize) << c.what;
-        for (auto& item : m.main->itemArray()) EXPECT_FALSE(item->submenu()->popUpWindow()) << c.what;
+        script.run(strip.session);
+        EXPECT_EQ(strip.m.about->count, c.about) << c.what;
+        EXPECT_EQ(strip.m.minimize->count, c.minimize) << c.what;
+        for (auto& item : strip.m.main->itemArray()) EXPECT_FALSE(item->submenu()->popUpWindow()) << c.what;
     }
 
     // A window without the strip (a dialog) opens nothing.
@@ -453,19 +461,15 @@ TEST(Keyboard, APointerThatDoesNotComeOverTheMenuLeavesTheHighlightThatF10Gave) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testkit::HeadlessSession session;
-        Menus m;
-        session.app().setMainMenu(m.main);
-        auto w = session.makeWindow({100, 100, 300, 200});
-        w->setShowsMenuStrip(true);
-        testkit::EventScript script(w);
+        StripWindow strip;
+        testkit::EventScript script(strip.window);
         script.at(0.05).key(kF10);
         for (const gfx::Point& p : c.pointer) script.after(0.05).mouseMoved(p);
         if (c.thenDown) script.after(0.05).key(utf8Encode(key::DownArrow));
         script.after(0.05).key("\r").after(0.05);
-        script.run(session);
-        EXPECT_EQ(m.about->count, c.about);
-        EXPECT_FALSE(m.main->itemAtIndex(0)->submenu()->popUpWindow());
+        script.run(strip.session);
+        EXPECT_EQ(strip.m.about->count, c.about);
+        EXPECT_FALSE(strip.m.main->itemAtIndex(0)->submenu()->popUpWindow());
     }
 }
 

@@ -286,6 +286,16 @@ protected:
 
     std::vector<Client> clients() { return observer_->clients(app_->pid()); }
 
+    // Starts the real program and waits until its window is managed and has the keyboard.
+    void startProgramUntilItsWindowHasTheKeyboard(Client& window) {
+        app_ = startProgram("app.err");
+        std::vector<Client> now;
+        ASSERT_TRUE(DesktopObserver::waitUntil([&] { return !(now = clients()).empty(); }, 20s)) << failureContext();
+        window = now.front();
+        ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == window.id; }, 5s))
+            << describe(clients());
+    }
+
     // Waits until the application shows this many dialogs, and answers its clients then.
     std::vector<Client> clientsWithDialogs(std::size_t dialogs) {
         std::vector<Client> now;
@@ -486,12 +496,9 @@ TEST_P(Desktop, ClosingTheWizardDuringTheTransferLetsItFinishShowsTheCompletePag
 TEST_P(Desktop, F10AndReturnOpenTheAboutBoxWithThePointerOutsideTheWindow) {
     if (!apptest::findProgram("xdotool"))
         GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no key reaches the X server";
-    app_ = startProgram("app.err");
-    std::vector<Client> now;
-    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return !(now = clients()).empty(); }, 20s)) << failureContext();
-    const Client main = now.front();
-    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == main.id; }, 5s))
-        << describe(clients());
+    Client main;
+    ASSERT_NO_FATAL_FAILURE(startProgramUntilItsWindowHasTheKeyboard(main));
+    std::vector<Client> now = clients();
     ASSERT_GT(main.x - main.frame.left, 10) << "the window stands where the pointer is to rest\n" << describe(now);
     ASSERT_EQ(xdotool({"mousemove", "5", "5"}), true) << fileText(folder_ + "/xdotool.err");
     ASSERT_EQ(xdotool({"key", "F10"}), true) << fileText(folder_ + "/xdotool.err");
@@ -549,14 +556,11 @@ std::vector<Activation> requestsFor(const std::vector<Activation>& all, std::siz
 // keyboard (Return presses its Next), its request for the keyboard carrying the launch's time, and
 // a launcher's launch is told complete.
 TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheKeyboard) {
-    app_ = startProgram("app.err");
-    std::vector<Client> now;
-    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return !(now = clients()).empty(); }, 20s)) << failureContext();
-    const Client first = now.front();
     // The window asks for the keyboard as it opens; minimized before that request arrives, it would
     // come back by itself. Minimized once it has the keyboard, and again should it still come back.
-    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == first.id; }, 5s))
-        << describe(clients());
+    Client first;
+    ASSERT_NO_FATAL_FAILURE(startProgramUntilItsWindowHasTheKeyboard(first));
+    std::vector<Client> now;
 
     for (const bool fromLauncher : {false, true}) {
         SCOPED_TRACE(fromLauncher ? "from a launcher" : "from a terminal");
