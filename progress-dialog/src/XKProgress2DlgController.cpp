@@ -202,6 +202,10 @@ ui::ModalSessionPtr XKProgress2DlgController::showProgressSimple() {
 ui::ModalSessionPtr XKProgress2DlgController::showProgress() {
     auto w = window();
     if (!w) return nullptr;
+    // Centred before the session shows it as well: a window manager maps the window where it
+    // stands, and a dialog that opened elsewhere, at the screen's corner where a widening put it,
+    // would be seen there and moved.
+    w->center();
     auto session = ui::Application::shared().beginModalSession(w);
     w->center();
     showWindow(shared_from_this());

@@ -342,7 +342,7 @@ void Application::setApplicationIconImage(gfx::ImagePtr icon) {
 }
 
 void Application::activate(const std::string& startupId) {
-    if (!startupId.empty()) backend_->takeStartupId(startupId);
+    backend_->takeStartupId(startupId);
     std::shared_ptr<Window> main = main_ ? main_->sharedAs<Window>() : nullptr;
     if (!main) {
         // The frontmost window that is nobody's dialog.

@@ -315,8 +315,10 @@ MouseTracking::Step menuKey(Menu& menu, MenuView& content, const Event& ev, Menu
     return MouseTracking::Step::Continue;
 }
 
-// Runs the menu's tracking loop and answers the item chosen, if any.
-MenuItemPtr trackPopUp(Menu& menu, MenuView& content, Window& win, const Event* startEvent, MenuStripTracking* strip) {
+// Runs the menu's tracking loop and answers the item chosen, if any. `fromKeyboard`: the keyboard
+// opened the menu and set its highlight.
+MenuItemPtr trackPopUp(Menu& menu, MenuView& content, Window& win, const Event* startEvent, bool fromKeyboard,
+                       MenuStripTracking* strip) {
     auto& app = Application::shared();
     auto toScreen = [&](const Event& ev) {
         auto evWindow = app.windowWithNumber(ev.windowNumber());
@@ -330,13 +332,23 @@ MenuItemPtr trackPopUp(Menu& menu, MenuView& content, Window& win, const Event* 
     bool buttonDown = startEvent && (startEvent->type() == EventType::LeftMouseDown ||
                                      startEvent->type() == EventType::LeftMouseDragged);
     bool moved = false;
+    // Whose highlight the menu shows: the keyboard's stays until the pointer moves over the menu
+    // (a pointer resting outside the window still reports where it is, and Return would then
+    // choose nothing); from then on the item under the pointer is highlighted, none once it
+    // leaves the menu, until a key moves the highlight again.
+    bool pointerHighlights = !fromKeyboard;
     MenuItemPtr chosen;
     MouseTracking tracking(content);
     tracking.keepAlive(menu.sharedAs<Menu>())
         .setEventMask(mask::LeftMouseDown | mask::MouseMoved | mask::RightMouseDown | mask::KeyDown)
         .setEndsOnRelease(false);
     tracking.run([&](Event& ev) {
-        if (ev.type() == EventType::KeyDown) return menuKey(menu, content, ev, chosen, strip);
+        if (ev.type() == EventType::KeyDown) {
+            const int before = content.highlighted();
+            const auto step = menuKey(menu, content, ev, chosen, strip);
+            if (content.highlighted() != before) pointerHighlights = false;
+            return step;
+        }
         // Over the strip, the pointer goes from one menu to the next as it goes along the titles.
         if (strip && strip->titleAt &&
             (ev.type() == EventType::MouseMoved || ev.type() == EventType::LeftMouseDragged ||
@@ -350,11 +362,12 @@ MenuItemPtr trackPopUp(Menu& menu, MenuView& content, Window& win, const Event* 
         gfx::Point p = toMenu(ev);
         int over = content.itemAt(p);
         if (std::hypot(p.x - startPoint.x, p.y - startPoint.y) > 3) moved = true;
+        bool inMenu = content.bounds().containsPoint(p, true);
+        if (inMenu) pointerHighlights = true;
         if (ev.type() == EventType::LeftMouseDragged || ev.type() == EventType::MouseMoved) {
-            content.setHighlighted(over);
+            if (pointerHighlights) content.setHighlighted(over);
             return MouseTracking::Step::Continue;
         }
-        bool inMenu = content.bounds().containsPoint(p, true);
         if (ev.type() == EventType::LeftMouseDown || ev.type() == EventType::RightMouseDown) {
             if (!inMenu) return MouseTracking::Step::Stop;  // a press outside dismisses
             buttonDown = true;
@@ -417,7 +430,7 @@ MenuItemPtr Menu::popUp(const MenuItemPtr& positioned, gfx::Point location, View
     if (posIndex >= 0) content->setHighlighted(posIndex);
     else if (fromKeyboard) content->setHighlighted(choosableFrom(*this, 0, 1));
 
-    MenuItemPtr chosen = trackPopUp(*this, *content, *win, startEvent, strip);
+    MenuItemPtr chosen = trackPopUp(*this, *content, *win, startEvent, fromKeyboard, strip);
     win->orderOut();
     owner->removeChildWindow(win.get());
     core::autorelease(std::shared_ptr<core::Object>(win));

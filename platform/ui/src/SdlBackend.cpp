@@ -1,9 +1,6 @@
-// The SDL2 backend: one SDL window per ui::Window, its ARGB32 backing store uploaded into an
-// ARGB8888 streaming texture (the same byte layout). SDL's y-down coordinates become our y-up
-// ones here and nowhere else: screen y = screen height - SDL y - height; base y = height - SDL y.
-// SDL counts the display's pixels, we count points: at a scale factor s (what the desktop asks
-// for), a point is s pixels each way, and every coordinate crossing here is multiplied or divided
-// by s.
+// The SDL2 backend: SDL's video, one SdlWindow per ui::Window, and the one reader of SDL's event
+// queue, which turns the display's input and the window manager's reports into ui::Events and
+// window changes (coordinates as SdlVideo.h says).
 
 #include <SDL.h>
 
@@ -13,8 +10,8 @@
 #include <cstring>
 #include <cstdio>
 #include <map>
-#include <vector>
 
+#include "SdlWindow.h"
 #include "X11Desktop.h"
 #include "core/Bundle.h"
 #include "core/Utf8.h"
@@ -26,6 +23,10 @@
 namespace ui {
 
 namespace {
+
+using sdl::Registry;
+using sdl::SdlText;
+using sdl::SdlWindow;
 
 unsigned modifiersFrom(SDL_Keymod m) {
     unsigned f = 0;
@@ -72,10 +73,6 @@ std::size_t byteOffsetOfCodePoint(const char* text, Sint32 codePoints) {
     return at;
 }
 
-class SdlBackend;
-class SdlWindow;
-struct Registry;
-
 // The registry of the backend in use, for the display-loss handler, which has nothing else to go
 // by. A plain pointer: the backend may be destroyed among the static destructors, after any static
 // with a destructor of its own made later than the application.
@@ -87,46 +84,6 @@ Registry* gLiveRegistry = nullptr;
 // waits for events that never come can spin for good. Ours marks the backend dead (nothing touches
 // SDL again) and hands over to the application, which ends the process itself.
 int displayConnectionLost(void*);
-
-// Shared by the backend and its windows: a window that outlives the backend (whose shutdown has
-// already destroyed every SDL window) must not touch SDL any more.
-struct Registry {
-    struct Entry {
-        int number;
-        SdlWindow* window;
-    };
-    bool alive = true;
-    double scale = 1;
-    gfx::Rect screen{0, 0, 1280, 800};  // in points
-    std::map<Uint32, Entry> windows;
-    int pixels(double points) const { return int(std::lround(points * scale)); }
-};
-
-// What SDL makes for a window lives only as long as the video it was made under: SDL destroys
-// whatever is left of it when its video shuts down, and once the display is lost nothing may call
-// into SDL again. A handle that outlives its video is let go instead of destroyed.
-template <typename T, void (*Destroy)(T*)>
-struct VideoDeleter {
-    std::shared_ptr<const Registry> video;
-    void operator()(T* handle) const {
-        if (video && video->alive) Destroy(handle);
-    }
-};
-template <typename T, void (*Destroy)(T*)>
-using VideoHandle = std::unique_ptr<T, VideoDeleter<T, Destroy>>;
-using WindowHandle = VideoHandle<SDL_Window, SDL_DestroyWindow>;
-using RendererHandle = VideoHandle<SDL_Renderer, SDL_DestroyRenderer>;
-using TextureHandle = VideoHandle<SDL_Texture, SDL_DestroyTexture>;
-using CursorHandle = VideoHandle<SDL_Cursor, SDL_FreeCursor>;
-
-// Memory SDL hands over with no tie to its video.
-template <auto Free>
-struct FreeWith {
-    template <typename T>
-    void operator()(T* p) const { Free(p); }
-};
-using SdlText = std::unique_ptr<char, FreeWith<SDL_free>>;
-using SurfaceHandle = std::unique_ptr<SDL_Surface, FreeWith<SDL_FreeSurface>>;
 
 // The text of an event that SDL allocated for whoever reads the event to free: a composition too
 // long for the event's own buffer, a dropped file's name or text.
@@ -145,65 +102,6 @@ struct VideoSubsystem {
     VideoSubsystem(const VideoSubsystem&) = delete;
     VideoSubsystem& operator=(const VideoSubsystem&) = delete;
     ~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-};
-
-class SdlWindow : public BackendWindow {
-public:
-    SdlWindow(std::shared_ptr<Registry> registry, Window& w);
-    ~SdlWindow() override;
-    void setFrame(const gfx::Rect& screenFrame) override;
-    void setTitle(const std::string& title) override { if (auto* w = live()) SDL_SetWindowTitle(w, title.c_str()); }
-    void show() override;
-    void hide() override { if (auto* w = live()) SDL_HideWindow(w); }
-    void raise() override { activate(false); }
-    void setAlpha(double a) override { if (auto* w = live()) SDL_SetWindowOpacity(w, float(a)); }
-    void present(const std::uint8_t* pixels, int width, int height, int stride) override;
-    void setMouseCapture(bool on) override { if (live()) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
-    void setCursor(CursorKind kind) override;
-    void minimize() override { if (auto* w = live()) SDL_MinimizeWindow(w); }
-    void maximize() override { if (auto* w = live()) SDL_MaximizeWindow(w); }
-    void restore() override;
-    WindowState state() const override;
-    void setTextInputRect(const gfx::Rect& baseRect) override;
-    void clearComposition() override { if (live()) SDL_ClearComposition(); }
-    void setTransientParent(BackendWindow* parent) override;
-    void setIcon(const gfx::ImagePtr& icon) override;
-    // Destroys what SDL made for the window, the last thing asked of it; the backend's shutdown does
-    // this for the windows still open.
-    void destroyHandles();
-    // Asks SDL to put the window where its contents go at frame_.
-    void place();
-    // Raises the window with the keyboard, as of the user's last input, or with `now` as of this
-    // moment (see x11::activate).
-    void activate(bool now);
-    // In points.
-    double height() const { return height_; }
-    // A point of the window from SDL's window pixels.
-    gfx::Point baseFromPixels(double x, double y) const { return {x / registry_->scale, height_ - y / registry_->scale}; }
-
-private:
-    // The SDL window while SDL may be called, else null.
-    SDL_Window* live() const { return registry_->alive ? window_.get() : nullptr; }
-    template <typename Handle>
-    Handle owned(typename Handle::pointer handle) const {
-        return Handle(handle, typename Handle::deleter_type{registry_});
-    }
-
-    std::shared_ptr<Registry> registry_;
-    int number_;
-    // Declared in the order they are made: the texture goes before its renderer, the renderer
-    // before its window.
-    WindowHandle window_;
-    RendererHandle renderer_;
-    TextureHandle texture_;
-    int texW_ = 0, texH_ = 0;
-    double height_ = 0;
-    // Where the window's contents go on the screen (points); pop-up menus and tool tips, which the
-    // window manager leaves alone; dialogs.
-    gfx::Rect frame_;
-    bool popup_ = false;
-    bool dialog_ = false;
-    CursorHandle cursor_;
 };
 
 class SdlBackend : public DisplayBackend {
@@ -244,6 +142,7 @@ public:
     // every look at its queue, and no wait may outlast this.
     double maximumWaitSeconds() const override { return 0.01; }
     gfx::Rect mainScreenFrame() const override { return registry_->screen; }
+    gfx::Rect visibleScreenFrame() const override;
     double scaleFactor() const override { return registry_->scale; }
     void takeStartupId(const std::string& id) override { x11::takeStartupId(id); }
     // The one reader of SDL's event queue.
@@ -264,173 +163,14 @@ private:
     bool pumping_ = false;
 };
 
-SdlWindow::SdlWindow(std::shared_ptr<Registry> registry, Window& w)
-    : registry_(std::move(registry)), number_(w.windowNumber()) {
-    gfx::Rect f = w.frame();
-    gfx::Rect screen = registry_->screen;
-    Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (!(w.styleMask() & style::Titled)) flags |= SDL_WINDOW_BORDERLESS;
-    if (w.styleMask() & style::Resizable) flags |= SDL_WINDOW_RESIZABLE;
-    popup_ = w.level() >= level::PopUpMenu;
-    if (popup_) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
-    height_ = f.height();
-    frame_ = f;
-    const Registry& r = *registry_;
-    window_ = owned<WindowHandle>(SDL_CreateWindow(w.title().c_str(), r.pixels(f.x()), r.pixels(screen.maxY() - f.maxY()),
-                                                   std::max(1, r.pixels(f.width())), std::max(1, r.pixels(height_)), flags));
-    if (!window_) return;
-    // The software renderer: our frames are already finished pixels, and it needs no GL stack
-    // (which Xvfb and the offscreen driver may lack).
-    renderer_ = owned<RendererHandle>(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer_) renderer_ = owned<RendererHandle>(SDL_CreateRenderer(window_.get(), -1, 0));
-    registry_->windows[SDL_GetWindowID(window_.get())] = {number_, this};
-}
-
-SdlWindow::~SdlWindow() {
-    if (auto* w = live()) registry_->windows.erase(SDL_GetWindowID(w));
-}
-
-void SdlWindow::destroyHandles() {
-    cursor_.reset();
-    texture_.reset();
-    renderer_.reset();
-    window_.reset();
-}
-
-void SdlWindow::setFrame(const gfx::Rect& f) {
-    SDL_Window* w = live();
-    if (!w) return;
-    const Registry& r = *registry_;
-    height_ = f.height();
-    frame_ = f;
-    SDL_SetWindowSize(w, std::max(1, r.pixels(f.width())), std::max(1, r.pixels(height_)));
-    place();
-}
-
-void SdlWindow::place() {
-    SDL_Window* w = live();
-    if (!w) return;
-    const Registry& r = *registry_;
-    // A window manager puts a window's frame where the window asks to be, and SDL makes up for the
-    // frame once it has read it. For a window the window manager has not framed yet, it is asked
-    // for the frame first, so that the contents land where they were put (a dialog in the middle
-    // of its window, not a title bar's height below).
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (!popup_ && SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) == 0 && !top && !left && !bottom &&
-        !right && x11::isFramed(w))
-        SDL_PumpEvents();  // SDL reads the window manager's answer
-    SDL_SetWindowPosition(w, r.pixels(frame_.x()), r.pixels(r.screen.maxY() - frame_.maxY()));
-}
-
-void SdlWindow::show() {
-    SDL_Window* w = live();
-    if (!w) return;
-    if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) && !popup_) {
-        x11::prepareToMap(w, dialog_);
-        place();
-    }
-    if (popup_ && x11::active()) x11::showLeavingTheKeyboard(w);
-    else SDL_ShowWindow(w);
-}
-
-void SdlWindow::activate(bool now) {
-    SDL_Window* w = live();
-    if (!w) return;
-    // SDL's own raise asks for the keyboard as of the window's own last input, or with no time at
-    // all for a window that has had none, which focus-stealing prevention refuses. A pop-up menu,
-    // which the window manager leaves alone, is only raised.
-    if (!x11::active()) SDL_RaiseWindow(w);
-    else if (popup_) x11::raise(w);
-    else x11::activate(w, now);
-}
-
-void SdlWindow::restore() {
-    SDL_Window* w = live();
-    if (!w) return;
-    // A minimized window comes back when it is activated; SDL's restore would activate it with a
-    // time of its own.
-    if (x11::active() && state() == WindowState::Minimized) activate(false);
-    else SDL_RestoreWindow(w);
-}
-
-void SdlWindow::setTransientParent(BackendWindow* parent) {
-    SDL_Window* w = live();
-    if (!w) return;
-    auto* p = dynamic_cast<SdlWindow*>(parent);
-    SDL_Window* served = p ? p->live() : nullptr;
-    // A dialog with no window to serve stays an ordinary window, one that task bars show.
-    dialog_ = served != nullptr;
-    x11::setDialogType(w, dialog_);
-    if (served) SDL_SetWindowModalFor(w, served);
-}
-
-void SdlWindow::setIcon(const gfx::ImagePtr& icon) {
-    SDL_Window* window = live();
-    if (!window || !icon) return;
-    const int w = icon->pixelWidth(), h = icon->pixelHeight();
-    if (w <= 0 || h <= 0) return;
-    // Window managers take icons with straight, not premultiplied, alpha.
-    std::vector<Uint32> argb(std::size_t(w) * std::size_t(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const gfx::Pixel p = icon->pixel(x, y);
-            auto straight = [&](std::uint8_t c) { return p.a ? Uint32(std::min(255, (c * 255 + p.a / 2) / p.a)) : 0u; };
-            argb[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
-                Uint32(p.a) << 24 | straight(p.r) << 16 | straight(p.g) << 8 | straight(p.b);
-        }
-    // The surface only borrows the pixels, which outlive it.
-    const SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
-    if (surface) SDL_SetWindowIcon(window, surface.get());
-}
-
-void SdlWindow::present(const std::uint8_t* pixels, int width, int height, int stride) {
-    if (!renderer_ || !pixels || !registry_->alive) return;
-    if (!texture_ || texW_ != width || texH_ != height) {
-        texture_.reset();
-        texture_ = owned<TextureHandle>(
-            SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
-        texW_ = width;
-        texH_ = height;
-        if (texture_) SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
-    }
-    if (!texture_) return;
-    SDL_UpdateTexture(texture_.get(), nullptr, pixels, stride);
-    SDL_RenderClear(renderer_.get());
-    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
-    SDL_RenderPresent(renderer_.get());
-}
-
-WindowState SdlWindow::state() const {
-    SDL_Window* w = live();
-    if (!w) return WindowState::Normal;
-    const Uint32 flags = SDL_GetWindowFlags(w);
-    if (flags & SDL_WINDOW_MINIMIZED) return WindowState::Minimized;
-    if (flags & SDL_WINDOW_MAXIMIZED) return WindowState::Maximized;
-    return WindowState::Normal;
-}
-
-void SdlWindow::setTextInputRect(const gfx::Rect& r) {
-    if (!live()) return;
-    const Registry& reg = *registry_;
-    SDL_Rect sdl{reg.pixels(r.x()), reg.pixels(height_ - r.maxY()), std::max(1, reg.pixels(r.width())),
-                 std::max(1, reg.pixels(r.height()))};
-    SDL_SetTextInputRect(&sdl);
-}
-
-void SdlWindow::setCursor(CursorKind kind) {
-    if (!live()) return;
-    SDL_SystemCursor c = SDL_SYSTEM_CURSOR_ARROW;
-    switch (kind) {
-    case CursorKind::IBeam: c = SDL_SYSTEM_CURSOR_IBEAM; break;
-    case CursorKind::PointingHand: c = SDL_SYSTEM_CURSOR_HAND; break;
-    case CursorKind::ResizeLeftRight: c = SDL_SYSTEM_CURSOR_SIZEWE; break;
-    case CursorKind::ResizeUpDown: c = SDL_SYSTEM_CURSOR_SIZENS; break;
-    case CursorKind::Crosshair: c = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
-    default: break;
-    }
-    cursor_.reset();
-    cursor_ = owned<CursorHandle>(SDL_CreateSystemCursor(c));
-    if (cursor_) SDL_SetCursor(cursor_.get());
+gfx::Rect SdlBackend::visibleScreenFrame() const {
+    // The window manager's work area, which SDL reads afresh: panels come and go.
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) return registry_->screen;
+    const double s = registry_->scale, screenHeight = registry_->screen.maxY();
+    const double left = std::ceil(r.x / s), top = std::ceil(r.y / s);
+    const double right = std::floor((r.x + r.w) / s), bottom = std::floor((r.y + r.h) / s);
+    return {left, screenHeight - bottom, right - left, bottom - top};
 }
 
 void SdlBackend::postMouse(Application& app, EventType type, Uint32 windowID, double x, double y, int clicks,
@@ -570,7 +310,7 @@ void SdlBackend::deliverWindowEvent(Application& app, const SDL_WindowEvent& e) 
         gfx::Rect f = w->frame();
         const double width = e.data1 / registry_->scale, h = e.data2 / registry_->scale;
         if (std::abs(h - f.height()) > 0.5 || std::abs(width - f.width()) > 0.5)
-            w->setFrame({f.x(), f.maxY() - h, width, h});
+            it->second.window->followReport([&] { w->setFrame({f.x(), f.maxY() - h, width, h}); });
         break;
     }
     case SDL_WINDOWEVENT_MOVED: {
@@ -581,7 +321,8 @@ void SdlBackend::deliverWindowEvent(Application& app, const SDL_WindowEvent& e) 
         gfx::Rect f = w->frame();
         const double x = e.data1 / registry_->scale;
         const double y = registry_->screen.maxY() - e.data2 / registry_->scale - f.height();
-        if (std::abs(f.x() - x) > 0.5 || std::abs(f.y() - y) > 0.5) w->setFrameOrigin({x, y});
+        if (std::abs(f.x() - x) > 0.5 || std::abs(f.y() - y) > 0.5)
+            it->second.window->followReport([&] { w->setFrameOrigin({x, y}); });
         break;
     }
     default: break;

@@ -192,22 +192,31 @@ void Window::layOutMenuStrip() {
 }
 
 void Window::center() {
-    gfx::Rect s = Application::shared().mainScreenFrame();
+    auto& app = Application::shared();
+    // Where windows may stand: the screen less the desktop's panels.
+    const gfx::Rect work = app.backend().visibleScreenFrame();
+    // Windows are placed as the user sees them, with the window manager's frame, which the window
+    // manager is asked for before the window is first shown (a dialog's, once it knows it for one).
+    makeBackendWindow();
     // A dialog centred before it is shown centres on the window it is about to serve.
     if (!visible_) findTransientParent();
     Window* parent = transientParent();
     const bool onWindow = parent && parent->isVisible();
-    const gfx::Rect around = onWindow ? parent->frame() : s;
-    double x = around.x() + std::floor((around.width() - frame_.width()) / 2);
+    const gfx::Rect outer = decoratedFrame();
+    const gfx::Rect around = onWindow ? parent->decoratedFrame() : work;
+    double x = around.x() + std::floor((around.width() - outer.width()) / 2);
     // A dialog stands in the middle of its window; a window alone slightly above the middle of the
-    // screen, where it is expected.
-    double y = around.y() + std::floor((around.height() - frame_.height()) * (onWindow ? 1.0 / 2 : 2.0 / 3));
-    if (onWindow) {
-        // Over a window near the screen's edge the dialog stays whole on the screen.
-        x = std::max(s.minX(), std::min(x, s.maxX() - frame_.width()));
-        y = std::max(s.minY(), std::min(y, s.maxY() - frame_.height()));
-    }
-    setFrameOrigin({x, y});
+    // work area, where it is expected.
+    double y = around.y() + std::floor((around.height() - outer.height()) * (onWindow ? 1.0 / 2 : 2.0 / 3));
+    // Whole in the work area (a dialog over a window near its edge too); a window larger than the
+    // work area keeps its top-left corner inside it, with the title bar and the menu strip.
+    x = std::max(work.minX(), std::min(x, work.maxX() - outer.width()));
+    y = std::min(work.maxY() - outer.height(), std::max(y, work.minY()));
+    setFrameOrigin({x + frame_.x() - outer.x(), y + frame_.y() - outer.y()});
+}
+
+gfx::Rect Window::decoratedFrame() const {
+    return backendWindow_ ? backendWindow_->frameWithDecorations(frame_) : frame_;
 }
 
 // --- dialogs -------------------------------------------------------------------------------------
@@ -300,16 +309,19 @@ void Window::setFloatingPanel(bool b) {
 
 // --- ordering ------------------------------------------------------------------------------------
 
+void Window::makeBackendWindow() {
+    if (backendWindow_) return;
+    auto& app = Application::shared();
+    backendWindow_ = app.backend().createWindow(*this);
+    if (!backendWindow_) return;
+    backendWindow_->setTitle(title_);
+    backendWindow_->setAlpha(alpha_);
+    if (auto icon = app.applicationIconImage()) backendWindow_->setIcon(icon);
+}
+
 void Window::orderFront() {
     auto& app = Application::shared();
-    if (!backendWindow_) {
-        backendWindow_ = app.backend().createWindow(*this);
-        if (backendWindow_) {
-            backendWindow_->setTitle(title_);
-            backendWindow_->setAlpha(alpha_);
-            if (auto icon = app.applicationIconImage()) backendWindow_->setIcon(icon);
-        }
-    }
+    makeBackendWindow();
     bool wasVisible = visible_;
     // The window manager learns what a dialog serves before it maps the dialog.
     if (!wasVisible) findTransientParent();

@@ -26,6 +26,10 @@ struct Session {
     // X server time (milliseconds, wrapping after 2^32) of the user's last key or button press;
     // 0 until there is one.
     unsigned long userTime = 0;
+    // Another launch came without the time of the user's act (from a terminal, or from a launcher
+    // that gives none): that act was just now, later than any input seen here, and the next
+    // activation takes the server's time as the user's.
+    bool launchedNow = false;
     std::string startupId;
 };
 
@@ -197,9 +201,10 @@ unsigned long serverTime(const Target& t) {
 }
 
 // Before the first input, the user's last act for this application was its launch: the time the
-// application first asks for it.
+// application first asks for it. So was it after a later launch that carried no time.
 unsigned long userTime(const Target& t) {
-    if (!session().userTime) noteUserTime(serverTime(t));
+    const bool launchedNow = std::exchange(session().launchedNow, false);
+    if (launchedNow || !session().userTime) noteUserTime(serverTime(t));
     return session().userTime;
 }
 
@@ -378,8 +383,8 @@ void activate(SDL_Window* window, bool now) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     auto t = target(window);
     if (!t) return;
-    unsigned long time = now ? serverTime(*t) : 0;
-    if (!time) time = userTime(*t);
+    unsigned long time = userTime(*t);
+    if (const unsigned long moment = now ? serverTime(*t) : 0) time = moment;
     const std::string startupId = std::exchange(session().startupId, {});
     // The window manager ties the launch to the window it names (and may take its time from there).
     if (!startupId.empty()) {
@@ -400,9 +405,9 @@ void activate(SDL_Window* window, bool now) {
 }
 
 void takeStartupId(const std::string& id) {
-    if (id.empty()) return;
-    noteUserTime(timeOfStartupId(id));
-    session().startupId = id;
+    if (const unsigned long time = timeOfStartupId(id)) noteUserTime(time);
+    else session().launchedNow = true;
+    if (!id.empty()) session().startupId = id;
 }
 
 void takeLaunchStartupId() {

@@ -44,9 +44,9 @@ void raise(SDL_Window* window);
 // for the user (it gave the keyboard to a window behind a dialog).
 void activate(SDL_Window* window, bool now = false);
 
-// Another launch's startup notification id (this process's own comes from DESKTOP_STARTUP_ID):
-// the next activation carries the time it holds, when it holds one, and tells the launcher that
-// its launch is complete.
+// Another launch's startup notification id (this process's own comes from DESKTOP_STARTUP_ID),
+// empty for a launch without one: the next activation carries the time it holds, or the server's
+// time of that moment when it holds none, and tells the launcher that its launch is complete.
 void takeStartupId(const std::string& id);
 // The id this process was launched with, taken out of the environment so that the programs it
 // starts do not present it as theirs; it is completed with the first activation. Once, before

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "core/ReleasePool.h"
 #include "gfx/Text.h"
@@ -139,6 +140,34 @@ TEST(Dialogs, ADialogIsCentredOnTheWindowItServesAndStaysOnTheScreen) {
     lone->center();
     EXPECT_EQ(lone->frame().origin, (gfx::Point{490, 466}));
     EXPECT_EQ(lone->transientParent(), nullptr);
+}
+
+TEST(Dialogs, WindowsStayInTheWorkAreaAndOneLargerThanItKeepsItsTopLeftCornerThere) {
+    struct Case {
+        const char* name;
+        std::optional<gfx::Rect> main;  // the window the dialog serves, if any
+        gfx::Size size;
+        gfx::Point expected;
+    };
+    // The screen is 1280 x 800, a panel takes its top 40 points.
+    const Case cases[] = {
+        {"a window alone", std::nullopt, {300, 100}, {490, 440}},
+        {"a window alone larger than the work area", std::nullopt, {1400, 900}, {0, -140}},
+        {"a dialog over a window standing under the panel", gfx::Rect{100, 600, 600, 400}, {300, 100}, {250, 660}},
+        {"a dialog taller than the work area", gfx::Rect{100, 100, 600, 400}, {300, 900}, {250, -140}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::HeadlessSession session;
+        static_cast<HeadlessBackend&>(session.app().backend()).setVisibleScreenFrame({0, 0, 1280, 760});
+        std::shared_ptr<Window> main;
+        if (c.main) main = session.makeWindow(*c.main);
+        auto w = hiddenWindow({{0, 0}, c.size});
+        w->setDialog(main != nullptr);
+        w->center();
+        EXPECT_EQ(w->frame().origin, c.expected);
+        core::drainOutermostPool();
+    }
 }
 
 TEST(WindowManagerClose, WaitsForTheSessionsAndComesOnceTheirEndHasBeenDrawn) {

@@ -389,6 +389,18 @@ struct Menus {
     }
 };
 
+// A window that shows the menu strip of Menus.
+struct StripWindow {
+    testkit::HeadlessSession session;
+    Menus m;
+    std::shared_ptr<Window> window;
+    StripWindow() {
+        session.app().setMainMenu(m.main);
+        window = session.makeWindow({100, 100, 300, 200});
+        window->setShowsMenuStrip(true);
+    }
+};
+
 TEST(Keyboard, F10OpensTheFirstMenuOfTheStripAndLeftAndRightGoRoundIt) {
     struct Case {
         const char* what;
@@ -403,18 +415,14 @@ TEST(Keyboard, F10OpensTheFirstMenuOfTheStripAndLeftAndRightGoRoundIt) {
         {"F10, Escape", {kF10, "\x1b"}, 0, 0},
     };
     for (const Case& c : cases) {
-        testkit::HeadlessSession session;
-        Menus m;
-        session.app().setMainMenu(m.main);
-        auto w = session.makeWindow({100, 100, 300, 200});
-        w->setShowsMenuStrip(true);
-        testkit::EventScript script(w);
+        StripWindow strip;
+        testkit::EventScript script(strip.window);
         script.at(0.05);
         for (const auto& k : c.keys) script.key(k).after(0.05);
-        script.run(session);
-        EXPECT_EQ(m.about->count, c.about) << c.what;
-        EXPECT_EQ(m.minimize->count, c.minimize) << c.what;
-        for (auto& item : m.main->itemArray()) EXPECT_FALSE(item->submenu()->popUpWindow()) << c.what;
+        script.run(strip.session);
+        EXPECT_EQ(strip.m.about->count, c.about) << c.what;
+        EXPECT_EQ(strip.m.minimize->count, c.minimize) << c.what;
+        for (auto& item : strip.m.main->itemArray()) EXPECT_FALSE(item->submenu()->popUpWindow()) << c.what;
     }
 
     // A window without the strip (a dialog) opens nothing.
@@ -428,6 +436,42 @@ TEST(Keyboard, F10OpensTheFirstMenuOfTheStripAndLeftAndRightGoRoundIt) {
     }).key("\r").run(session);
     EXPECT_FALSE(opened);
     EXPECT_EQ(m.about->count, 0);
+}
+
+// F10 opens the first menu of the strip with its first item highlighted: the keyboard's
+// highlight, which pointer events that do not come over the menu leave alone (a pointer resting
+// outside the window still reports where it is), for Return to choose. Once the pointer comes over
+// the menu the highlight is the pointer's: the item under it, or none.
+TEST(Keyboard, APointerThatDoesNotComeOverTheMenuLeavesTheHighlightThatF10Gave) {
+    // The window's content is 200 points high, the strip above it; the first menu opens below the
+    // first title (6 points from the left): About from 2 to 22 points below the strip, then the
+    // separator.
+    const gfx::Point outside{-40, -40}, besideTheMenu{280, 20}, overAbout{26, 188}, overTheSeparator{26, 174};
+    struct Case {
+        const char* what;
+        std::vector<gfx::Point> pointer;
+        bool thenDown;  // the keyboard takes the highlight back
+        int about;
+    };
+    const Case cases[] = {
+        {"the pointer outside the window", {outside, outside}, false, 1},
+        {"the pointer over the window beside the menu", {besideTheMenu}, false, 1},
+        {"the pointer over the separator", {overTheSeparator}, false, 0},
+        {"the pointer over About, then away from the menu", {overAbout, besideTheMenu}, false, 0},
+        {"the pointer over the separator, then Down", {overTheSeparator}, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StripWindow strip;
+        testkit::EventScript script(strip.window);
+        script.at(0.05).key(kF10);
+        for (const gfx::Point& p : c.pointer) script.after(0.05).mouseMoved(p);
+        if (c.thenDown) script.after(0.05).key(kDown);
+        script.after(0.05).key("\r").after(0.05);
+        script.run(strip.session);
+        EXPECT_EQ(strip.m.about->count, c.about);
+        EXPECT_FALSE(strip.m.main->itemAtIndex(0)->submenu()->popUpWindow());
+    }
 }
 
 }  // namespace

@@ -78,8 +78,9 @@ std::unique_ptr<DesktopObserver> DesktopObserver::open(const std::string& displa
 
 DesktopObserver::DesktopObserver(void* display) : display_(display) {
     Display* d = dpy(display_);
-    // Startup notification messages go to whoever watches the root window's properties.
-    XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask);
+    // Startup notification messages go to whoever watches the root window's properties; requests
+    // to the window manager and the places of its frames to whoever watches its children.
+    XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask | SubstructureNotifyMask);
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
     own_ = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
@@ -91,14 +92,20 @@ DesktopObserver::~DesktopObserver() { XCloseDisplay(dpy(display_)); }
 
 std::vector<Client> DesktopObserver::clients(std::optional<pid_t> pid) {
     Display* d = dpy(display_);
+    takeEvents();
     std::vector<Client> out;
-    for (unsigned long id : longs(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
+    // A window manager may write the stacking order only once it has restacked (xfwm4 does): until
+    // then the one or few clients stand in the order they were mapped.
+    auto ids = longs(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    if (ids.empty()) ids = longs(d, DefaultRootWindow(d), "_NET_CLIENT_LIST", XA_WINDOW);
+    for (unsigned long id : ids)
         if (Client c = read(id); !pid || c.pid == *pid) out.push_back(std::move(c));
     return out;
 }
 
 std::vector<Client> DesktopObserver::mappedWindows(pid_t pid) {
     Display* d = dpy(display_);
+    takeEvents();
     std::vector<Client> out;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -154,7 +161,74 @@ Client DesktopObserver::read(XWindowId id) {
         Window child = 0;
         XTranslateCoordinates(d, id, DefaultRootWindow(d), 0, 0, &c.x, &c.y, &child);
     }
+    // The window manager's frame, the root's child that holds the client, moves with it.
+    Window top = id;
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, top, &root, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) break;
+        top = parent;
+    }
+    XWindowAttributes frame{};
+    if (auto mapped = mappedAt_.find(top); mapped != mappedAt_.end() && XGetWindowAttributes(d, top, &frame)) {
+        c.mappedX = c.x + mapped->second.x - frame.x;
+        c.mappedY = c.y + mapped->second.y - frame.y;
+    }
     return c;
+}
+
+void DesktopObserver::takeEvents() {
+    Display* d = dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    const Atom begin = atom(d, "_NET_STARTUP_INFO_BEGIN"), more = atom(d, "_NET_STARTUP_INFO");
+    const Atom active = atom(d, "_NET_ACTIVE_WINDOW");
+    while (XPending(d)) {
+        XEvent e{};
+        XNextEvent(d, &e);
+        switch (e.type) {
+        case CreateNotify:
+            if (e.xcreatewindow.parent == root)
+                frames_[e.xcreatewindow.window] = {e.xcreatewindow.x, e.xcreatewindow.y, e.xcreatewindow.width,
+                                                   e.xcreatewindow.height};
+            break;
+        case ConfigureNotify:
+            if (e.xconfigure.event == root)
+                frames_[e.xconfigure.window] = {e.xconfigure.x, e.xconfigure.y, e.xconfigure.width, e.xconfigure.height};
+            break;
+        case MapNotify:
+            if (e.xmap.event == root) mappedAt_[e.xmap.window] = frames_[e.xmap.window];
+            break;
+        case DestroyNotify:
+            if (e.xdestroywindow.event == root) {
+                frames_.erase(e.xdestroywindow.window);
+                mappedAt_.erase(e.xdestroywindow.window);
+            }
+            break;
+        case ClientMessage:
+            if (e.xclient.message_type == active && e.xclient.format == 32) {
+                activations_.push_back({e.xclient.window, e.xclient.data.l[0], (unsigned long)e.xclient.data.l[1]});
+                break;
+            }
+            if (e.xclient.format == 8 && (e.xclient.message_type == begin || e.xclient.message_type == more)) {
+                // 20 bytes a message, the first of its own type, the text ending in a zero byte.
+                auto it = std::find_if(partial_.begin(), partial_.end(),
+                                       [&](const auto& p) { return p.first == e.xclient.window; });
+                if (it == partial_.end()) it = partial_.insert(partial_.end(), {e.xclient.window, std::string()});
+                if (e.xclient.message_type == begin) it->second.clear();
+                const char* bytes = e.xclient.data.b;
+                const char* end = std::find(bytes, bytes + 20, '\0');
+                it->second.append(bytes, end);
+                if (end != bytes + 20) {
+                    messages_.push_back(it->second);
+                    partial_.erase(it);
+                }
+            }
+            break;
+        default: break;
+        }
+    }
 }
 
 XWindowId DesktopObserver::activeWindow() {
@@ -169,6 +243,29 @@ std::string DesktopObserver::windowManagerName() {
     return check.empty() ? std::string() : text(d, Window(check[0]), "_NET_WM_NAME");
 }
 
+bool DesktopObserver::windowManagerManagesNewWindows(std::chrono::milliseconds limit) {
+    Display* d = dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    const Window probe = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
+    auto listed = [&] {
+        const auto list = longs(d, root, "_NET_CLIENT_LIST", XA_WINDOW);
+        return std::find(list.begin(), list.end(), probe) != list.end();
+    };
+    // A request to map it that the window manager let go of is made again.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool managed = false;
+    while (!managed && std::chrono::steady_clock::now() < deadline) {
+        XUnmapWindow(d, probe);
+        XMapWindow(d, probe);
+        XFlush(d);
+        managed = waitUntil(listed, std::chrono::milliseconds(500));
+    }
+    XDestroyWindow(d, probe);
+    XFlush(d);
+    waitUntil([&] { return !listed(); }, limit);
+    return managed;
+}
+
 unsigned long DesktopObserver::serverTime() {
     Display* d = dpy(display_);
     // Appending nothing to a property is reported, with the time it happened.
@@ -180,27 +277,73 @@ unsigned long DesktopObserver::serverTime() {
 }
 
 std::vector<std::string> DesktopObserver::startupMessages() {
-    Display* d = dpy(display_);
-    const Atom begin = atom(d, "_NET_STARTUP_INFO_BEGIN"), more = atom(d, "_NET_STARTUP_INFO");
-    while (XPending(d)) {
-        XEvent e{};
-        XNextEvent(d, &e);
-        if (e.type != ClientMessage || e.xclient.format != 8 ||
-            (e.xclient.message_type != begin && e.xclient.message_type != more))
-            continue;
-        // 20 bytes a message, the first of its own type, the text ending in a zero byte.
-        auto it = std::find_if(partial_.begin(), partial_.end(), [&](const auto& p) { return p.first == e.xclient.window; });
-        if (it == partial_.end()) it = partial_.insert(partial_.end(), {e.xclient.window, std::string()});
-        if (e.xclient.message_type == begin) it->second.clear();
-        const char* bytes = e.xclient.data.b;
-        const char* end = std::find(bytes, bytes + 20, '\0');
-        it->second.append(bytes, end);
-        if (end != bytes + 20) {
-            messages_.push_back(it->second);
-            partial_.erase(it);
-        }
-    }
+    takeEvents();
     return messages_;
+}
+
+std::vector<Activation> DesktopObserver::activations() {
+    takeEvents();
+    return activations_;
+}
+
+Area DesktopObserver::workArea() {
+    Display* d = dpy(display_);
+    const auto areas = longs(d, DefaultRootWindow(d), "_NET_WORKAREA", XA_CARDINAL);
+    const auto current = longs(d, DefaultRootWindow(d), "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    const std::size_t at = 4 * (current.empty() ? 0 : current[0]);
+    if (areas.size() < at + 4) return {0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
+    return {int(areas[at]), int(areas[at + 1]), int(areas[at + 2]), int(areas[at + 3])};
+}
+
+void DesktopObserver::addTopPanel(int height) {
+    Display* d = dpy(display_);
+    const int width = DisplayWidth(d, DefaultScreen(d));
+    const Window panel = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, unsigned(width), unsigned(height), 0, 0, 0);
+    const Atom dock = atom(d, "_NET_WM_WINDOW_TYPE_DOCK");
+    XChangeProperty(d, panel, atom(d, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dock), 1);
+    // Left, right, top, bottom; then where along each edge the strip lies.
+    const long strut[12] = {0, 0, height, 0, 0, 0, 0, 0, 0, width - 1, 0, 0};
+    XChangeProperty(d, panel, atom(d, "_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(d, panel, atom(d, "_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 4);
+    XMapWindow(d, panel);
+    XFlush(d);
+}
+
+XWindowId DesktopObserver::openOwnWindow() {
+    Display* d = dpy(display_);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 40, 40, 300, 200, 0, 0, 0xffffff);
+    XStoreName(d, w, "another application");
+    const long time = long(serverTime());
+    XChangeProperty(d, w, atom(d, "_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&time), 1);
+    XMapWindow(d, w);
+    XFlush(d);
+    return w;
+}
+
+void DesktopObserver::closeOwnWindow(XWindowId window) {
+    Display* d = dpy(display_);
+    XDestroyWindow(d, Window(window));
+    XFlush(d);
+}
+
+void DesktopObserver::reportPlace(XWindowId window, int x, int y) {
+    Display* d = dpy(display_);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(d, Window(window), &attributes)) return;
+    XEvent e{};
+    e.xconfigure.type = ConfigureNotify;
+    e.xconfigure.event = Window(window);
+    e.xconfigure.window = Window(window);
+    e.xconfigure.x = x;
+    e.xconfigure.y = y;
+    e.xconfigure.width = attributes.width;
+    e.xconfigure.height = attributes.height;
+    XSendEvent(d, Window(window), False, StructureNotifyMask, &e);
+    XFlush(d);
 }
 
 void DesktopObserver::minimize(XWindowId window) {

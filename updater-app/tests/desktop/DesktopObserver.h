@@ -1,14 +1,16 @@
 #pragma once
 // What a window manager and a desktop see of an application's windows, read from the X server as
 // a pager, a task bar or a launcher reads it: the managed clients in their stacking order, each
-// with its process, the window it is transient for, its type, class, icon, state, place and frame,
-// and the startup notification messages. Xlib stays in the source file (its macros clash with the
-// tests' names).
+// with its process, the window it is transient for, its type, class, icon, state, place (and the
+// place it opened at) and frame, the startup notification messages and every request for the
+// keyboard. It also plays the rest of a desktop: a panel, another application's window. Xlib stays
+// in the source file (its macros clash with the tests' names).
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,11 +38,26 @@ struct Client {
     std::string startupId;        // _NET_STARTUP_ID
     unsigned long userTime = 0;   // _NET_WM_USER_TIME
     int x = 0, y = 0, width = 0, height = 0;  // the client area on the screen
+    // Where the client area stood when the window manager last mapped the window's frame: where
+    // the user first saw it.
+    int mappedX = 0, mappedY = 0;
     Frame frame;
     bool isDialog() const;
     // The middle of the window as the user sees it: with its frame.
     double frameCentreX() const { return x - frame.left + (frame.left + width + frame.right) / 2.0; }
     double frameCentreY() const { return y - frame.top + (frame.top + height + frame.bottom) / 2.0; }
+};
+
+// A rectangle of the screen in pixels, y down.
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A request to the window manager to give a window the keyboard (_NET_ACTIVE_WINDOW).
+struct Activation {
+    XWindowId window = 0;
+    long source = 0;          // 1 an application, 2 a pager or task bar
+    unsigned long time = 0;   // the user's act that the request answers, as its sender says
 };
 
 class DesktopObserver {
@@ -61,11 +78,32 @@ public:
     // The name the window manager gives itself (_NET_WM_NAME of its check window); empty while
     // none manages the display.
     std::string windowManagerName();
+    // Whether the window manager manages a window mapped now (within `limit`): for a moment after
+    // it names itself it may not yet, and a window mapped then stays unmanaged.
+    bool windowManagerManagesNewWindows(std::chrono::milliseconds limit);
     // The server's time now, as a launcher writes it into a startup id ("..._TIME<time>").
     unsigned long serverTime();
     // The startup notification messages broadcast on the display since the observer was opened
     // ("remove: ID=..."), in order.
     std::vector<std::string> startupMessages();
+    // The requests for the keyboard sent to the window manager since the observer was opened, by
+    // anyone, in order.
+    std::vector<Activation> activations();
+    // The window manager's work area (_NET_WORKAREA of the current desktop): the screen less the
+    // panels.
+    Area workArea();
+    // A desktop's panel along the top of the screen, `height` pixels high, which the window
+    // manager keeps windows off (a dock that reserves the strip).
+    void addTopPanel(int height);
+    // A window of another application, mapped as it would be after the user's act of this
+    // moment (_NET_WM_USER_TIME now), which the window manager gives the keyboard as it opens:
+    // a terminal the user types in. Gone again with closeOwnWindow.
+    XWindowId openOwnWindow();
+    void closeOwnWindow(XWindowId window);
+    // A report of the window manager to the client that the window stands at x, y of the screen,
+    // as one it sends after moving a window (a synthetic ConfigureNotify), whatever the window's
+    // place really is.
+    void reportPlace(XWindowId window, int x, int y);
     // Asks the window manager to give the window the keyboard, as a task bar's button does.
     void activate(XWindowId window);
     // Asks the window manager to minimize the window, as its button does.
@@ -78,10 +116,16 @@ public:
 private:
     explicit DesktopObserver(void* display);
     Client read(XWindowId id);
+    // Takes in what the server reported so far: the messages to the root window, and the places
+    // of its children (the window managers' frames).
+    void takeEvents();
     void* display_;
     XWindowId own_ = 0;  // a window of the observer's, for the server's time
     std::vector<std::string> messages_;
     std::vector<std::pair<XWindowId, std::string>> partial_;  // messages still arriving, by sender
+    std::vector<Activation> activations_;
+    std::map<XWindowId, Area> frames_;    // the root's children, where they stand
+    std::map<XWindowId, Area> mappedAt_;  // and where they stood when last mapped
 };
 
 }  // namespace desktoptest

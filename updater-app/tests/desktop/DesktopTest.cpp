@@ -1,7 +1,8 @@
 // The updater on a desktop: the real application under the SDL backend on a private X display
-// that a window manager manages (openbox, and metacity, whose focus-stealing prevention refuses an
-// activation without a real time), looked at as the window manager, a task bar, a pager and a
-// launcher see it. The demo driver clicks through an update (the program's own launch; its helper
+// that a window manager manages (openbox; metacity, whose focus-stealing prevention refuses an
+// activation without a real time; xfwm4, which restores a minimized window without the keyboard
+// for a request with a time from before the minimize), looked at as the window manager, a task
+// bar, a pager and a launcher see it. The demo driver clicks through an update (the program's own launch; its helper
 // on a private bus, in front of a simulated camera and the local update server served from this
 // process) and holds still at every page, dialog step and alert while the test reads the X server.
 
@@ -158,19 +159,22 @@ std::string describe(const std::vector<Client>& clients) {
         out << "  0x" << std::hex << c.id << std::dec << " \"" << c.title << "\" transient for 0x" << std::hex
             << c.transientFor << std::dec << (c.isDialog() ? " dialog" : "") << (c.hidden ? " hidden" : "")
             << (c.skipTaskbar ? " skip-taskbar" : "") << " at " << c.x << "," << c.y << " " << c.width << "x"
-            << c.height << " frame " << c.frame.left << "," << c.frame.right << "," << c.frame.top << ","
-            << c.frame.bottom << "\n";
+            << c.height << " (opened at " << c.mappedX << "," << c.mappedY << ") frame " << c.frame.left << ","
+            << c.frame.right << "," << c.frame.top << "," << c.frame.bottom << "\n";
     return out.str();
 }
 
 class Desktop : public ::testing::TestWithParam<WindowManagerKind> {
 protected:
+    // The display's screen, as Xvfb takes it: WIDTHxHEIGHTxDEPTH.
+    virtual std::string screen() const { return "1600x1200x24"; }
+
     void SetUp() override {
         if (!apptest::VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed: there is no display to run on";
         if (!WindowManager::installed(GetParam()))
             GTEST_SKIP() << programName(GetParam())
                          << " is not installed (scripts/setup installs it): there is no window manager to run under";
-        display_ = std::make_unique<apptest::VirtualDisplay>("1600x1200x24");
+        display_ = std::make_unique<apptest::VirtualDisplay>(screen());
         ASSERT_FALSE(display_->display().empty()) << "Xvfb did not start";
         wm_ = std::make_unique<WindowManager>(GetParam(), display_->display());
         ASSERT_TRUE(wm_->ready()) << programName(GetParam()) << " did not start\n" << wm_->log();
@@ -282,6 +286,16 @@ protected:
 
     std::vector<Client> clients() { return observer_->clients(app_->pid()); }
 
+    // Starts the real program and waits until its window is managed and has the keyboard.
+    void startProgramUntilItsWindowHasTheKeyboard(Client& window) {
+        app_ = startProgram("app.err");
+        std::vector<Client> now;
+        ASSERT_TRUE(DesktopObserver::waitUntil([&] { return !(now = clients()).empty(); }, 20s)) << failureContext();
+        window = now.front();
+        ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == window.id; }, 5s))
+            << describe(clients());
+    }
+
     // Waits until the application shows this many dialogs, and answers its clients then.
     std::vector<Client> clientsWithDialogs(std::size_t dialogs) {
         std::vector<Client> now;
@@ -358,6 +372,9 @@ TEST_P(Desktop, EveryDialogOfAnUpdateIsCentredOnItsWindowOutOfTheTaskBarWithTheK
                 EXPECT_EQ(shown.className, kAppId);
                 EXPECT_NEAR(shown.frameCentreX(), main->frameCentreX(), 4) << describe(now);
                 EXPECT_NEAR(shown.frameCentreY(), main->frameCentreY(), 4) << describe(now);
+                // It opened there: the user never saw it anywhere else first.
+                EXPECT_EQ(shown.mappedX, shown.x) << describe(now);
+                EXPECT_EQ(shown.mappedY, shown.y) << describe(now);
                 EXPECT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == shown.id; }, 2s))
                     << "the dialog does not have the keyboard\n" << describe(now);
             } else {
@@ -505,19 +522,77 @@ TEST_P(Desktop, ClosingTheWizardDuringTheDownloadSendsTheCameraNothingAndEndsThe
     EXPECT_FALSE(sim_->installed());
 }
 
-// A second launch while the first updater's window is minimized, from a terminal (no startup id)
-// and from a launcher (a startup id with the time of the click that launched): the second one ends
-// with status 0, the first window comes back on top with the keyboard (Return presses its Next),
-// and a launcher's launch is told complete.
+// With the pointer resting outside the window, F10 and Return open the About box: F10 opens the
+// first menu with its first item, About, highlighted, and what the pointer reports from where it
+// rests leaves that highlight alone.
+TEST_P(Desktop, F10AndReturnOpenTheAboutBoxWithThePointerOutsideTheWindow) {
+    if (!apptest::findProgram("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no key reaches the X server";
+    Client main;
+    ASSERT_NO_FATAL_FAILURE(startProgramUntilItsWindowHasTheKeyboard(main));
+    std::vector<Client> now = clients();
+    ASSERT_GT(main.x - main.frame.left, 10) << "the window stands where the pointer is to rest\n" << describe(now);
+    ASSERT_EQ(xdotool({"mousemove", "5", "5"}), true) << fileText(folder_ + "/xdotool.err");
+    ASSERT_EQ(xdotool({"key", "F10"}), true) << fileText(folder_ + "/xdotool.err");
+    ASSERT_EQ(xdotool({"key", "Return"}), true) << fileText(folder_ + "/xdotool.err");
+    now = clientsWithDialogs(1);
+    ASSERT_EQ(now.size(), 2u) << "no About box\n" << describe(now) << failureContext();
+    EXPECT_TRUE(now.back().isDialog()) << describe(now);
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == now.back().id; }, 5s))
+        << describe(clients());
+    observer_->close(now.back().id);
+    EXPECT_EQ(clientsWithDialogs(0).size(), 1u) << "the About box stays\n" << describe(clients());
+    observer_->close(main.id);
+    EXPECT_EQ(app_->endedWithin(30s), 0) << failureContext();
+}
+
+// The window manager's report of an earlier place of a dialog, read only after the dialog was put
+// somewhere else (on a loaded machine a dialog shown again came back to the corner of the screen
+// where it had stood a moment before): the dialog stays where it was put. The report is the one
+// the window manager sends after a move; a task bar's activation of the window behind, which the
+// application answers by giving the keyboard back to the alert, shows that it read the report.
+TEST_P(Desktop, AReportOfAnEarlierPlaceReadLateMovesNoDialog) {
+    ASSERT_NO_FATAL_FAILURE(startDriver());
+    ASSERT_TRUE(holdAt("alert confirmation")) << failureContext();
+    app_->writeLine("live");
+    auto now = clientsWithDialogs(1);
+    ASSERT_EQ(now.size(), 2u) << describe(now) << failureContext();
+    const Client main = *mainWindow(now), alert = now.back();
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == alert.id; }, 5s)) << describe(now);
+
+    const Area screen = observer_->workArea();
+    observer_->reportPlace(alert.id, 0, screen.y + screen.height - alert.height);
+    observer_->activate(main.id);
+    DesktopObserver::waitUntil([&] { return observer_->activeWindow() != alert.id; }, 1s);
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == alert.id; }, 5s))
+        << describe(clients());
+    now = clients();
+    ASSERT_EQ(now.size(), 2u) << describe(now);
+    EXPECT_EQ(now.back().x, alert.x) << "the alert moved to where the report said\n" << describe(now);
+    EXPECT_EQ(now.back().y, alert.y) << "the alert moved to where the report said\n" << describe(now);
+}
+
+// The requests for the keyboard that the application sent for `window` from the `from`th request
+// on the display on.
+std::vector<Activation> requestsFor(const std::vector<Activation>& all, std::size_t from, XWindowId window) {
+    std::vector<Activation> out;
+    for (std::size_t i = from; i < all.size(); ++i)
+        if (all[i].window == window && all[i].source == 1) out.push_back(all[i]);
+    return out;
+}
+
+// A second launch while the first updater's window is minimized and another application has the
+// keyboard (a terminal the user typed in, its time later than anything the updater saw), from a
+// terminal (no startup id) and from a launcher (a startup id with the time of the click that
+// launched): the second one ends with status 0, the first window comes back on top with the
+// keyboard (Return presses its Next), its request for the keyboard carrying the launch's time, and
+// a launcher's launch is told complete.
 TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheKeyboard) {
-    app_ = startProgram("app.err");
-    std::vector<Client> now;
-    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return !(now = clients()).empty(); }, 20s)) << failureContext();
-    const Client first = now.front();
     // The window asks for the keyboard as it opens; minimized before that request arrives, it would
     // come back by itself. Minimized once it has the keyboard, and again should it still come back.
-    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == first.id; }, 5s))
-        << describe(clients());
+    Client first;
+    ASSERT_NO_FATAL_FAILURE(startProgramUntilItsWindowHasTheKeyboard(first));
+    std::vector<Client> now;
 
     for (const bool fromLauncher : {false, true}) {
         SCOPED_TRACE(fromLauncher ? "from a launcher" : "from a terminal");
@@ -530,10 +605,14 @@ TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheK
             },
             5s))
             << describe(clients());
+        const XWindowId terminal = observer_->openOwnWindow();
+        ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == terminal; }, 5s))
+            << "the other application's window did not get the keyboard";
 
+        const unsigned long launched = observer_->serverTime();
         const std::string startupId =
-            fromLauncher ? "zordc-test-launcher-" + std::to_string(::getpid()) + "_TIME" + std::to_string(observer_->serverTime())
-                         : "";
+            fromLauncher ? "zordc-test-launcher-" + std::to_string(::getpid()) + "_TIME" + std::to_string(launched) : "";
+        const std::size_t requestsBefore = observer_->activations().size();
         Program second(ZORDC_UPDATER_PROGRAM, {},
                        environment(fromLauncher ? std::vector<std::string>{"DESKTOP_STARTUP_ID=" + startupId}
                                                 : std::vector<std::string>{}),
@@ -551,6 +630,14 @@ TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheK
             << "the first window is not back on top with the keyboard\n" << describe(now) << failureContext();
         EXPECT_EQ(clients().size(), 1u) << "the second launch opened a window of its own\n"
                                         << describe(observer_->clients());
+        // The time of the click that launched, read from the startup id exactly; without one, the
+        // moment the running updater heard of the launch.
+        std::vector<Activation> requests;
+        ASSERT_TRUE(DesktopObserver::waitUntil(
+            [&] { return !(requests = requestsFor(observer_->activations(), requestsBefore, first.id)).empty(); }, 5s))
+            << "the window did not ask for the keyboard";
+        if (fromLauncher) EXPECT_EQ(requests.front().time, launched);
+        else EXPECT_GE(requests.front().time, launched);
         if (fromLauncher) {
             std::vector<std::string> messages;
             EXPECT_TRUE(DesktopObserver::waitUntil(
@@ -562,25 +649,93 @@ TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheK
                 << "the launch was not told complete; messages: " << ::testing::PrintToString(messages);
             EXPECT_EQ(clients().front().startupId, startupId);
         }
+        observer_->closeOwnWindow(terminal);
     }
 
-    // The keyboard is the window's: Return presses Next, which looks for the camera. The window
-    // carries the time of that press, for the window manager to weigh later requests against.
-    const unsigned long beforePress = observer_->serverTime();
-    const auto pressed = xdotool({"key", "Return"});
-    if (pressed) {
-        ASSERT_TRUE(*pressed) << fileText(folder_ + "/xdotool.err");
-        EXPECT_EQ(clientsWithDialogs(1).size(), 2u) << "Return did not reach the window\n" << describe(clients());
-        const auto main = mainWindow(clients());
+    // The keyboard is the window's. Two presses: the later one's time is what the dialog that the
+    // second opens (Return presses Next, which looks for the camera) carries as it is mapped and
+    // asks for the keyboard with, and what the window carries, for the window manager to weigh
+    // later requests against.
+    if (apptest::findProgram("xdotool")) {
+        ASSERT_EQ(xdotool({"key", "shift"}), true) << fileText(folder_ + "/xdotool.err");
+        const unsigned long beforeReturn = observer_->serverTime();
+        const std::size_t requestsBefore = observer_->activations().size();
+        ASSERT_EQ(xdotool({"key", "Return"}), true) << fileText(folder_ + "/xdotool.err");
+        const unsigned long afterReturn = observer_->serverTime();
+        now = clientsWithDialogs(1);
+        ASSERT_EQ(now.size(), 2u) << "Return did not reach the window\n" << describe(clients());
+        const Client dialog = now.back();
+        EXPECT_GE(dialog.userTime, beforeReturn) << "the dialog was not mapped with the time of the press";
+        EXPECT_LE(dialog.userTime, afterReturn);
+        // The dialog asks for the keyboard once it is shown, a moment after the window manager
+        // took it in.
+        std::vector<Activation> requests;
+        ASSERT_TRUE(DesktopObserver::waitUntil(
+            [&] { return !(requests = requestsFor(observer_->activations(), requestsBefore, dialog.id)).empty(); }, 5s))
+            << "the dialog did not ask for the keyboard";
+        EXPECT_GE(requests.front().time, beforeReturn) << "the dialog did not ask with the time of the press";
+        EXPECT_LE(requests.front().time, afterReturn);
+        const auto main = mainWindow(now);
         ASSERT_TRUE(main);
-        EXPECT_GE(main->userTime, beforePress) << "the window's user time is not that of the press";
+        EXPECT_GE(main->userTime, beforeReturn) << "the window's user time is not that of the press";
     }
     observer_->close(first.id);
     EXPECT_EQ(app_->endedWithin(30s), 0) << failureContext() << fileText(folder_ + "/second.err");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktop,
-                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity),
+                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity, WindowManagerKind::Xfwm4),
+                         [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
+                             return std::string(programName(info.param));
+                         });
+
+// A screen lower and narrower than the window at the desktop's scale 2 (1280 x 800 pixels, 640 x
+// 400 points for a window of 700 x 502), under a panel along its top.
+class SmallScreen : public Desktop {
+protected:
+    std::string screen() const override { return "1280x800x24"; }
+};
+
+// Whole within the work area where it fits (frames included), a dialog over a window that stands
+// out of it too; a window that does not fit keeps its top-left corner inside, the title bar and
+// the menu strip below the panel. Each opened where it stands.
+TEST_P(SmallScreen, AWindowLargerThanTheWorkAreaKeepsItsTopLeftCornerInsideAndItsDialogsStayWhole) {
+    constexpr int kPanel = 40;
+    observer_->addTopPanel(kPanel);
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->workArea().y == kPanel; }, 5s))
+        << programName(GetParam()) << " keeps no room for the panel: " << observer_->workArea().x << "," << observer_->workArea().y << " " << observer_->workArea().width << "x" << observer_->workArea().height << " " << display_->display();
+    const Area work = observer_->workArea();
+    ASSERT_NO_FATAL_FAILURE(startDriver({"GDK_SCALE=2"}));
+    auto inside = [&](const Client& c, bool whole) {
+        const int left = c.x - c.frame.left, top = c.y - c.frame.top;
+        const int right = c.x + c.width + c.frame.right, bottom = c.y + c.height + c.frame.bottom;
+        return left >= work.x && top >= work.y &&
+               (!whole || (right <= work.x + work.width && bottom <= work.y + work.height));
+    };
+    for (const char* step : {"page opening", "dialog search"}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(holdAt(step)) << failureContext();
+        const bool dialog = std::string(step).rfind("dialog ", 0) == 0;
+        std::vector<Client> now;
+        EXPECT_TRUE(DesktopObserver::waitUntil(
+            [&] {
+                now = clientsWithDialogs(dialog ? 1 : 0);
+                const auto main = mainWindow(now);
+                return main && inside(*main, false) && (!dialog || (now.size() == 2 && inside(now.back(), true)));
+            },
+            5s))
+            << "outside the work area " << work.x << "," << work.y << " " << work.width << "x" << work.height << "\n"
+            << describe(now);
+        ASSERT_FALSE(now.empty());
+        EXPECT_GT(mainWindow(now)->width, work.width) << "the window fits the screen\n" << describe(now);
+        EXPECT_EQ(now.back().mappedX, now.back().x) << describe(now);
+        EXPECT_EQ(now.back().mappedY, now.back().y) << describe(now);
+        app_->writeLine("");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SmallScreen,
+                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity, WindowManagerKind::Xfwm4),
                          [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
                              return std::string(programName(info.param));
                          });

@@ -19,14 +19,28 @@ namespace desktoptest {
 
 namespace {
 
-// The name it gives itself on the display (_NET_WM_NAME of its check window).
-const char* nameOnDisplay(WindowManagerKind kind) { return kind == WindowManagerKind::Openbox ? "Openbox" : "Metacity"; }
+struct Known {
+    const char* program;
+    const char* nameOnDisplay;  // _NET_WM_NAME of its check window
+};
+
+const Known& known(WindowManagerKind kind) {
+    static const Known table[] = {{"openbox", "Openbox"}, {"metacity", "Metacity"}, {"xfwm4", "Xfwm4"}};
+    return table[int(kind)];
+}
+
+// xfwm4 reads its settings from a settings service on the session bus and ends without one: it
+// runs with a bus of its own, which starts the service on demand with the window manager's
+// private home for its settings.
+bool needsItsOwnBus(WindowManagerKind kind) { return kind == WindowManagerKind::Xfwm4; }
 
 }  // namespace
 
-const char* programName(WindowManagerKind kind) { return kind == WindowManagerKind::Openbox ? "openbox" : "metacity"; }
+const char* programName(WindowManagerKind kind) { return known(kind).program; }
 
-bool WindowManager::installed(WindowManagerKind kind) { return apptest::findProgram(programName(kind)).has_value(); }
+bool WindowManager::installed(WindowManagerKind kind) {
+    return apptest::findProgram(programName(kind)) && (!needsItsOwnBus(kind) || apptest::findProgram("dbus-run-session"));
+}
 
 WindowManager::WindowManager(WindowManagerKind kind, const std::string& display) {
     auto program = apptest::findProgram(programName(kind));
@@ -38,6 +52,8 @@ WindowManager::WindowManager(WindowManagerKind kind, const std::string& display)
     const std::string logPath = home_ + "/log";
     pid_ = ::fork();
     if (pid_ == 0) {
+        // A group of its own, which its bus and settings service join: they end together.
+        ::setpgid(0, 0);
         const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(log, 1);
         ::dup2(log, 2);
@@ -47,17 +63,22 @@ WindowManager::WindowManager(WindowManagerKind kind, const std::string& display)
         // Its settings stay in memory, and it looks for no accessibility service on the test's bus.
         ::setenv("GSETTINGS_BACKEND", "memory", 1);
         ::setenv("NO_AT_BRIDGE", "1", 1);
+        if (needsItsOwnBus(kind))
+            ::execlp("dbus-run-session", "dbus-run-session", "--", program->c_str(), "--compositor=off",
+                     "--sm-client-disable", static_cast<char*>(nullptr));
         ::execl(program->c_str(), programName(kind), "--sm-disable", static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    if (pid_ > 0) ::setpgid(pid_, pid_);
     // A window mapped before the window manager owns the screen stays unmanaged: it is waited for.
-    ready_ = DesktopObserver::waitUntil([&] { return observer->windowManagerName() == nameOnDisplay(kind); },
-                                        std::chrono::seconds(20));
+    ready_ = DesktopObserver::waitUntil([&] { return observer->windowManagerName() == known(kind).nameOnDisplay; },
+                                        std::chrono::seconds(20)) &&
+             observer->windowManagerManagesNewWindows(std::chrono::seconds(10));
 }
 
 WindowManager::~WindowManager() {
     if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
+        ::kill(-pid_, SIGKILL);
         while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
     }

@@ -49,6 +49,9 @@ public:
     virtual void setTransientParent(BackendWindow* parent) { (void)parent; }
     // The picture the window manager, task bars and switchers show for the window.
     virtual void setIcon(const gfx::ImagePtr& icon) { (void)icon; }
+    // The window as the user sees it when its contents stand at screenFrame: with the frame (the
+    // title bar, the borders) that the window manager draws around it.
+    virtual gfx::Rect frameWithDecorations(const gfx::Rect& screenFrame) { return screenFrame; }
 };
 
 class DisplayBackend {
@@ -63,12 +66,16 @@ public:
     virtual double maximumWaitSeconds() const { return 0; }
     // In points: the display's pixels divided by the scale factor.
     virtual gfx::Rect mainScreenFrame() const = 0;
+    // The part of the main screen where windows go (the window manager's work area): the screen
+    // less the desktop's panels and docks. In points.
+    virtual gfx::Rect visibleScreenFrame() const { return mainScreenFrame(); }
     // Device pixels per point, a whole number: what the desktop asks for (desktopScaleFactor).
     virtual double scaleFactor() const { return 1; }
     // The startup notification id that another launch of the application was given by its
     // launcher (DESKTOP_STARTUP_ID, or the activation token of a Wayland desktop), handed over as
     // the application is activated for it: the next window raised carries the launch's time, and
-    // the launcher learns that the launch is complete.
+    // the launcher learns that the launch is complete. Empty for a launch that had none (from a
+    // terminal): the launch was the user's act of this moment, and the time is now.
     virtual void takeStartupId(const std::string& id) { (void)id; }
 };
 
@@ -86,6 +93,9 @@ public:
     std::unique_ptr<BackendWindow> createWindow(Window& window) override;
     void pumpEvents(Application&) override {}
     gfx::Rect mainScreenFrame() const override { return screen_; }
+    gfx::Rect visibleScreenFrame() const override { return visible_.value_or(screen_); }
+    // Plays a desktop whose panels leave windows only `frame` of the screen.
+    void setVisibleScreenFrame(const gfx::Rect& frame) { visible_ = frame; }
     double scaleFactor() const override { return scale_; }
     // How many frames the windows of this backend presented (for tests of the repaint policy).
     int presentCount() const { return *presents_; }
@@ -104,6 +114,7 @@ public:
 
 private:
     gfx::Rect screen_;
+    std::optional<gfx::Rect> visible_;
     double scale_;
     std::shared_ptr<int> presents_ = std::make_shared<int>(0);
     std::shared_ptr<int> captures_ = std::make_shared<int>(0);

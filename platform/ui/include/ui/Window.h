@@ -309,6 +309,10 @@ private:
         CursorKind kind;
     };
     void ensureBacking();
+    // The backend's window, made when the window is first shown or placed.
+    void makeBackendWindow();
+    // The frame as the user sees it, with the window manager's (see frameWithDecorations).
+    gfx::Rect decoratedFrame() const;
     // Finds the window a dialog serves (see transientParent) and tells the backend.
     void findTransientParent();
     void applyTransientParent();

@@ -1,0 +1,197 @@
+#include "SdlWindow.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "X11Desktop.h"
+#include "ui/Window.h"
+
+namespace ui::sdl {
+
+SdlWindow::SdlWindow(std::shared_ptr<Registry> registry, Window& w)
+    : registry_(std::move(registry)), number_(w.windowNumber()) {
+    gfx::Rect f = w.frame();
+    gfx::Rect screen = registry_->screen;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!(w.styleMask() & style::Titled)) flags |= SDL_WINDOW_BORDERLESS;
+    if (w.styleMask() & style::Resizable) flags |= SDL_WINDOW_RESIZABLE;
+    popup_ = w.level() >= level::PopUpMenu;
+    if (popup_) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    height_ = f.height();
+    frame_ = f;
+    const Registry& r = *registry_;
+    window_ = owned<WindowHandle>(SDL_CreateWindow(w.title().c_str(), r.pixels(f.x()), r.pixels(screen.maxY() - f.maxY()),
+                                                   std::max(1, r.pixels(f.width())), std::max(1, r.pixels(height_)), flags));
+    if (!window_) return;
+    // The software renderer: our frames are already finished pixels, and it needs no GL stack
+    // (which Xvfb and the offscreen driver may lack).
+    renderer_ = owned<RendererHandle>(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_) renderer_ = owned<RendererHandle>(SDL_CreateRenderer(window_.get(), -1, 0));
+    registry_->windows[SDL_GetWindowID(window_.get())] = {number_, this};
+}
+
+SdlWindow::~SdlWindow() {
+    if (auto* w = live()) registry_->windows.erase(SDL_GetWindowID(w));
+}
+
+void SdlWindow::destroyHandles() {
+    cursor_.reset();
+    texture_.reset();
+    renderer_.reset();
+    window_.reset();
+}
+
+void SdlWindow::setFrame(const gfx::Rect& f) {
+    SDL_Window* w = live();
+    if (!w) return;
+    const Registry& r = *registry_;
+    height_ = f.height();
+    frame_ = f;
+    if (following_) return;
+    SDL_SetWindowSize(w, std::max(1, r.pixels(f.width())), std::max(1, r.pixels(height_)));
+    place();
+}
+
+SdlWindow::Borders SdlWindow::borders() {
+    Borders b;
+    SDL_Window* w = live();
+    if (!w || popup_) return b;
+    if (SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right) == 0 && !b.top && !b.left && !b.bottom &&
+        !b.right && x11::isFramed(w)) {
+        SDL_PumpEvents();  // SDL reads the window manager's answer
+        SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right);
+    }
+    return b;
+}
+
+gfx::Rect SdlWindow::frameWithDecorations(const gfx::Rect& f) {
+    const Borders b = borders();
+    const double s = registry_->scale;
+    return {f.x() - b.left / s, f.y() - b.bottom / s, f.width() + (b.left + b.right) / s,
+            f.height() + (b.top + b.bottom) / s};
+}
+
+void SdlWindow::place() {
+    SDL_Window* w = live();
+    if (!w) return;
+    const Registry& r = *registry_;
+    // A window manager puts a window's frame where the window asks to be, and SDL makes up for the
+    // frame once it has read it. For a window the window manager has not framed yet, it is asked
+    // for the frame first, so that the contents land where they were put (a dialog in the middle
+    // of its window, not a title bar's height below).
+    (void)borders();
+    SDL_SetWindowPosition(w, r.pixels(frame_.x()), r.pixels(r.screen.maxY() - frame_.maxY()));
+}
+
+void SdlWindow::show() {
+    SDL_Window* w = live();
+    if (!w) return;
+    if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) && !popup_) {
+        x11::prepareToMap(w, dialog_);
+        place();
+    }
+    if (popup_ && x11::active()) x11::showLeavingTheKeyboard(w);
+    else SDL_ShowWindow(w);
+}
+
+void SdlWindow::activate(bool now) {
+    SDL_Window* w = live();
+    if (!w) return;
+    // SDL's own raise asks for the keyboard as of the window's own last input, or with no time at
+    // all for a window that has had none, which focus-stealing prevention refuses. A pop-up menu,
+    // which the window manager leaves alone, is only raised.
+    if (!x11::active()) SDL_RaiseWindow(w);
+    else if (popup_) x11::raise(w);
+    else x11::activate(w, now);
+}
+
+void SdlWindow::restore() {
+    SDL_Window* w = live();
+    if (!w) return;
+    // A minimized window comes back when it is activated; SDL's restore would activate it with a
+    // time of its own.
+    if (x11::active() && state() == WindowState::Minimized) activate(false);
+    else SDL_RestoreWindow(w);
+}
+
+void SdlWindow::setTransientParent(BackendWindow* parent) {
+    SDL_Window* w = live();
+    if (!w) return;
+    auto* p = dynamic_cast<SdlWindow*>(parent);
+    SDL_Window* served = p ? p->live() : nullptr;
+    // A dialog with no window to serve stays an ordinary window, one that task bars show.
+    dialog_ = served != nullptr;
+    x11::setDialogType(w, dialog_);
+    if (served) SDL_SetWindowModalFor(w, served);
+}
+
+void SdlWindow::setIcon(const gfx::ImagePtr& icon) {
+    SDL_Window* window = live();
+    if (!window || !icon) return;
+    const int w = icon->pixelWidth(), h = icon->pixelHeight();
+    if (w <= 0 || h <= 0) return;
+    // Window managers take icons with straight, not premultiplied, alpha.
+    std::vector<Uint32> argb(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const gfx::Pixel p = icon->pixel(x, y);
+            auto straight = [&](std::uint8_t c) { return p.a ? Uint32(std::min(255, (c * 255 + p.a / 2) / p.a)) : 0u; };
+            argb[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
+                Uint32(p.a) << 24 | straight(p.r) << 16 | straight(p.g) << 8 | straight(p.b);
+        }
+    // The surface only borrows the pixels, which outlive it.
+    const SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
+    if (surface) SDL_SetWindowIcon(window, surface.get());
+}
+
+void SdlWindow::present(const std::uint8_t* pixels, int width, int height, int stride) {
+    if (!renderer_ || !pixels || !registry_->alive) return;
+    if (!texture_ || texW_ != width || texH_ != height) {
+        texture_.reset();
+        texture_ = owned<TextureHandle>(
+            SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
+        texW_ = width;
+        texH_ = height;
+        if (texture_) SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+    }
+    if (!texture_) return;
+    SDL_UpdateTexture(texture_.get(), nullptr, pixels, stride);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer_.get());
+}
+
+WindowState SdlWindow::state() const {
+    SDL_Window* w = live();
+    if (!w) return WindowState::Normal;
+    const Uint32 flags = SDL_GetWindowFlags(w);
+    if (flags & SDL_WINDOW_MINIMIZED) return WindowState::Minimized;
+    if (flags & SDL_WINDOW_MAXIMIZED) return WindowState::Maximized;
+    return WindowState::Normal;
+}
+
+void SdlWindow::setTextInputRect(const gfx::Rect& r) {
+    if (!live()) return;
+    const Registry& reg = *registry_;
+    SDL_Rect sdl{reg.pixels(r.x()), reg.pixels(height_ - r.maxY()), std::max(1, reg.pixels(r.width())),
+                 std::max(1, reg.pixels(r.height()))};
+    SDL_SetTextInputRect(&sdl);
+}
+
+void SdlWindow::setCursor(CursorKind kind) {
+    if (!live()) return;
+    SDL_SystemCursor c = SDL_SYSTEM_CURSOR_ARROW;
+    switch (kind) {
+    case CursorKind::IBeam: c = SDL_SYSTEM_CURSOR_IBEAM; break;
+    case CursorKind::PointingHand: c = SDL_SYSTEM_CURSOR_HAND; break;
+    case CursorKind::ResizeLeftRight: c = SDL_SYSTEM_CURSOR_SIZEWE; break;
+    case CursorKind::ResizeUpDown: c = SDL_SYSTEM_CURSOR_SIZENS; break;
+    case CursorKind::Crosshair: c = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
+    default: break;
+    }
+    cursor_.reset();
+    cursor_ = owned<CursorHandle>(SDL_CreateSystemCursor(c));
+    if (cursor_) SDL_SetCursor(cursor_.get());
+}
+
+}  // namespace ui::sdl
