@@ -1,11 +1,10 @@
 #include "XKSkinFramework/XKUIDataWriter.h"
 
-#include <cstring>
+#include <fstream>
+#include <limits>
 #include <span>
 
 #include "core/Bytes.h"
-#include <fstream>
-#include <limits>
 
 bool XKUIDataWriter::addItem(std::uint32_t itemID, std::uint16_t width, std::uint16_t height,
                              const std::vector<std::uint8_t>& rgba, std::uint32_t layerSetType) {

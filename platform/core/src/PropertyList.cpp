@@ -1,7 +1,6 @@
 #include "core/PropertyList.h"
 
 #include <plist/plist.h>
-#include <sys/stat.h>
 
 #include <bit>
 #include <cmath>
@@ -38,8 +37,6 @@ void fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
 }
 
-// Property-list strings are Unicode; libplist passes other bytes through on reading and mangles
-// them on writing, so they are refused both ways.
 // XML 1.0 has no form for control characters other than tab, line feed and carriage return;
 // libplist's writer drops them silently.
 bool hasXMLForm(std::string_view s) {
@@ -48,6 +45,8 @@ bool hasXMLForm(std::string_view s) {
     return true;
 }
 
+// Property-list strings are Unicode; libplist passes other bytes through on reading and mangles
+// them on writing, so they are refused both ways.
 bool checkText(std::string_view s, bool xml, std::string* error) {
     if (!isValidUtf8(s)) {
         fail(error, "a string of the property list is no UTF-8");

@@ -1,6 +1,5 @@
 #include "dev/PtpDeviceInfo.h"
 
-
 namespace dev::ptp {
 
 std::optional<std::uint64_t> deviceInfoFieldOffset(std::span<const std::uint8_t> dataset,

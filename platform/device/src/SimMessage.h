@@ -22,12 +22,14 @@
 #include <vector>
 
 #include "core/Bytes.h"
+#include "dev/PtpContainer.h"
 
 namespace dev::sim {
 
 enum class Kind : std::uint8_t { Execute = 1, Probe = 2, Eject = 3, Ptp = 4 };
 
-inline constexpr std::size_t kMaxPtpParameters = 5;
+// A PTP body carries what a container can: at most five parameters.
+inline constexpr std::size_t kMaxPtpParameters = ptp::kMaximumParameters;
 
 struct ExecuteRequest {
     std::uint8_t cdbLength = 0;
