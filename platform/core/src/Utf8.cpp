@@ -138,8 +138,7 @@ std::size_t previousCodePointBoundary(std::string_view s, std::size_t offset) {
         const std::size_t lead = last - back;
         if (isContinuation(static_cast<unsigned char>(s[lead]))) continue;
         std::size_t at = lead;
-        for (std::size_t next = at + unitAt(s, at).length; next < offset; next += unitAt(s, next).length)
-            at = next;
+        for (std::size_t next = lead; next < offset; next += unitAt(s, next).length) at = next;
         return at;
     }
     return last;

@@ -65,32 +65,33 @@ TEST(Utf8, BoundariesCountsAndOffsetsFollowTheCodePointsDecodingFinds) {
              {"beyond U+10FFFF", "\xF4\x90\x80\x80", {0, 1, 2, 3}},
              {"bytes that start nothing", "\xFF\xFE", {0, 1}},
          }) {
+        SCOPED_TRACE(c.name);
         const std::string_view text = c.text;
         const std::size_t size = text.size();
         std::vector<std::size_t> boundaries = c.starts;
         boundaries.push_back(size);
-        EXPECT_EQ(core::codePointCount(text), c.starts.size()) << c.name;
-        EXPECT_EQ(core::decodeUtf8(text).size(), c.starts.size()) << c.name;
+        EXPECT_EQ(core::codePointCount(text), c.starts.size());
+        EXPECT_EQ(core::decodeUtf8(text).size(), c.starts.size());
         for (std::size_t offset = 0; offset <= size + 2; ++offset) {
+            SCOPED_TRACE(::testing::Message() << "offset " << offset);
             const std::size_t clamped = std::min(offset, size);
             const auto after = std::upper_bound(boundaries.begin(), boundaries.end(), clamped);
-            const std::size_t next = offset >= size ? size : *after;
-            const std::size_t atOrBefore = *(after - 1);
-            const std::size_t previous =
-                clamped == 0 ? 0 : *(std::lower_bound(boundaries.begin(), boundaries.end(), clamped) - 1);
-            EXPECT_EQ(core::nextCodePointBoundary(text, offset), next) << c.name << " at " << offset;
-            EXPECT_EQ(core::previousCodePointBoundary(text, offset), previous) << c.name << " at " << offset;
-            EXPECT_EQ(core::codePointBoundaryAtOrBefore(text, offset), atOrBefore) << c.name << " at " << offset;
+            const auto from = std::lower_bound(boundaries.begin(), boundaries.end(), clamped);
+            EXPECT_EQ(core::nextCodePointBoundary(text, offset), offset >= size ? size : *after);
+            EXPECT_EQ(core::previousCodePointBoundary(text, offset), clamped == 0 ? 0 : *(from - 1));
+            EXPECT_EQ(core::codePointBoundaryAtOrBefore(text, offset), *(after - 1));
         }
         for (std::size_t index = 0; index <= c.starts.size() + 2; ++index) {
+            SCOPED_TRACE(::testing::Message() << "index " << index);
             const std::size_t at = index < c.starts.size() ? c.starts[index] : size;
-            EXPECT_EQ(core::codePointOffset(text, index), at) << c.name << " index " << index;
-            EXPECT_EQ(core::firstCodePoints(text, index), text.substr(0, at)) << c.name << " index " << index;
+            EXPECT_EQ(core::codePointOffset(text, index), at);
+            EXPECT_EQ(core::firstCodePoints(text, index), text.substr(0, at));
         }
         constexpr std::size_t far = std::numeric_limits<std::size_t>::max();
-        EXPECT_EQ(core::nextCodePointBoundary(text, far), size) << c.name;
-        EXPECT_EQ(core::previousCodePointBoundary(text, far), core::previousCodePointBoundary(text, size)) << c.name;
-        EXPECT_EQ(core::codePointOffset(text, far), size) << c.name;
+        EXPECT_EQ(core::nextCodePointBoundary(text, far), size);
+        EXPECT_EQ(core::previousCodePointBoundary(text, far), core::previousCodePointBoundary(text, size));
+        EXPECT_EQ(core::codePointBoundaryAtOrBefore(text, far), size);
+        EXPECT_EQ(core::codePointOffset(text, far), size);
     }
 }
 
