@@ -21,7 +21,8 @@ std::vector<std::size_t> clusterStarts(std::string_view text) {
     std::vector<std::size_t> starts;
     if (text.empty()) return starts;
     if (!segmentable(text)) {
-        for (std::size_t i = 0; i < text.size(); i = core::nextCodePointBoundary(text, i)) starts.push_back(i);
+        for (std::size_t i = 0; i < text.size(); i = core::nextCodePointBoundary(text, i))
+            starts.push_back(i);
         return starts;
     }
     std::vector<PangoLogAttr> attrs(core::codePointCount(text) + 1);

@@ -123,7 +123,8 @@ TEST(Text, InvalidTextIsMeasuredAndDrawnWhatRemains) {
     EXPECT_NEAR(m.measure("a\0b"sv, a).width, ab, 0.01);
     EXPECT_GT(m.measure("a\xFF\xFE" "b", a).width, ab);
     // A sequence cut short is one U+FFFD, however many of its bytes are there.
-    EXPECT_NEAR(m.measure("a\xF0\x9F\x93" "b", a).width, m.measure("a\xEF\xBF\xBD" "b", a).width, 0.01);
+    const double replaced = m.measure("a\xEF\xBF\xBD" "b", a).width;
+    EXPECT_NEAR(m.measure("a\xF0\x9F\x93" "b", a).width, replaced, 0.01);
     auto canvas = Canvas::create({40, 20});
     canvas->context().drawString("a\xC3" "b\0"sv, {0, 0}, a);
 }
