@@ -6,6 +6,7 @@
 
 #include "core/Bundle.h"
 #include "core/Format.h"
+#include "core/Utf8.h"
 #include "core/WholeFile.h"
 #include "gfx/Text.h"
 #include "localize/XKLanguageChoice.h"
@@ -49,11 +50,8 @@ bool hasKnownPrefix(std::string_view key) {
 // so what is left stays valid UTF-8.
 std::string withoutQuotes(const std::string& text) {
     if (text.empty() || text.front() != '"') return text;
-    if (text.size() < 2) return {};
     std::string inner = text.substr(1);
-    std::size_t end = inner.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(inner[end]) & 0xC0) == 0x80) --end;
-    inner.erase(end);
+    inner.erase(core::previousCodePointBoundary(inner, inner.size()));
     return inner;
 }
 

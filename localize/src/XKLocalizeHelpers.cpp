@@ -5,6 +5,7 @@
 #include "core/Bundle.h"
 #include "core/Format.h"
 #include "core/PropertyList.h"
+#include "core/Utf8.h"
 #include "localize/XKLanguageChoice.h"
 #include "localize/XKLocalize.h"
 
@@ -20,8 +21,7 @@ std::optional<std::string> firstCharacters(std::string_view text, std::size_t n)
     std::size_t end = 0;
     for (std::size_t count = 0; count < n; ++count) {
         if (end >= text.size()) return std::nullopt;
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        end = core::nextCodePointBoundary(text, end);
     }
     return std::string(text.substr(0, end));
 }

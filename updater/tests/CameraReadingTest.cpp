@@ -269,6 +269,34 @@ TEST(CameraDatasets, VersionsEntriesAreWalkedWithinTheData) {
     }
 }
 
+// The camera sends its identifiers as little-endian UTF-16, pairs of surrogates included.
+TEST(CameraDatasets, ProductIdentifiersAreLittleEndianUtf16) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> units;  // before the terminating NUL unit
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"two bytes", {'Z', 'O', 'R', 'L', 0x00E9}, "ZORL\xC3\xA9"},
+        {"above the first plane", {'Z', 'O', 'R', 'L', 0xD83D, 0xDCF7}, "ZORL\xF0\x9F\x93\xB7"},
+        {"a low surrogate alone", {'Z', 'O', 'R', 'L', 0xDCF7, 'x'}, "ZORL\xEF\xBF\xBDx"},
+        {"a high surrogate last", {'Z', 'O', 'R', 'L', 0xD83D}, "ZORL\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        core::Data d;
+        FakeHelper::put32(d, 1);
+        d.push_back(std::uint8_t(c.units.size() + 1));
+        for (std::uint16_t u : c.units) {
+            d.push_back(std::uint8_t(u & 0xFF));
+            d.push_back(std::uint8_t(u >> 8));
+        }
+        d.insert(d.end(), {0, 0});
+        auto records = ZorDCComQivHandler::deviceInfoArrayWithGetVersionsDataset(d, core::Data(36, ' '));
+        ASSERT_EQ(records.size(), 1u) << c.name;
+        EXPECT_EQ(records[0]->productID(), c.text) << c.name;
+    }
+}
+
 TEST(CameraDatasets, ModelNameIsTheTrimmedProductField) {
     auto inquiry = [](const std::string& field) {
         core::Data d(36, 0);

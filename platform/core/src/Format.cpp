@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/Object.h"
+#include "core/Utf8.h"
 
 namespace core {
 
@@ -89,25 +90,6 @@ std::optional<Spec> parseSpec(std::string_view s, std::size_t start, std::size_t
         default:
             return std::nullopt;
     }
-}
-
-std::size_t codePoints(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-// The first `count` code points of s.
-std::string_view firstCodePoints(std::string_view s, std::size_t count) {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (seen == count) return s.substr(0, i);
-            ++seen;
-        }
-    }
-    return s;
 }
 
 void pad(std::string& out, std::string_view body, const Spec& spec, std::size_t length) {
@@ -195,7 +177,7 @@ void appendText(std::string& out, const Spec& spec, const Value& arg) {
         body = text;
     }
     if (spec.precision) body = firstCodePoints(body, *spec.precision);
-    pad(out, body, spec, codePoints(body));
+    pad(out, body, spec, codePointCount(body));
 }
 
 std::string formatArgs(std::string_view fmt, const Value* args, std::size_t count) {

@@ -47,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[%6s][%-6s][%.2s]", {"ab", "ab", "abcdef"}, "[    ab][ab    ][ab]"},
         // Width and precision count characters, so a precision never splits one.
         Case{"[%4s][%.1s]", {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"}, "[ \xc3\xa9t\xc3\xa9][\xc3\xa9]"},
+        // Broken text counts as it decodes: a sequence cut short and a stray continuation are one
+        // character each, and are passed on as they are.
+        Case{"[%.1s][%3s]", {"\xe6\x97z", "\x80"}, "[\xe6\x97][  \x80]"},
         Case{"%@ %@ %s", {12, 1.5, false}, "12 1.5 0"},
         Case{"100%% of %d", {3}, "100% of 3"},
         Case{"%%d", {1}, "%d"}));

@@ -1,17 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Utf8.h"
 #include "gfx/Text.h"
 
 namespace gfx {
-
-namespace {
-// Code points, not bytes: continuation bytes of UTF-8 do not count.
-std::size_t codePoints(std::string_view s) {
-    return std::size_t(std::count_if(s.begin(), s.end(),
-                                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-}  // namespace
 
 Size FixedTextMeasurer::measure(std::string_view text, const TextAttributes& attributes) const {
     if (text.empty()) return {};
@@ -22,7 +15,7 @@ Size FixedTextMeasurer::measure(std::string_view text, const TextAttributes& att
     for (;;) {
         std::size_t end = text.find('\n', start);
         std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
-        widest = std::max(widest, double(codePoints(line)) * size * advance_);
+        widest = std::max(widest, double(core::codePointCount(line)) * size * advance_);
         ++lines;
         if (end == std::string_view::npos) break;
         start = end + 1;
@@ -46,7 +39,7 @@ Size FixedTextMeasurer::measureInWidth(std::string_view text, const TextAttribut
     for (;;) {
         std::size_t end = text.find('\n', start);
         std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
-        lines += std::max(1.0, std::ceil(double(codePoints(line)) / perLine));
+        lines += std::max(1.0, std::ceil(double(core::codePointCount(line)) / perLine));
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
@@ -64,8 +57,7 @@ std::vector<std::size_t> FixedTextMeasurer::lineStartsInWidth(std::string_view p
     // As measureInWidth() counts them: whole characters, at least one a line.
     const auto perLine = std::size_t(std::max(1.0, std::floor(width / advance)));
     std::size_t characters = 0;
-    for (std::size_t i = 0; i < paragraph.size(); ++i) {
-        if ((static_cast<unsigned char>(paragraph[i]) & 0xC0) == 0x80) continue;
+    for (std::size_t i = 0; i < paragraph.size(); i = core::nextCodePointBoundary(paragraph, i)) {
         if (characters > 0 && characters % perLine == 0) starts.push_back(i);
         ++characters;
     }

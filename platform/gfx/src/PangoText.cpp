@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/Utf8.h"
 #include "gfx/FontCacheScope.h"
 #include "gfx/Fonts.h"
 
@@ -38,18 +39,16 @@ void configure(PangoContext* context) {
 }
 
 // Pango wants valid UTF-8 without NULs; texts from servers and string tables may be neither.
-// Invalid sequences become U+FFFD and NULs are dropped, so the rest still shows.
+// NULs are dropped and the rest mended as everywhere else (core::mendUtf8), so the rest still
+// shows.
 std::string validText(std::string_view text) {
+    if (text.find('\0') == std::string_view::npos) return core::mendUtf8(text);
     std::string clean;
     clean.reserve(text.size());
     for (char c : text) {
         if (c != '\0') clean.push_back(c);
     }
-    if (g_utf8_validate(clean.data(), gssize(clean.size()), nullptr)) return clean;
-    gchar* valid = g_utf8_make_valid(clean.data(), gssize(clean.size()));
-    std::string out(valid);
-    g_free(valid);
-    return out;
+    return core::mendUtf8(clean);
 }
 
 // Fills in a layout: font, underline, alignment and line breaking. width < 0: no width.
@@ -128,7 +127,7 @@ std::vector<std::size_t> pieceLineStarts(PangoContext* context, std::string_view
     while (at < text.size()) {
         const bool last = text.size() - at <= kLinePiece;
         std::size_t end = last ? text.size() : at + kLinePiece;
-        while (end > at + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        if (!last) end = std::max(at + 1, core::codePointBoundaryAtOrBefore(text, end));
         LayoutPtr layout(pango_layout_new(context));
         setUp(layout.get(), text.substr(at, end - at), a, width);
         std::vector<std::size_t> lines;
@@ -372,7 +371,7 @@ public:
 private:
     static constexpr std::size_t kMaxOrigins = 8192;
     static constexpr std::size_t kMaxReported = 256;
-    static constexpr long kShownCharacters = 60;
+    static constexpr std::size_t kShownCharacters = 60;
 
     struct Hash : std::hash<std::string_view> {
         using is_transparent = void;
@@ -382,8 +381,9 @@ private:
     static std::string shortened(std::string_view text) {
         std::string valid = validText(text);
         std::string tail;
-        if (g_utf8_strlen(valid.data(), gssize(valid.size())) > kShownCharacters) {
-            valid.resize(std::size_t(g_utf8_offset_to_pointer(valid.data(), kShownCharacters) - valid.data()));
+        const std::size_t shownBytes = core::codePointOffset(valid, kShownCharacters);
+        if (shownBytes < valid.size()) {
+            valid.resize(shownBytes);
             tail = "...";
         }
         std::string shown;

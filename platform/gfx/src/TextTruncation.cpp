@@ -3,38 +3,34 @@
 #include <string>
 #include <vector>
 
+#include "core/Utf8.h"
 #include "gfx/Text.h"
 
 namespace gfx {
 
 namespace {
 
-std::size_t lastCodePointStart(std::string_view s) {
-    std::size_t i = s.size();
-    while (i > 0) {
-        --i;
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) break;
-    }
-    return i;
+// What pango segments: valid UTF-8 without NULs.
+bool segmentable(std::string_view text) {
+    return core::isValidUtf8(text) && text.find('\0') == std::string_view::npos;
 }
 
 // Byte offsets of the cursor positions inside the text (where a cluster begins), the end
-// excluded; every code point start for text that is no valid UTF-8.
+// excluded; every code point start for text that pango does not segment.
 std::vector<std::size_t> clusterStarts(std::string_view text) {
     std::vector<std::size_t> starts;
     if (text.empty()) return starts;
-    if (!g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    if (!segmentable(text)) {
+        for (std::size_t i = 0; i < text.size(); i = core::nextCodePointBoundary(text, i))
+            starts.push_back(i);
         return starts;
     }
-    const glong chars = g_utf8_strlen(text.data(), gssize(text.size()));
-    std::vector<PangoLogAttr> attrs(std::size_t(chars) + 1);
+    std::vector<PangoLogAttr> attrs(core::codePointCount(text) + 1);
     pango_get_log_attrs(text.data(), int(text.size()), -1, pango_language_get_default(), attrs.data(),
                         int(attrs.size()));
-    const char* p = text.data();
-    for (glong i = 0; i < chars; ++i, p = g_utf8_next_char(p))
-        if (i == 0 || attrs[std::size_t(i)].is_cursor_position) starts.push_back(std::size_t(p - text.data()));
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < text.size(); ++i, at = core::nextCodePointBoundary(text, at))
+        if (i == 0 || attrs[i].is_cursor_position) starts.push_back(at);
     return starts;
 }
 
@@ -42,7 +38,7 @@ std::vector<std::size_t> clusterStarts(std::string_view text) {
 
 std::size_t lastCharacterStart(std::string_view text) {
     if (text.empty()) return 0;
-    if (!g_utf8_validate(text.data(), gssize(text.size()), nullptr)) return lastCodePointStart(text);
+    if (!segmentable(text)) return core::previousCodePointBoundary(text, text.size());
     const std::vector<std::size_t> starts = clusterStarts(text);
     return starts.empty() ? 0 : starts.back();
 }

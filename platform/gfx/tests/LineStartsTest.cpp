@@ -75,6 +75,11 @@ TEST(LineStarts, TheFixedMeasurerBreaksAfterAsManyCharactersAsFitALine) {
     // Code points, not bytes.
     EXPECT_EQ(m.lineStartsInWidth("\xC3\xA4\xC3\xB6\xC3\xBC", a, 12), (std::vector<std::size_t>{0, 4}));
     EXPECT_EQ(m.lineStartsInWidth("abcdefghij", a, 1), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // Broken text breaks where its characters are drawn: each stray continuation is one, a
+    // sequence cut short is one and is never split.
+    const std::string broken = "a\x80\x80\xE6\x97" "b";
+    EXPECT_EQ(m.lineStartsInWidth(broken, a, 12), (std::vector<std::size_t>{0, 2, 5}));
+    EXPECT_EQ(int(m.lineStartsInWidth(broken, a, 12).size()), linesOf(m, broken, a, 12));
     TextAttributes clipped = a;
     clipped.lineBreak = LineBreakMode::Clip;
     EXPECT_EQ(m.lineStartsInWidth("abcdefghij", clipped, 24), std::vector<std::size_t>{0});

@@ -122,6 +122,9 @@ TEST(Text, InvalidTextIsMeasuredAndDrawnWhatRemains) {
     using namespace std::string_view_literals;
     EXPECT_NEAR(m.measure("a\0b"sv, a).width, ab, 0.01);
     EXPECT_GT(m.measure("a\xFF\xFE" "b", a).width, ab);
+    // A sequence cut short is one U+FFFD, however many of its bytes are there.
+    const double replaced = m.measure("a\xEF\xBF\xBD" "b", a).width;
+    EXPECT_NEAR(m.measure("a\xF0\x9F\x93" "b", a).width, replaced, 0.01);
     auto canvas = Canvas::create({40, 20});
     canvas->context().drawString("a\xC3" "b\0"sv, {0, 0}, a);
 }
@@ -131,6 +134,9 @@ TEST(Text, FixedMeasurerCountsCodePoints) {
     TextAttributes a{Font::named("Helvetica", 10)};
     EXPECT_EQ(m.measure("abcd", a), Size(20, 12.5));
     EXPECT_EQ(m.measure("\xC3\xA9t\xC3\xA9", a), Size(15, 12.5));  // "été": three characters
+    // Broken text as it is drawn: 'a', then one U+FFFD each for the stray continuation and the
+    // sequence cut short.
+    EXPECT_EQ(m.measure("a\x80\xE6\x97", a), Size(15, 12.5));
     EXPECT_EQ(m.measure("ab\nabcdef", a), Size(30, 25));
     EXPECT_EQ(m.measureInWidth("abcdef", a, 20), Size(20, 25));
     a.lineBreak = LineBreakMode::Clip;

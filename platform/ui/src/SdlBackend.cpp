@@ -63,14 +63,8 @@ char32_t characterForKey(SDL_Keycode k) {
 
 // SDL counts a composition's caret in code points; our texts count bytes.
 std::size_t byteOffsetOfCodePoint(const char* text, Sint32 codePoints) {
-    const std::size_t size = std::strlen(text);
-    if (codePoints < 0) return size;
-    std::size_t at = 0;
-    for (Sint32 n = 0; n < codePoints && at < size; ++n) {
-        ++at;
-        while (at < size && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-    }
-    return at;
+    const std::string_view all(text);
+    return codePoints < 0 ? all.size() : core::codePointOffset(all, std::size_t(codePoints));
 }
 
 // The registry of the backend in use, for the display-loss handler, which has nothing else to go

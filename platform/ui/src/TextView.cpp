@@ -18,33 +18,9 @@ Clipboard& Clipboard::general() {
 }
 
 namespace {
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::size_t prevBoundary(const std::string& s, std::size_t i) {
-    if (i == 0) return 0;
-    --i;
-    while (i > 0 && isContinuation(s[i])) --i;
-    return i;
-}
-
-std::size_t nextBoundary(const std::string& s, std::size_t i) {
-    if (i >= s.size()) return s.size();
-    ++i;
-    while (i < s.size() && isContinuation(s[i])) ++i;
-    return i;
-}
-
-std::size_t clampToBoundary(const std::string& s, std::size_t i) {
-    i = std::min(i, s.size());
-    while (i > 0 && i < s.size() && isContinuation(s[i])) --i;
-    return i;
-}
-
 // Texts from outside (paste, descriptions) may hold broken UTF-8; keep only whole characters.
 std::string sanitize(const std::string& s, bool singleLine) {
-    // A text that needs no mending (nearly every one) is not decoded at all: four bytes a
-    // character for a licence of megabytes.
-    std::string out = core::isValidUtf8(s) ? s : core::encodeUtf8(core::decodeUtf8(s));
+    std::string out = core::mendUtf8(s);
     if (singleLine) std::replace_if(out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return out;
 }
@@ -98,8 +74,8 @@ void TextView::sizeToFitText() {
 }
 
 void TextView::setSelectedRange(std::size_t start, std::size_t length) {
-    anchor_ = clampToBoundary(text_, start);
-    caret_ = clampToBoundary(text_, start + length);
+    anchor_ = core::codePointBoundaryAtOrBefore(text_, start);
+    caret_ = core::codePointBoundaryAtOrBefore(text_, start + length);
     setNeedsDisplay(true);
 }
 
@@ -119,7 +95,8 @@ const TextView::WrappedLines& TextView::wrappedLines(double width) {
         const std::size_t nl = text_.find('\n', start);
         const std::size_t end = nl == std::string::npos ? text_.size() : nl;
         for (std::size_t offset : m.lineStartsInWidth(std::string_view(text_).substr(start, end - start), attrs, width))
-            wrapped_.starts.push_back(clampToBoundary(text_, start + std::min(offset, end - start)));
+            wrapped_.starts.push_back(
+                core::codePointBoundaryAtOrBefore(text_, start + std::min(offset, end - start)));
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
@@ -170,7 +147,7 @@ void TextView::deleteBackward() {
     if (!editable_) return;
     if (selectionLength() == 0) {
         if (caret_ == 0) return;
-        anchor_ = prevBoundary(text_, caret_);
+        anchor_ = core::previousCodePointBoundary(text_, caret_);
     }
     std::size_t start = selectionStart();
     text_.erase(start, selectionLength());
@@ -182,7 +159,7 @@ void TextView::deleteForward() {
     if (!editable_) return;
     if (selectionLength() == 0) {
         if (caret_ >= text_.size()) return;
-        anchor_ = nextBoundary(text_, caret_);
+        anchor_ = core::nextCodePointBoundary(text_, caret_);
     }
     std::size_t start = selectionStart();
     text_.erase(start, selectionLength());
@@ -192,14 +169,14 @@ void TextView::deleteForward() {
 
 void TextView::moveLeft(bool extend) {
     if (!extend && selectionLength() > 0) caret_ = selectionStart();
-    else caret_ = prevBoundary(text_, caret_);
+    else caret_ = core::previousCodePointBoundary(text_, caret_);
     if (!extend) anchor_ = caret_;
     setNeedsDisplay(true);
 }
 
 void TextView::moveRight(bool extend) {
     if (!extend && selectionLength() > 0) caret_ = selectionStart() + selectionLength();
-    else caret_ = nextBoundary(text_, caret_);
+    else caret_ = core::nextCodePointBoundary(text_, caret_);
     if (!extend) anchor_ = caret_;
     setNeedsDisplay(true);
 }
@@ -233,7 +210,7 @@ void TextView::setMarkedText(const std::string& raw, std::size_t caret) {
     std::string s = sanitize(raw, fieldEditor_);
     if (s.empty() && markedText_.empty()) return;
     // A caret past the text (or into a character the sanitizing replaced) goes to a boundary.
-    markedCaret_ = clampToBoundary(s, std::min(caret, s.size()));
+    markedCaret_ = core::codePointBoundaryAtOrBefore(s, std::min(caret, s.size()));
     markedText_ = std::move(s);
     setNeedsDisplay(true);
     if (!markedText_.empty()) updateTextInputRect();
@@ -398,7 +375,7 @@ std::size_t TextView::offsetAt(gfx::Point p) const {
     std::size_t best = lineStart;
     double prevWidth = 0;
     for (std::size_t i = lineStart; i < lineEnd;) {
-        std::size_t n = nextBoundary(text_, i);
+        std::size_t n = core::nextCodePointBoundary(text_, i);
         double w = m.measure(std::string_view(text_).substr(lineStart, n - lineStart), attrs).width;
         if (x < (prevWidth + w) / 2) return i;
         prevWidth = w;

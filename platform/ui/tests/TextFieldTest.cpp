@@ -109,6 +109,12 @@ TEST(FieldEditor, DeletionAndMovementKeepWholeCharacters) {
     // Broken input never lands half a character in the text, and a field stays one line.
     tv->setString("a\xC3");
     EXPECT_EQ(tv->string(), "a\xEF\xBF\xBD");
+    // A sequence cut short is one character, as pango draws it, and one backspace takes it.
+    tv->setString("a\xE6\x97" "z");
+    EXPECT_EQ(tv->string(), "a\xEF\xBF\xBD" "z");
+    tv->moveLeft(false);
+    tv->deleteBackward();
+    EXPECT_EQ(tv->string(), "az");
     tv->setString("");
     tv->insertText("one\ntwo");
     EXPECT_EQ(tv->string(), "one two");

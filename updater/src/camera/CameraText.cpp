@@ -1,14 +1,12 @@
 #include "CameraText.h"
 
-#include <bit>
-
 #include "core/Bytes.h"
 
 namespace zordc {
 
-std::u32string decodeUtf16BigEndian(const std::uint8_t* bytes, std::size_t length) {
+std::u32string decodeUtf16(const std::uint8_t* bytes, std::size_t length, std::endian order) {
     std::u32string out;
-    const core::ByteReader in(bytes, length, std::endian::big);
+    const core::ByteReader in(bytes, length, order);
     for (std::uint64_t i = 0; auto unit = in.u16At(i); i += 2) {
         const char32_t u = *unit;
         if (u >= 0xD800 && u <= 0xDBFF) {

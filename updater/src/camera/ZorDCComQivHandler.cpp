@@ -229,11 +229,12 @@ ZorDCDeviceList ZorDCComQivHandler::deviceInfoArrayWithGetVersionsDataset(const 
         if (n == 0) continue;
         const auto text = in.bytes(2 * n);
         if (!text) break;
-        core::Data units(text->begin(), text->end());
+        const std::span<const std::uint8_t> units = *text;
         std::size_t used = 0;
         while (used + 1 < units.size() && (units[used] | units[used + 1]) != 0) used += 2;
-        ZorDCComHandler::swapBytes(units.data(), used);
-        ZorDCComProductID id = ZorDCComProductID::parse(core::encodeUtf8(zordc::decodeUtf16BigEndian(units.data(), used)));
+        // The camera's text is little-endian UTF-16.
+        ZorDCComProductID id = ZorDCComProductID::parse(
+            core::encodeUtf8(zordc::decodeUtf16(units.data(), used, std::endian::little)));
 
         using Info = ZorDCComDeviceInfo;
         const std::string kind = id.hardwareKind.value_or(std::string());

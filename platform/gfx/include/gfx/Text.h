@@ -132,7 +132,8 @@ struct TextLayoutFacts {
 TextLayoutFacts pangoLayoutFacts(std::string_view text, const TextAttributes& attributes, double width);
 
 // Where the last user-perceived character of a UTF-8 text starts: the last grapheme cluster as
-// pango segments it, the last code point where the text is no valid UTF-8. 0 for an empty text.
+// pango segments it, the last code point where the text is no valid UTF-8 or holds a NUL. 0 for
+// an empty text.
 std::size_t lastCharacterStart(std::string_view text);
 
 // The text shortened at its end to fit width, with the installed measurer: the text itself when
