@@ -1,5 +1,7 @@
 #include "skin-pack/SkinManifest.h"
 
+#include "XKSkinFramework/XKUIData.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -91,7 +93,7 @@ std::optional<SkinManifest> parseSkinManifest(const std::string& text, const std
             if (verb == "color") {
                 auto rgb = parseHexColor(tokens[2]);
                 if (!rgb || tokens[2].size() != 7) return fail("colour must be #RRGGBB");
-                c.value = std::uint32_t(rgb->r) | (std::uint32_t(rgb->g) << 8) | (std::uint32_t(rgb->b) << 16);
+                c.value = XKUIColor{rgb->r, rgb->g, rgb->b}.value();
             } else {
                 auto v = parseU32(tokens[2]);
                 if (!v) return fail("bad number " + tokens[2]);

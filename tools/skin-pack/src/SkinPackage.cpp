@@ -325,10 +325,12 @@ bool dumpSkinPackage(const fs::path& mainFile, std::ostream& out, std::string* e
                 << " layer " << item.layerSetType << (f.data->hasPixels(item) ? "" : " (no pixels)") << "\n";
         for (const XKUICONST& c : f.data->constDatas()) {
             out << "  const " << hex32(c.constID) << " ";
-            if (c.kind == 0)
-                out << "colour #" << hex32(((c.value & 0xFF) << 16) | (c.value & 0xFF00) | ((c.value >> 16) & 0xFF)).substr(4) << "\n";
-            else
+            if (c.kind == 0) {
+                const XKUIColor rgb = XKUIColor::fromValue(c.value);
+                out << "colour #" << hex32(std::uint32_t(rgb.red) << 16 | std::uint32_t(rgb.green) << 8 | rgb.blue).substr(4) << "\n";
+            } else {
                 out << "number " << c.value << " (kind " << c.kind << ")\n";
+            }
         }
         for (const auto& [key, id] : f.keys) out << "  key " << key << " -> " << id << "\n";
     }
