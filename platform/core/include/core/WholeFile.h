@@ -1,9 +1,9 @@
 #pragma once
 // core::readWholeFile: the whole of one regular file in memory, with a cap its caller names. Every
-// file the system reads whole (images, skin data, string tables, property lists, the help index,
-// interface descriptions, skin manifests, the kernel's mount table and its one-line attributes)
-// comes through here, so a file far larger than any real one of its kind is refused before it is
-// read, not after it filled the memory.
+// file the system opens by its name to read whole (images, skin data and manifests, string tables,
+// property lists, the help index, interface descriptions, the kernel's mount table and its
+// one-line attributes) comes through here, so a file far larger than any real one of its kind is
+// refused before it is read, not after it filled the memory.
 //
 // The writing side: a file the system writes whole is replaced through core::writeFileAtomically
 // (core/TempFiles.h), so no reader ever sees part of it; only a kernel attribute, which cannot be
