@@ -32,10 +32,16 @@ void pollAndDispatch(Connection* own, std::chrono::milliseconds maxWait) {
     if (own) served.push_back(own);
     for (Connection* c : attachedHere())
         if (c != own) served.push_back(c);
+    // A dispatch may detach or destroy another connection (a handler that ends a link): only
+    // those still attached are served after it.
+    auto stillHere = [&](Connection* c) {
+        return c == own || std::find(attachedHere().begin(), attachedHere().end(), c) != attachedHere().end();
+    };
     // Messages that arrived while something else read a socket sit in sd-bus's queue, where poll
     // cannot see them.
     bool any = false;
-    for (Connection* c : served) any = c->dispatchPending() || any;
+    for (Connection* c : served)
+        if (stillHere(c)) any = c->dispatchPending() || any;
     if (any) return;
     std::vector<pollfd> fds;
     std::chrono::milliseconds timeout = maxWait;
@@ -45,10 +51,8 @@ void pollAndDispatch(Connection* own, std::chrono::milliseconds maxWait) {
         timeout = c->nextTimeout(timeout);
     }
     ::poll(fds.data(), nfds_t(fds.size()), std::max(int(timeout.count()), 0));
-    // A dispatch may detach or destroy another connection: only those still here are served.
     for (Connection* c : served)
-        if (c == own || std::find(attachedHere().begin(), attachedHere().end(), c) != attachedHere().end())
-            c->dispatchPending();
+        if (stillHere(c)) c->dispatchPending();
 }
 
 class SignalWatch : public NameWatch {

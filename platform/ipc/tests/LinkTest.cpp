@@ -549,6 +549,67 @@ TEST_F(LinkTest, WaitsOffTheLoopServeTheConnectionsAttachedToIt) {
     (*attached)->detach();
 }
 
+// A call that one connection of the loop serves may take another connection off the loop or
+// destroy it (a handler that ends a link): the pump that served it leaves that one alone after it,
+// even with a call of its own waiting there.
+TEST_F(LinkTest, AConnectionDroppedByAnotherOnesHandlerIsNotServedAfterIt) {
+    enum class Drop { Detached, Destroyed };
+    auto& loop = core::RunLoop::current();
+    for (const Drop drop : {Drop::Detached, Drop::Destroyed}) {
+        SCOPED_TRACE(drop == Drop::Detached ? "detached" : "destroyed");
+        auto first = ipc::Connection::withAddress(bus_.address());
+        auto second = ipc::Connection::withAddress(bus_.address());
+        ASSERT_TRUE(first && second);
+        std::unique_ptr<ipc::Connection> dropped = std::move(*second);
+        std::unique_ptr<ipc::ExportedObject> droppedObject;
+        int servedByDropped = 0;
+        auto counter = ipc::ExportedObject::create(
+            *dropped, kPath, kInterface, {{"Count", "", "", [&](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+                                               ++servedByDropped;
+                                               return Arguments{};
+                                           }}});
+        ASSERT_TRUE(counter);
+        droppedObject = std::move(*counter);
+        auto dropper = ipc::ExportedObject::create(
+            **first, kPath, kInterface, {{"Drop", "", "", [&](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+                                              if (drop == Drop::Detached) {
+                                                  dropped->detach();
+                                              } else {
+                                                  droppedObject.reset();
+                                                  dropped.reset();
+                                              }
+                                              return Arguments{};
+                                          }}});
+        ASSERT_TRUE(dropper);
+        (*first)->attach(loop);
+        dropped->attach(loop);
+
+        ipc::Proxy toDropped(*client_, dropped->uniqueName(), kPath, kInterface);
+        ipc::Proxy toFirst(*client_, (*first)->uniqueName(), kPath, kInterface);
+        ASSERT_TRUE(toDropped.send("Count", "", {}));
+        ASSERT_TRUE(toFirst.send("Drop", "", {}));
+        // The daemon answers in order: once it has answered the sender, it has passed both calls
+        // on; a call of each receiver's own then reads them into its queue, where the pump's
+        // first round finds them before it polls.
+        ASSERT_TRUE(client_->nameOwner((*first)->uniqueName()));
+        ASSERT_TRUE(dropped->nameOwner(client_->uniqueName()));
+        ASSERT_TRUE((*first)->nameOwner(client_->uniqueName()));
+
+        server_->waitOnce(0ms);
+        EXPECT_EQ(servedByDropped, 0);
+        if (drop == Drop::Detached) {
+            // Its call was there all along: its owner serves it now.
+            ASSERT_TRUE(dropped);
+            EXPECT_TRUE(dropped->dispatchPending());
+            EXPECT_EQ(servedByDropped, 1);
+        } else {
+            EXPECT_FALSE(dropped);
+        }
+        (*first)->detach();
+        droppedObject.reset();
+    }
+}
+
 }  // namespace
 
 // The bus itself going away (the session ends) is a state of the connection, never an exception
