@@ -2,15 +2,18 @@
 // simulated camera served from this process: start and quit of the helper, reading, transfer,
 // unplugging, and the switch of a camera found in PTP mode.
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <tuple>
 
@@ -29,6 +32,8 @@
 #include "dev/Process.h"
 #include "dev/PtpCodes.h"
 #include "dev/PtpContainer.h"
+#include "ipc/ExportedObject.h"
+#include "ipc/Proxy.h"
 #include "ipc/TestBus.h"
 
 namespace {
@@ -300,6 +305,121 @@ TEST_F(HelperEndToEnd, ABoundCountsFromTheEndOfAReportsPump) {
     EXPECT_FALSE(error) << (error ? error->code : 0);
     EXPECT_TRUE(held);
     EXPECT_EQ(sim->chunks().size(), 6u);
+}
+
+// Holds the main thread inside a request's wait, as a stopped process or a swapping machine
+// would: a call to a connection of the main thread's loop (which every wait of the link serves),
+// sent from the camera's thread at the moment the test chooses. The call holds the thread until
+// the link has something to read and `bound` has passed since the hold began; the camera waits
+// until the hold has begun, so the helper's answer comes while the thread is held.
+class MainThreadHold {
+public:
+    MainThreadHold(const std::string& address, const ipc::Connection& link, std::chrono::milliseconds bound)
+        : link_(link), bound_(bound) {
+        auto holder = ipc::Connection::withAddress(address);
+        auto trigger = ipc::Connection::withAddress(address);
+        if (!holder || !trigger) return;
+        holder_ = std::move(*holder);
+        trigger_ = std::move(*trigger);
+        auto object = ipc::ExportedObject::create(
+            *holder_, "/hold", "org.zordc.Test.Hold",
+            {{"Hold", "", "", [this](const ipc::Arguments&, const ipc::CallInfo&) -> ipc::Result<ipc::Arguments> {
+                  hold();
+                  return ipc::Arguments{};
+              }}});
+        if (!object) return;
+        object_ = std::move(*object);
+        holder_->attach(core::RunLoop::current());
+        proxy_ = std::make_unique<ipc::Proxy>(*trigger_, holder_->uniqueName(), "/hold", "org.zordc.Test.Hold");
+    }
+    ~MainThreadHold() {
+        if (holder_) holder_->detach();
+    }
+    explicit operator bool() const { return bool(proxy_); }
+
+    // From the camera's thread: holds the main thread, once; returns when the hold has begun.
+    void holdOnce() {
+        std::unique_lock lock(mutex_);
+        if (asked_) return;
+        asked_ = true;
+        (void)proxy_->send("Hold", "", {});
+        changed_.wait_for(lock, 10s, [&] { return began_; });
+    }
+    // The hold happened, and the link had something to read before it ended.
+    bool heldWithTheAnswerThere() {
+        std::lock_guard lock(mutex_);
+        return began_ && answerThere_;
+    }
+
+private:
+    void hold() {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            std::lock_guard lock(mutex_);
+            began_ = true;
+        }
+        changed_.notify_all();
+        pollfd answer{link_.pollFd(), POLLIN, 0};
+        const bool there = ::poll(&answer, 1, 10000) == 1;
+        std::this_thread::sleep_until(start + bound_ + 1ms);
+        std::lock_guard lock(mutex_);
+        answerThere_ = there;
+    }
+
+    const ipc::Connection& link_;
+    const std::chrono::milliseconds bound_;
+    std::unique_ptr<ipc::Connection> holder_, trigger_;
+    std::unique_ptr<ipc::ExportedObject> object_;
+    std::unique_ptr<ipc::Proxy> proxy_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool asked_ = false, began_ = false, answerThere_ = false;
+};
+
+// The updater held past a request's bound with the helper's answer already in its socket takes
+// that answer: in the camera search (its reading of the versions) and in the firmware check (a
+// status request). Only a request with no answer counts as lost, so the camera is read, and it
+// installs.
+TEST_F(HelperEndToEnd, AnAnswerThatArrivedWhileTheUpdaterWasHeldPastItsBoundIsTaken) {
+    constexpr auto kBound = 300ms;
+    struct Case {
+        const char* name;
+        std::uint16_t operation;  // the camera operation of the request that the hold falls into
+    };
+    for (const Case& c : {Case{"reading the versions", 0x9120}, Case{"asking the firmware status", 0x9122}}) {
+        SCOPED_TRACE(c.name);
+        auto sim = std::make_shared<camsim::CameraSim>(updaterCamera(1));
+        auto watched = std::make_shared<camtest::WatchedCamera>(sim);
+        device_->set(watched);
+        ZorDCComQivLaunchOptions options;
+        options.bounds.reading = kBound;
+        ASSERT_NO_FATAL_FAILURE(startHandler(options));
+        auto* link = dynamic_cast<ZorDCComQivBusLink*>(handler_->link());
+        ASSERT_TRUE(link);
+        MainThreadHold hold(bus_.address(), link->connection(), kBound);
+        ASSERT_TRUE(hold);
+        const auto watchFor = [&](std::uint16_t code) {
+            watched->watch([&, code](const camsim::CameraSim& camera) {
+                const auto ops = camera.operations();
+                if (!ops.empty() && ops.back().code == code) hold.holdOnce();
+            });
+        };
+        if (c.operation == 0x9120) watchFor(c.operation);
+        auto records = detect();
+        ASSERT_TRUE(records && !records->empty());
+        if (c.operation == 0x9122) {
+            watchFor(c.operation);
+            core::ScopedClock clock(std::make_shared<core::TestClock>());
+            std::optional<ZorDCError> error;
+            EXPECT_TRUE(handler_->transferFWData(core::Data(3 * 4096, 4), std::nullopt, (*records)[0], {}, &error));
+            EXPECT_FALSE(error) << (error ? error->code : 0);
+            EXPECT_TRUE(sim->installed());
+        }
+        watched->watch(nullptr);
+        EXPECT_TRUE(hold.heldWithTheAnswerThere());
+        EXPECT_FALSE(handler_->hasLostLink());
+        handler_.reset();
+    }
 }
 
 TEST_F(HelperEndToEnd, AHelperLeftRunningIsQuitBeforeTheLaunch) {

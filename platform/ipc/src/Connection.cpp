@@ -252,7 +252,13 @@ bool Connection::waitFor(const std::function<bool()>& done, Clock::time_point de
     while (!done()) {
         if (!connected_) return false;
         auto now = Clock::now();
-        if (now >= deadline) return false;
+        if (now >= deadline) {
+            // Found past its deadline (this thread was held: a stopped process, a busy machine, a
+            // long callback), the wait has not looked at what arrived meanwhile; what is there
+            // counts before the wait gives up.
+            dispatchPending();
+            return done();
+        }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         auto slice = std::min(left + std::chrono::milliseconds(1), std::chrono::milliseconds(10));
         if (loop_) {

@@ -476,6 +476,46 @@ TEST_F(LinkTest, WhatArrivedWhileTheCallerWasHeldIsServedBeforeTheWaitGivesUp) {
     EXPECT_EQ(reports, 8);
 }
 
+// A caller held past its call's time-out (a stopped process, a swapping machine) while the answer
+// already lies in its socket takes that answer: only a call with no answer there has failed.
+TEST_F(LinkTest, AnAnswerInTheSocketOnceTheTimeOutHasPassedIsTaken) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kTimeOut = 100ms;
+    auto object = ipc::ExportedObject::create(*server_, kPath, kInterface, {echo("s")});
+    ASSERT_TRUE(object);
+    serveInBackground();
+    // What the bus sent this connection when it was made comes before the answer to a call of its
+    // own; read, it leaves the socket to the answer alone.
+    ASSERT_TRUE(client_->nameOwner(server_->uniqueName()));
+    client_->dispatchPending();
+    auto& loop = core::RunLoop::current();
+    client_->attach(loop);
+    // Something else of the caller's loop holds its thread, once, until the answer is in the
+    // socket and the time-out has passed.
+    int busy[2];
+    ASSERT_EQ(::pipe(busy), 0);
+    ASSERT_EQ(::write(busy[1], "x", 1), 1);
+    Clock::time_point sent{};
+    bool answerWaited = false;
+    const auto source = loop.addFdSource(busy[0], POLLIN, core::kCommonModes, [&](int fd, short) {
+        char c;
+        if (::read(fd, &c, 1) != 1) return;
+        pollfd answer{client_->pollFd(), POLLIN, 0};
+        answerWaited = ::poll(&answer, 1, 10000) == 1;
+        std::this_thread::sleep_until(sent + kTimeOut + 1ms);
+    });
+    ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+    sent = Clock::now();
+    auto answer = proxy.call("Echo", "s", {Value("here")}, kTimeOut);
+    loop.removeFdSource(source);
+    client_->detach();
+    ::close(busy[0]);
+    ::close(busy[1]);
+    EXPECT_TRUE(answerWaited) << "the answer never came";
+    ASSERT_TRUE(answer) << answer.error().name << ": " << answer.error().message;
+    EXPECT_EQ(*answer, Arguments{Value("here")});
+}
+
 // Attached to the run loop, a waiting call lets the loop's timers run and still gets its answer.
 TEST_F(LinkTest, AWaitOnTheRunLoopKeepsTheLoopsTimersGoing) {
     std::mutex lock;

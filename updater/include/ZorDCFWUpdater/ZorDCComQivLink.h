@@ -64,10 +64,12 @@ inline constexpr double kRetryTimeIntervalForWait = 0.05;
 //   start-up. At the end the helper is ended and the detection counts no camera on its side:
 //   "No camera was found", with Retry.
 // - A request to the helper: the bounds below; a transfer's bound starts again with each progress
-//   report. Above the helper's command time-outs, unmounts and report wait (below). At the end the
-//   helper is ended (SIGTERM, 0.3 s, SIGKILL) and the link counts as lost: "Communication with the
-//   camera failed (code 0xFFFFFFFF)"; after a transfer the wizard starts over at the opening page,
-//   and the next Next starts a fresh helper.
+//   report. Above the helper's command time-outs, unmounts and report wait (below). A wait found
+//   past its bound (the process was stopped or starved meanwhile) first reads what has arrived:
+//   only a request with no answer there reaches the end. At the end the helper is ended (SIGTERM,
+//   0.3 s, SIGKILL) and the link counts as lost: "Communication with the camera failed (code
+//   0xFFFFFFFF)"; after a transfer the wizard starts over at the opening page, and the next Next
+//   starts a fresh helper.
 // - Asked to end: a request waits 0.5 s more at most, the helper gets 0.3 s between SIGTERM and
 //   SIGKILL (2 s at a normal end). Nothing shows: the application ends.
 // - The camera's own pauses, each step a request bounded as above: a count every 0.1 s for 10 s
@@ -148,6 +150,8 @@ public:
 
     pid_t helperPid() const { return helper_.pid(); }
     const std::string& helperPath() const { return helperPath_; }
+    // The link's own connection, kept off the run loop (tests look at what has arrived on it).
+    const ipc::Connection& connection() const { return *connection_; }
 
     ZorDCComQivBusLink(std::unique_ptr<ipc::Connection> connection, const ZorDCComQivLaunchOptions& options);
 
