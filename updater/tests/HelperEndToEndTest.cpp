@@ -32,9 +32,11 @@
 #include "dev/Process.h"
 #include "dev/PtpCodes.h"
 #include "dev/PtpContainer.h"
+#include "dev/testkit/IdleTracer.h"
 #include "ipc/ExportedObject.h"
 #include "ipc/Proxy.h"
 #include "ipc/TestBus.h"
+#include "ui/Application.h"
 
 namespace {
 
@@ -419,6 +421,59 @@ TEST_F(HelperEndToEnd, AnAnswerThatArrivedWhileTheUpdaterWasHeldPastItsBoundIsTa
         EXPECT_TRUE(hold.heldWithTheAnswerThere());
         EXPECT_FALSE(handler_->hasLostLink());
         handler_.reset();
+    }
+}
+
+// A helper that the kernel keeps after SIGKILL (held by a tracer that never collects it, as a
+// device's uninterruptible wait would hold it) is ended once, whichever way it is ended on the
+// spot: abandoned as the process ends at once, quit as the application is asked to end, or stuck
+// past a request's bound. Each takes the helper's patience (0.3 s) and a moment more, well within
+// the two seconds an end of the session has, and the helper is collected once the kernel lets go.
+TEST_F(HelperEndToEnd, AHelperTheKernelKeepsIsEndedOnceOnTheSpot) {
+    constexpr auto kBound = 300ms;
+    constexpr auto kPatience = 300ms;  // a helper ended on the spot, between SIGTERM and SIGKILL
+    enum class Way { Abandoned, QuitAsTheApplicationEnds, StuckPastItsBound };
+    struct Case {
+        const char* name;
+        Way way;
+    };
+    for (const Case& c : {Case{"abandoned", Way::Abandoned}, Case{"quit as the application ends", Way::QuitAsTheApplicationEnds},
+                          Case{"stuck past a request's bound", Way::StuckPastItsBound}}) {
+        SCOPED_TRACE(c.name);
+        attach(updaterCamera(0));
+        ZorDCComQivLaunchOptions options;
+        options.bounds.reading = kBound;
+        ASSERT_NO_FATAL_FAILURE(startHandler(options));
+        auto* link = dynamic_cast<ZorDCComQivBusLink*>(handler_->link());
+        ASSERT_TRUE(link);
+        const pid_t helper = link->helperPid();
+        dev::testkit::IdleTracer tracer(helper);
+        ASSERT_TRUE(tracer.attached()) << "this process may not trace its children";
+        // Traced, the helper stops at the first signal it gets, SIGTERM included, and stays stopped.
+        if (c.way == Way::StuckPastItsBound) {
+            ASSERT_TRUE(dev::signalProcess(helper, SIGSTOP));
+        }
+        const auto began = std::chrono::steady_clock::now();
+        switch (c.way) {
+            case Way::Abandoned: handler_->abandon(); break;
+            case Way::QuitAsTheApplicationEnds:
+                ui::Application::resetForTesting();
+                ui::Application::shared().requestTermination();
+                handler_.reset();
+                ui::Application::resetForTesting();
+                break;
+            case Way::StuckPastItsBound:
+                EXPECT_EQ(handler_->scanDevicesWithPIDs({zorcam::kProductIds.begin(), zorcam::kProductIds.end()}, nullptr), 0u);
+                EXPECT_TRUE(handler_->hasLostLink());
+                break;
+        }
+        const auto took = std::chrono::steady_clock::now() - began;
+        EXPECT_LT(took, (c.way == Way::StuckPastItsBound ? kBound : 0ms) + kPatience + 500ms);
+        EXPECT_TRUE(dev::signalProcess(helper, 0)) << "the kernel handed the helper back before the tracer let go";
+        handler_.reset();
+        tracer.letGo();
+        EXPECT_TRUE(observer_->waitFor([&] { return !dev::signalProcess(helper, 0); }, ipc::Connection::Clock::now() + 5s))
+            << "the helper is never collected";
     }
 }
 

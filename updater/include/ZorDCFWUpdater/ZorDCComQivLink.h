@@ -170,7 +170,8 @@ private:
     // later of the sending and the first wait that saw the end coming, if that is sooner.
     Clock::time_point waitEnd(Clock::time_point sent, std::chrono::milliseconds bound, bool transfer);
     // Ends our helper process: asked with SIGTERM, killed when it has not gone within patience.
-    // A process that does not go even then (held in the kernel) is left behind, not waited for.
+    // A process that does not go even then (held in the kernel) is collected in the background
+    // once the kernel lets go of it, and not waited for again.
     void endHelper(std::chrono::milliseconds patience);
 
     std::unique_ptr<ipc::Connection> connection_;
