@@ -448,7 +448,8 @@ TEST_F(HelperEndToEnd, AHelperTheKernelKeepsIsEndedOnceOnTheSpot) {
         ASSERT_TRUE(link);
         const pid_t helper = link->helperPid();
         dev::testkit::IdleTracer tracer(helper);
-        ASSERT_TRUE(tracer.attached()) << "this process may not trace its children";
+        if (!tracer.attached() && ::geteuid() != 0) GTEST_SKIP() << "the kernel's ptrace scope lets only root trace another child of this process";
+        ASSERT_TRUE(tracer.attached()) << "the tracer could not seize the process";
         // Traced, the helper stops at the first signal it gets, SIGTERM included, and stays stopped.
         if (c.way == Way::StuckPastItsBound) {
             ASSERT_TRUE(dev::signalProcess(helper, SIGSTOP));
