@@ -437,7 +437,8 @@ TEST_F(HelperEndToEnd, AHelperTheKernelKeepsIsEndedOnceOnTheSpot) {
         const char* name;
         Way way;
     };
-    for (const Case& c : {Case{"abandoned", Way::Abandoned}, Case{"quit as the application ends", Way::QuitAsTheApplicationEnds},
+    for (const Case& c : {Case{"abandoned", Way::Abandoned},
+                          Case{"quit as the application ends", Way::QuitAsTheApplicationEnds},
                           Case{"stuck past a request's bound", Way::StuckPastItsBound}}) {
         SCOPED_TRACE(c.name);
         attach(updaterCamera(0));
@@ -448,7 +449,8 @@ TEST_F(HelperEndToEnd, AHelperTheKernelKeepsIsEndedOnceOnTheSpot) {
         ASSERT_TRUE(link);
         const pid_t helper = link->helperPid();
         dev::testkit::IdleTracer tracer(helper);
-        if (!tracer.attached() && ::geteuid() != 0) GTEST_SKIP() << "the kernel's ptrace scope lets only root trace another child of this process";
+        if (!tracer.attached() && ::geteuid() != 0)
+            GTEST_SKIP() << "the kernel's ptrace scope lets only root trace another child of this process";
         ASSERT_TRUE(tracer.attached()) << "the tracer could not seize the process";
         // Traced, the helper stops at the first signal it gets, SIGTERM included, and stays stopped.
         if (c.way == Way::StuckPastItsBound) {
@@ -464,7 +466,9 @@ TEST_F(HelperEndToEnd, AHelperTheKernelKeepsIsEndedOnceOnTheSpot) {
                 ui::Application::resetForTesting();
                 break;
             case Way::StuckPastItsBound:
-                EXPECT_EQ(handler_->scanDevicesWithPIDs({zorcam::kProductIds.begin(), zorcam::kProductIds.end()}, nullptr), 0u);
+                EXPECT_EQ(handler_->scanDevicesWithPIDs({zorcam::kProductIds.begin(), zorcam::kProductIds.end()},
+                                                        nullptr),
+                          0u);
                 EXPECT_TRUE(handler_->hasLostLink());
                 break;
         }
@@ -473,7 +477,8 @@ TEST_F(HelperEndToEnd, AHelperTheKernelKeepsIsEndedOnceOnTheSpot) {
         EXPECT_TRUE(dev::signalProcess(helper, 0)) << "the kernel handed the helper back before the tracer let go";
         handler_.reset();
         tracer.letGo();
-        EXPECT_TRUE(observer_->waitFor([&] { return !dev::signalProcess(helper, 0); }, ipc::Connection::Clock::now() + 5s))
+        EXPECT_TRUE(observer_->waitFor([&] { return !dev::signalProcess(helper, 0); },
+                                       ipc::Connection::Clock::now() + 5s))
             << "the helper is never collected";
     }
 }

@@ -308,7 +308,8 @@ TEST_F(ProcessEnd, OneTheKernelKeepsAfterSigkillIsEndedOnceAndCollectedInTheBack
     ASSERT_TRUE(p);
     const pid_t pid = p.pid();
     dev::testkit::IdleTracer tracer(pid);
-    if (!tracer.attached() && ::geteuid() != 0) GTEST_SKIP() << "the kernel's ptrace scope lets only root trace another child of this process";
+    if (!tracer.attached() && ::geteuid() != 0)
+        GTEST_SKIP() << "the kernel's ptrace scope lets only root trace another child of this process";
     ASSERT_TRUE(tracer.attached()) << "the tracer could not seize the process";
     const auto began = Clock::now();
     p.end(kPatience);

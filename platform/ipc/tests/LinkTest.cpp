@@ -604,22 +604,24 @@ TEST_F(LinkTest, AConnectionDroppedByAnotherOnesHandlerIsNotServedAfterIt) {
         std::unique_ptr<ipc::ExportedObject> droppedObject;
         int servedByDropped = 0;
         auto counter = ipc::ExportedObject::create(
-            *dropped, kPath, kInterface, {{"Count", "", "", [&](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
-                                               ++servedByDropped;
-                                               return Arguments{};
-                                           }}});
+            *dropped, kPath, kInterface,
+            {{"Count", "", "", [&](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+                  ++servedByDropped;
+                  return Arguments{};
+              }}});
         ASSERT_TRUE(counter);
         droppedObject = std::move(*counter);
         auto dropper = ipc::ExportedObject::create(
-            **first, kPath, kInterface, {{"Drop", "", "", [&](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
-                                              if (drop == Drop::Detached) {
-                                                  dropped->detach();
-                                              } else {
-                                                  droppedObject.reset();
-                                                  dropped.reset();
-                                              }
-                                              return Arguments{};
-                                          }}});
+            **first, kPath, kInterface,
+            {{"Drop", "", "", [&](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+                  if (drop == Drop::Detached) {
+                      dropped->detach();
+                  } else {
+                      droppedObject.reset();
+                      dropped.reset();
+                  }
+                  return Arguments{};
+              }}});
         ASSERT_TRUE(dropper);
         (*first)->attach(loop);
         dropped->attach(loop);
