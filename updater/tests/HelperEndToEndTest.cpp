@@ -194,7 +194,9 @@ TEST_F(HelperEndToEnd, ReadsTheCameraThroughTheHelper) {
 }
 
 TEST_F(HelperEndToEnd, TransfersFirmwareAndLanguageData) {
-    auto sim = attach(updaterCamera(1));
+    auto sim = std::make_shared<camsim::CameraSim>(updaterCamera(1));
+    auto watched = std::make_shared<camtest::WatchedCamera>(sim);
+    device_->set(watched);
     startHandler();
     auto records = detect();
     ASSERT_TRUE(records && !records->empty());
@@ -205,12 +207,26 @@ TEST_F(HelperEndToEnd, TransfersFirmwareAndLanguageData) {
     for (std::size_t i = 0; i < language.size(); ++i) language[i] = std::uint8_t(i * 13 + 1);
     // At each pump of the dialog: the chunks the camera has, and its last operation.
     std::vector<std::size_t> chunksAtPump;
+    std::mutex lock;
+    std::condition_variable pumped;
     std::size_t pumpsInTheTransfer = 0;
     ZorDCPumpInvocation pump = [&] {
         chunksAtPump.push_back(sim->chunks().size());
         const auto ops = sim->operations();
+        std::lock_guard guard(lock);
         pumpsInTheTransfer += !ops.empty() && (ops.back().code == 0x9125 || ops.back().code == 0x9119);
+        pumped.notify_all();
     };
+    // The camera takes its n-th chunk only once n reports (the one before the first chunk and one
+    // after each chunk before it) have pumped the dialog: a camera slower than the dialog, so the
+    // updater keeps up and hears every report.
+    watched->watch([&, seen = std::size_t(0)](const camsim::CameraSim& camera) mutable {
+        const std::size_t chunks = camera.chunks().size();
+        if (chunks == seen) return;
+        seen = chunks;
+        std::unique_lock guard(lock);
+        pumped.wait_for(guard, 10s, [&] { return pumpsInTheTransfer >= chunks; });
+    });
 
     core::ScopedClock clock(std::make_shared<core::TestClock>());
     std::optional<ZorDCError> error;
@@ -231,6 +247,7 @@ TEST_F(HelperEndToEnd, TransfersFirmwareAndLanguageData) {
     // order: each of the five (before the first chunk and after each of the four) pumped it once
     // after the camera had the image's information and before the firmware check, as did the
     // check's own step.
+    watched->watch(nullptr);
     EXPECT_TRUE(std::is_sorted(chunksAtPump.begin(), chunksAtPump.end()));
     EXPECT_EQ(pumpsInTheTransfer, 5u + 1u);
 }

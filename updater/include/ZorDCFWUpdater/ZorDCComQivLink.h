@@ -88,8 +88,9 @@ inline constexpr double kRetryTimeIntervalForWait = 0.05;
 //   with Retry.
 // The helper:
 // - A progress report: 2 s for the updater's answer, for each call. At the end nothing shows: the
-//   report is given up as late and the reports go on (of those made meanwhile only the latest);
-//   the transfer never waits on them. The updater's chunk bound stays above it.
+//   report is given up as late and the reports go on. While a call is out only the latest report
+//   waits, so the chunks never wait on the updater and the transfer's answer, sent once the
+//   reports have gone, waits for two calls at most. The updater's chunk bound stays above it.
 // - A SCSI command: 10 s (the driver's time-out), at most four to a camera transaction. At the end
 //   the request answers the camera's failure: "Communication with the camera failed (code
 //   0x00042000)". The updater's request bounds stay above them.
