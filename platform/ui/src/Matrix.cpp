@@ -109,15 +109,6 @@ void Matrix::selectCellAtRow(int row, int column) {
     setNeedsDisplay(true);
 }
 
-bool Matrix::selectCellWithTag(long tag) {
-    for (std::size_t i = 0; i < cells_.size(); ++i)
-        if (cells_[i] && cells_[i]->tag() == tag) {
-            selectCellAtRow(int(i) / columns_, int(i) % columns_);
-            return true;
-        }
-    return false;
-}
-
 void Matrix::deselectAllCells() {
     if (mode_ == MatrixMode::Radio) return;  // a radio group keeps one cell on
     for (auto& c : cells_)

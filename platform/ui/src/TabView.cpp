@@ -85,11 +85,6 @@ void TabView::selectTabViewItemWithIdentifier(const core::Value& id) {
     selectTabViewItemAtIndex(indexOfTabViewItemWithIdentifier(id));
 }
 
-void TabView::selectNextTabViewItem() {
-    int i = indexOfTabViewItem(selected_.lock().get());
-    if (i + 1 < int(items_.size())) selectTabViewItemAtIndex(i + 1);
-}
-
 void TabView::selectPreviousTabViewItem() {
     int i = indexOfTabViewItem(selected_.lock().get());
     if (i > 0) selectTabViewItemAtIndex(i - 1);

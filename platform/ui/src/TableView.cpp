@@ -117,14 +117,6 @@ void TableView::addTableColumn(const std::shared_ptr<TableColumn>& c) {
     tile();
 }
 
-void TableView::removeTableColumn(const std::shared_ptr<TableColumn>& c) {
-    auto it = std::find(columns_.begin(), columns_.end(), c);
-    if (it == columns_.end()) return;
-    (*it)->table_ = nullptr;
-    columns_.erase(it);
-    tile();
-}
-
 int TableView::columnWithIdentifier(const std::string& id) const {
     for (std::size_t i = 0; i < columns_.size(); ++i)
         if (columns_[i]->identifier() == id) return int(i);
@@ -235,15 +227,6 @@ void TableView::tile() {
         header_->setNeedsDisplay(true);
     }
     setNeedsDisplay(true);
-}
-
-void TableView::sizeLastColumnToFit() {
-    if (columns_.empty()) return;
-    double used = 0;
-    for (std::size_t i = 0; i + 1 < columns_.size(); ++i) used += columns_[i]->width() + spacing_.width;
-    double avail = bounds().width();
-    if (auto clip = std::dynamic_pointer_cast<ClipView>(superview())) avail = clip->bounds().width();
-    columns_.back()->setWidth(avail - used - spacing_.width);
 }
 
 void TableView::scrollRowToVisible(int row) {

@@ -25,7 +25,6 @@ public:
     TitlePosition titlePosition() const { return titlePosition_; }
     void setTitlePosition(TitlePosition p) { titlePosition_ = p; tile(); }
     BoxType boxType() const { return boxType_; }
-    void setBoxType(BoxType t) { boxType_ = t; tile(); }
     BorderType borderType() const { return borderType_; }
     void setBorderType(BorderType t) { borderType_ = t; tile(); }
     const std::optional<gfx::Color>& fillColor() const { return fill_; }

@@ -48,7 +48,6 @@ public:
     int selectedRow() const { return selectedRow_; }
     int selectedColumn() const { return selectedColumn_; }
     virtual void selectCellAtRow(int row, int column);
-    bool selectCellWithTag(long tag);
     void deselectAllCells();
     void setStateAtRow(CellState s, int row, int column);
 

@@ -54,7 +54,6 @@ public:
     void selectTabViewItem(const std::shared_ptr<TabViewItem>& item);
     void selectTabViewItemAtIndex(int i);
     void selectTabViewItemWithIdentifier(const core::Value& id);
-    void selectNextTabViewItem();
     void selectPreviousTabViewItem();
 
     TabViewType tabViewType() const { return type_; }

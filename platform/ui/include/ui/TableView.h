@@ -112,7 +112,6 @@ public:
     const std::vector<std::shared_ptr<TableColumn>>& tableColumns() const { return columns_; }
     int numberOfColumns() const { return int(columns_.size()); }
     void addTableColumn(const std::shared_ptr<TableColumn>& c);
-    void removeTableColumn(const std::shared_ptr<TableColumn>& c);
     int columnWithIdentifier(const std::string& id) const;
     std::shared_ptr<TableColumn> tableColumnWithIdentifier(const std::string& id) const;
 
@@ -141,7 +140,6 @@ public:
     int rowAtPoint(gfx::Point p) const;
     int columnAtPoint(gfx::Point p) const;
     void tile();
-    void sizeLastColumnToFit();
     void scrollRowToVisible(int row);
 
     // Look.

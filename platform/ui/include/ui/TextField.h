@@ -77,7 +77,6 @@ public:
     void setDelegate(const std::shared_ptr<core::Object>& d) { delegate_ = d; }
     // The editor while this field is being edited, else null.
     std::shared_ptr<TextView> currentEditor() const;
-    void selectText();
     // Ends the editing (the delegate may refuse); answers whether it ended.
     bool abortOrEndEditing();
 
