@@ -133,8 +133,6 @@ public:
     void setLevel(int l);
     bool isFloatingPanel() const { return floatingPanel_; }
     void setFloatingPanel(bool b);
-    bool worksWhenModal() const { return worksWhenModal_; }
-    void setWorksWhenModal(bool b) { worksWhenModal_ = b; }
 
     // Dialogs. A window that serves another one (an alert, a progress dialog, a panel, the About
     // box) is a dialog: under a window manager it is transient for the window it serves (kept
@@ -350,7 +348,6 @@ private:
     std::weak_ptr<Window> chosenParent_;
     std::weak_ptr<Window> transientParent_;
     bool floatingPanel_ = false;
-    bool worksWhenModal_ = false;
     bool visible_ = false;
     bool painting_ = false;
     bool liveResize_ = false;
