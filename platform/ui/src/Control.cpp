@@ -89,11 +89,6 @@ void Control::performClick(const std::shared_ptr<core::Object>& sender) {
     if (cell_) cell_->performClick(sender);
 }
 
-void Control::sizeToFit() {
-    if (!cell_) return;
-    setFrameSize(cell_->cellSize());
-}
-
 void Control::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
     if (cell_) cell_->drawWithFrame(ctx, bounds(), *this);
 }

@@ -117,13 +117,6 @@ void Matrix::deselectAllCells() {
     setNeedsDisplay(true);
 }
 
-void Matrix::setStateAtRow(CellState s, int row, int column) {
-    auto cell = cellAtRow(row, column);
-    if (!cell) return;
-    if (mode_ == MatrixMode::Radio && s == CellState::On) selectCellAtRow(row, column);
-    else cell->setState(s);
-}
-
 void Matrix::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {
     for (int r = 0; r < rows_; ++r)
         for (int c = 0; c < columns_; ++c) {

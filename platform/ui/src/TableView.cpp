@@ -359,19 +359,18 @@ void TableView::deselectAll() {
 void TableView::mouseDown(Event& e) {
     auto self = sharedAs<TableView>();
     gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
-    clickedRow_ = rowAtPoint(p);
-    clickedColumn_ = columnAtPoint(p);
+    const int row = rowAtPoint(p);
     bool extend = e.modifierFlags() & (modifier::Command | modifier::Control | modifier::Shift);
-    if (clickedRow_ < 0) {
+    if (row < 0) {
         if (!extend) deselectAll();
     } else if (extend && multiple_ && (e.modifierFlags() & modifier::Shift) && lastSelected_ >= 0) {
         std::set<int> range;
-        for (int r = std::min(lastSelected_, clickedRow_); r <= std::max(lastSelected_, clickedRow_); ++r) range.insert(r);
+        for (int r = std::min(lastSelected_, row); r <= std::max(lastSelected_, row); ++r) range.insert(r);
         selectRowIndexes(range, true);
-    } else if (extend && multiple_ && isRowSelected(clickedRow_)) {
-        deselectRow(clickedRow_);
+    } else if (extend && multiple_ && isRowSelected(row)) {
+        deselectRow(row);
     } else {
-        selectRow(clickedRow_, extend);
+        selectRow(row, extend);
     }
     if (e.clickCount() >= 2 && doubleAction_) sendAction(doubleAction_, target());
     else if (action()) sendAction(action(), target());

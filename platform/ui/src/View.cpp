@@ -305,10 +305,6 @@ void View::display() {
     if (!window_->isPainting()) window_->displayIfNeeded();
 }
 
-void View::displayIfNeeded() {
-    if (window_ && needsDisplay_ && !window_->isPainting()) window_->displayIfNeeded();
-}
-
 void View::drawRect(gfx::GraphicsContext&, const gfx::Rect&) {}
 
 void View::drawTree(gfx::GraphicsContext& ctx, const gfx::Rect& dirtyInWindow) {

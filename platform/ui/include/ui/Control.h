@@ -64,7 +64,6 @@ public:
     // Sends action to target (null: the responder chain) with this control as the sender.
     bool sendAction(core::Selector action, const std::shared_ptr<core::Object>& target);
     virtual void performClick(const std::shared_ptr<core::Object>& sender);
-    void sizeToFit();
 
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
     void mouseDown(Event& e) override;

@@ -49,7 +49,6 @@ public:
     int selectedColumn() const { return selectedColumn_; }
     virtual void selectCellAtRow(int row, int column);
     void deselectAllCells();
-    void setStateAtRow(CellState s, int row, int column);
 
     std::shared_ptr<core::Object> target() const override { return target_.lock(); }
     void setTarget(const std::shared_ptr<core::Object>& t) override { target_ = t; }

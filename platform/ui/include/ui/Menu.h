@@ -60,7 +60,6 @@ public:
     bool isSeparatorItem() const { return separator_; }
     std::shared_ptr<Menu> submenu() const { return submenu_; }
     void setSubmenu(const std::shared_ptr<Menu>& m);
-    bool hasSubmenu() const { return submenu_ != nullptr; }
     std::shared_ptr<Menu> menu() const { return menu_.lock(); }
     void setMenu(const std::shared_ptr<Menu>& m) { menu_ = m; }
 
@@ -108,7 +107,6 @@ public:
     const std::vector<MenuItemPtr>& itemArray() const { return items_; }
     int numberOfItems() const { return int(items_.size()); }
     MenuItemPtr itemAtIndex(int i) const;
-    MenuItemPtr itemWithTitle(const std::string& t) const;
     MenuItemPtr itemWithTag(long tag) const;
     int indexOfItem(const MenuItem* item) const;
     int indexOfItemWithTitle(const std::string& t) const;

@@ -24,8 +24,6 @@ public:
     virtual void setDocumentView(const std::shared_ptr<View>& v);
     std::shared_ptr<Scroller> verticalScroller() const { return vertical_; }
     std::shared_ptr<Scroller> horizontalScroller() const { return horizontal_; }
-    void setVerticalScroller(const std::shared_ptr<Scroller>& s);
-    void setHorizontalScroller(const std::shared_ptr<Scroller>& s);
     bool hasVerticalScroller() const { return hasVertical_; }
     void setHasVerticalScroller(bool b);
     bool hasHorizontalScroller() const { return hasHorizontal_; }

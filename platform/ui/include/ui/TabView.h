@@ -43,10 +43,8 @@ public:
     bool initWithCoder(Coder& coder) override;
 
     const std::vector<std::shared_ptr<TabViewItem>>& tabViewItems() const { return items_; }
-    int numberOfTabViewItems() const { return int(items_.size()); }
     void addTabViewItem(const std::shared_ptr<TabViewItem>& item);
     void insertTabViewItem(const std::shared_ptr<TabViewItem>& item, int index);
-    void removeTabViewItem(const std::shared_ptr<TabViewItem>& item);
     std::shared_ptr<TabViewItem> tabViewItemAtIndex(int i) const;
     int indexOfTabViewItem(const TabViewItem* item) const;
     int indexOfTabViewItemWithIdentifier(const core::Value& id) const;
@@ -54,7 +52,6 @@ public:
     void selectTabViewItem(const std::shared_ptr<TabViewItem>& item);
     void selectTabViewItemAtIndex(int i);
     void selectTabViewItemWithIdentifier(const core::Value& id);
-    void selectPreviousTabViewItem();
 
     TabViewType tabViewType() const { return type_; }
     void setTabViewType(TabViewType t) { type_ = t; layoutSelected(); }

@@ -26,9 +26,6 @@ public:
     virtual ~TableDataSource() = default;
     virtual int numberOfRowsInTableView(TableView& table) = 0;
     virtual core::Value objectValueFor(TableView& table, TableColumn* column, int row) = 0;
-    virtual void setObjectValueFor(TableView& table, const core::Value& value, TableColumn* column, int row) {
-        (void)table; (void)value; (void)column; (void)row;
-    }
 };
 
 class TableDelegate {
@@ -159,7 +156,6 @@ public:
     // Selection.
     int selectedRow() const { return selection_.empty() ? -1 : lastSelected_; }
     const std::set<int>& selectedRowIndexes() const { return selection_; }
-    int numberOfSelectedRows() const { return int(selection_.size()); }
     bool isRowSelected(int row) const { return selection_.count(row) != 0; }
     void selectRowIndexes(const std::set<int>& rows, bool extend);
     void selectRow(int row, bool extend) { selectRowIndexes({row}, extend); }
@@ -171,8 +167,6 @@ public:
     void setAllowsEmptySelection(bool b) { emptyOK_ = b; }
     bool allowsColumnSelection() const { return columnSelection_; }
     void setAllowsColumnSelection(bool b) { columnSelection_ = b; }
-    int clickedRow() const { return clickedRow_; }
-    int clickedColumn() const { return clickedColumn_; }
     core::Selector doubleAction() const { return doubleAction_; }
     void setDoubleAction(core::Selector s) { doubleAction_ = s; }
 
@@ -213,7 +207,6 @@ private:
     std::set<int> selection_;
     int lastSelected_ = -1;
     bool multiple_ = false, emptyOK_ = true, columnSelection_ = false;
-    int clickedRow_ = -1, clickedColumn_ = -1;
     core::Selector doubleAction_;
 };
 

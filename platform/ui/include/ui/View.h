@@ -125,7 +125,6 @@ public:
     void setNeedsDisplayInRect(const gfx::Rect& r);
     bool needsDisplay() const { return needsDisplay_; }
     void display();
-    void displayIfNeeded();
     // The context is translated, flipped when the view is, and clipped to the view.
     virtual void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty);
 
