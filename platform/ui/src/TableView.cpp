@@ -372,8 +372,7 @@ void TableView::mouseDown(Event& e) {
     } else {
         selectRow(row, extend);
     }
-    if (e.clickCount() >= 2 && doubleAction_) sendAction(doubleAction_, target());
-    else if (action()) sendAction(action(), target());
+    if (action()) sendAction(action(), target());
 }
 
 void TableView::keyDown(Event& e) {
@@ -455,9 +454,7 @@ core::Value OutlineView::objectValueAt(TableColumn* column, int row) {
 
 gfx::Rect OutlineView::cellFrameForDrawing(int column, int row) const {
     gfx::Rect f = frameOfCellAtColumn(column, row);
-    auto col = outlineTableColumn();
-    int ci = col ? columnWithIdentifier(col->identifier()) : 0;
-    if (column != ci) return f;
+    if (column != kOutlineColumn) return f;
     double shift = std::min(f.width(), levelForRow(row) * indent_ + indent_);
     return {f.x() + shift, f.y(), f.width() - shift, f.height()};
 }
@@ -466,10 +463,8 @@ void OutlineView::drawRow(gfx::GraphicsContext& ctx, int row, const gfx::Rect& c
     TableView::drawRow(ctx, row, clip);
     auto item = itemAtRow(row);
     auto* ds = source();
-    auto col = outlineTableColumn();
-    int ci = col ? columnWithIdentifier(col->identifier()) : 0;
     if (!item || !ds || !ds->isItemExpandable(item)) return;
-    gfx::Rect f = frameOfCellAtColumn(ci, row);
+    gfx::Rect f = frameOfCellAtColumn(kOutlineColumn, row);
     double x = f.x() + levelForRow(row) * indent_ + 4, cy = f.midY(), s = 4;
     gfx::Path tri;
     if (isItemExpanded(item.get())) {
@@ -490,9 +485,7 @@ void OutlineView::mouseDown(Event& e) {
     gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
     int row = rowAtPoint(p);
     auto item = itemAtRow(row);
-    auto col = outlineTableColumn();
-    int ci = col ? columnWithIdentifier(col->identifier()) : 0;
-    gfx::Rect f = frameOfCellAtColumn(ci, row);
+    gfx::Rect f = frameOfCellAtColumn(kOutlineColumn, row);
     double x = f.x() + levelForRow(row) * indent_;
     if (item && p.x >= x && p.x < x + indent_ && source() && source()->isItemExpandable(item)) {
         if (isItemExpanded(item.get())) collapseItem(item); else expandItem(item);

@@ -54,8 +54,6 @@ public:
     virtual void setTag(long t) { tag_ = t; }
     virtual bool isEnabled() const;
     virtual void setEnabled(bool b);
-    bool isContinuous() const;
-    void setContinuous(bool b);
     gfx::TextAlignment alignment() const;
     void setAlignment(gfx::TextAlignment a);
     gfx::Font font() const;

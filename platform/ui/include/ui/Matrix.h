@@ -29,8 +29,6 @@ public:
     void setPrototype(const std::shared_ptr<Cell>& c) { prototype_ = c; }
     gfx::Size cellSize() const { return cellSize_; }
     void setCellSize(gfx::Size s) { cellSize_ = s; setNeedsDisplay(true); }
-    gfx::Size intercellSpacing() const { return spacing_; }
-    void setIntercellSpacing(gfx::Size s) { spacing_ = s; setNeedsDisplay(true); }
 
     int numberOfRows() const { return rows_; }
     int numberOfColumns() const { return columns_; }

@@ -43,10 +43,8 @@ public:
     std::shared_ptr<core::Object> target() const { return target_.lock(); }
     void setTarget(const std::shared_ptr<core::Object>& t) { target_ = t; }
     const std::string& keyEquivalent() const { return keyEquivalent_; }
-    void setKeyEquivalent(std::string k) { keyEquivalent_ = std::move(k); }
     // Command by default; Control stands in for Command on this desktop.
     unsigned keyEquivalentModifierMask() const { return keyMask_; }
-    void setKeyEquivalentModifierMask(unsigned m) { keyMask_ = m; }
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool b) { enabled_ = b; }
     bool isHidden() const { return hidden_; }
@@ -120,7 +118,6 @@ public:
     std::shared_ptr<Menu> supermenu() const { return supermenu_.lock(); }
     void setSupermenu(const std::shared_ptr<Menu>& m) { supermenu_ = m; }
     gfx::Font font() const { return font_; }
-    void setFont(const gfx::Font& f) { font_ = f; }
 
     // Sends the item's action (to its target or along the responder chain); answers whether
     // somebody took it.

@@ -35,7 +35,6 @@ public:
     double lineScroll() const { return lineScroll_; }
     void setLineScroll(double d) { lineScroll_ = d; }
     double pageScroll() const { return pageScroll_; }
-    void setPageScroll(double d) { pageScroll_ = d; }
     // Whether the clip view fills the area the document leaves free with its background colour.
     bool drawsBackground() const { return clip_ && clip_->drawsBackground(); }
     void setDrawsBackground(bool b) { if (clip_) clip_->setDrawsBackground(b); }

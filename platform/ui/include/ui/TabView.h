@@ -17,7 +17,6 @@ class TabViewItem : public core::Object {
 public:
     explicit TabViewItem(core::Value identifier = {}) : identifier_(std::move(identifier)) {}
     const core::Value& identifier() const { return identifier_; }
-    void setIdentifier(core::Value v) { identifier_ = std::move(v); }
     const std::string& label() const { return label_; }
     void setLabel(std::string l) { label_ = std::move(l); }
     std::shared_ptr<View> view() const { return view_; }
@@ -53,8 +52,6 @@ public:
     void selectTabViewItemAtIndex(int i);
     void selectTabViewItemWithIdentifier(const core::Value& id);
 
-    TabViewType tabViewType() const { return type_; }
-    void setTabViewType(TabViewType t) { type_ = t; layoutSelected(); }
     std::shared_ptr<core::Object> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<core::Object>& d) { delegate_ = d; }
     gfx::Rect contentRect() const;

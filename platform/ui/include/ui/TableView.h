@@ -55,13 +55,8 @@ public:
     // identifier, width (100 without one), editable, title (the header cell's text).
     bool initWithCoder(Coder& coder) override;
     const std::string& identifier() const { return identifier_; }
-    void setIdentifier(std::string id) { identifier_ = std::move(id); }
     double width() const { return width_; }
     void setWidth(double w);
-    double minWidth() const { return minWidth_; }
-    void setMinWidth(double w) { minWidth_ = w; setWidth(width_); }
-    double maxWidth() const { return maxWidth_; }
-    void setMaxWidth(double w) { maxWidth_ = w; setWidth(width_); }
     std::shared_ptr<Cell> headerCell() const { return header_; }
     void setHeaderCell(const std::shared_ptr<Cell>& c) { header_ = c; }
     std::shared_ptr<Cell> dataCell() const { return data_; }
@@ -123,9 +118,6 @@ public:
 
     // Geometry (flipped: row 0 at the top).
     double rowHeight() const { return rowHeight_; }
-    void setRowHeight(double h) { rowHeight_ = std::max(1.0, h); tile(); }
-    gfx::Size intercellSpacing() const { return spacing_; }
-    void setIntercellSpacing(gfx::Size s) { spacing_ = s; tile(); }
     gfx::Rect rectOfRow(int row) const;
     gfx::Rect rectOfColumn(int column) const;
     gfx::Rect frameOfCellAtColumn(int column, int row) const;
@@ -163,12 +155,8 @@ public:
     void deselectAll();
     bool allowsMultipleSelection() const { return multiple_; }
     void setAllowsMultipleSelection(bool b) { multiple_ = b; }
-    bool allowsEmptySelection() const { return emptyOK_; }
-    void setAllowsEmptySelection(bool b) { emptyOK_ = b; }
     bool allowsColumnSelection() const { return columnSelection_; }
     void setAllowsColumnSelection(bool b) { columnSelection_ = b; }
-    core::Selector doubleAction() const { return doubleAction_; }
-    void setDoubleAction(core::Selector s) { doubleAction_ = s; }
 
     bool isFlipped() const override { return true; }
     bool acceptsFirstResponder() const override { return true; }
@@ -207,7 +195,6 @@ private:
     std::set<int> selection_;
     int lastSelected_ = -1;
     bool multiple_ = false, emptyOK_ = true, columnSelection_ = false;
-    core::Selector doubleAction_;
 };
 
 namespace grid {
@@ -236,10 +223,6 @@ public:
     bool isItemExpanded(const core::Object* item) const;
     void expandItem(const std::shared_ptr<core::Object>& item);
     void collapseItem(const std::shared_ptr<core::Object>& item);
-    std::shared_ptr<TableColumn> outlineTableColumn() const { return outlineColumn_.lock(); }
-    void setOutlineTableColumn(const std::shared_ptr<TableColumn>& c) { outlineColumn_ = c; }
-    double indentationPerLevel() const { return indent_; }
-    void setIndentationPerLevel(double d) { indent_ = d; }
     core::Value objectValueAt(TableColumn* column, int row) override;
     gfx::Rect cellFrameForDrawing(int column, int row) const override;
     void mouseDown(Event& e) override;
@@ -258,7 +241,8 @@ private:
     OutlineDataSource* source() const;
     std::vector<Row> flat_;
     std::vector<std::weak_ptr<core::Object>> expanded_;
-    std::weak_ptr<TableColumn> outlineColumn_;
+    // The first column carries the disclosure triangles and the indentation, 16 points a level.
+    static constexpr int kOutlineColumn = 0;
     double indent_ = 16;
 };
 

@@ -70,7 +70,6 @@ public:
     void setBezeled(bool b) { if (cell()) cell()->setBezeled(b); }
     void setBordered(bool b) { if (cell()) cell()->setBordered(b); }
     void setDrawsBackground(bool b) { if (auto c = textFieldCell()) c->setDrawsBackground(b); }
-    void setTextColor(std::optional<gfx::Color> c) { if (auto tc = textFieldCell()) tc->setTextColor(std::move(c)); }
     void setEnabled(bool b) override;
 
     std::shared_ptr<core::Object> delegate() const { return delegate_.lock(); }
