@@ -135,22 +135,15 @@ void Application::discardEventsMatching(EventMask mask, const Event* beforeEvent
 
 void Application::sendEvent(const EventPtr& e) {
     if (!e) return;
-    EventPtr previous = current_;
-    current_ = e;
     std::shared_ptr<Window> w;
     if (e->isKeyboardInput()) {
-        if (e->type() != EventType::TextComposition) modifierFlags_ = e->modifierFlags();
         w = key_ ? key_->sharedAs<Window>() : windowWithNumber(e->windowNumber());
     } else {
         w = windowWithNumber(e->windowNumber());
     }
-    if (e->isMouse()) {
-        modifierFlags_ = e->modifierFlags();
-        if (w) mouseLocation_ = w->convertBaseToScreen(e->locationInWindow());
-    }
+    if (e->isMouse() && w) mouseLocation_ = w->convertBaseToScreen(e->locationInWindow());
     bool input = e->isMouse() || e->isKeyboardInput() || e->type() == EventType::MouseExited;
     if (w && (!input || windowAcceptsInput(w.get()))) w->sendEvent(*e);
-    current_ = previous ? previous : e;
 }
 
 void Application::startPeriodicEvents(double delay, double period) {
@@ -469,7 +462,7 @@ bool Application::windowAcceptsInput(const Window* w) const {
     const Window* top = sessions_.back()->window.get();
     for (const Window* p = w; p; p = p->parentWindow())
         if (p == top) return true;
-    return w->worksWhenModal();
+    return false;
 }
 
 // --- menus and actions ---------------------------------------------------------------------------

@@ -64,7 +64,6 @@ public:
                                bool dequeue);
     void discardEventsMatching(EventMask mask, const Event* beforeEvent);
     std::size_t queuedEventCount() const { return queue_.size(); }
-    EventPtr currentEvent() const { return current_; }
     // Sends one event to its window (or the key window for keys), holding both alive.
     virtual void sendEvent(const EventPtr& e);
     // Periodic events for auto-repeat, posted from the loop in every mode until stopped.
@@ -192,7 +191,6 @@ public:
 
     // Where the mouse was last seen, in screen coordinates.
     gfx::Point mouseLocation() const { return mouseLocation_; }
-    unsigned currentModifierFlags() const { return modifierFlags_; }
     gfx::Rect mainScreenFrame();
 
 private:
@@ -213,7 +211,6 @@ private:
 
     std::unique_ptr<DisplayBackend> backend_;
     std::deque<EventPtr> queue_;
-    EventPtr current_;
     std::vector<std::weak_ptr<Window>> windows_;
     std::vector<std::weak_ptr<Window>> order_;  // visible, back to front
     Window* key_ = nullptr;
@@ -230,7 +227,6 @@ private:
     bool terminationRequested_ = false;
     std::function<void()> displayLostHandler_;
     gfx::Point mouseLocation_;
-    unsigned modifierFlags_ = 0;
 };
 
 }  // namespace ui
