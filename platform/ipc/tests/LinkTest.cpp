@@ -481,7 +481,18 @@ TEST_F(LinkTest, WhatArrivedWhileTheCallerWasHeldIsServedBeforeTheWaitGivesUp) {
 TEST_F(LinkTest, AnAnswerInTheSocketOnceTheTimeOutHasPassedIsTaken) {
     using Clock = std::chrono::steady_clock;
     constexpr auto kTimeOut = 100ms;
-    auto object = ipc::ExportedObject::create(*server_, kPath, kInterface, {echo("s")});
+    // The service answers only once the caller's thread is held, so that the answer lands in the
+    // socket while nothing reads it, whichever source the caller's loop happens to serve first.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    auto object = ipc::ExportedObject::create(
+        *server_, kPath, kInterface,
+        {{"Echo", "s", "s", [&](const Arguments& in, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+              std::unique_lock<std::mutex> guard(lock);
+              changed.wait_for(guard, 30s, [&] { return held; });
+              return in;
+          }}});
     ASSERT_TRUE(object);
     serveInBackground();
     // What the bus sent this connection when it was made comes before the answer to a call of its
@@ -500,8 +511,13 @@ TEST_F(LinkTest, AnAnswerInTheSocketOnceTheTimeOutHasPassedIsTaken) {
     const auto source = loop.addFdSource(busy[0], POLLIN, core::kCommonModes, [&](int fd, short) {
         char c;
         if (::read(fd, &c, 1) != 1) return;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            held = true;
+        }
+        changed.notify_all();
         pollfd answer{client_->pollFd(), POLLIN, 0};
-        answerWaited = ::poll(&answer, 1, 10000) == 1;
+        answerWaited = ::poll(&answer, 1, 30000) == 1;
         std::this_thread::sleep_until(sent + kTimeOut + 1ms);
     });
     ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
