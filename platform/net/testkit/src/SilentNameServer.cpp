@@ -20,6 +20,7 @@ struct State {
     std::mutex mutex;
     std::condition_variable changed;
     bool installed = false;
+    bool holding = true;
     // Bumped when the held lookups are let go: each waits for the generation it began in to end.
     std::uint64_t generation = 0;
     std::set<std::string> silent;
@@ -73,10 +74,11 @@ extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo
     const std::string name = lowered(node);
     std::unique_lock lock(s->mutex);
     if (s->installed && s->silent.contains(name)) {
-        const std::uint64_t generation = s->generation;
         ++s->begun;
-        ++s->heldByGeneration[generation];
         s->changed.notify_all();
+        if (!s->holding) return EAI_AGAIN;
+        const std::uint64_t generation = s->generation;
+        ++s->heldByGeneration[generation];
         s->changed.wait(lock, [&] { return s->generation != generation; });
         if (--s->heldByGeneration[generation] == 0) s->heldByGeneration.erase(generation);
         s->changed.notify_all();
@@ -93,6 +95,7 @@ SilentNameServer::SilentNameServer(std::vector<std::string> silentNames, std::ve
     const auto& s = state();
     std::lock_guard lock(s->mutex);
     s->installed = true;
+    s->holding = true;
     s->silent.clear();
     s->local.clear();
     for (const auto& n : silentNames) s->silent.insert(lowered(n.c_str()));
@@ -121,6 +124,13 @@ void SilentNameServer::letGo() {
     s->letGo(lock);
 }
 
+void SilentNameServer::stopHolding() {
+    const auto& s = state();
+    std::unique_lock lock(s->mutex);
+    s->holding = false;
+    s->letGo(lock);
+}
+
 std::size_t SilentNameServer::lookupsBegun() const {
     const auto& s = state();
     std::lock_guard lock(s->mutex);
@@ -145,7 +155,7 @@ LookupWatchdog::LookupWatchdog(SilentNameServer& names, std::chrono::millisecond
           if (changed_.wait_for(lock, bound, [this] { return done_; })) return;
           fired_ = true;
           lock.unlock();
-          names.letGo();
+          names.stopHolding();
       }) {}
 
 LookupWatchdog::~LookupWatchdog() { stop(); }

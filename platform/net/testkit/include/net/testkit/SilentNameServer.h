@@ -32,6 +32,8 @@ public:
     // The lookups held now fail, as when the resolver's own time-out passes, and have left when it
     // returns; later ones are held again. Safe from any thread.
     void letGo();
+    // As letGo(), and every later lookup of a silent name fails at once instead of being held.
+    void stopHolding();
 
     // Lookups of the silent names that have begun, and those still held.
     std::size_t lookupsBegun() const;
@@ -41,8 +43,9 @@ public:
 };
 
 // Guards a call that must not wait for a lookup: should the guard still live after `bound`, the
-// held lookups are let go from a thread of its own, so that a call stuck waiting for one comes
-// back (late) and the test fails instead of hanging. Declared just before the call, checked after.
+// server stops holding lookups (from a thread of the guard's own), so that a call stuck waiting
+// for one comes back, late, and the test fails instead of hanging. Declared just before the call,
+// checked after.
 class LookupWatchdog {
 public:
     LookupWatchdog(SilentNameServer& names, std::chrono::milliseconds bound);
