@@ -155,4 +155,12 @@ TEST_F(SilentNames, AStoppedPageFetchIsNoPageReachedAndNeverWaitsForItsLookup) {
     }
 }
 
+// The fetch's own time-out covers its name lookup: a lookup that outlasts it is left behind.
+TEST_F(SilentNames, APageFetchWhoseLookupOutlastsItsTimeOutEndsAtTheTimeOut) {
+    LookupWatchdog watchdog(names_, kBound);
+    EXPECT_FALSE(net::fetchPage(silentURL("/soft/pv20/check/index.html"), 1, std::nullopt));
+    EXPECT_FALSE(watchdog.stop()) << "the fetch waited for its name lookup";
+    EXPECT_EQ(names_.lookupsHeld(), 1u);
+}
+
 }  // namespace
