@@ -406,6 +406,7 @@ std::unique_ptr<HttpReadStream> HttpReadStream::create(const HttpRequest& reques
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     useProxy(e, std::nullopt);  // no proxy unless setProxy() names one
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    leaveNameLookupBehind(e);
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, impl.get());
