@@ -1,7 +1,8 @@
 // The network check: a link must be up, and the update-check page must be fetchable. The fetch
 // runs on a thread of its own so that the progress dialog on display keeps being pumped; the
-// thread and the waiting main thread share only the small result record below, so nothing of the
-// wizard can be reached from the thread. However the check ends (an application asked to end does
+// thread and the waiting main thread share only the small result record below, handed over by a
+// condition lock (the thread lets it go as "fetched", the main thread tries for that every tenth
+// of a second between its pumps), so nothing of the wizard can be reached from the thread. However the check ends (an application asked to end does
 // not wait out the fetch's minute), the fetch is told to stop and waited for a moment, so that it
 // is normally no longer inside the transfer library while the process cleans up. A fetch that is
 // not back by then is let go rather than holding the end up: its thread, detached, keeps what it
@@ -9,11 +10,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "core/ConditionLock.h"
 #include "core/InjectionSlot.h"
 #include "net/NetworkInterfaces.h"
 #include "net/PageFetch.h"
@@ -29,10 +29,12 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(100);
 constexpr auto kStopWait = std::chrono::milliseconds(500);
 constexpr const char* kCheckPagePath = "/soft/pv20/check/index.html";
 
+enum : int { kFetching, kFetched };
+
+// `failed` is written by the thread before it lets the lock go as fetched, and read only by whoever
+// then holds it.
 struct CheckResult {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool done = false;
+    core::ConditionLock lock{kFetching};
     bool failed = false;
 };
 
@@ -43,11 +45,8 @@ public:
         : result_(std::move(result)), stop_(std::move(stop)), thread_(std::move(thread)) {}
     ~FetchThread() {
         *stop_ = true;
-        bool done;
-        {
-            std::unique_lock lock(result_->mutex);
-            done = result_->changed.wait_for(lock, kStopWait, [&] { return result_->done; });
-        }
+        const bool done = result_->lock.lockWhenCondition(kFetched, kStopWait);
+        if (done) result_->lock.unlock();
         // The thread keeps what it shares alive itself, should it have to be let go.
         if (done) thread_.join();
         else thread_.detach();
@@ -108,18 +107,19 @@ bool ZorDCFWMainWindowController::isNetworkConnectedWithModalSession(const ui::M
                      request = ZorDCFWNetworkCheckFetch{updateCheckPageAddress(), kFetchTimeoutSeconds,
                                                         net::currentProxy(), stop}] {
             const bool ok = fetch(request);
-            std::lock_guard lock(result->mutex);
+            result->lock.lock();
             result->failed = !ok;
-            result->done = true;
-            result->changed.notify_all();
+            result->lock.unlockWithCondition(kFetched);
         }));
 
     auto& app = ui::Application::shared();
+    bool failed = false;
     bool done = false;
     while (!done) {
-        {
-            std::unique_lock lock(result->mutex);
-            done = result->changed.wait_for(lock, kPumpInterval, [&] { return result->done; });
+        done = result->lock.lockWhenCondition(kFetched, kPumpInterval);
+        if (done) {
+            failed = result->failed;
+            result->lock.unlock();
         }
         if (session) app.runModalSession(session, false);
         // The fetch may take its whole minute; an application asked to end, or a window whose
@@ -127,6 +127,5 @@ bool ZorDCFWMainWindowController::isNetworkConnectedWithModalSession(const ui::M
         // A Cancel of the dialog alone does not shorten the check.
         if (app.abortsModalSessions()) return false;
     }
-    std::lock_guard lock(result->mutex);
-    return !result->failed;
+    return !failed;
 }
