@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "RunningUpdater.h"
 #include "WizardUpdate.h"
 #include "ZorDCComLib/testkit/WatchedCamera.h"
 #include "ZorDCFWUpdater/ZorDCFWAlert.h"
@@ -218,41 +219,6 @@ void PrintTo(const Cell& c, std::ostream* out) {
 
 // ---- the parts of a run ----------------------------------------------------------------------
 
-// A second launch: its request to the running updater, as the program sends it, from a thread of
-// its own with a connection of its own.
-class SecondLaunch {
-public:
-    ~SecondLaunch() {
-        if (thread_.joinable()) thread_.join();
-    }
-    void start(const std::string& address) {
-        thread_ = std::thread([this, address] { run(address); });
-    }
-    // From the camera's thread, which holds the camera's answer (and with it the helper, and the
-    // updater waiting on the helper) until the launch has its answer.
-    void run(const std::string& address) {
-        auto connection = ipc::Connection::withAddress(address);
-        ipc::Status status = connection ? ZorDCFWUpdaterInstance::raiseRunning(**connection, {})
-                                        : ipc::Status(connection.error());
-        std::lock_guard lock(mutex_);
-        status_ = std::move(status);
-    }
-    bool done() const {
-        std::lock_guard lock(mutex_);
-        return status_.has_value();
-    }
-    std::optional<ipc::Status> status() {
-        if (thread_.joinable()) thread_.join();
-        std::lock_guard lock(mutex_);
-        return status_;
-    }
-
-private:
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    std::optional<ipc::Status> status_;
-};
-
 // The network check's fetch held until opened.
 struct HeldFetch {
     std::mutex mutex;
@@ -268,22 +234,6 @@ struct HeldFetch {
         std::lock_guard lock(mutex);
         return entered;
     }
-};
-
-// Runs `tick` every few milliseconds in every mode until it answers false. The timer runs a copy
-// of its callback each time: what `tick` keeps lives elsewhere.
-class Ticker {
-public:
-    explicit Ticker(std::function<bool()> tick) {
-        timer_ = core::Timer::withCallback(5ms, true, [tick = std::move(tick)](core::Timer& t) {
-            if (!tick()) t.invalidate();
-        });
-        core::RunLoop::current().addTimer(timer_, core::kCommonModes);
-    }
-    ~Ticker() { timer_->invalidate(); }
-
-private:
-    std::shared_ptr<core::Timer> timer_;
 };
 
 bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -306,17 +256,7 @@ protected:
     void SetUp() override {
         WizardUpdate::SetUp();
         if (HasFatalFailure()) return;
-        // The running updater's single-instance service, served from the run loop as the program
-        // serves it, on a connection of its own.
-        auto bus = ipc::Connection::withAddress(bus_.address());
-        ASSERT_TRUE(bus);
-        instanceBus_ = std::move(*bus);
-        instance_ = ZorDCFWUpdaterInstance::acquire(*instanceBus_, [this](const std::string& startupId) {
-            ++raised_;
-            ui::Application::shared().activate(startupId);
-        });
-        ASSERT_TRUE(instance_);
-        instanceBus_->attach(core::RunLoop::current());
+        ASSERT_NO_FATAL_FAILURE(instance_.acquire(bus_.address()));
         previousPresenter_ = ZorDCFWAlert::setPresenter([this](const ZorDCFWAlertRequest& r) { return present(r); });
         previousFetcher_ = ZorDCFWMainWindowController::setNetworkCheckFetcher({});
     }
@@ -330,8 +270,7 @@ protected:
         core::drainOutermostPool();
         ZorDCFWMainWindowController::setNetworkCheckFetcher(previousFetcher_);
         ZorDCFWAlert::setPresenter(std::move(previousPresenter_));
-        instance_.reset();
-        instanceBus_.reset();
+        instance_.release();
         WizardUpdate::TearDown();
     }
 
@@ -349,10 +288,8 @@ protected:
     // The application starts as the program starts it: its delegate opens the wizard.
     void launch(Scenario scenario) {
         server_->setScenario(scenario);
-        app_ = core::make<ZorDCFWUpdaterAppController>();
+        app_ = apptest::launchUpdater();
         ASSERT_TRUE(app_);
-        ui::Application::shared().setDelegate(app_);
-        app_->applicationDidFinishLaunching();
         wizard_ = app_->mainWindowController();
         ASSERT_TRUE(wizard_ && wizard_->window());
         window_ = wizard_->window();
@@ -424,7 +361,7 @@ protected:
     // the interruption; then, once it has been dealt with (a second launch answered), `goOn`
     // lets the step go on where it was held.
     void interruptInStep(std::function<bool()> reached, std::function<void()> goOn = {}) {
-        ticker_ = std::make_unique<Ticker>([this, reached = std::move(reached), goOn = std::move(goOn)] {
+        ticker_ = std::make_unique<apptest::Ticker>([this, reached = std::move(reached), goOn = std::move(goOn)] {
             if (!interrupted_) {
                 if (!ui::Application::shared().modalWindow() || !reached()) return true;
                 interrupt();
@@ -459,7 +396,7 @@ protected:
     // run fails instead of waiting for a click that never comes.
     void interruptInAlert() {
         alertMoment_ = true;
-        ticker_ = std::make_unique<Ticker>([this] {
+        ticker_ = std::make_unique<apptest::Ticker>([this] {
             auto& app = ui::Application::shared();
             ui::Window* alert = app.modalWindow();
             const auto now = std::chrono::steady_clock::now();
@@ -671,7 +608,7 @@ protected:
                 std::atomic<bool> transferring{false};
                 watched_->watch([&](const camsim::CameraSim& c) { transferring = transferring || c.chunks().size() >= 2; });
                 bool closed = false;
-                Ticker closer([&] {
+                apptest::Ticker closer([&] {
                     if (!transferring || !ui::Application::shared().modalWindow()) return true;
                     ui::Application::shared().windowCloseRequested(*window_);
                     closed = true;
@@ -722,12 +659,11 @@ protected:
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<camsim::CameraSim> sim_;
     std::shared_ptr<camtest::WatchedCamera> watched_;
-    std::unique_ptr<ipc::Connection> instanceBus_;
-    std::unique_ptr<ZorDCFWUpdaterInstance> instance_;
+    apptest::InstanceService instance_;
     std::shared_ptr<core::Object> closeWatcher_;
-    std::unique_ptr<Ticker> ticker_;
+    std::unique_ptr<apptest::Ticker> ticker_;
     std::shared_ptr<HeldFetch> heldFetch_;
-    SecondLaunch secondLaunch_;
+    apptest::SecondLaunch secondLaunch_;
     ZorDCFWAlert::Presenter previousPresenter_;
     ZorDCFWNetworkCheckFetcher previousFetcher_;
     std::vector<ZorDCFWAlertRequest> shown_;
@@ -739,7 +675,6 @@ protected:
     bool alertMoment_ = false;
     bool alertUp_ = false;
     bool alertLeft_ = false;
-    int raised_ = 0;
 };
 
 TEST_P(InterruptionTable, DoesWhatTheUserMeantAndTheCameraShowsIt) {
@@ -810,7 +745,7 @@ TEST_P(InterruptionTable, DoesWhatTheUserMeantAndTheCameraShowsIt) {
         const auto status = secondLaunch_.status();
         ASSERT_TRUE(status);
         EXPECT_TRUE(*status) << "the second launch was not answered: " << status->error().message;
-        EXPECT_EQ(raised_, 1);
+        EXPECT_EQ(instance_.raised(), 1);
     }
 
     // Once the wizard has gone, what the camera got.

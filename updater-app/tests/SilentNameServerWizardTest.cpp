@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "RunningUpdater.h"
 #include "WizardUpdate.h"
 #include "XKNet/XKNet.h"
 #include "XKNet/XKNetXMLRequest.h"
@@ -68,64 +69,6 @@ struct Cell {
 
 void PrintTo(const Cell& c, std::ostream* out) { *out << c.name; }
 
-// Runs `tick` every few milliseconds in every mode, so also inside the steps' modal sessions, until
-// it answers false.
-class Ticker {
-public:
-    explicit Ticker(std::function<bool()> tick) {
-        timer_ = core::Timer::withCallback(5ms, true, [tick = std::move(tick)](core::Timer& t) {
-            if (!tick()) t.invalidate();
-        });
-        core::RunLoop::current().addTimer(timer_, core::kCommonModes);
-    }
-    ~Ticker() { timer_->invalidate(); }
-    Ticker(const Ticker&) = delete;
-    Ticker& operator=(const Ticker&) = delete;
-
-private:
-    std::shared_ptr<core::Timer> timer_;
-};
-
-// A second launch's request to the running updater, as the program sends it, from a thread and a
-// connection of its own; it notes how long the answer took.
-class SecondLaunch {
-public:
-    ~SecondLaunch() {
-        if (thread_.joinable()) thread_.join();
-    }
-    void start(const std::string& address) {
-        thread_ = std::thread([this, address] {
-            const auto begun = Clock::now();
-            auto connection = ipc::Connection::withAddress(address);
-            ipc::Status status = connection ? ZorDCFWUpdaterInstance::raiseRunning(**connection, {})
-                                            : ipc::Status(connection.error());
-            std::lock_guard lock(mutex_);
-            took_ = Clock::now() - begun;
-            status_ = std::move(status);
-        });
-    }
-    bool done() const {
-        std::lock_guard lock(mutex_);
-        return status_.has_value();
-    }
-    std::optional<ipc::Status> status() {
-        if (thread_.joinable()) thread_.join();
-        std::lock_guard lock(mutex_);
-        return status_;
-    }
-    Clock::duration took() {
-        if (thread_.joinable()) thread_.join();
-        std::lock_guard lock(mutex_);
-        return took_;
-    }
-
-private:
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    std::optional<ipc::Status> status_;
-    Clock::duration took_{};
-};
-
 class SilentNameServerWizard : public wizardtest::WizardUpdate, public ::testing::WithParamInterface<Cell> {
 protected:
     void SetUp() override {
@@ -148,16 +91,7 @@ protected:
             ++fetchesReturned_;
             return reached;
         });
-        // The single-instance service, served from the run loop as the program serves it.
-        auto bus = ipc::Connection::withAddress(bus_.address());
-        ASSERT_TRUE(bus);
-        instanceBus_ = std::move(*bus);
-        instance_ = ZorDCFWUpdaterInstance::acquire(*instanceBus_, [this](const std::string& startupId) {
-            ++raised_;
-            ui::Application::shared().activate(startupId);
-        });
-        ASSERT_TRUE(instance_);
-        instanceBus_->attach(core::RunLoop::current());
+        ASSERT_NO_FATAL_FAILURE(instance_.acquire(bus_.address()));
         // SIGTERM reaches the application as it reaches the program: through the main loop.
         ui::Application::handleTerminationSignals();
     }
@@ -167,8 +101,7 @@ protected:
         wizard_.reset();
         app_.reset();
         core::drainOutermostPool();
-        instance_.reset();
-        instanceBus_.reset();
+        instance_.release();
         ZorDCFWMainWindowController::setNetworkCheckFetcher(previousFetcher_);
         net::setProxyPreferenceReader(nullptr);
         // The lookups left behind give up once the application has gone.
@@ -179,10 +112,8 @@ protected:
     // The application starts as the program starts it: its delegate opens the wizard.
     void launch(Scenario scenario) {
         server_->setScenario(scenario);
-        app_ = core::make<ZorDCFWUpdaterAppController>();
+        app_ = apptest::launchUpdater();
         ASSERT_TRUE(app_);
-        ui::Application::shared().setDelegate(app_);
-        app_->applicationDidFinishLaunching();
         wizard_ = app_->mainWindowController();
         ASSERT_TRUE(wizard_ && wizard_->window());
         window_ = wizard_->window();
@@ -228,7 +159,7 @@ protected:
     // Once the silent name has been asked for `lookups` times while a step's dialog runs, the
     // interruption; a second launch once answered is followed by the window's close.
     void interruptAtTheLookup(Interruption i, std::size_t lookups = 1) {
-        ticker_ = std::make_unique<Ticker>([this, i, lookups] {
+        ticker_ = std::make_unique<apptest::Ticker>([this, i, lookups] {
             auto& app = ui::Application::shared();
             if (!interruptedAt_) {
                 if (names_->lookupsBegun() < lookups || !app.modalWindow()) return true;
@@ -248,14 +179,12 @@ protected:
     std::optional<int> fetchesOutAtClose_;
     std::atomic<int> silenceAfterCheck_{0};
     ZorDCFWNetworkCheckFetcher previousFetcher_;
-    std::unique_ptr<ipc::Connection> instanceBus_;
-    std::unique_ptr<ZorDCFWUpdaterInstance> instance_;
+    apptest::InstanceService instance_;
     std::shared_ptr<ZorDCFWUpdaterAppController> app_;
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<core::Object> watcher_;
-    std::unique_ptr<Ticker> ticker_;
-    SecondLaunch secondLaunch_;
-    int raised_ = 0;
+    std::unique_ptr<apptest::Ticker> ticker_;
+    apptest::SecondLaunch secondLaunch_;
     std::optional<Clock::time_point> interruptedAt_, afterTheAnswerAt_, closedAt_, transferEndedAt_;
 };
 
@@ -313,7 +242,7 @@ TEST_P(SilentNameServerWizard, WhatTheUserDoesIsDoneAsPromisedWithTheLookupStill
             ASSERT_TRUE(status);
             EXPECT_TRUE(*status) << "the second launch was not answered: " << status->error().message;
             EXPECT_LT(secondLaunch_.took(), kAnsweredWithin);
-            EXPECT_EQ(raised_, 1);
+            EXPECT_EQ(instance_.raised(), 1);
             // And the close after it ends the application as promptly.
             ASSERT_TRUE(afterTheAnswerAt_ && closedAt_) << "the application did not end";
             EXPECT_LT(*closedAt_ - *afterTheAnswerAt_, kEndsWithin);
@@ -356,7 +285,7 @@ TEST_F(SilentNameServerWizard, TheExchangesAlertComesWithinItsBound) {
     ASSERT_NO_FATAL_FAILURE(launch(Scenario::NewFirmware));
     silenceAfterCheck_ = 1;
     std::optional<Clock::time_point> firstLookup, alertAt;
-    Ticker noteTheFirstLookup([&] {
+    apptest::Ticker noteTheFirstLookup([&] {
         if (names_->lookupsBegun() == 0) return true;
         firstLookup = Clock::now();
         return false;
