@@ -1,12 +1,14 @@
 #include "VskService.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
+#include <span>
 
 #include "Vsk/VskProtocol.h"
+#include "Vsk/VskSealedFile.h"
 #include "VskProgressRelay.h"
 #include "ipc/FileHandle.h"
 #include "ipc/TypedValue.h"
@@ -36,40 +38,41 @@ ipc::Result<Arguments> answer(const std::shared_ptr<VskClientResultImp>& result)
     return Arguments{Value(std::move(archive))};
 }
 
+// Undoes a mapping of `size` bytes.
+struct Unmap {
+    std::uint64_t size = 0;
+    void operator()(const std::uint8_t* p) const { ::munmap(const_cast<std::uint8_t*>(p), size); }
+};
+
 // A read-only view of the firmware image the client handed over as a sealed memory file. The
-// seals guarantee that the bytes cannot change or shrink while the camera receives them.
+// seals guarantee that the bytes cannot change or shrink while the camera receives them. Moved,
+// never copied: the mapping is undone exactly once.
 class SealedImage {
 public:
-    static ipc::Result<std::unique_ptr<SealedImage>> open(const Value& handle) {
+    static ipc::Result<SealedImage> open(const Value& handle) {
         auto file = std::dynamic_pointer_cast<ipc::FileHandle>(handle.object());
-        if (!file || file->fd() < 0) return ipc::Error{ipc::kErrorInvalidArgs, "no firmware file"};
-        int seals = ::fcntl(file->fd(), F_GET_SEALS);
-        constexpr int kNeeded = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW;
-        if (seals < 0 || (seals & kNeeded) != kNeeded) {
-            return ipc::Error{ipc::kErrorInvalidArgs, "the firmware file is not sealed"};
-        }
-        struct stat st {};
-        if (::fstat(file->fd(), &st) != 0 || st.st_size < 0) {
-            return ipc::Error{ipc::kErrorInvalidArgs, "the firmware file has no size"};
-        }
-        auto image = std::unique_ptr<SealedImage>(new SealedImage);
-        image->size_ = static_cast<size_t>(st.st_size);
-        if (image->size_ > 0) {
-            void* p = ::mmap(nullptr, image->size_, PROT_READ, MAP_PRIVATE, file->fd(), 0);
-            if (p == MAP_FAILED) return ipc::Error{ipc::kErrorFailed, "cannot map the firmware file"};
-            image->bytes_ = static_cast<const std::uint8_t*>(p);
-        }
+        if (!file || !file->descriptor()) return ipc::Error{ipc::kErrorInvalidArgs, "no firmware file"};
+        const core::FileDescriptor& fd = file->descriptor();
+        if (!vsk::carriesFirmwareSeals(fd)) return ipc::Error{ipc::kErrorInvalidArgs, "the firmware file is not sealed"};
+        const auto size = fd.size();
+        if (!size) return ipc::Error{ipc::kErrorInvalidArgs, "the firmware file has no size"};
+        SealedImage image;
+        if (*size == 0) return image;
+        void* p = ::mmap(nullptr, *size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+        if (p == MAP_FAILED) return ipc::Error{ipc::kErrorFailed, "cannot map the firmware file"};
+        image.mapping_ = Mapping(static_cast<const std::uint8_t*>(p), Unmap{*size});
         return image;
     }
-    ~SealedImage() {
-        if (bytes_) ::munmap(const_cast<std::uint8_t*>(bytes_), size_);
+    std::span<const std::uint8_t> bytes() const {
+        if (!mapping_) return {};
+        return {mapping_.get(), mapping_.get_deleter().size};
     }
-    std::span<const std::uint8_t> bytes() const { return {bytes_, size_}; }
 
 private:
+    using Mapping = std::unique_ptr<const std::uint8_t, Unmap>;
+
     SealedImage() = default;
-    const std::uint8_t* bytes_ = nullptr;
-    size_t size_ = 0;
+    Mapping mapping_;
 };
 
 using Handler = std::function<ipc::Result<Arguments>(const Arguments&, const ipc::CallInfo&)>;
@@ -95,15 +98,14 @@ Handler transferHandler(VskClientImp* c, ipc::Connection& connection, std::strin
     return [c, &connection, progressInterface](const Arguments& in,
                                                const ipc::CallInfo& call) -> ipc::Result<Arguments> {
         std::string_view token = stringAt(in, 5);
-        std::span<const std::uint8_t> bytes;
-        std::unique_ptr<SealedImage> image;
+        std::optional<SealedImage> image;
         // The image is looked at only for a caller that may send one.
         if (c->isValidToken(token)) {
             auto opened = SealedImage::open(in[2]);
             if (!opened) return opened.error();
             image = std::move(*opened);
-            bytes = image->bytes();
         }
+        const std::span<const std::uint8_t> bytes = image ? image->bytes() : std::span<const std::uint8_t>();
         std::string sender = call.sender;
         // Progress goes only to a name that the caller of the transfer owns itself.
         auto connect = [&connection, sender,

@@ -1,12 +1,12 @@
 #include "Vsk/testkit/VskHarness.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "Vsk/VskProtocol.h"
+#include "Vsk/VskSealedFile.h"
 #include "Vsk/VskSettings.h"
 #include "core/FileDescriptor.h"
 #include "ipc/FileHandle.h"
@@ -88,17 +88,9 @@ std::shared_ptr<VskClientResultImp> Harness::result(const ipc::Result<ipc::Argum
 }
 
 core::Value Harness::sealedImage(const std::vector<std::uint8_t>& bytes) {
-    int fd = ::memfd_create("firmware", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0) return {};
-    auto handle = ipc::FileHandle::adopt(fd);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return {};
-        done += size_t(n);
-    }
-    ::fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
-    return core::Value(handle);
+    core::FileDescriptor file = sealedFile(bytes);
+    if (!file) return {};
+    return core::Value(ipc::FileHandle::adopt(std::move(file)));
 }
 
 std::unique_ptr<ipc::ExportedObject> Harness::vendProgress(

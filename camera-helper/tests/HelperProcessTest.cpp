@@ -1,6 +1,7 @@
 // The real helper process on a private bus, in front of the camera simulator program: what a
 // client sees of the helper over the link.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 
 #include "Vsk/VskClientImp.h"
 #include "Vsk/VskProtocol.h"
+#include "Vsk/VskSealedFile.h"
 #include "Vsk/VskSettings.h"
 #include "Vsk/testkit/VskHarness.h"
 #include "ZorCamSCSIDriver/ZorCameraIds.h"
@@ -262,15 +264,43 @@ TEST_F(HelperProcessTest, ProgressGoesOnlyToANameTheCallerOwns) {
     EXPECT_EQ(calls, 0);
 }
 
+// Only a file that carries every seal the client puts on it is taken: one the sender could still
+// change, shrink, grow or seal further is refused before a byte reaches the camera.
 TEST_F(HelperProcessTest, AnUnsealedImageIsAMalformedCall) {
     startHelper();
     ASSERT_EQ(result(send("openSessionWithCameraNo:token:", {Value(0)}))->code(), 0);
-    int fd = ::memfd_create("firmware", MFD_CLOEXEC);
-    ASSERT_EQ(::ftruncate(fd, 100), 0);
-    auto answer = send("transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:",
-                       {Value(0), Value(0xB021), Value(ipc::FileHandle::adopt(fd)), Value(""), Value(core::Array{})});
-    ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error().name, ipc::kErrorInvalidArgs);
+    const struct Case {
+        const char* name;
+        unsigned flags;
+        int seals;
+    } cases[] = {
+        {"no seals possible", MFD_CLOEXEC, 0},
+        {"no seals", MFD_CLOEXEC | MFD_ALLOW_SEALING, 0},
+        {"still writable", MFD_CLOEXEC | MFD_ALLOW_SEALING, vsk::kFirmwareSeals & ~F_SEAL_WRITE},
+        {"may still shrink", MFD_CLOEXEC | MFD_ALLOW_SEALING, vsk::kFirmwareSeals & ~F_SEAL_SHRINK},
+        {"may still grow", MFD_CLOEXEC | MFD_ALLOW_SEALING, vsk::kFirmwareSeals & ~F_SEAL_GROW},
+        {"seals may still be added", MFD_CLOEXEC | MFD_ALLOW_SEALING, vsk::kFirmwareSeals & ~F_SEAL_SEAL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::FileDescriptor fd(::memfd_create("firmware", c.flags));
+        ASSERT_TRUE(fd);
+        ASSERT_EQ(::ftruncate(fd.get(), 100), 0);
+        if (c.seals) {
+            ASSERT_EQ(::fcntl(fd.get(), F_ADD_SEALS, c.seals), 0);
+        }
+        auto answer = send("transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:",
+                           {Value(0), Value(0xB021), Value(ipc::FileHandle::adopt(std::move(fd))), Value(""),
+                            Value(core::Array{})});
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(answer.error().name, ipc::kErrorInvalidArgs);
+    }
+    // The same image sealed as the client seals it goes through.
+    auto sealed = result(send("transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:",
+                              {Value(0), Value(0xB021), sealedImage(std::vector<std::uint8_t>(100, 3)), Value(""),
+                               Value(core::Array{})}));
+    ASSERT_TRUE(sealed);
+    EXPECT_EQ(sealed->code(), 0);
 }
 
 TEST_F(HelperProcessTest, KillingTheHelperMidTransferIsALinkFailureWithinASecond) {

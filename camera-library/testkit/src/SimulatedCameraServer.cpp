@@ -41,23 +41,21 @@ std::optional<dev::PtpResponse> SwitchableDevice::ptpTransaction(const dev::PtpR
 
 SimulatedCameraServer::SimulatedCameraServer(const std::string& path, std::shared_ptr<dev::SimulatedDevice> device)
     : device_(std::move(device)), listener_(dev::listenOnUnixSocket(path)) {
-    if (listener_ >= 0) acceptor_ = std::thread([this] { acceptConnections(); });
+    if (listener_) acceptor_ = std::thread([this] { acceptConnections(); });
 }
 
 void SimulatedCameraServer::acceptConnections() {
     for (;;) {
-        int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
+        core::FileDescriptor fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!fd) {
             if (errno == EINTR) continue;
             return;
         }
         std::lock_guard lock(mutex_);
-        if (stopping_) {
-            ::close(fd);
-            return;
-        }
-        fds_.push_back(fd);
-        servers_.emplace_back([this, fd] { dev::serveSimulatedDevice(fd, *device_); });
+        if (stopping_) return;
+        Connection& c = *connections_.emplace_back(std::make_unique<Connection>());
+        c.fd = std::move(fd);
+        c.server = std::thread([this, &c] { dev::serveSimulatedDevice(c.fd, *device_); });
     }
 }
 
@@ -65,13 +63,13 @@ SimulatedCameraServer::~SimulatedCameraServer() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        for (int fd : fds_) ::shutdown(fd, SHUT_RDWR);
+        // Shut down, not closed: a number closed under a serving thread could be another file's
+        // by the time that thread reads it. The connections close with their owners below.
+        for (const auto& c : connections_) ::shutdown(c->fd.get(), SHUT_RDWR);
     }
-    if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);
+    if (listener_) ::shutdown(listener_.get(), SHUT_RDWR);
     if (acceptor_.joinable()) acceptor_.join();
-    for (auto& t : servers_) t.join();
-    for (int fd : fds_) ::close(fd);
-    if (listener_ >= 0) ::close(listener_);
+    for (const auto& c : connections_) c->server.join();
 }
 
 }  // namespace camtest

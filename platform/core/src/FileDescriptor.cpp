@@ -1,6 +1,7 @@
 #include "core/FileDescriptor.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,8 +30,16 @@ bool FileDescriptor::close() {
 int FileDescriptor::writeAll(std::span<const std::uint8_t> bytes) const {
     const std::uint8_t* data = bytes.data();
     std::size_t left = bytes.size();
+    // A socket whose peer has gone would raise SIGPIPE under write(2) and end the whole process
+    // (a server, a test): it is written with send(2), which answers EPIPE instead. Anything that
+    // is no socket says so once and is written plainly from then on.
+    bool socket = true;
     while (left > 0) {
-        ssize_t n = ::write(fd_, data, left);
+        ssize_t n = socket ? ::send(fd_, data, left, MSG_NOSIGNAL) : ::write(fd_, data, left);
+        if (n < 0 && socket && errno == ENOTSOCK) {
+            socket = false;
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         if (n == 0) return errno = ENOSPC;

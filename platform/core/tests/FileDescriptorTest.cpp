@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScratchFolder.h"
@@ -90,6 +92,32 @@ TEST(FileDescriptor, WriteAllWritesEverythingOrAnswersTheError) {
     core::FileDescriptor readOnly = core::FileDescriptor::open(dir / "f", O_RDONLY);
     EXPECT_EQ(readOnly.writeAll(bytes), EBADF);
     EXPECT_EQ(core::FileDescriptor().size(), std::nullopt);
+}
+
+// The same loop serves the sockets of the simulators and servers: everything arrives, and a peer
+// that has gone is an error to the writer, not a SIGPIPE that would end this test program.
+TEST(FileDescriptor, WriteAllToASocketDeliversEverythingOrAnswersThatThePeerIsGone) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    core::FileDescriptor writer(pair[0]), reader(pair[1]);
+    std::vector<std::uint8_t> bytes(3 << 20);  // far more than the socket buffers hold
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 7);
+    std::vector<std::uint8_t> received;
+    std::thread drain([&] {
+        std::uint8_t chunk[65536];
+        for (ssize_t n; (n = ::read(reader.get(), chunk, sizeof chunk)) != 0;)
+            if (n > 0) received.insert(received.end(), chunk, chunk + n);
+            else if (errno != EINTR) break;
+    });
+    EXPECT_EQ(writer.writeAll(bytes), 0);
+    ASSERT_TRUE(writer.close());
+    drain.join();
+    EXPECT_TRUE(received == bytes) << received.size() << " of " << bytes.size() << " bytes";
+
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    writer.reset(pair[0]);
+    core::FileDescriptor(pair[1]).reset();  // the peer goes
+    EXPECT_EQ(writer.writeAll(bytes), EPIPE);
 }
 
 }  // namespace

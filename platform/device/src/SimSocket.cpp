@@ -14,22 +14,12 @@ namespace dev {
 
 namespace {
 
-bool writeAll(int fd, const void* data, std::size_t n) {
-    auto p = static_cast<const std::uint8_t*>(data);
-    while (n) {
-        ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= std::size_t(w);
-    }
-    return true;
-}
+bool sendAll(const core::FileDescriptor& fd, std::span<const std::uint8_t> bytes) { return fd.writeAll(bytes) == 0; }
 
-bool readAll(int fd, void* data, std::size_t n) {
+bool readAll(const core::FileDescriptor& fd, void* data, std::size_t n) {
     auto p = static_cast<std::uint8_t*>(data);
     while (n) {
-        ssize_t r = ::recv(fd, p, n, 0);
+        ssize_t r = ::recv(fd.get(), p, n, 0);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return false;
         p += r;
@@ -39,7 +29,7 @@ bool readAll(int fd, void* data, std::size_t n) {
 }
 
 // One fixed part of a message, read whole.
-template <class Part> std::optional<Part> receive(int fd) {
+template <class Part> std::optional<Part> receive(const core::FileDescriptor& fd) {
     std::array<std::uint8_t, sim::sizeOf<Part>()> bytes;
     if (!readAll(fd, bytes.data(), bytes.size())) return std::nullopt;
     return sim::decode<Part>(bytes);
@@ -55,7 +45,8 @@ void appendPtpBody(std::vector<std::uint8_t>& message, std::span<const std::uint
 }
 
 // False when the peer is gone or sends more parameters or data than a body may hold.
-bool receivePtpBody(int fd, std::vector<std::uint32_t>& params, std::vector<std::uint8_t>& data) {
+bool receivePtpBody(const core::FileDescriptor& fd, std::vector<std::uint32_t>& params,
+                    std::vector<std::uint8_t>& data) {
     std::uint8_t count = 0;
     if (!readAll(fd, &count, 1) || count > sim::kMaxPtpParameters) return false;
     std::uint8_t fixed[4 * sim::kMaxPtpParameters + 4];
@@ -114,18 +105,18 @@ ScsiOutcome SocketSimulatedDevice::execute(const ScsiCommand& c) {
     sim::encode(head, req);
     if (c.direction == ScsiDirection::ToDevice) req.insert(req.end(), c.data, c.data + c.length);
     std::optional<sim::ExecuteAnswer> answer;
-    if (!writeAll(fd_.get(), req.data(), req.size()) || !(answer = receive<sim::ExecuteAnswer>(fd_.get()))) {
+    if (!sendAll(fd_, req) || !(answer = receive<sim::ExecuteAnswer>(fd_))) {
         disconnect();
         return outcome;
     }
     const std::uint32_t transferred = answer->transferred;
     std::uint8_t sense[255];
     if (answer->status > std::uint8_t(ScsiStatus::Error) || transferred > c.length ||
-        !readAll(fd_.get(), sense, answer->senseBytes)) {
+        !readAll(fd_, sense, answer->senseBytes)) {
         disconnect();
         return outcome;
     }
-    if (c.direction == ScsiDirection::FromDevice && transferred && !readAll(fd_.get(), c.data, transferred)) {
+    if (c.direction == ScsiDirection::FromDevice && transferred && !readAll(fd_, c.data, transferred)) {
         disconnect();
         return outcome;
     }
@@ -144,12 +135,12 @@ std::optional<SimulatedIdentity> SocketSimulatedDevice::probeAttached() {
     if (!ensureConnected()) return std::nullopt;
     const auto kind = std::uint8_t(sim::Kind::Probe);
     std::optional<sim::ProbeAnswer> answer;
-    if (!writeAll(fd_.get(), &kind, 1) || !(answer = receive<sim::ProbeAnswer>(fd_.get()))) {
+    if (!sendAll(fd_, std::span(&kind, 1)) || !(answer = receive<sim::ProbeAnswer>(fd_))) {
         disconnect();
         return std::nullopt;
     }
     std::string name(answer->nameLength, '\0');
-    if (!name.empty() && !readAll(fd_.get(), name.data(), name.size())) {
+    if (!name.empty() && !readAll(fd_, name.data(), name.size())) {
         disconnect();
         return std::nullopt;
     }
@@ -168,7 +159,7 @@ bool SocketSimulatedDevice::ejectVolume() {
     if (!ensureConnected()) return false;
     const auto kind = std::uint8_t(sim::Kind::Eject);
     std::optional<sim::EjectAnswer> answer;
-    if (!writeAll(fd_.get(), &kind, 1) || !(answer = receive<sim::EjectAnswer>(fd_.get()))) {
+    if (!sendAll(fd_, std::span(&kind, 1)) || !(answer = receive<sim::EjectAnswer>(fd_))) {
         disconnect();
         return false;
     }
@@ -184,8 +175,8 @@ std::optional<PtpResponse> SocketSimulatedDevice::ptpTransaction(const PtpReques
     appendPtpBody(req, request.params, request.dataOut);
     std::optional<sim::PtpAnswerHead> head;
     PtpResponse response;
-    if (!writeAll(fd_.get(), req.data(), req.size()) || !(head = receive<sim::PtpAnswerHead>(fd_.get())) ||
-        !receivePtpBody(fd_.get(), response.params, response.dataIn)) {
+    if (!sendAll(fd_, req) || !(head = receive<sim::PtpAnswerHead>(fd_)) ||
+        !receivePtpBody(fd_, response.params, response.dataIn)) {
         disconnect();
         return std::nullopt;
     }
@@ -194,7 +185,7 @@ std::optional<PtpResponse> SocketSimulatedDevice::ptpTransaction(const PtpReques
     return response;
 }
 
-void serveSimulatedDevice(int fd, SimulatedDevice& device) {
+void serveSimulatedDevice(const core::FileDescriptor& fd, SimulatedDevice& device) {
     for (;;) {
         std::uint8_t kind;
         if (!readAll(fd, &kind, 1)) return;
@@ -259,18 +250,25 @@ void serveSimulatedDevice(int fd, SimulatedDevice& device) {
         } else {
             return;
         }
-        if (!writeAll(fd, answer.data(), answer.size())) return;
+        if (!sendAll(fd, answer)) return;
     }
 }
 
-int listenOnUnixSocket(const std::string& path) {
+core::FileDescriptor listenOnUnixSocket(const std::string& path) {
     sockaddr_un addr;
-    if (!unixAddress(path, addr)) return -1;
+    if (!unixAddress(path, addr)) {
+        errno = path.empty() ? EINVAL : ENAMETOOLONG;
+        return {};
+    }
     core::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd) return -1;
+    if (!fd) return fd;
     ::unlink(path.c_str());
-    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd.get(), 8) != 0) return -1;
-    return fd.release();
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd.get(), 8) != 0) {
+        const int error = errno;
+        fd.reset();
+        errno = error;
+    }
+    return fd;
 }
 
 }  // namespace dev

@@ -261,8 +261,8 @@ void write(sdbus::Message& message, std::string_view type, const core::Value& va
         }
         case 'h': {
             auto handle = std::dynamic_pointer_cast<FileHandle>(value.object());
-            if (!handle || handle->fd() < 0) fail("expected a file handle");
-            message << sdbus::UnixFd(handle->fd());
+            if (!handle || !handle->descriptor()) fail("expected a file handle");
+            message << sdbus::UnixFd(handle->descriptor().get());
             return;
         }
         case 'v': {
@@ -356,7 +356,7 @@ core::Value read(sdbus::Message& message) {
             sdbus::UnixFd fd;
             message >> fd;
             if (!message) fail("message ended early");
-            return core::Value(FileHandle::adopt(fd.release()));
+            return core::Value(FileHandle::adopt(core::FileDescriptor(fd.release())));
         }
         case 'v': {
             message.enterVariant(contents);

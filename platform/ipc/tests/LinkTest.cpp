@@ -236,16 +236,16 @@ TEST_F(LinkTest, AFileDescriptorTravelsAndKeepsItsContents) {
         *server_, kPath, kInterface,
         {{"Size", "h", "t", [](const Arguments& in, const ipc::CallInfo&) -> ipc::Result<Arguments> {
               auto handle = std::dynamic_pointer_cast<ipc::FileHandle>(in[0].object());
-              off_t size = ::lseek(handle->fd(), 0, SEEK_END);
+              off_t size = ::lseek(handle->descriptor().get(), 0, SEEK_END);
               return Arguments{Value(int64_t(size))};
           }}});
     ASSERT_TRUE(object);
     serveInBackground();
-    int fd = ::memfd_create("payload", MFD_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, 10000), 0);
+    core::FileDescriptor fd(::memfd_create("payload", MFD_CLOEXEC));
+    ASSERT_TRUE(fd);
+    ASSERT_EQ(::ftruncate(fd.get(), 10000), 0);
     ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
-    auto answer = proxy.call("Size", "h", {Value(ipc::FileHandle::adopt(fd))}, 2s);
+    auto answer = proxy.call("Size", "h", {Value(ipc::FileHandle::adopt(std::move(fd)))}, 2s);
     ASSERT_TRUE(answer) << answer.error().message;
     EXPECT_EQ((*answer)[0], Value(10000));
 }

@@ -6,6 +6,7 @@
 
 #include "camsim/CameraSim.h"
 #include "camsim/Options.h"
+#include "core/FileDescriptor.h"
 #include "dev/SimSocket.h"
 
 #include <cerrno>
@@ -273,8 +274,8 @@ std::optional<int> parseArguments(int argc, char** argv, Settings& settings) {
 // listening socket fails.
 int serve(const Settings& settings, std::ostream& log) {
     std::signal(SIGPIPE, SIG_IGN);
-    int listener = dev::listenOnUnixSocket(settings.socketPath);
-    if (listener < 0) {
+    const core::FileDescriptor listener = dev::listenOnUnixSocket(settings.socketPath);
+    if (!listener) {
         std::cerr << "zordc-camera-sim: cannot listen on " << settings.socketPath << ": " << std::strerror(errno) << '\n';
         return 1;
     }
@@ -283,17 +284,15 @@ int serve(const Settings& settings, std::ostream& log) {
     log << "listening " << settings.socketPath << '\n';
     log.flush();
     for (;;) {
-        int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
+        core::FileDescriptor connection(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!connection) {
             if (errno == EINTR) continue;
             break;
         }
-        std::thread([fd, &device] {
-            dev::serveSimulatedDevice(fd, device);
-            ::close(fd);
+        std::thread([connection = std::move(connection), &device] {
+            dev::serveSimulatedDevice(connection, device);
         }).detach();
     }
-    ::close(listener);
     return 0;
 }
 

@@ -1,10 +1,12 @@
 #include "camsim/CameraSim.h"
+#include "core/FileDescriptor.h"
 #include "dev/SimSocket.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -99,26 +101,25 @@ protected:
     void SetUp() override {
         path_ = (std::filesystem::temp_directory_path() / ("zordc-sim-" + std::to_string(::getpid()) + ".sock")).string();
         listener_ = dev::listenOnUnixSocket(path_);
-        ASSERT_GE(listener_, 0);
+        ASSERT_TRUE(listener_);
         server_ = std::thread([this] {
             for (;;) {  // until the listener_ is shut down
-                int fd = ::accept(listener_, nullptr, nullptr);
-                if (fd < 0) return;
-                dev::serveSimulatedDevice(fd, sim_);
-                ::close(fd);
+                core::FileDescriptor connection(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+                if (!connection) return;
+                dev::serveSimulatedDevice(connection, sim_);
             }
         });
     }
     void TearDown() override {
-        ::shutdown(listener_, SHUT_RDWR);
-        ::close(listener_);
+        ::shutdown(listener_.get(), SHUT_RDWR);
         client_.reset();
         if (server_.joinable()) server_.join();
+        listener_.reset();
         ::unlink(path_.c_str());
     }
     CameraSim sim_;
     std::string path_;
-    int listener_ = -1;
+    core::FileDescriptor listener_;
     std::thread server_;
     std::unique_ptr<dev::SocketSimulatedDevice> client_;
 };
@@ -149,6 +150,43 @@ TEST_F(SocketPair, CommandsProbesAndEjectsCrossTheSocket) {
     EXPECT_TRUE(client_->ejectVolume());
     EXPECT_EQ(sim_.ejects(), 1);
     EXPECT_EQ(sim_.commandBlocks().size(), 2u);
+}
+
+// A client that stops reading before its answer comes: the answer fails to reach it, which ends
+// that connection only, never the serving process by a SIGPIPE.
+TEST_F(SocketPair, AClientGoneBeforeItsAnswerEndsOnlyItsConnection) {
+    core::FileDescriptor leaving(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(path_.size(), sizeof addr.sun_path);
+    path_.copy(addr.sun_path, path_.size());
+    ASSERT_EQ(::connect(leaving.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    // Shut for reading, the socket refuses the answer at once: the server's write fails for sure.
+    ASSERT_EQ(::shutdown(leaving.get(), SHUT_RD), 0);
+    const std::uint8_t probe = 2;  // the kind byte of a probe
+    ASSERT_EQ(leaving.writeAll(std::span(&probe, 1)), 0);
+
+    // Served one after the other: this answer comes only once the server is done with the first.
+    client_ = std::make_unique<dev::SocketSimulatedDevice>(path_);
+    auto id = client_->probeAttached();
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->diskName, "zsim0");
+}
+
+TEST(SocketDevice, ListeningFailsWithTheReason) {
+    struct Case {
+        std::string path;
+        int error;
+    } cases[] = {
+        {"", EINVAL},
+        {"/tmp/" + std::string(200, 'x') + ".sock", ENAMETOOLONG},
+        {"/nonexistent/zordc.sock", ENOENT},
+    };
+    for (const auto& c : cases) {
+        errno = 0;
+        EXPECT_FALSE(dev::listenOnUnixSocket(c.path)) << c.path;
+        EXPECT_EQ(errno, c.error) << c.path;
+    }
 }
 
 TEST(SocketDevice, UnreachableSocketIsADetachedCamera) {

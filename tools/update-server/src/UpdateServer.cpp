@@ -61,14 +61,8 @@ constexpr ScenarioName kScenarioNames[] = {
     {Scenario::PlainTextFiles, "plain-text", "files come whole, labelled text/plain"},
 };
 
-bool sendAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return true;
+bool sendAll(const core::FileDescriptor& fd, std::string_view bytes) {
+    return fd.writeAll(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) == 0;
 }
 
 const char* reason(int status) {
@@ -97,7 +91,7 @@ std::string header(int status, std::string_view contentType, std::uint64_t lengt
     return h;
 }
 
-void respond(int fd, int status, std::string_view contentType, std::string_view body,
+void respond(const core::FileDescriptor& fd, int status, std::string_view contentType, std::string_view body,
              std::string_view extra = {}) {
     sendAll(fd, header(status, contentType, body.size(), extra));
     sendAll(fd, body);
@@ -170,20 +164,19 @@ Server::Server(Options options) : options_(options), scenario_(options.scenario)
 Server::~Server() { stop(); }
 
 bool Server::start() {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) return false;
+    listener_.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!listener_) return false;
     int one = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    ::setsockopt(listener_.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 64) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        ::close(listenFd_);
-        listenFd_ = -1;
+    if (::bind(listener_.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listener_.get(), 64) != 0 ||
+        ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        listener_.reset();
         return false;
     }
     port_ = ntohs(addr.sin_port);
@@ -205,10 +198,7 @@ void Server::stop() {
         workers.swap(workers_);
     }
     for (auto& w : workers) w.thread.join();
-    if (listenFd_ >= 0) {
-        ::close(listenFd_);
-        listenFd_ = -1;
-    }
+    listener_.reset();
 }
 
 void Server::waitUntilStopped() {
@@ -253,10 +243,10 @@ void Server::acceptLoop() {
             stopped_.notify_all();
             break;
         }
-        pollfd p{listenFd_, POLLIN, 0};
+        pollfd p{listener_.get(), POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0) continue;
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
+        core::FileDescriptor fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!fd) continue;
         auto done = std::make_shared<std::atomic<bool>>(false);
         std::vector<Worker> finished;
         {
@@ -265,9 +255,11 @@ void Server::acceptLoop() {
             auto ended = std::partition(workers_.begin(), workers_.end(), [](const Worker& w) { return !*w.done; });
             std::move(ended, workers_.end(), std::back_inserter(finished));
             workers_.erase(ended, workers_.end());
-            workers_.push_back({std::thread([this, fd, done] {
+            workers_.push_back({std::thread([this, fd = std::move(fd), done]() mutable {
                                     serve(fd);
-                                    ::close(fd);
+                                    // Closed before the thread counts as done: an ended
+                                    // connection holds no descriptor while it waits to be joined.
+                                    fd.reset();
                                     *done = true;
                                 }),
                                 done});
@@ -281,7 +273,7 @@ void Server::stall() {
     stopped_.wait_until(lock, deadline_, [this] { return stopping_.load(); });
 }
 
-void Server::serve(int fd) {
+void Server::serve(const core::FileDescriptor& fd) {
     // Read the header, then the body its Content-Length announces; give up at the deadline.
     std::string data;
     std::size_t headerEnd = std::string::npos;
@@ -290,11 +282,11 @@ void Server::serve(int fd) {
     for (;;) {
         if (headerEnd != std::string::npos && data.size() >= headerEnd + 4 + bodyLength) break;
         if (stopping_ || std::chrono::steady_clock::now() >= deadline_) return;
-        pollfd p{fd, POLLIN, 0};
+        pollfd p{fd.get(), POLLIN, 0};
         int r = ::poll(&p, 1, 50);
         if (r == 0) continue;
         if (r < 0) return;
-        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        ssize_t n = ::recv(fd.get(), buf, sizeof buf, 0);
         if (n <= 0) return;
         data.append(buf, std::size_t(n));
         if (headerEnd == std::string::npos) {
@@ -347,7 +339,7 @@ void Server::serve(int fd) {
 
 // The control routes and the routes for tests of an HTTP client, which answer under every
 // scenario; false when the path is none of them.
-bool Server::answerTestRoute(int fd, const LoggedRequest& request, const std::string& path) {
+bool Server::answerTestRoute(const core::FileDescriptor& fd, const LoggedRequest& request, const std::string& path) {
     if (path == "/control/scenario") {
         auto s = scenarioFromName(query(request.path, "name").value_or(""));
         if (!s) {
@@ -404,7 +396,7 @@ bool Server::answerTestRoute(int fd, const LoggedRequest& request, const std::st
     return false;
 }
 
-void Server::handle(int fd, const LoggedRequest& request) {
+void Server::handle(const core::FileDescriptor& fd, const LoggedRequest& request) {
     const std::string path = withoutQuery(request.path);
     Scenario scenario = this->scenario();
     if (answerTestRoute(fd, request, path)) return;
@@ -473,7 +465,7 @@ const std::string& Server::fileContent(const std::string& name) {
     return it->second;
 }
 
-void Server::sendFile(int fd, const std::string& name, Scenario scenario) {
+void Server::sendFile(const core::FileDescriptor& fd, const std::string& name, Scenario scenario) {
     if (scenario == Scenario::NotFound) return respond(fd, 404, "text/plain", "no such file\n");
     const std::string& bytes = fileContent(name);
     std::string_view body(bytes);

@@ -12,22 +12,24 @@
 // time.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ZorDCFWUpdater/ZorDCComHandler.h"
 #include "ZorDCFWUpdater/ZorDCComQivLink.h"
 
-// Raised by a failing step of the device reading and the transfer, and caught by them.
+// Raised by a failing step of the device reading and caught by the reading itself, which turns
+// its code into the camera-side error. It carries no text: nobody would read one.
 inline constexpr const char kExceptionName[] = "ZorDCComQivHandlerException";
-class ZorDCComQivHandlerException : public std::runtime_error {
+class ZorDCComQivHandlerException : public std::exception {
 public:
-    ZorDCComQivHandlerException(const std::string& reason, std::optional<std::int32_t> errCode)
-        : std::runtime_error(reason), errCode_(errCode) {}
+    // The helper's code of the failed answer; none when there is no code (the error then says 0).
+    explicit ZorDCComQivHandlerException(std::optional<std::int32_t> errCode) : errCode_(errCode) {}
+    const char* what() const noexcept override { return kExceptionName; }
     std::optional<std::int32_t> errCode() const { return errCode_; }
 
 private:
@@ -97,11 +99,14 @@ public:
     explicit ZorDCComQivHandler(std::unique_ptr<ZorDCComQivLink> link) : client_(std::move(link)) {}
 
 private:
-    // One request of the transfer chain: sends it (pumping first) and answers its answer.
+    // One request of the transfer chain: pumps, sends it and answers its answer; none when the
+    // chain must stop without one (the link failed, the application is ending).
     using TransferStep = std::function<std::shared_ptr<VskClientResultImp>(const char* selector, ipc::Arguments args)>;
     std::shared_ptr<VskClientResultImp> pollFirmwareStatus(const TransferStep& ask, const core::Value& camera,
                                                            const ZorDCPumpInvocation& modalSession,
                                                            std::uint32_t& status, std::int32_t& lastCode);
+    std::optional<std::int32_t> sendTransfer(core::Data payload, std::uint16_t format, const ZorDCComDeviceInfo& device,
+                                             const ZorDCPumpInvocation& modalSession);
     std::optional<ZorDCLanguageCodes> readLanguages(const std::shared_ptr<ZorDCComDeviceInfo>& device,
                                                     std::int32_t type, const ZorDCPumpInvocation& pump,
                                                     bool& linkFailed);

@@ -1,5 +1,3 @@
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 
 #include "CameraWait.h"
 #include "Vsk/VskProtocol.h"
+#include "Vsk/VskSealedFile.h"
 #include "Vsk/VskSettings.h"
 #include "ZorDCFWUpdater/ZorDCComQivLink.h"
 #include "core/Bundle.h"
@@ -67,19 +66,9 @@ bool waitUntilGone(ipc::Connection& connection, const std::string& name, int che
 // The firmware travels as a sealed memory file: the helper can trust that the bytes it sends the
 // camera are the bytes that were handed over.
 ipc::Result<core::Value> sealedFile(const core::Data& bytes) {
-    int fd = ::memfd_create("zordc-firmware", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0) return ipc::Error{ipc::kErrorFailed, "memfd_create failed"};
-    auto handle = ipc::FileHandle::adopt(fd);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return ipc::Error{ipc::kErrorFailed, "cannot write the firmware file"};
-        written += std::size_t(n);
-    }
-    if (::fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
-        return ipc::Error{ipc::kErrorFailed, "cannot seal the firmware file"};
-    return core::Value(handle);
+    core::FileDescriptor file = vsk::sealedFile(bytes);
+    if (!file) return ipc::Error{ipc::kErrorFailed, std::string("cannot make the firmware file: ") + std::strerror(errno)};
+    return core::Value(ipc::FileHandle::adopt(std::move(file)));
 }
 
 std::string machineName(const ZorDCComQivLaunchOptions& options) {

@@ -263,33 +263,33 @@ std::optional<ZorDCDeviceList> ZorDCComQivHandler::deviceInfoWithCameraNo(std::u
     }
     auto ask = [&](const char* selector, ipc::Arguments args) -> Answer {
         auto answer = client_->request(selector, std::move(args));
-        if (!answer) throw ZorDCComQivHandlerException("link failure", kNoLink);
+        if (!answer) throw ZorDCComQivHandlerException(kNoLink);
         return *answer;
     };
-    auto fail = [](const char* reason, const Answer& answer) {
-        throw ZorDCComQivHandlerException(reason, answer ? std::optional(answer->code()) : std::nullopt);
+    auto fail = [](const Answer& answer) {
+        throw ZorDCComQivHandlerException(answer ? std::optional(answer->code()) : std::nullopt);
     };
     try {
         Answer count = ask("versionsWithCameraNo:requestSize:token:", {camera, Value(4)});
         pumpOnce(pump);
         const std::uint32_t n = countOf(count);
-        if (!succeeded(count) || std::int32_t(n) <= 0) fail("Couldn't get the version", count);
-        if (n > kMaximumDeviceCount) throw ZorDCComQivHandlerException("Couldn't get the version", kVskRefused);
+        if (!succeeded(count) || std::int32_t(n) <= 0) fail(count);
+        if (n > kMaximumDeviceCount) throw ZorDCComQivHandlerException(kVskRefused);
 
         Answer versions = ask("versionsWithCameraNo:requestSize:token:", {camera, Value(std::int32_t(4 + 512 * n))});
         pumpOnce(pump);
-        if (!succeeded(versions)) fail("Couldn't get the version", versions);
+        if (!succeeded(versions)) fail(versions);
 
         Answer inquiry = ask("inquiryWithCameraNo:token:", {camera});
         pumpOnce(pump);
-        if (!succeeded(inquiry) || !dataOf(inquiry)) fail("Couldn't get the default model name", inquiry);
+        if (!succeeded(inquiry) || !dataOf(inquiry)) fail(inquiry);
 
         const core::Data empty;
         records = deviceInfoArrayWithGetVersionsDataset(dataOf(versions) ? *dataOf(versions) : empty, *dataOf(inquiry));
 
         Answer info = ask("deviceInfoWithCameraNo:requestSize:token:", {camera, Value(0x10000)});
         pumpOnce(pump);
-        if (!succeeded(info) || !dataOf(info)) fail("Couldn't get the device info", info);
+        if (!succeeded(info) || !dataOf(info)) fail(info);
         const ZorDCOperationCodes operations = supportedOperationsArrayFromGetDeviceInfoDataset(*dataOf(info));
 
         for (const auto& record : *records) {
@@ -441,8 +441,10 @@ std::uint16_t ZorDCComQivHandler::objectFormatFor(bool hasFirmware, bool hasLang
 }
 
 // While the camera checks the data (status 1) its status is asked every half second, up to the
-// time limit; answers the last status answer, with the camera's status in `status`. A camera too
-// busy to answer (it is still taking the data in) is asked again on the same rhythm, for a while.
+// time limit; answers the last status answer, with the camera's status in `status`, or none when
+// the polling ended without one to go on from (`lastCode` then holds the code the transfer fails
+// with). A camera too busy to answer (it is still taking the data in) is asked again on the same
+// rhythm, for a while.
 std::shared_ptr<VskClientResultImp> ZorDCComQivHandler::pollFirmwareStatus(const TransferStep& ask,
                                                                           const core::Value& camera,
                                                                           const ZorDCPumpInvocation& modalSession,
@@ -450,14 +452,13 @@ std::shared_ptr<VskClientResultImp> ZorDCComQivHandler::pollFirmwareStatus(const
     const core::TimePoint start = core::now();
     core::TimePoint asked = start;
     std::optional<core::TimePoint> busySince;
-    Answer last;
     for (;;) {
         core::ReleasePool pool;
         pumpOnce(modalSession);
         zordc::cameraSleep(0.1);
         if (zordc::secondsSince(asked) > 0.5) {
             asked = core::now();
-            last = ask("firmwareStatusWithCameraNo:token:", {camera});
+            Answer last = ask("firmwareStatusWithCameraNo:token:", {camera});
             status = std::uint32_t(numberOf(last));
             if (!succeeded(last) && codeOf(last) == kDeviceBusy) {
                 if (!busySince) busySince = asked;
@@ -469,9 +470,9 @@ std::shared_ptr<VskClientResultImp> ZorDCComQivHandler::pollFirmwareStatus(const
         }
         if (zordc::secondsSince(start) > kFirmwareStatusTimeLimit) {
             lastCode = kVskRefused;
-            throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
+            return nullptr;
         }
-        if (zordc::applicationIsEnding()) throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
+        if (zordc::applicationIsEnding()) return nullptr;
     }
 }
 
@@ -498,59 +499,66 @@ bool ZorDCComQivHandler::transferFWData(const std::optional<core::Data>& firmwar
     const std::uint16_t format = objectFormatFor(hasFirmware, hasLanguage);
     ModalSessionScope session(modalSession);
 
-    const Value camera{std::int32_t(device->cameraNo())};
-    std::int32_t lastCode = 0;
-    bool ok = false;
-    try {
-        const TransferStep ask = [&](const char* selector, ipc::Arguments args) -> Answer {
-            pumpOnce(modalSession);
-            // Asked to end, the application sends no further step: the camera keeps the firmware
-            // it has, and is never told to install data it may not have checked.
-            if (zordc::applicationIsEnding()) throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
-            auto answer = client_->request(selector, std::move(args));
-            if (!answer) {
-                // The last answer's code would read as the camera's; the link is what failed.
-                lastCode = kNoLink;
-                throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
-            }
-            lastCode = codeOf(*answer);
-            return *answer;
-        };
-        Answer last = ask("deviceInfoWithCameraNo:requestSize:token:", {camera, Value(4)});
-        if (!succeeded(last)) throw ZorDCComQivHandlerException("Couldn't get the device info", std::nullopt);
-
-        last = ask("storageIDsWithCameraNo:requestSize:token:", {camera, Value(0x800)});
-        if (succeeded(last)) last = ask("firmwareUpdateModeWithCameraNo:token:", {camera});
-        if (succeeded(last)) last = ask("versionsWithCameraNo:requestSize:token:", {camera, Value(0x800)});
-        if (succeeded(last))
-            last = ask("languageCodeWithCameraNo:type:requestSize:token:", {camera, Value(0), Value(0x800)});
-        if (succeeded(last)) {
-            core::Array operations;
-            for (std::uint16_t op : device->supportedOperationsArray().value_or(ZorDCOperationCodes{}))
-                operations.emplace_back(Value(unsigned(op)));
-            last = ask("transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:",
-                       {camera, Value(std::int32_t(format)), Value(payload),
-                        Value(ZorDCComQivHandlerProgressConnectionName), Value(std::move(operations))});
-        }
-        if (succeeded(last)) last = ask("firmwareCheckWithCameraNo:token:", {camera});
-        if (succeeded(last)) {
-            std::uint32_t status = 1;
-            last = pollFirmwareStatus(ask, camera, modalSession, status, lastCode);
-            if (succeeded(last) && status == 2) {
-                last = ask("updateInitiateWithCameraNo:token:", {camera});
-            } else if (succeeded(last)) {
-                // The camera rejected the data after its check: it was never told to install.
-                lastCode = std::int32_t(status);
-                throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
-            }
-        }
-        if (!succeeded(last)) throw ZorDCComQivHandlerException("Device Communication Error", std::nullopt);
-        ok = true;
-    } catch (const ZorDCComQivHandlerException&) {
-        setError(error, lastCode);
-    }
+    const std::optional<std::int32_t> failure = sendTransfer(std::move(payload), format, *device, modalSession);
+    if (failure) setError(error, *failure);
+    const bool ok = !failure;
     // The session is not used again after a transfer, and after an update the camera restarts;
     // one cut short because the application ends is still open and is closed on the way out.
     isSessionOpened_ = !ok && isSessionOpened_ && zordc::applicationIsEnding();
     return ok;
+}
+
+// The requests of the transfer in their fixed order, each sent only after a success. Answers none
+// once the camera was told to install the data, else the code the transfer fails with: that of
+// the last answer received, or the link's own when the link is what failed.
+std::optional<std::int32_t> ZorDCComQivHandler::sendTransfer(core::Data payload, std::uint16_t format,
+                                                             const ZorDCComDeviceInfo& device,
+                                                             const ZorDCPumpInvocation& modalSession) {
+    const Value camera{std::int32_t(device.cameraNo())};
+    std::int32_t lastCode = 0;
+    // Pumps, then sends; none when nothing may be sent or nothing came back.
+    const TransferStep ask = [&](const char* selector, ipc::Arguments args) -> Answer {
+        pumpOnce(modalSession);
+        // Asked to end, the application sends no further step: the camera keeps the firmware
+        // it has, and is never told to install data it may not have checked.
+        if (zordc::applicationIsEnding()) return nullptr;
+        auto answer = client_->request(selector, std::move(args));
+        if (!answer) {
+            // The last answer's code would read as the camera's; the link is what failed.
+            lastCode = kNoLink;
+            return nullptr;
+        }
+        lastCode = codeOf(*answer);
+        return *answer;
+    };
+
+    core::Array operations;
+    for (std::uint16_t op : device.supportedOperationsArray().value_or(ZorDCOperationCodes{}))
+        operations.emplace_back(Value(unsigned(op)));
+    struct Step {
+        const char* selector;
+        ipc::Arguments args;
+    };
+    // Only the success of the answers before the image counts; their data are not used.
+    Step chain[] = {
+        {"deviceInfoWithCameraNo:requestSize:token:", {camera, Value(4)}},
+        {"storageIDsWithCameraNo:requestSize:token:", {camera, Value(0x800)}},
+        {"firmwareUpdateModeWithCameraNo:token:", {camera}},
+        {"versionsWithCameraNo:requestSize:token:", {camera, Value(0x800)}},
+        {"languageCodeWithCameraNo:type:requestSize:token:", {camera, Value(0), Value(0x800)}},
+        {"transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:",
+         {camera, Value(std::int32_t(format)), Value(std::move(payload)),
+          Value(ZorDCComQivHandlerProgressConnectionName), Value(std::move(operations))}},
+        {"firmwareCheckWithCameraNo:token:", {camera}},
+    };
+    for (Step& step : chain)
+        if (!succeeded(ask(step.selector, std::move(step.args)))) return lastCode;
+
+    std::uint32_t status = 1;
+    if (!succeeded(pollFirmwareStatus(ask, camera, modalSession, status, lastCode))) return lastCode;
+    // The camera rejected the data after its check: it was never told to install, which is no
+    // success.
+    if (status != 2) return std::int32_t(status);
+    if (!succeeded(ask("updateInitiateWithCameraNo:token:", {camera}))) return lastCode;
+    return std::nullopt;
 }

@@ -37,8 +37,10 @@ public:
     // Closes now; false (errno set) when close(2) reports a failure, such as a write-back error.
     bool close();
 
-    // Writes all of `bytes`, going on after short writes and interruptions. 0 when everything was
-    // written, else the errno of the write that failed (ENOSPC for one that wrote nothing).
+    // Writes all of `bytes`, going on after short writes and interruptions: the one loop for files,
+    // pipes and sockets alike. 0 when everything was written, else the errno of the write that
+    // failed (ENOSPC for one that wrote nothing, EPIPE for a socket whose peer has gone, without
+    // raising SIGPIPE).
     int writeAll(std::span<const std::uint8_t> bytes) const;
     // The size of the open file; none when fstat(2) fails.
     std::optional<std::uint64_t> size() const;

@@ -34,10 +34,13 @@ private:
     std::mutex mutex_;
 };
 
-// Serves one accepted connection until the peer closes it or sends something malformed.
-void serveSimulatedDevice(int connectionFd, SimulatedDevice& device);
+// Serves one accepted connection until the peer closes it or sends something malformed. The
+// caller keeps the connection: a server that stops shuts it down from another thread to end the
+// serving, and closes it only once that has returned.
+void serveSimulatedDevice(const core::FileDescriptor& connection, SimulatedDevice& device);
 
-// A listening socket bound to path (an old socket file there is replaced); -1 on failure.
-int listenOnUnixSocket(const std::string& path);
+// A listening socket bound to path (an old socket file there is replaced); empty, with errno set,
+// on failure.
+core::FileDescriptor listenOnUnixSocket(const std::string& path);
 
 }  // namespace dev

@@ -11,14 +11,12 @@ namespace ipc {
 
 class FileHandle : public core::Object {
 public:
-    // Takes ownership of fd (which may be -1 for none).
-    static std::shared_ptr<FileHandle> adopt(int fd);
-    // Duplicates fd; the caller keeps its own.
-    static std::shared_ptr<FileHandle> duplicate(int fd);
+    // Takes the descriptor over (an empty one stands for none).
+    static std::shared_ptr<FileHandle> adopt(core::FileDescriptor fd);
 
-    int fd() const { return fd_.get(); }
+    const core::FileDescriptor& descriptor() const { return fd_; }
 
-    explicit FileHandle(int fd) : fd_(fd) {}
+    explicit FileHandle(core::FileDescriptor fd) : fd_(std::move(fd)) {}
 
 private:
     core::FileDescriptor fd_;

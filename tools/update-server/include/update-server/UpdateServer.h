@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/FileDescriptor.h"
+
 namespace update_server {
 
 enum class Scenario {
@@ -105,17 +107,17 @@ public:
 
 private:
     void acceptLoop();
-    void serve(int fd);
-    void handle(int fd, const LoggedRequest& request);
-    bool answerTestRoute(int fd, const LoggedRequest& request, const std::string& path);
-    void sendFile(int fd, const std::string& name, Scenario scenario);
+    void serve(const core::FileDescriptor& fd);
+    void handle(const core::FileDescriptor& fd, const LoggedRequest& request);
+    bool answerTestRoute(const core::FileDescriptor& fd, const LoggedRequest& request, const std::string& path);
+    void sendFile(const core::FileDescriptor& fd, const std::string& name, Scenario scenario);
     // Waits until the server stops; what a stalled route does.
     void stall();
     std::string exchangeAnswer(const LoggedRequest& request, Scenario scenario, int postNumber);
     const std::string& fileContent(const std::string& name);
 
     Options options_;
-    int listenFd_ = -1;
+    core::FileDescriptor listener_;
     std::uint16_t port_ = 0;
     std::chrono::steady_clock::time_point deadline_;
     std::atomic<bool> stopping_{false};

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/FileDescriptor.h"
 #include "dev/SimulatedDevice.h"
 
 namespace camtest {
@@ -35,18 +36,24 @@ public:
     ~SimulatedCameraServer();
     SimulatedCameraServer(const SimulatedCameraServer&) = delete;
     SimulatedCameraServer& operator=(const SimulatedCameraServer&) = delete;
-    explicit operator bool() const { return listener_ >= 0; }
+    explicit operator bool() const { return bool(listener_); }
 
 private:
     void acceptConnections();
 
+    // One accepted connection and the thread that serves it; it stays where it is made, so the
+    // thread's reference to it holds.
+    struct Connection {
+        core::FileDescriptor fd;
+        std::thread server;
+    };
+
     std::shared_ptr<dev::SimulatedDevice> device_;
-    int listener_ = -1;
+    core::FileDescriptor listener_;
     std::thread acceptor_;
     std::mutex mutex_;
     bool stopping_ = false;
-    std::vector<int> fds_;
-    std::vector<std::thread> servers_;
+    std::vector<std::unique_ptr<Connection>> connections_;
 };
 
 }  // namespace camtest
