@@ -173,10 +173,11 @@ std::optional<XKUICONST> XKSkin::constInfoWithID(std::uint32_t id) const {
 std::optional<gfx::Color> XKSkin::colorWithInfoID(std::uint32_t id) const {
     auto c = constInfoWithID(id);
     if (!c || c->kind != 0) return std::nullopt;
-    const std::uint32_t r8 = c->value & 0xFF, g8 = (c->value >> 8) & 0xFF, b8 = (c->value >> 16) & 0xFF;
-    double r = r8 / 255.0, g = g8 / 255.0, b = b8 / 255.0;
+    const XKUIColor stored = XKUIColor::fromValue(c->value);
+    double r = stored.red / 255.0, g = stored.green / 255.0, b = stored.blue / 255.0;
     if (colorWorld_) {
-        gfx::ColorMatcher::RGB16 rgb{std::uint16_t(r8 * 257), std::uint16_t(g8 * 257), std::uint16_t(b8 * 257)};
+        gfx::ColorMatcher::RGB16 rgb{std::uint16_t(stored.red * 257), std::uint16_t(stored.green * 257),
+                                     std::uint16_t(stored.blue * 257)};
         if (colorWorld_->match(rgb)) {
             r = rgb[0] / 65535.0;
             g = rgb[1] / 65535.0;

@@ -1,10 +1,10 @@
 #include "XKSkinFramework/XKUIDataWriter.h"
 
-#include <fstream>
 #include <limits>
 #include <span>
 
 #include "core/Bytes.h"
+#include "core/TempFiles.h"
 
 bool XKUIDataWriter::addItem(std::uint32_t itemID, std::uint16_t width, std::uint16_t height,
                              const std::vector<std::uint8_t>& rgba, std::uint32_t layerSetType) {
@@ -64,12 +64,7 @@ bool XKUIDataWriter::writeToFile(const std::filesystem::path& path, std::string*
         if (error) *error = "skin data too large for 32-bit offsets";
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-        if (error) *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
+    // Replaced whole, so a program reading the skin meanwhile never sees half a file; readable by
+    // everyone, as the skin files are installed.
+    return core::writeFileAtomically(path.string(), bytes, 0644, error);
 }

@@ -69,6 +69,17 @@ TEST(XKUIData, WriterRoundTripKeepsItemsConstantsAndPixelOrder) {
     EXPECT_EQ(file, r->rawData());
 }
 
+TEST(XKUIData, ColourValuesAreRedInTheLowByteAndIgnoreTheTopOne) {
+    static_assert(XKUIColor{0x40, 0x80, 0xFF}.value() == 0x00FF8040u);
+    for (std::uint32_t stored : {0x00332211u, 0xAB332211u}) {
+        const XKUIColor c = XKUIColor::fromValue(stored);
+        EXPECT_EQ(c.red, 0x11) << std::hex << stored;
+        EXPECT_EQ(c.green, 0x22) << std::hex << stored;
+        EXPECT_EQ(c.blue, 0x33) << std::hex << stored;
+        EXPECT_EQ(c.value(), 0x00332211u) << std::hex << stored;
+    }
+}
+
 TEST(XKUIData, StoredBlueGreenRedAlphaReadsAsRedGreenBlueAlpha) {
     RawFile f;
     f.header(1, 64, 0, 0);

@@ -1,7 +1,9 @@
 #include "ZorCamSCSIDriver/ZorSCSIPeripheralDevice.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
+
+#include "core/WholeFile.h"
 
 bool ZorSCSIPeripheralDevice::start(const std::shared_ptr<ZorService>& provider) {
     auto nub = std::dynamic_pointer_cast<ZorSCSIPeripheralNub>(provider);
@@ -26,24 +28,18 @@ void ZorSCSIPeripheralDevice::stop(const std::shared_ptr<ZorService>& provider) 
 void ZorSCSIPeripheralDevice::DisablePolling() {
     auto n = nub();
     if (!n || n->eventsPollPath.empty()) return;
-    std::ifstream in(n->eventsPollPath);
-    std::stringstream current;
-    current << in.rdbuf();
-    std::ofstream out(n->eventsPollPath);
-    if (!out) return;
-    if (savedPollSetting_.empty()) {
-        savedPollSetting_ = current.str();
-        while (!savedPollSetting_.empty() && savedPollSetting_.back() == '\n') savedPollSetting_.pop_back();
-        if (savedPollSetting_.empty()) savedPollSetting_ = "-1";
-    }
-    out << "0\n";
+    // The setting to put back is the one found before the first switch that took; a second
+    // switch finds our own 0 there.
+    const std::optional<std::string> current =
+        savedPollSetting_.empty() ? core::readFirstLine(n->eventsPollPath) : std::nullopt;
+    if (!core::writeFileInPlace(n->eventsPollPath, "0\n")) return;
+    if (savedPollSetting_.empty()) savedPollSetting_ = current && !current->empty() ? *current : "-1";
 }
 
 void ZorSCSIPeripheralDevice::EnablePolling() {
     auto n = nub();
     if (!n || n->eventsPollPath.empty()) return;
-    std::ofstream out(n->eventsPollPath);
-    if (!out) return;
-    out << (savedPollSetting_.empty() ? std::string("-1") : savedPollSetting_) << '\n';
+    if (!core::writeFileInPlace(n->eventsPollPath, (savedPollSetting_.empty() ? std::string("-1") : savedPollSetting_) + "\n"))
+        return;
     savedPollSetting_.clear();
 }

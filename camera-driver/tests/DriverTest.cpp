@@ -242,6 +242,11 @@ TEST(DriverPolling, SwitchesTheDisksMediaPollingAndPutsItBack) {
     EXPECT_EQ(read(), "2000");
     ch.nub->eventsPollPath = (dir / "missing" / "events_poll_msecs").string();
     EXPECT_EQ(driver->ZorDisablePolling(), kZorReturnSuccess);  // not writable: success all the same
+    // A disk without the setting keeps without it: the switches write an attribute, never make one.
+    ch.nub->eventsPollPath = (dir / "absent_poll_msecs").string();
+    EXPECT_EQ(driver->ZorDisablePolling(), kZorReturnSuccess);
+    EXPECT_EQ(driver->ZorEnablePolling(), kZorReturnSuccess);
+    EXPECT_FALSE(std::filesystem::exists(dir / "absent_poll_msecs"));
     std::filesystem::remove_all(dir);
 }
 

@@ -22,14 +22,14 @@ std::optional<std::int32_t> VskProgressRelay::doProgressWithCurrentValue(std::ui
                                                                          std::uint32_t max) {
     std::lock_guard lock(mutex_);
     if (stopped_) return std::nullopt;
-    waiting_.push_back(Report{current, max});
+    waiting_ = Report{current, max};
     changed_.notify_all();
     return lastAnswer_;
 }
 
 bool VskProgressRelay::flush() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return stopped_ || (waiting_.empty() && !calling_); });
+    changed_.wait(lock, [&] { return stopped_ || (!waiting_ && !calling_); });
     return !stopped_;
 }
 
@@ -42,14 +42,15 @@ void VskProgressRelay::run(Connector connect) {
         Report report{};
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return !waiting_.empty() || stopping_; });
-            if (waiting_.empty() || stopped_) return;
-            report = waiting_.front();
-            waiting_.pop_front();
+            changed_.wait(lock, [&] { return waiting_ || stopping_; });
+            // What still waits at the end is dropped: the transfer flushes what it needs heard.
+            if (stopping_ || stopped_) return;
+            report = *waiting_;
+            waiting_.reset();
             calling_ = true;
         }
         std::optional<std::int32_t> answer;
-        bool gone = !proxy, late = false;
+        bool gone = !proxy;
         if (proxy) {
             auto reply = proxy->callBlocking(vsk::kProgressMethod, "uu",
                                              {core::Value(report.current), core::Value(report.max)}, timeout_);
@@ -57,10 +58,8 @@ void VskProgressRelay::run(Connector connect) {
                 answer = static_cast<std::int32_t>(*(*reply)[0].integer());
             else if (reply || !reply.error().isLinkFailure())
                 gone = true;  // an answer that is no number: this is no progress object
-            else if ((*connection)->nameOwner(name_))
-                late = true;  // no answer in time, but the client is still there
-            else
-                gone = true;
+            else  // no answer in time: late while the client is still there, gone once it is not
+                gone = !(*connection)->nameOwner(name_);
         }
         {
             std::lock_guard lock(mutex_);
@@ -68,9 +67,7 @@ void VskProgressRelay::run(Connector connect) {
             if (answer) lastAnswer_ = *answer;
             if (gone) {
                 stopped_ = true;
-                waiting_.clear();
-            } else if (late && waiting_.size() > 1) {
-                waiting_.erase(waiting_.begin(), waiting_.end() - 1);
+                waiting_.reset();
             }
         }
         changed_.notify_all();

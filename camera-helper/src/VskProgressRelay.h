@@ -1,22 +1,22 @@
 #pragma once
 // The client's progress object during a transfer, reached from a connection and a thread of the
 // relay's own. A report never holds the transfer back: it is handed over at once, and the reports
-// go to the client one call at a time, in order, each as soon as the call before it is over. So a
-// client that answers in time hears every report.
+// go to the client one call at a time, in order, each as soon as the call before it is over.
 //
-// A call the client answers late (its main thread was busy) is no client gone: the reports go
-// on, and of those that waited meanwhile only the latest, since the client is behind and a queue
-// of calls that each wait out the time-out would never drain. Reporting stops for good only once
-// the client is gone (nobody owns its name any more) or answers a report with anything but a
-// number.
+// Progress is a state, not a queue: whenever a report is made while another still waits to be
+// sent, only the latest waits. So a client that keeps up hears every report, and one that is
+// behind (its main thread busy, or slow to answer each call) hears the latest when it is ready,
+// never a backlog. A call the client answers late (after the time-out) is no client gone: the
+// reports go on. Reporting stops for good only once the client is gone (nobody owns its name any
+// more) or answers a report with anything but a number.
 //
 // flush() waits until the reports made have gone, so the transfer's answer, sent after it, does
-// not overtake them; a client that does not answer costs it at most two time-outs (the call that
-// is out and the latest report). The helper's own connection dispatches nothing meanwhile: no
-// other request is served in the middle of a transfer.
+// not overtake them: at most the call that is out and the latest report, so a client that does not
+// answer costs it at most two time-outs. The relay's end sends nothing more: what still waits then
+// is dropped. The helper's own connection dispatches nothing meanwhile: no other request is served
+// in the middle of a transfer.
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,8 +39,9 @@ public:
     VskProgressRelay(const VskProgressRelay&) = delete;
     VskProgressRelay& operator=(const VskProgressRelay&) = delete;
 
-    // Hands the report over without waiting. Answers the client's latest answer (0 before the
-    // first); empty once reporting has stopped, and nothing more is sent then.
+    // Hands the report over without waiting, in place of one that still waits. Answers the
+    // client's latest answer (0 before the first); empty once reporting has stopped, and nothing
+    // more is sent then.
     std::optional<std::int32_t> doProgressWithCurrentValue(std::uint32_t current, std::uint32_t max) override;
     bool flush() override;
 
@@ -56,7 +57,7 @@ private:
     const std::chrono::milliseconds timeout_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Report> waiting_;  // made and not yet sent, in order
+    std::optional<Report> waiting_;  // the latest made and not yet sent
     bool calling_ = false;           // a call is out
     std::int32_t lastAnswer_ = 0;
     bool stopped_ = false;           // the client is gone or refused a report

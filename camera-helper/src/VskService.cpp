@@ -16,7 +16,8 @@ namespace {
 using ipc::Arguments;
 using core::Value;
 
-// A progress call that has not come back in this time is a client that went away.
+// A progress call that has not come back in this time is given up as late, and the reports go on;
+// the client counts as gone only once nobody owns its progress name any more.
 constexpr std::chrono::milliseconds kProgressTimeout{2000};
 
 std::int32_t int32At(const Arguments& in, size_t i) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,19 @@ using core::Value;
 using ipc::Arguments;
 
 constexpr std::int64_t kLongImage = 40 * 4096 + 123;
+
+// Reports are a state: the caller hears a strictly rising selection of the ones made (`made`, in
+// order), always with the last of them.
+bool inOrderAndEndingWith(const std::vector<std::int64_t>& heard, const std::vector<std::int64_t>& made) {
+    if (heard.empty() || heard.back() != made.back()) return false;
+    auto next = made.begin();
+    for (std::int64_t h : heard) {
+        next = std::find(next, made.end(), h);
+        if (next == made.end()) return false;
+        ++next;
+    }
+    return true;
+}
 
 class HelperProcessTest : public ::testing::Test {
 protected:
@@ -155,8 +169,14 @@ TEST_F(HelperProcessTest, ATransferReportsProgressToTheCallerBeforeItsAnswer) {
     auto r = result(answer);
     ASSERT_TRUE(r) << (answer ? "" : answer.error().message);
     EXPECT_EQ(r->code(), 0);
-    std::vector<std::pair<int64_t, int64_t>> expected{{0, 10000}, {4096, 10000}, {8192, 10000}, {10000, 10000}};
-    EXPECT_EQ(reports, expected);
+    // Before the first chunk and after each: of those made while the caller was behind (the
+    // relay still connecting, a report still out), only the latest; the last always.
+    std::vector<std::int64_t> sent;
+    for (const auto& [done, total] : reports) {
+        EXPECT_EQ(total, 10000);
+        sent.push_back(done);
+    }
+    EXPECT_TRUE(inOrderAndEndingWith(sent, {0, 4096, 8192, 10000})) << ::testing::PrintToString(sent);
     EXPECT_EQ(reportThread, std::this_thread::get_id());
 
     // Without a progress name the transfer still succeeds, with no reports.
@@ -167,9 +187,10 @@ TEST_F(HelperProcessTest, ATransferReportsProgressToTheCallerBeforeItsAnswer) {
     EXPECT_TRUE(reports.empty());
 }
 
-// The helper relays reports with one in flight while the camera takes the next chunk; still the
-// caller gets every report, in order, and the last of them before the transfer's answer.
-TEST_F(HelperProcessTest, EveryReportOfALongTransferArrivesInOrderBeforeItsAnswer) {
+// The helper relays reports with one in flight while the camera takes the next chunk; the caller
+// hears them in order, each at the end of a chunk, the whole image last, and all of them before
+// the transfer's answer.
+TEST_F(HelperProcessTest, TheReportsOfALongTransferArriveInOrderAndWholeBeforeItsAnswer) {
     startHelper();
     std::vector<std::int64_t> reports;
     bool answered = false;
@@ -190,10 +211,10 @@ TEST_F(HelperProcessTest, EveryReportOfALongTransferArrivesInOrderBeforeItsAnswe
     // Anything the bus had delivered by now would be handled here.
     h_.client().dispatchPending();
     EXPECT_EQ(afterAnswer, 0);
-    std::vector<std::int64_t> expected{0};
-    for (std::int64_t done = 4096; done < kLongImage; done += 4096) expected.push_back(done);
-    expected.push_back(kLongImage);
-    EXPECT_EQ(reports, expected);
+    std::vector<std::int64_t> chunkEnds{0};
+    for (std::int64_t done = 4096; done < kLongImage; done += 4096) chunkEnds.push_back(done);
+    chunkEnds.push_back(kLongImage);
+    EXPECT_TRUE(inOrderAndEndingWith(reports, chunkEnds)) << ::testing::PrintToString(reports);
 }
 
 TEST_F(HelperProcessTest, AFailingProgressObjectIsDroppedAndTheTransferCompletes) {

@@ -41,7 +41,12 @@ public:
         if (failAfter >= 0 && int(calls.size()) > failAfter) return std::nullopt;
         return 0;
     }
+    bool flush() override {
+        flushedAfter.push_back(calls.size());
+        return true;
+    }
     std::vector<std::pair<std::uint32_t, std::uint32_t>> calls;
+    std::vector<std::size_t> flushedAfter;  // at each flush, the reports made before it
     int failAfter = -1;
 };
 
@@ -189,6 +194,8 @@ TEST_F(VskClientImpTest, ACameraCountIsScreenedByTokenThenByTheListsSize) {
     }
 }
 
+// The reports come before the first chunk and after each, and the transfer answers only once
+// they have been flushed to the client, so that none arrives after the answer.
 TEST_F(VskClientImpTest, ATransferReportsBeforeTheFirstChunkAndAfterEachChunk) {
     ASSERT_EQ(client->openSessionWithCameraNo(0, token)->code(), 0);
     auto progress = std::make_shared<RecordingProgress>();
@@ -206,6 +213,7 @@ TEST_F(VskClientImpTest, ATransferReportsBeforeTheFirstChunkAndAfterEachChunk) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> expected{
         {0, 10000}, {4096, 10000}, {8192, 10000}, {10000, 10000}};
     EXPECT_EQ(progress->calls, expected);
+    EXPECT_EQ(progress->flushedAfter, std::vector<std::size_t>{expected.size()});
     EXPECT_EQ(sim->receivedImage(), image);
 }
 

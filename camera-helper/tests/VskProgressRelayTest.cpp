@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -99,16 +100,32 @@ protected:
     bool released_ = false;
 };
 
-// Every report reaches a client that answers in time, in order; each report answers the client's
-// latest answer, and after flush the last report has arrived.
+// A client that keeps up (each report answered before the next is made) hears every report, in
+// order, and after flush the last of them.
+TEST_F(VskProgressRelayTest, AClientThatKeepsUpHearsEveryReport) {
+    auto r = relay();
+    std::vector<std::int64_t> expected;
+    for (std::uint32_t done = 0; done <= 20; ++done) {
+        EXPECT_TRUE(r->doProgressWithCurrentValue(done, 20));
+        ASSERT_TRUE(waitUntilSeen(done)) << done;
+        expected.push_back(done);
+    }
+    EXPECT_TRUE(r->flush());
+    EXPECT_EQ(seen(), expected);
+}
+
+// Reports made faster than the client answers them reach it in order, the last among them once
+// flush returns; each report answers the client's latest answer.
 TEST_F(VskProgressRelayTest, ReportsArriveInOrderAndFlushWaitsForTheLast) {
     auto r = relay();
     std::vector<std::optional<std::int32_t>> answers;
     for (std::uint32_t done = 0; done <= 50; ++done) answers.push_back(r->doProgressWithCurrentValue(done, 50));
     EXPECT_TRUE(r->flush());
-    std::vector<std::int64_t> expected;
-    for (std::int64_t done = 0; done <= 50; ++done) expected.push_back(done);
-    EXPECT_EQ(seen(), expected);
+    const auto s = seen();
+    ASSERT_FALSE(s.empty());
+    EXPECT_TRUE(std::adjacent_find(s.begin(), s.end(), std::greater_equal<>()) == s.end())
+        << ::testing::PrintToString(s);
+    EXPECT_EQ(s.back(), 50);
     EXPECT_EQ(answers[0], std::optional<std::int32_t>(0));
     for (std::size_t i = 1; i < answers.size(); ++i) {
         ASSERT_TRUE(answers[i]) << i;
@@ -118,8 +135,8 @@ TEST_F(VskProgressRelayTest, ReportsArriveInOrderAndFlushWaitsForTheLast) {
 }
 
 // While the client takes its time over one report (within the time-out), the reports made
-// meanwhile are handed over at once: the transfer does not wait on the client. They all follow
-// once it answers.
+// meanwhile are handed over at once: the transfer does not wait on the client. Progress is a
+// state, so of those only the latest follows once it answers, and flush waits for that one alone.
 TEST_F(VskProgressRelayTest, AReportStillOutHoldsNoReportBack) {
     holdAt_ = 1;
     auto r = relay(10s);
@@ -133,11 +150,11 @@ TEST_F(VskProgressRelayTest, AReportStillOutHoldsNoReportBack) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "the reports waited for the client";
     release();
     EXPECT_TRUE(r->flush());
-    EXPECT_EQ(seen(), (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(seen(), (std::vector<std::int64_t>{0, 1, 9}));
 }
 
 // A client that answers a report late (after the relay's time-out) is still there: the reports go
-// on, and the last one reaches it.
+// on, the last one reaches it, and of those made meanwhile no backlog follows.
 TEST_F(VskProgressRelayTest, ALateAnswerDoesNotStopTheReports) {
     holdAt_ = 1;
     holdFor_ = 1s;
@@ -156,6 +173,9 @@ TEST_F(VskProgressRelayTest, ALateAnswerDoesNotStopTheReports) {
     EXPECT_EQ(s[0], 0);
     EXPECT_EQ(s[1], 1);
     EXPECT_EQ(s.back(), 9);
+    // The seven made while the client held one go as one call, or as few more as the relay's
+    // time-outs ran out while they were being made: never one call each.
+    EXPECT_LT(s.size(), 10u) << ::testing::PrintToString(s);
 }
 
 // A report the client refuses stops the relay: the next report answers empty and is not sent.

@@ -9,14 +9,13 @@
 #include "ZorCamSCSIDriver/com_zorvane_CamBlockCommandsDeviceUP.h"
 #include "core/RunLoop.h"
 #include "dev/Volumes.h"
+#include "net/NetworkInterfaces.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <poll.h>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -254,44 +253,15 @@ std::int32_t SetUnsolicitedNotification(ZorConnect, ZorAsyncCallback, void*) { r
 std::int32_t SetRemoveNotification(ZorConnect, ZorAsyncCallback, void*) { return -1; }
 
 std::uint32_t GetMACAddress(void* buffer6) {
-    DIR* dir = ::opendir(gNetClassDir.c_str());
-    if (!dir) {
-        int error = errno ? errno : ENOENT;
-        std::printf("IOServiceGetMatchingServices returned %d\n", error);
-        std::printf("FindEthernetInterfaces returned 0x%08x\n", unsigned(error));
-        return std::uint32_t(error);
+    const net::EthernetAddress first = net::firstEthernetAddress(gNetClassDir);
+    if (first.listError) {
+        std::printf("IOServiceGetMatchingServices returned %d\n", first.listError);
+        std::printf("FindEthernetInterfaces returned 0x%08x\n", unsigned(first.listError));
+        std::fflush(stdout);
+        return std::uint32_t(first.listError);
     }
-    std::uint32_t result = 0;
-    if (buffer6) std::memset(buffer6, 0, 6);
-    auto readLine = [](const std::string& path) {
-        std::ifstream in(path);
-        std::string s;
-        std::getline(in, s);
-        return s;
-    };
-    // The first physical Ethernet interface: type 1 and backed by a device, lowest index first.
-    long bestIndex = -1;
-    std::string bestAddress;
-    while (dirent* d = ::readdir(dir)) {
-        std::string name = d->d_name;
-        if (name == "." || name == "..") continue;
-        std::string base = gNetClassDir + "/" + name;
-        if (readLine(base + "/type") != "1") continue;
-        if (::access((base + "/device").c_str(), F_OK) != 0) continue;
-        long index = std::strtol(readLine(base + "/ifindex").c_str(), nullptr, 10);
-        if (bestIndex < 0 || index < bestIndex) {
-            bestIndex = index;
-            bestAddress = readLine(base + "/address");
-        }
-    }
-    ::closedir(dir);
-    if (bestIndex < 0) {
-        result = 5;
-    } else {
-        unsigned b[6];
-        if (buffer6 && std::sscanf(bestAddress.c_str(), "%x:%x:%x:%x:%x:%x", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]) == 6)
-            for (int i = 0; i < 6; ++i) static_cast<std::uint8_t*>(buffer6)[i] = std::uint8_t(b[i]);
-    }
+    if (buffer6) std::memcpy(buffer6, first.address.data(), first.address.size());
+    const std::uint32_t result = first.found ? 0 : 5;
     if (result != 0) std::printf("GetMACAddress returned 0x%08x\n", result);
     std::fflush(stdout);
     return result;

@@ -31,6 +31,8 @@ std::uint16_t responseCode(const std::uint8_t* response) { return get_swap_short
 // Its first parameter, or a command container's.
 std::uint32_t firstParameter(const std::uint8_t* container) { return get_swap_int(container + ptp::kPayloadOffset); }
 
+// The one check of a camera index, whatever code each operation answers for a refusal: the index
+// names a camera of the last search, and its reference list is there to be read.
 bool indexValid(const ZorQiv* inst, std::int32_t cam) {
     return inst && inst->deviceRefNums && cam >= 0 && std::uint32_t(cam) < inst->cameraCount;
 }
@@ -204,8 +206,7 @@ std::uint32_t zorlib::readDeviceInfo(ZorQiv* inst, std::int32_t cam, void* buffe
 }
 
 std::uint32_t checkParameter(ZorQiv* inst, std::int32_t cam) {
-    if (!inst || cam < 0 || std::uint32_t(cam) >= inst->cameraCount) return kZorQivInvalidArgument;
-    return 0;
+    return indexValid(inst, cam) ? 0 : kZorQivInvalidArgument;
 }
 
 std::uint32_t GetModelName(ZorQiv* inst, std::int32_t cam, void* buffer, std::int32_t size) {
@@ -280,27 +281,27 @@ std::uint32_t TransFirmware(ZorQiv* inst, std::int32_t cam, std::uint16_t format
 }
 
 void unmountDevice(ZorQiv* inst, std::int32_t cam) {
-    if (!inst || !inst->deviceRefNums || std::uint32_t(cam) >= inst->cameraCount) return;
-    (void)EjectMOMedia(inst->deviceRefNums[cam]);
+    if (!indexValid(inst, cam)) return;
+    (void)EjectMOMedia(refOf(inst, cam));
 }
 
 std::uint32_t ZorQivStorageChangePID(ZorQiv* inst, std::int32_t cam, std::uint32_t mode) {
-    if (!inst || !inst->deviceRefNums || std::uint32_t(cam) >= inst->cameraCount) return 1;
+    if (!indexValid(inst, cam)) return 1;
     unmountDevice(inst, cam);
     std::uint8_t cdb[12] = {};
     cdb[0] = 0xDF;
     core::ByteWriter(cdb).u32At(6, mode);
-    return ZorExecuteSCSICommand(inst->deviceRefNums[cam], 0x80, cdb, sizeof cdb, nullptr, 0, nullptr, 0) == 0 ? 0 : 1;
+    return ZorExecuteSCSICommand(refOf(inst, cam), 0x80, cdb, sizeof cdb, nullptr, 0, nullptr, 0) == 0 ? 0 : 1;
 }
 
 std::uint32_t sendCommand_Inquiry(ZorQiv* inst, std::int32_t cam, void* buffer) { return sendCommand_Inquiry2(inst, cam, buffer, 36); }
 
 std::uint32_t sendCommand_Inquiry2(ZorQiv* inst, std::int32_t cam, void* buffer, std::int32_t size) {
-    if (!inst || !inst->deviceRefNums || std::uint32_t(cam) >= inst->cameraCount) return 4;
+    if (!indexValid(inst, cam)) return 4;
     if (!buffer || size < 1) return 1;
     // The allocation length is one byte: ask for no more than it can say.
     const std::uint8_t n = std::uint8_t(std::min(size, 255));
     const std::uint8_t cdb[6] = {0x12, 0, 0, 0, n, 0};
     std::uint8_t sense[18] = {};
-    return ZorExecuteSCSICommand(inst->deviceRefNums[cam], 0x80, cdb, sizeof cdb, buffer, n, sense, sizeof sense) == 0 ? 0 : 1;
+    return ZorExecuteSCSICommand(refOf(inst, cam), 0x80, cdb, sizeof cdb, buffer, n, sense, sizeof sense) == 0 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "camsim/CameraConfig.h"
 
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -231,6 +232,28 @@ TEST_F(Operations, OperationLayerRefusesIndexesOutOfRange) {
         EXPECT_EQ(sendCommand_SendObjectSplit(inst_, cam, buf, 16, 0), 0x42000u) << cam;
         EXPECT_EQ(sendCommand_GetDeviceStatus(inst_, cam, buf, sizeof buf), 0x4201Du) << cam;
     }
+}
+
+// The SCSI-level calls answer codes of their own, but refuse the same indexes: none reaches the
+// camera or its volume, the negative ones included.
+TEST_F(Operations, ScsiLevelCallsRefuseTheSameIndexes) {
+    auto sim = attach();
+    inst_ = CreateInstance();
+    ASSERT_EQ(InitControl(inst_), 0u);
+    ASSERT_EQ(inst_->cameraCount, 1u);
+    sim->clearLogs();
+    std::uint8_t buf[36];
+    for (std::int32_t cam : {-1, 1, std::numeric_limits<std::int32_t>::min()}) {
+        EXPECT_EQ(sendCommand_Inquiry(inst_, cam, buf), 4u) << cam;
+        EXPECT_EQ(sendCommand_Inquiry2(inst_, cam, buf, 36), 4u) << cam;
+        EXPECT_EQ(ZorQivStorageChangePID(inst_, cam, 0x102), 1u) << cam;
+        unmountDevice(inst_, cam);
+    }
+    EXPECT_TRUE(sim->commandBlocks().empty());
+    EXPECT_EQ(sim->ejects(), 0);
+    EXPECT_EQ(sendCommand_Inquiry(nullptr, 0, buf), 4u);
+    EXPECT_EQ(ZorQivStorageChangePID(nullptr, 0, 0x102), 1u);
+    unmountDevice(nullptr, 0);
 }
 
 TEST_F(Operations, WholeUpdateInstallsAndTheCameraRestarts) {

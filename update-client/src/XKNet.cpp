@@ -54,8 +54,9 @@ void reserveWithHugePages(core::Data& bytes, std::size_t size) {
     if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
-// The download file's bytes in memory.
-core::Data readWhole(int fd, std::size_t size) {
+// The download file's bytes in memory, all `size` of them, or none: a read that fails, or a file
+// that ends early, leaves part of the body, which is no body.
+std::optional<core::Data> readWhole(int fd, std::size_t size) {
     core::Data bytes;
     reserveWithHugePages(bytes, size);
     bytes.resize(size);
@@ -63,10 +64,9 @@ core::Data readWhole(int fd, std::size_t size) {
     while (got < size) {
         ssize_t n = ::read(fd, bytes.data() + got, size - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) return std::nullopt;
         got += std::size_t(n);
     }
-    bytes.resize(got);
     return bytes;
 }
 

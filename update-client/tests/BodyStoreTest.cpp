@@ -125,6 +125,40 @@ TEST_F(BodyStoreTest, SwitchedToMemoryTheEarlierDownloadFileGoes) {
     EXPECT_TRUE(std::filesystem::exists(net->responseDataFilePath()));
 }
 
+// What the download file holds is read back when asked for: a file that can no longer be read
+// whole is no body, not the part that could be read.
+TEST_F(BodyStoreTest, ADownloadFileThatDoesNotReadBackWholeIsNoBody) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> spoil;
+        bool body;
+    } cases[] = {
+        {"left alone", [](const std::string&) {}, true},
+        {"gone", [](const std::string& file) { std::filesystem::remove(file); }, false},
+        // Opened as the file was, but every read of it fails.
+        {"a folder in its place",
+         [](const std::string& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto net = XKNet::create();
+        ASSERT_TRUE(net->downloadAsync(core::Value(), url("/firmware/a.bin")));
+        ASSERT_TRUE(runUntil([&] { return net->isTerminateDownload(); }));
+        const std::string file = net->responseDataFilePath();
+        ASSERT_FALSE(file.empty());
+        c.spoil(file);
+        const std::optional<core::Data> body = net->responseBody();
+        EXPECT_EQ(body.has_value(), c.body);
+        EXPECT_EQ(wholeFile(body, 50'000, "a.bin"), c.body);
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+}
+
 TEST_F(BodyStoreTest, AWriteThatFailsPartWayFailsTheTransferInsteadOfAnsweringTheShortFile) {
     const FileSizeLimit limit(3u << 20);
     struct Case {

@@ -4,24 +4,18 @@
 #include <cctype>
 
 #include "ZorDCFWUpdater/ZorDCFWMainWindowController.h"
+#include "core/AsciiCase.h"
 
 namespace {
 
 constexpr std::string_view kExchangePath = "/ww_inform/fcache.do";
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
 
 }  // namespace
 
 std::optional<std::string> ZorDCFWUpdaterTestServerAddress(std::string_view text) {
     std::size_t authority = 0;
     for (std::string_view scheme : {"http://", "https://"})
-        if (startsWithIgnoringCase(text, scheme)) authority = scheme.size();
+        if (core::startsWithIgnoringAsciiCase(text, scheme)) authority = scheme.size();
     if (authority == 0) return std::nullopt;
     const std::size_t slash = text.find('/', authority);
     const std::string_view host = text.substr(authority, slash == std::string_view::npos ? slash : slash - authority);

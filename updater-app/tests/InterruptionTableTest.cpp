@@ -44,6 +44,10 @@ using namespace std::chrono_literals;
 using update_server::Scenario;
 using wizardtest::kFileSize;
 
+// The bound of every wait for an event here: far above what the slowest machine takes, so that it
+// only turns a run that would never get there into a failure.
+constexpr auto kEventBound = 60s;
+
 // ---- the table ------------------------------------------------------------------------------
 
 enum class Moment {
@@ -355,7 +359,9 @@ protected:
         closeWatcher_ = core::make<core::Object>();
         core::NotificationCenter::defaultCenter().addObserver(
             closeWatcher_.get(), ui::kWindowWillCloseNotification, [this](const core::Notification& n) {
-                if (n.sender.get() == window_.get()) pageAtClose_ = pageNow();
+                if (n.sender.get() != window_.get()) return;
+                pageAtClose_ = pageNow();
+                closedAt_ = std::chrono::steady_clock::now();
             });
     }
 
@@ -394,13 +400,24 @@ protected:
         }
     }
 
-    // On a page: the interruption now, and the loop until it has been dealt with.
+    // On a page: the interruption now, and the loop until it has been dealt with (the closes and
+    // the request to end act at once).
     void interruptNow() {
         interrupt();
-        if (interruption() == Interruption::SecondLaunch) {
-            EXPECT_TRUE(runUntil([&] { return secondLaunch_.done(); }, 15s));
+        if (interruption() == Interruption::Escape) {
+            EXPECT_TRUE(runUntil([] { return ui::Application::shared().queuedEventCount() == 0; }, kEventBound))
+                << "the keys were never handled";
         }
-        runUntil([] { return false; }, 100ms);
+        if (interruption() == Interruption::SecondLaunch) {
+            EXPECT_TRUE(runUntil([&] { return secondLaunch_.done(); }, kEventBound)) << "the second launch got no answer";
+        }
+    }
+
+    // The wizard stands on a page with nothing under way: no dialog, no close that waits for one,
+    // no end begun. A close that the complete page's notice holds back leaves it so as well.
+    bool standsStill() const {
+        const auto& app = ui::Application::shared();
+        return window_->isVisible() && !app.modalWindow() && !app.hasPendingWindowCloses() && !app_->isTerminating();
     }
 
     // Inside a step on the main thread: once `reached` answers true while the step's dialog runs,
@@ -461,7 +478,7 @@ protected:
                 if (alert) alert->performCancel();
                 return true;
             }
-            if (now - interruptedAt_ < 5s) return true;
+            if (now - interruptedAt_ < kEventBound) return true;
             ADD_FAILURE() << "the alert still stands after the interruption";
             app.abortModal();
             return false;
@@ -524,6 +541,10 @@ protected:
     // Brings the wizard to the row's moment, with its interruption in place there.
     void drive() {
         camsim::CameraConfig camera = wizardtest::updatableCamera();
+        // The camera's card is ejected before each switch of its mode, and the helper then gives
+        // the system a second to let go of it. Only the search's own row meets that on the way;
+        // the others reach their moment without the card.
+        camera.volumeMounted = row().moment == Moment::CameraSearch;
         switch (row().moment) {
             case Moment::OpeningPage:
                 attachCamera(camera);
@@ -711,6 +732,7 @@ protected:
     ZorDCFWNetworkCheckFetcher previousFetcher_;
     std::vector<ZorDCFWAlertRequest> shown_;
     std::optional<Page> pageAtClose_;
+    std::optional<std::chrono::steady_clock::time_point> closedAt_;
     std::atomic<bool> cameraReached_{false};
     std::atomic<bool> interrupted_{false};
     std::chrono::steady_clock::time_point interruptedAt_;
@@ -727,28 +749,53 @@ TEST_P(InterruptionTable, DoesWhatTheUserMeantAndTheCameraShowsIt) {
     ASSERT_TRUE(interrupted_) << "the moment did not come";
     const Outcome& want = expected();
 
-    // The step winds down; an end that waits for nothing has come by then.
-    const bool gone = runUntil([&] { return !window_->isVisible(); }, 500ms);
+    // The step has wound down by now. What follows is judged by what the wizard does next, each
+    // wait bounded only against a run that would never get there.
+    const auto notice = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(ZorDCFWMainWindowController::kClosingNoticeSeconds));
     switch (want.ends) {
         case Ends::No:
-            EXPECT_FALSE(gone) << "the application ended";
+            // It goes on: it stands still again, on its page, and nothing of an end has begun.
+            EXPECT_TRUE(runUntil([&] { return standsStill() || !window_->isVisible() || app_->isTerminating(); },
+                                 kEventBound));
+            EXPECT_TRUE(window_->isVisible()) << "the application ended";
             EXPECT_FALSE(app_->isTerminating());
+            EXPECT_FALSE(ui::Application::shared().hasPendingWindowCloses());
             EXPECT_EQ(pageNow(), want.page);
             break;
-        case Ends::AtOnce:
-            EXPECT_TRUE(gone) << "the application did not end";
+        case Ends::AtOnce: {
+            // The end is under way from the interruption's own turn on: the wizard never stands
+            // still again (a close held back by the notice would), and the window goes.
+            bool stoodStill = false;
+            runUntil(
+                [&] {
+                    stoodStill = standsStill();
+                    return stoodStill || !window_->isVisible();
+                },
+                kEventBound);
+            EXPECT_FALSE(stoodStill) << "the wizard stood still on its page instead of ending";
+            EXPECT_FALSE(window_->isVisible()) << "the application did not end";
             EXPECT_TRUE(app_->isTerminating());
             EXPECT_EQ(pageAtClose_, want.page);
             break;
-        case Ends::AfterTheNotice:
-            EXPECT_FALSE(gone) << "the window went before the notice had stood";
-            EXPECT_EQ(pageNow(), Complete);
-            EXPECT_TRUE(runUntil([&] { return !window_->isVisible(); },
-                                 std::chrono::milliseconds(int(ZorDCFWMainWindowController::kClosingNoticeSeconds * 1000) + 2000)))
-                << "the close never took effect";
+        }
+        case Ends::AfterTheNotice: {
+            // The complete page stands still for its notice, then the window goes. Seen from here
+            // the notice starts a turn or two late, so it is held to half its length.
+            std::optional<std::chrono::steady_clock::time_point> noticeSeen;
+            runUntil(
+                [&] {
+                    if (!noticeSeen && standsStill() && pageNow() == Complete) noticeSeen = std::chrono::steady_clock::now();
+                    return !window_->isVisible();
+                },
+                notice + kEventBound);
+            ASSERT_TRUE(closedAt_) << "the close never took effect";
+            ASSERT_TRUE(noticeSeen) << "the window went without the notice";
+            EXPECT_GE(*closedAt_ - *noticeSeen, notice / 2) << "the window went before the notice had stood";
             EXPECT_TRUE(app_->isTerminating());
             EXPECT_EQ(pageAtClose_, want.page);
             break;
+        }
     }
     EXPECT_FALSE(ui::Application::shared().modalWindow());
 

@@ -2,15 +2,18 @@
 // simulated camera served from this process: start and quit of the helper, reading, transfer,
 // unplugging, and the switch of a camera found in PTP mode.
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <tuple>
 
@@ -29,7 +32,11 @@
 #include "dev/Process.h"
 #include "dev/PtpCodes.h"
 #include "dev/PtpContainer.h"
+#include "dev/testkit/IdleTracer.h"
+#include "ipc/ExportedObject.h"
+#include "ipc/Proxy.h"
 #include "ipc/TestBus.h"
+#include "ui/Application.h"
 
 namespace {
 
@@ -187,7 +194,9 @@ TEST_F(HelperEndToEnd, ReadsTheCameraThroughTheHelper) {
 }
 
 TEST_F(HelperEndToEnd, TransfersFirmwareAndLanguageData) {
-    auto sim = attach(updaterCamera(1));
+    auto sim = std::make_shared<camsim::CameraSim>(updaterCamera(1));
+    auto watched = std::make_shared<camtest::WatchedCamera>(sim);
+    device_->set(watched);
     startHandler();
     auto records = detect();
     ASSERT_TRUE(records && !records->empty());
@@ -198,12 +207,26 @@ TEST_F(HelperEndToEnd, TransfersFirmwareAndLanguageData) {
     for (std::size_t i = 0; i < language.size(); ++i) language[i] = std::uint8_t(i * 13 + 1);
     // At each pump of the dialog: the chunks the camera has, and its last operation.
     std::vector<std::size_t> chunksAtPump;
+    std::mutex lock;
+    std::condition_variable pumped;
     std::size_t pumpsInTheTransfer = 0;
     ZorDCPumpInvocation pump = [&] {
         chunksAtPump.push_back(sim->chunks().size());
         const auto ops = sim->operations();
+        std::lock_guard guard(lock);
         pumpsInTheTransfer += !ops.empty() && (ops.back().code == 0x9125 || ops.back().code == 0x9119);
+        pumped.notify_all();
     };
+    // The camera takes its n-th chunk only once n reports (the one before the first chunk and one
+    // after each chunk before it) have pumped the dialog: a camera slower than the dialog, so the
+    // updater keeps up and hears every report.
+    watched->watch([&, seen = std::size_t(0)](const camsim::CameraSim& camera) mutable {
+        const std::size_t chunks = camera.chunks().size();
+        if (chunks == seen) return;
+        seen = chunks;
+        std::unique_lock guard(lock);
+        pumped.wait_for(guard, 10s, [&] { return pumpsInTheTransfer >= chunks; });
+    });
 
     core::ScopedClock clock(std::make_shared<core::TestClock>());
     std::optional<ZorDCError> error;
@@ -224,6 +247,7 @@ TEST_F(HelperEndToEnd, TransfersFirmwareAndLanguageData) {
     // order: each of the five (before the first chunk and after each of the four) pumped it once
     // after the camera had the image's information and before the firmware check, as did the
     // check's own step.
+    watched->watch(nullptr);
     EXPECT_TRUE(std::is_sorted(chunksAtPump.begin(), chunksAtPump.end()));
     EXPECT_EQ(pumpsInTheTransfer, 5u + 1u);
 }
@@ -300,6 +324,180 @@ TEST_F(HelperEndToEnd, ABoundCountsFromTheEndOfAReportsPump) {
     EXPECT_FALSE(error) << (error ? error->code : 0);
     EXPECT_TRUE(held);
     EXPECT_EQ(sim->chunks().size(), 6u);
+}
+
+// Holds the main thread inside a request's wait, as a stopped process or a swapping machine
+// would: a call to a connection of the main thread's loop (which every wait of the link serves),
+// sent from the camera's thread at the moment the test chooses. The call holds the thread until
+// the link has something to read and `bound` has passed since the hold began; the camera waits
+// until the hold has begun, so the helper's answer comes while the thread is held.
+class MainThreadHold {
+public:
+    MainThreadHold(const std::string& address, const ipc::Connection& link, std::chrono::milliseconds bound)
+        : link_(link), bound_(bound) {
+        auto holder = ipc::Connection::withAddress(address);
+        auto trigger = ipc::Connection::withAddress(address);
+        if (!holder || !trigger) return;
+        holder_ = std::move(*holder);
+        trigger_ = std::move(*trigger);
+        auto object = ipc::ExportedObject::create(
+            *holder_, "/hold", "org.zordc.Test.Hold",
+            {{"Hold", "", "", [this](const ipc::Arguments&, const ipc::CallInfo&) -> ipc::Result<ipc::Arguments> {
+                  hold();
+                  return ipc::Arguments{};
+              }}});
+        if (!object) return;
+        object_ = std::move(*object);
+        holder_->attach(core::RunLoop::current());
+        proxy_ = std::make_unique<ipc::Proxy>(*trigger_, holder_->uniqueName(), "/hold", "org.zordc.Test.Hold");
+    }
+    ~MainThreadHold() {
+        if (holder_) holder_->detach();
+    }
+    explicit operator bool() const { return bool(proxy_); }
+
+    // From the camera's thread: holds the main thread, once; returns when the hold has begun.
+    void holdOnce() {
+        std::unique_lock lock(mutex_);
+        if (asked_) return;
+        asked_ = true;
+        (void)proxy_->send("Hold", "", {});
+        changed_.wait_for(lock, 10s, [&] { return began_; });
+    }
+    // The hold happened, and the link had something to read before it ended.
+    bool heldWithTheAnswerThere() {
+        std::lock_guard lock(mutex_);
+        return began_ && answerThere_;
+    }
+
+private:
+    void hold() {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            std::lock_guard lock(mutex_);
+            began_ = true;
+        }
+        changed_.notify_all();
+        pollfd answer{link_.pollFd(), POLLIN, 0};
+        const bool there = ::poll(&answer, 1, 10000) == 1;
+        std::this_thread::sleep_until(start + bound_ + 1ms);
+        std::lock_guard lock(mutex_);
+        answerThere_ = there;
+    }
+
+    const ipc::Connection& link_;
+    const std::chrono::milliseconds bound_;
+    std::unique_ptr<ipc::Connection> holder_, trigger_;
+    std::unique_ptr<ipc::ExportedObject> object_;
+    std::unique_ptr<ipc::Proxy> proxy_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool asked_ = false, began_ = false, answerThere_ = false;
+};
+
+// The updater held past a request's bound with the helper's answer already in its socket takes
+// that answer: in the camera search (its reading of the versions) and in the firmware check (a
+// status request). Only a request with no answer counts as lost, so the camera is read, and it
+// installs.
+TEST_F(HelperEndToEnd, AnAnswerThatArrivedWhileTheUpdaterWasHeldPastItsBoundIsTaken) {
+    constexpr auto kBound = 300ms;
+    struct Case {
+        const char* name;
+        std::uint16_t operation;  // the camera operation of the request that the hold falls into
+    };
+    for (const Case& c : {Case{"reading the versions", 0x9120}, Case{"asking the firmware status", 0x9122}}) {
+        SCOPED_TRACE(c.name);
+        auto sim = std::make_shared<camsim::CameraSim>(updaterCamera(1));
+        auto watched = std::make_shared<camtest::WatchedCamera>(sim);
+        device_->set(watched);
+        ZorDCComQivLaunchOptions options;
+        options.bounds.reading = kBound;
+        ASSERT_NO_FATAL_FAILURE(startHandler(options));
+        auto* link = dynamic_cast<ZorDCComQivBusLink*>(handler_->link());
+        ASSERT_TRUE(link);
+        MainThreadHold hold(bus_.address(), link->connection(), kBound);
+        ASSERT_TRUE(hold);
+        const auto watchFor = [&](std::uint16_t code) {
+            watched->watch([&, code](const camsim::CameraSim& camera) {
+                const auto ops = camera.operations();
+                if (!ops.empty() && ops.back().code == code) hold.holdOnce();
+            });
+        };
+        if (c.operation == 0x9120) watchFor(c.operation);
+        auto records = detect();
+        ASSERT_TRUE(records && !records->empty());
+        if (c.operation == 0x9122) {
+            watchFor(c.operation);
+            core::ScopedClock clock(std::make_shared<core::TestClock>());
+            std::optional<ZorDCError> error;
+            EXPECT_TRUE(handler_->transferFWData(core::Data(3 * 4096, 4), std::nullopt, (*records)[0], {}, &error));
+            EXPECT_FALSE(error) << (error ? error->code : 0);
+            EXPECT_TRUE(sim->installed());
+        }
+        watched->watch(nullptr);
+        EXPECT_TRUE(hold.heldWithTheAnswerThere());
+        EXPECT_FALSE(handler_->hasLostLink());
+        handler_.reset();
+    }
+}
+
+// A helper that the kernel keeps after SIGKILL (held by a tracer that never collects it, as a
+// device's uninterruptible wait would hold it) is ended once, whichever way it is ended on the
+// spot: abandoned as the process ends at once, quit as the application is asked to end, or stuck
+// past a request's bound. Each takes the helper's patience (0.3 s) and a moment more, well within
+// the two seconds an end of the session has, and the helper is collected once the kernel lets go.
+TEST_F(HelperEndToEnd, AHelperTheKernelKeepsIsEndedOnceOnTheSpot) {
+    constexpr auto kBound = 300ms;
+    constexpr auto kPatience = 300ms;  // a helper ended on the spot, between SIGTERM and SIGKILL
+    enum class Way { Abandoned, QuitAsTheApplicationEnds, StuckPastItsBound };
+    struct Case {
+        const char* name;
+        Way way;
+    };
+    for (const Case& c : {Case{"abandoned", Way::Abandoned},
+                          Case{"quit as the application ends", Way::QuitAsTheApplicationEnds},
+                          Case{"stuck past a request's bound", Way::StuckPastItsBound}}) {
+        SCOPED_TRACE(c.name);
+        attach(updaterCamera(0));
+        ZorDCComQivLaunchOptions options;
+        options.bounds.reading = kBound;
+        ASSERT_NO_FATAL_FAILURE(startHandler(options));
+        auto* link = dynamic_cast<ZorDCComQivBusLink*>(handler_->link());
+        ASSERT_TRUE(link);
+        const pid_t helper = link->helperPid();
+        dev::testkit::IdleTracer tracer(helper);
+        if (!tracer.attached() && ::geteuid() != 0)
+            GTEST_SKIP() << "the kernel's ptrace scope lets only root trace another child of this process";
+        ASSERT_TRUE(tracer.attached()) << "the tracer could not seize the process";
+        // Traced, the helper stops at the first signal it gets, SIGTERM included, and stays stopped.
+        if (c.way == Way::StuckPastItsBound) {
+            ASSERT_TRUE(dev::signalProcess(helper, SIGSTOP));
+        }
+        const auto began = std::chrono::steady_clock::now();
+        switch (c.way) {
+            case Way::Abandoned: handler_->abandon(); break;
+            case Way::QuitAsTheApplicationEnds:
+                ui::Application::resetForTesting();
+                ui::Application::shared().requestTermination();
+                handler_.reset();
+                ui::Application::resetForTesting();
+                break;
+            case Way::StuckPastItsBound:
+                EXPECT_EQ(handler_->scanDevicesWithPIDs({zorcam::kProductIds.begin(), zorcam::kProductIds.end()},
+                                                        nullptr),
+                          0u);
+                EXPECT_TRUE(handler_->hasLostLink());
+                break;
+        }
+        const auto took = std::chrono::steady_clock::now() - began;
+        EXPECT_LT(took, (c.way == Way::StuckPastItsBound ? kBound : 0ms) + kPatience + 500ms);
+        EXPECT_TRUE(dev::signalProcess(helper, 0)) << "the kernel handed the helper back before the tracer let go";
+        handler_.reset();
+        tracer.letGo();
+        EXPECT_TRUE(observer_->waitFor([&] { return !dev::signalProcess(helper, 0); },
+                                       ipc::Connection::Clock::now() + 5s))
+            << "the helper is never collected";
+    }
 }
 
 TEST_F(HelperEndToEnd, AHelperLeftRunningIsQuitBeforeTheLaunch) {

@@ -43,8 +43,23 @@ struct XKUIITEM {
 
 struct XKUICONST {
     std::uint32_t constID = 0;
-    std::uint32_t kind = 0;  // 0: colour (red bits 0-7, green 8-15, blue 16-23); else a number
+    std::uint32_t kind = 0;  // 0: a colour, its value an XKUIColor's; else a number
     std::uint32_t value = 0;
+};
+
+// The value of a colour constant, 0x00BBGGRR: red in bits 0-7, green in 8-15, blue in 16-23. The
+// top byte is written 0 and not read.
+struct XKUIColor {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+
+    static constexpr XKUIColor fromValue(std::uint32_t value) {
+        return {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16)};
+    }
+    constexpr std::uint32_t value() const {
+        return std::uint32_t(red) | std::uint32_t(green) << 8 | std::uint32_t(blue) << 16;
+    }
 };
 
 inline constexpr std::size_t kXKUIHeaderSize = 64;

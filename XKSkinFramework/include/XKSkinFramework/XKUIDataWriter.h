@@ -25,7 +25,7 @@ public:
                  const std::vector<std::uint8_t>& rgba, std::uint32_t layerSetType = 0);
     void addConst(std::uint32_t constID, std::uint32_t kind, std::uint32_t value);
     void addColor(std::uint32_t constID, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-        addConst(constID, 0, std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16));
+        addConst(constID, 0, XKUIColor{r, g, b}.value());
     }
 
     std::size_t itemCount() const { return items_.size(); }

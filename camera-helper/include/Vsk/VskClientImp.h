@@ -23,8 +23,9 @@ public:
     virtual ~VskProgress() = default;
     virtual std::optional<std::int32_t> doProgressWithCurrentValue(std::uint32_t current,
                                                                    std::uint32_t max) = 0;
-    // Returns once every report made has reached the client (or failed); the transfer answers
-    // only after it. False when a report failed.
+    // Returns once the reports made have reached the client (or failed): the last of them at
+    // least, since a report that still waited may have given way to a later one. The transfer
+    // answers only after it. False when a report failed.
     virtual bool flush() { return true; }
 };
 

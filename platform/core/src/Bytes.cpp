@@ -45,28 +45,29 @@ std::optional<std::span<const std::uint8_t>> ByteReader::bytesAt(std::uint64_t o
     return bytes_.subspan(std::size_t(offset), std::size_t(n));
 }
 
+template <class T> std::optional<T> ByteReader::advance(std::optional<T> field, std::uint64_t width) {
+    if (!field) {
+        ok_ = false;
+        return std::nullopt;
+    }
+    offset_ += width;
+    return field;
+}
+
 std::optional<std::uint8_t> ByteReader::u8() {
-    auto v = u8At(offset_);
-    if (v) offset_ += 1;
-    return v;
+    return ok_ ? advance(u8At(offset_), 1) : std::nullopt;
 }
 
 std::optional<std::uint16_t> ByteReader::u16() {
-    auto v = u16At(offset_);
-    if (v) offset_ += 2;
-    return v;
+    return ok_ ? advance(u16At(offset_), 2) : std::nullopt;
 }
 
 std::optional<std::uint32_t> ByteReader::u32() {
-    auto v = u32At(offset_);
-    if (v) offset_ += 4;
-    return v;
+    return ok_ ? advance(u32At(offset_), 4) : std::nullopt;
 }
 
 std::optional<std::span<const std::uint8_t>> ByteReader::bytes(std::uint64_t n) {
-    auto v = bytesAt(offset_, n);
-    if (v) offset_ += n;
-    return v;
+    return ok_ ? advance(bytesAt(offset_, n), n) : std::nullopt;
 }
 
 void ByteWriter::encode(std::uint8_t* to, std::uint32_t v, unsigned width) const {

@@ -66,10 +66,6 @@ ReleasePool::~ReleasePool() {
     }
 }
 
-void ReleasePool::drain() {
-    drainFrame(depth_);
-}
-
 void drainOutermostPool() {
     drainFrame(0);
 }

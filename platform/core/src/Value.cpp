@@ -9,10 +9,6 @@ namespace {
 const Value kNull;
 }
 
-Date Date::fromSeconds(double secondsSinceEpoch) {
-    return Date{std::int64_t(std::llround(secondsSinceEpoch * 1e6))};
-}
-
 Dictionary::Dictionary(std::initializer_list<Entry> entries) {
     for (const auto& e : entries) set(e.first, e.second);
 }

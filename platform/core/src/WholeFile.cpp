@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <span>
 
 #include "core/FileDescriptor.h"
 
@@ -55,6 +56,35 @@ FileContents readWholeFile(const std::string& path, std::uint64_t maxBytes) {
     }
     out.status = FileReadStatus::Read;
     return out;
+}
+
+std::optional<std::string> readFirstLine(const std::string& path, std::uint64_t maxBytes) {
+    const FileContents file = readWholeFile(path, maxBytes);
+    if (!file) return std::nullopt;
+    std::string_view line = file.text();
+    line = line.substr(0, line.find('\n'));
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    return std::string(line);
+}
+
+bool writeFileInPlace(const std::string& path, std::string_view text, std::string* error) {
+    auto fail = [&](const std::string& what, int e) {
+        if (error) *error = what + ": " + std::strerror(e);
+        return false;
+    };
+    // Not blocking: a FIFO in the file's place would otherwise wait for a reader at open.
+    FileDescriptor fd = FileDescriptor::open(path, O_WRONLY | O_TRUNC | O_NONBLOCK);
+    if (!fd) return fail("cannot write " + path, errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return fail("cannot write " + path, errno);
+    if (!S_ISREG(st.st_mode)) {
+        if (error) *error = path + " is no file";
+        return false;
+    }
+    const int e = fd.writeAll(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (e != 0) return fail("cannot write " + path, e);
+    if (!fd.close()) return fail("cannot write " + path, errno);
+    return true;
 }
 
 }  // namespace core

@@ -46,19 +46,51 @@ TEST(ByteReader, TheCursorMovesOnlyPastWhatWasRead) {
     EXPECT_EQ(in.u8(), 0x10);
     EXPECT_EQ(in.u32(), 0x50403020u);
     EXPECT_EQ(in.offset(), 5u);
+    EXPECT_TRUE(in.ok());
     EXPECT_FALSE(in.u16()) << "one byte left";
     EXPECT_EQ(in.offset(), 5u) << "a failed read leaves the cursor";
-    EXPECT_FALSE(in.bytes(2));
-    EXPECT_FALSE(in.bytes(kFar)) << "a length that would wrap past the cursor";
     EXPECT_EQ(in.remaining(), 1u);
-    EXPECT_EQ(in.u8(), 0x60);
-    EXPECT_TRUE(in.seek(6)) << "the end is a place";
-    EXPECT_FALSE(in.seek(7));
-    EXPECT_TRUE(in.seek(1));
-    auto two = in.bytes(2);
+
+    core::ByteReader wrapping(b);
+    EXPECT_TRUE(wrapping.seek(5));
+    EXPECT_FALSE(wrapping.bytes(kFar)) << "a length that would wrap past the cursor";
+    EXPECT_EQ(wrapping.offset(), 5u);
+
+    core::ByteReader placed(b);
+    EXPECT_TRUE(placed.seek(6)) << "the end is a place";
+    EXPECT_FALSE(placed.seek(7));
+    EXPECT_EQ(placed.offset(), 6u) << "a seek beyond the end leaves the cursor";
+    EXPECT_TRUE(placed.seek(1));
+    auto two = placed.bytes(2);
     ASSERT_TRUE(two);
     EXPECT_EQ(Bytes(two->begin(), two->end()), (Bytes{0x20, 0x30}));
-    EXPECT_EQ(in.offset(), 3u);
+    EXPECT_EQ(placed.offset(), 3u);
+    EXPECT_TRUE(placed.ok()) << "a seek refused is no field that did not fit";
+}
+
+TEST(ByteReader, AReaderThatFailedStaysFailed) {
+    // After the u16 three bytes remain: the failing field does not fit them, a u8 would.
+    const Bytes b{0x01, 0x02, 0x03, 0x04, 0x05};
+    struct Case {
+        const char* name;
+        bool (*failingRead)(core::ByteReader&);
+    };
+    for (const Case& c : std::vector<Case>{
+             {"u32", [](core::ByteReader& in) { return !in.u32(); }},
+             {"bytes", [](core::ByteReader& in) { return !in.bytes(4); }},
+             {"a length that would wrap", [](core::ByteReader& in) { return !in.bytes(kFar); }},
+             {"u8 at the end", [](core::ByteReader& in) { return in.seek(5) && !in.u8(); }},
+         }) {
+        core::ByteReader in(b);
+        ASSERT_EQ(in.u16(), 0x0201) << c.name;
+        EXPECT_TRUE(c.failingRead(in)) << c.name;
+        EXPECT_FALSE(in.ok()) << c.name;
+        EXPECT_TRUE(in.seek(2)) << c.name;
+        EXPECT_FALSE(in.u8()) << c.name << ": nothing is read after the field that did not fit";
+        EXPECT_FALSE(in.u16()) << c.name;
+        EXPECT_FALSE(in.bytes(0)) << c.name;
+        EXPECT_EQ(in.u8At(2), 0x03) << c.name << ": reading at an offset stays possible";
+    }
 }
 
 TEST(ByteWriter, AppendsOrFillsAndWritesNothingThatDoesNotFit) {

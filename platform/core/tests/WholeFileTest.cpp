@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,49 @@ TEST(WholeFile, AKernelFileComesWholeThoughItAnnouncesNoSize) {
     const core::FileContents capped = core::readWholeFile("/proc/self/mountinfo", whole.bytes.size() / 2);
     EXPECT_EQ(capped.status, Status::TooLarge) << capped.error;
     EXPECT_TRUE(capped.bytes.empty());
+}
+
+TEST(WholeFile, TheFirstLineWithoutItsEndOrTrailingBlanks) {
+    ScratchFolder dir;
+    struct Case {
+        const char* name;
+        const char* content;  // null: no file
+        std::optional<std::string> line;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"attribute", "2000\n", "2000"},
+             {"carriage return", "up\r\n", "up"},
+             {"blanks kept inside, cut at the end", "a b \t\nsecond\n", "a b"},
+             {"no line end", "1", "1"},
+             {"empty", "", ""},
+             {"empty first line", "\nsecond", ""},
+             {"missing", nullptr, std::nullopt},
+         }) {
+        const std::string path = dir / c.name;
+        if (c.content) coretest::writeText(path, c.content);
+        EXPECT_EQ(core::readFirstLine(path), c.line) << c.name;
+    }
+    coretest::writeText(dir / "long", std::string(100, 'x'));
+    EXPECT_FALSE(core::readFirstLine(dir / "long", 99)) << "a file beyond the cap is not read";
+    EXPECT_FALSE(core::readFirstLine(dir.path())) << "a folder has no lines";
+    // A real attribute: the loopback interface is always there.
+    EXPECT_EQ(core::readFirstLine("/sys/class/net/lo/type"), "772");
+}
+
+TEST(WholeFile, InPlaceWritesReplaceTheContentButCreateNothing) {
+    ScratchFolder dir;
+    coretest::writeText(dir / "events_poll_msecs", "2000\n");
+    std::string error;
+    ASSERT_TRUE(core::writeFileInPlace(dir / "events_poll_msecs", "0\n", &error)) << error;
+    EXPECT_EQ(coretest::readText(dir / "events_poll_msecs"), "0\n") << "nothing left of the longer value";
+
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const std::string& path : {dir / "missing", dir / "missing/below", dir.path(), dir / "fifo"}) {
+        error.clear();
+        EXPECT_FALSE(core::writeFileInPlace(path, "1\n", &error)) << path;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+    EXPECT_NE(::access((dir / "missing").c_str(), F_OK), 0) << "no file was created";
 }
 
 }  // namespace

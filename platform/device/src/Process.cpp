@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -17,8 +19,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// After SIGKILL the kernel ends a process at once, unless it is held in the kernel.
-constexpr auto kKilledWait = 250ms;
+// After SIGKILL the kernel hands a child back at once, unless something holds it there (a device's
+// uninterruptible wait, a tracer that has not collected it): end() waits this long for it, then
+// leaves it to a collection in the background.
+constexpr auto kHandBackAfterKill = 250ms;
 constexpr auto kPollInterval = 5ms;
 
 std::string_view nameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
@@ -145,15 +149,31 @@ void Process::end(std::chrono::milliseconds patience) {
     (void)::kill(pid_, SIGTERM);
     if (collectWithin(patience)) return;
     (void)::kill(pid_, SIGKILL);
-    (void)collectWithin(kKilledWait);
+    if (collectWithin(kHandBackAfterKill)) return;
+    // Killed, it ends whenever the kernel lets it go; waiting for that again (a drop, a
+    // replacement) would only hold the caller once more.
+    std::move(*this).collectWhenEnded();
 }
 
 void Process::collectWhenEnded(std::function<void(int status)> ended) && {
     if (pid_ <= 0) return;
-    std::thread([child = std::move(*this), ended = std::move(ended)] {
-        const int status = child.waitForExit();
-        if (ended) ended(status);
-    }).detach();
+    struct Collection {
+        Process child;
+        std::function<void(int status)> ended;
+    };
+    auto collection = std::make_unique<Collection>(Collection{std::move(*this), std::move(ended)});
+    try {
+        std::thread([c = collection.get()] {
+            const std::unique_ptr<Collection> owned(c);
+            const int status = c->child.waitForExit();
+            if (c->ended) c->ended(status);
+        }).detach();
+        collection.release();
+    } catch (const std::system_error&) {
+        // No thread to be had: the child is let go uncollected (a zombie until this process ends)
+        // rather than waited for here, where the caller may be a destructor.
+        collection->child.collected_ = true;
+    }
 }
 
 }  // namespace dev

@@ -32,13 +32,10 @@ std::optional<std::uint32_t> writeParameters(std::span<std::uint8_t> bytes, std:
 std::vector<std::uint8_t> pack(const Container& c) {
     const bool data = c.type == ContainerType::Data;
     const std::size_t body = data ? c.payload.size() : 4 * c.params.size();
-    std::vector<std::uint8_t> b;
+    std::vector<std::uint8_t> b(kHeaderSize);
     b.reserve(kHeaderSize + body);
+    writeHeader(b, {std::uint32_t(kHeaderSize + body), c.type, c.code, c.transactionId});
     auto out = core::ByteWriter::appendingTo(b);
-    out.u32(std::uint32_t(kHeaderSize + body))
-        .u16(std::uint16_t(c.type))
-        .u16(c.code)
-        .u32(c.transactionId);
     if (data)
         out.bytes(c.payload);
     else

@@ -94,20 +94,14 @@ struct Encoder {
     template <std::size_t N> void operator()(std::array<std::uint8_t, N>& v) { out.bytes(v); }
 };
 
+// Reads every field in turn; the reader's failure after the last says whether all were there.
 struct Decoder {
     core::ByteReader& in;
-    bool ok = true;
-    template <class T> void take(T& v, std::optional<T> got) {
-        ok = ok && got;
-        v = got.value_or(T{});
-    }
-    void operator()(std::uint8_t& v) { take(v, in.u8()); }
-    void operator()(std::uint16_t& v) { take(v, in.u16()); }
-    void operator()(std::uint32_t& v) { take(v, in.u32()); }
+    void operator()(std::uint8_t& v) { v = in.u8().value_or(0); }
+    void operator()(std::uint16_t& v) { v = in.u16().value_or(0); }
+    void operator()(std::uint32_t& v) { v = in.u32().value_or(0); }
     template <std::size_t N> void operator()(std::array<std::uint8_t, N>& v) {
-        const auto got = in.bytes(N);
-        ok = ok && got;
-        if (got) std::copy(got->begin(), got->end(), v.begin());
+        if (const auto got = in.bytes(N)) std::copy(got->begin(), got->end(), v.begin());
     }
 };
 
@@ -133,7 +127,7 @@ template <class Part> std::optional<Part> decode(std::span<const std::uint8_t> b
     core::ByteReader in(bytes);
     detail::Decoder decoder{in};
     part.fields(decoder);
-    if (!decoder.ok) return std::nullopt;
+    if (!in.ok()) return std::nullopt;
     return part;
 }
 

@@ -1,7 +1,6 @@
 #include "dev/Workspace.h"
 
-#include <cctype>
-
+#include "core/AsciiCase.h"
 #include "dev/Process.h"
 
 namespace dev {
@@ -11,13 +10,6 @@ namespace {
 Workspace::Opener& opener() {
     static Workspace::Opener o;
     return o;
-}
-
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
 }
 
 bool spawnXdgOpen(const std::string& url, Workspace::Ended ended) {
@@ -37,9 +29,9 @@ bool spawnXdgOpen(const std::string& url, Workspace::Ended ended) {
 
 bool Workspace::isOpenableURL(std::string_view url) {
     std::size_t rest = 0;
-    if (startsWithNoCase(url, "https://"))
+    if (core::startsWithIgnoringAsciiCase(url, "https://"))
         rest = 8;
-    else if (startsWithNoCase(url, "http://"))
+    else if (core::startsWithIgnoringAsciiCase(url, "http://"))
         rest = 7;
     else
         return false;

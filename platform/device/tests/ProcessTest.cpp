@@ -23,6 +23,7 @@
 #include "core/FileDescriptor.h"
 #include "core/RunLoop.h"
 #include "core/SignalSource.h"
+#include "dev/testkit/IdleTracer.h"
 
 using namespace std::chrono_literals;
 using dev::Process;
@@ -295,6 +296,31 @@ TEST_F(ProcessEnd, OneThatIgnoresTheRequestIsKilledOnceThePatienceIsUp) {
     EXPECT_LT(took, 3s);
     EXPECT_TRUE(gone(p.pid()));
     EXPECT_EQ(p.waitForExit(), -1);
+}
+
+// A child that the kernel does not hand back after SIGKILL (held by a tracer that never collects
+// it, as a device's uninterruptible wait would hold it) costs its end the patience and a moment
+// more, once: it is then collected in the background, whenever the kernel lets go of it, and
+// nothing of its owner's (a replacement, a drop) waits for it or signals it again.
+TEST_F(ProcessEnd, OneTheKernelKeepsAfterSigkillIsEndedOnceAndCollectedInTheBackground) {
+    constexpr auto kPatience = 300ms;
+    Process p = start(false);
+    ASSERT_TRUE(p);
+    const pid_t pid = p.pid();
+    dev::testkit::IdleTracer tracer(pid);
+    if (!tracer.attached() && ::geteuid() != 0)
+        GTEST_SKIP() << "the kernel's ptrace scope lets only root trace another child of this process";
+    ASSERT_TRUE(tracer.attached()) << "the tracer could not seize the process";
+    const auto began = Clock::now();
+    p.end(kPatience);
+    EXPECT_FALSE(p) << "the owner still holds a child that end() gave up on";
+    p = Process();
+    const auto took = Clock::now() - began;
+    EXPECT_GE(took, kPatience);
+    EXPECT_LT(took, kPatience + 500ms);
+    EXPECT_FALSE(gone(pid)) << "the kernel handed the child back before the tracer let go";
+    tracer.letGo();
+    EXPECT_TRUE(eventually([&] { return gone(pid); })) << "the child is never collected";
 }
 
 // However its owner goes (dropped, or replaced by another child), a child that still runs is

@@ -1,13 +1,6 @@
 #include "FileIO.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <string>
-
-#include "core/FileDescriptor.h"
+#include "core/TempFiles.h"
 #include "core/WholeFile.h"
 
 namespace gfx::detail {
@@ -19,16 +12,7 @@ std::optional<Bytes> readFile(const std::filesystem::path& path) {
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data) {
-    std::string tmpl = path.string() + ".XXXXXX";
-    core::FileDescriptor f(::mkostemp(tmpl.data(), O_CLOEXEC));
-    if (!f) return false;
-    bool ok = ::fchmod(f.get(), 0644) == 0;
-    ok = ok && f.writeAll(data) == 0;
-    ok = ok && ::fsync(f.get()) == 0;
-    ok = f.close() && ok;
-    if (ok && ::rename(tmpl.c_str(), path.c_str()) == 0) return true;
-    ::unlink(tmpl.c_str());
-    return false;
+    return core::writeFileAtomically(path.string(), data, 0644);
 }
 
 }  // namespace gfx::detail

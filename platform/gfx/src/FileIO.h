@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file reads and atomic writes for image files and colour profiles.
+// Whole-file reads and writes for image files and colour profiles, through core's reader and
+// atomic writer.
 
 #include <filesystem>
 #include <optional>
@@ -13,7 +14,7 @@ namespace gfx::detail {
 inline constexpr std::uint64_t kMaxImageFileBytes = 256u << 20;
 
 std::optional<Bytes> readFile(const std::filesystem::path& path);
-// Writes to a unique temporary file beside path, then renames it over path.
+// Replaces the file at path as a whole, readable by everyone (as pictures are shared).
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data);
 
 }  // namespace gfx::detail

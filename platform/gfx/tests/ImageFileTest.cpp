@@ -73,6 +73,10 @@ TEST(ImageFiles, TiffRoundTripKeepsPixelsAndProfile) {
     EXPECT_EQ(fromFile->iccProfile(), std::optional<Bytes>(profile));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
         << "no temporary file is left behind";
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(dir.path() / "a.tif").permissions(),
+              perms::owner_read | perms::owner_write | perms::group_read | perms::others_read)
+        << "a picture written is readable by everyone";
 }
 
 TEST(ImageFiles, TiffWithoutProfileHasNone) {

@@ -32,10 +32,16 @@ void pollAndDispatch(Connection* own, std::chrono::milliseconds maxWait) {
     if (own) served.push_back(own);
     for (Connection* c : attachedHere())
         if (c != own) served.push_back(c);
+    // A dispatch may detach or destroy another connection (a handler that ends a link): only
+    // those still attached are served after it.
+    auto stillHere = [&](Connection* c) {
+        return c == own || std::find(attachedHere().begin(), attachedHere().end(), c) != attachedHere().end();
+    };
     // Messages that arrived while something else read a socket sit in sd-bus's queue, where poll
     // cannot see them.
     bool any = false;
-    for (Connection* c : served) any = c->dispatchPending() || any;
+    for (Connection* c : served)
+        if (stillHere(c)) any = c->dispatchPending() || any;
     if (any) return;
     std::vector<pollfd> fds;
     std::chrono::milliseconds timeout = maxWait;
@@ -45,10 +51,8 @@ void pollAndDispatch(Connection* own, std::chrono::milliseconds maxWait) {
         timeout = c->nextTimeout(timeout);
     }
     ::poll(fds.data(), nfds_t(fds.size()), std::max(int(timeout.count()), 0));
-    // A dispatch may detach or destroy another connection: only those still here are served.
     for (Connection* c : served)
-        if (c == own || std::find(attachedHere().begin(), attachedHere().end(), c) != attachedHere().end())
-            c->dispatchPending();
+        if (stillHere(c)) c->dispatchPending();
 }
 
 class SignalWatch : public NameWatch {
@@ -248,7 +252,13 @@ bool Connection::waitFor(const std::function<bool()>& done, Clock::time_point de
     while (!done()) {
         if (!connected_) return false;
         auto now = Clock::now();
-        if (now >= deadline) return false;
+        if (now >= deadline) {
+            // Found past its deadline (this thread was held: a stopped process, a busy machine, a
+            // long callback), the wait has not looked at what arrived meanwhile; what is there
+            // counts before the wait gives up.
+            dispatchPending();
+            return done();
+        }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         auto slice = std::min(left + std::chrono::milliseconds(1), std::chrono::milliseconds(10));
         if (loop_) {

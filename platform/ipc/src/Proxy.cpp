@@ -15,6 +15,9 @@ uint64_t microseconds(std::chrono::milliseconds timeout) {
     return static_cast<uint64_t>(std::max<int64_t>(timeout.count(), 1)) * 1000;
 }
 
+// What sd-bus takes for a call without a time-out.
+constexpr uint64_t kNoBusTimeout = UINT64_MAX;
+
 }  // namespace
 
 Proxy::Proxy(Connection& connection, std::string destination, std::string path,
@@ -84,6 +87,10 @@ Result<Arguments> Proxy::call(const std::string& method, const std::string& inSi
     auto pending = std::make_shared<Pending>();
     sdbus::PendingAsyncCall handle;
     try {
+        // Without a time-out of sd-bus's own: its dispatch judges time-outs before it reads the
+        // socket, so a caller held past one (a stopped process, a busy machine) would take an
+        // answer already lying there for a lost call. The wait below ends the call instead, and
+        // only after it has read what arrived.
         handle = proxy_->callMethod(
             *message,
             [pending](sdbus::MethodReply& reply, const sdbus::Error* error) {
@@ -91,13 +98,11 @@ Result<Arguments> Proxy::call(const std::string& method, const std::string& inSi
                 else pending->answer.emplace(readReply(reply));
                 pending->done = true;
             },
-            microseconds(timeout));
+            kNoBusTimeout);
     } catch (const sdbus::Error& e) {
         return Error{e.getName(), e.getMessage()};
     }
-    // The bus enforces the time-out; our own deadline is a little later and only guards against a
-    // connection that stopped delivering anything at all.
-    const auto last = Connection::Clock::now() + timeout + std::chrono::milliseconds(500);
+    const auto last = Connection::Clock::now() + timeout;
     auto deadline = [&] { return until ? std::min(last, until()) : last; };
     for (;;) {
         const auto end = deadline();
@@ -111,14 +116,15 @@ Result<Arguments> Proxy::call(const std::string& method, const std::string& inSi
             },
             end);
         if (pending->done) break;
-        if (!connection_.isConnected()) return disconnected();
+        if (!connection_.isConnected()) {
+            handle.cancel();
+            return disconnected();
+        }
         if (stopped && nearer) continue;
-        // A deadline moved on while this turn waited is waited for in the next.
+        // A deadline moved on while this turn waited (by the calls that came meanwhile, the
+        // reports of a long call among them) is waited for in the next.
         if (Connection::Clock::now() < deadline()) continue;
-        // Held past the deadline elsewhere (in a callback, on a busy machine), the wait may not
-        // have looked at what arrived meanwhile: the answer, or calls that move the deadline on.
-        // Those are served before the wait gives up.
-        if (connection_.dispatchPending() && (pending->done || Connection::Clock::now() < deadline())) continue;
+        // The wait read what had arrived before it gave up: nothing answered the call.
         handle.cancel();
         return Error{kErrorTimedOut, "no answer to " + method + " in time"};
     }

@@ -476,6 +476,62 @@ TEST_F(LinkTest, WhatArrivedWhileTheCallerWasHeldIsServedBeforeTheWaitGivesUp) {
     EXPECT_EQ(reports, 8);
 }
 
+// A caller held past its call's time-out (a stopped process, a swapping machine) while the answer
+// already lies in its socket takes that answer: only a call with no answer there has failed.
+TEST_F(LinkTest, AnAnswerInTheSocketOnceTheTimeOutHasPassedIsTaken) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kTimeOut = 100ms;
+    // The service answers only once the caller's thread is held, so that the answer lands in the
+    // socket while nothing reads it, whichever source the caller's loop happens to serve first.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    auto object = ipc::ExportedObject::create(
+        *server_, kPath, kInterface,
+        {{"Echo", "s", "s", [&](const Arguments& in, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+              std::unique_lock<std::mutex> guard(lock);
+              changed.wait_for(guard, 30s, [&] { return held; });
+              return in;
+          }}});
+    ASSERT_TRUE(object);
+    serveInBackground();
+    // What the bus sent this connection when it was made comes before the answer to a call of its
+    // own; read, it leaves the socket to the answer alone.
+    ASSERT_TRUE(client_->nameOwner(server_->uniqueName()));
+    client_->dispatchPending();
+    auto& loop = core::RunLoop::current();
+    client_->attach(loop);
+    // Something else of the caller's loop holds its thread, once, until the answer is in the
+    // socket and the time-out has passed.
+    int busy[2];
+    ASSERT_EQ(::pipe(busy), 0);
+    ASSERT_EQ(::write(busy[1], "x", 1), 1);
+    Clock::time_point sent{};
+    bool answerWaited = false;
+    const auto source = loop.addFdSource(busy[0], POLLIN, core::kCommonModes, [&](int fd, short) {
+        char c;
+        if (::read(fd, &c, 1) != 1) return;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            held = true;
+        }
+        changed.notify_all();
+        pollfd answer{client_->pollFd(), POLLIN, 0};
+        answerWaited = ::poll(&answer, 1, 30000) == 1;
+        std::this_thread::sleep_until(sent + kTimeOut + 1ms);
+    });
+    ipc::Proxy proxy(*client_, server_->uniqueName(), kPath, kInterface);
+    sent = Clock::now();
+    auto answer = proxy.call("Echo", "s", {Value("here")}, kTimeOut);
+    loop.removeFdSource(source);
+    client_->detach();
+    ::close(busy[0]);
+    ::close(busy[1]);
+    EXPECT_TRUE(answerWaited) << "the answer never came";
+    ASSERT_TRUE(answer) << answer.error().name << ": " << answer.error().message;
+    EXPECT_EQ(*answer, Arguments{Value("here")});
+}
+
 // Attached to the run loop, a waiting call lets the loop's timers run and still gets its answer.
 TEST_F(LinkTest, AWaitOnTheRunLoopKeepsTheLoopsTimersGoing) {
     std::mutex lock;
@@ -547,6 +603,69 @@ TEST_F(LinkTest, WaitsOffTheLoopServeTheConnectionsAttachedToIt) {
         EXPECT_TRUE(*status) << status->error().message;
     }
     (*attached)->detach();
+}
+
+// A call that one connection of the loop serves may take another connection off the loop or
+// destroy it (a handler that ends a link): the pump that served it leaves that one alone after it,
+// even with a call of its own waiting there.
+TEST_F(LinkTest, AConnectionDroppedByAnotherOnesHandlerIsNotServedAfterIt) {
+    enum class Drop { Detached, Destroyed };
+    auto& loop = core::RunLoop::current();
+    for (const Drop drop : {Drop::Detached, Drop::Destroyed}) {
+        SCOPED_TRACE(drop == Drop::Detached ? "detached" : "destroyed");
+        auto first = ipc::Connection::withAddress(bus_.address());
+        auto second = ipc::Connection::withAddress(bus_.address());
+        ASSERT_TRUE(first && second);
+        std::unique_ptr<ipc::Connection> dropped = std::move(*second);
+        std::unique_ptr<ipc::ExportedObject> droppedObject;
+        int servedByDropped = 0;
+        auto counter = ipc::ExportedObject::create(
+            *dropped, kPath, kInterface,
+            {{"Count", "", "", [&](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+                  ++servedByDropped;
+                  return Arguments{};
+              }}});
+        ASSERT_TRUE(counter);
+        droppedObject = std::move(*counter);
+        auto dropper = ipc::ExportedObject::create(
+            **first, kPath, kInterface,
+            {{"Drop", "", "", [&](const Arguments&, const ipc::CallInfo&) -> ipc::Result<Arguments> {
+                  if (drop == Drop::Detached) {
+                      dropped->detach();
+                  } else {
+                      droppedObject.reset();
+                      dropped.reset();
+                  }
+                  return Arguments{};
+              }}});
+        ASSERT_TRUE(dropper);
+        (*first)->attach(loop);
+        dropped->attach(loop);
+
+        ipc::Proxy toDropped(*client_, dropped->uniqueName(), kPath, kInterface);
+        ipc::Proxy toFirst(*client_, (*first)->uniqueName(), kPath, kInterface);
+        ASSERT_TRUE(toDropped.send("Count", "", {}));
+        ASSERT_TRUE(toFirst.send("Drop", "", {}));
+        // The daemon answers in order: once it has answered the sender, it has passed both calls
+        // on; a call of each receiver's own then reads them into its queue, where the pump's
+        // first round finds them before it polls.
+        ASSERT_TRUE(client_->nameOwner((*first)->uniqueName()));
+        ASSERT_TRUE(dropped->nameOwner(client_->uniqueName()));
+        ASSERT_TRUE((*first)->nameOwner(client_->uniqueName()));
+
+        server_->waitOnce(0ms);
+        EXPECT_EQ(servedByDropped, 0);
+        if (drop == Drop::Detached) {
+            // Its call was there all along: its owner serves it now.
+            ASSERT_TRUE(dropped);
+            EXPECT_TRUE(dropped->dispatchPending());
+            EXPECT_EQ(servedByDropped, 1);
+        } else {
+            EXPECT_FALSE(dropped);
+        }
+        (*first)->detach();
+        droppedObject.reset();
+    }
 }
 
 }  // namespace

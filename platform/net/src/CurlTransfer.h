@@ -1,6 +1,6 @@
 #pragma once
-// What every libcurl transfer of this library shares: the global set-up, once per process, and
-// the proxy, always set explicitly.
+// What every libcurl transfer of this library shares: the global set-up, once per process, the
+// proxy, always set explicitly, and ends that never wait for a name lookup.
 
 #include <curl/curl.h>
 
@@ -28,5 +28,13 @@ inline void useProxy(CURL* easy, const std::optional<HttpProxy>& proxy) {
     curl_easy_setopt(easy, CURLOPT_PROXYPORT, long(proxy->port));
     curl_easy_setopt(easy, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
 }
+
+// A transfer ended while its name is still being looked up leaves the lookup behind instead of
+// waiting for it. The library's resolver thread is otherwise joined by the removal of the transfer
+// and by its clean-up, and a name server that drops packets holds it there for as long as the
+// system's resolver keeps asking (a minute and more): the caller's thread, the main thread for
+// the streams, would be held as long. Left behind, the lookup ends by itself and frees what it
+// holds; until then it costs a thread.
+inline void leaveNameLookupBehind(CURL* easy) { curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L); }
 
 }  // namespace net

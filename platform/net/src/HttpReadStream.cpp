@@ -10,6 +10,7 @@
 #include <map>
 
 #include "CurlTransfer.h"
+#include "core/AsciiCase.h"
 #include "core/Timer.h"
 
 namespace net {
@@ -22,13 +23,6 @@ constexpr std::size_t kHighWater = 1 << 20;
 // fails rather than keeping an endless list of fields.
 constexpr std::size_t kMaxHeaderBytes = 256 << 10;
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 std::string_view trimLineEnd(std::string_view s) {
     while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
     return s;
@@ -38,7 +32,7 @@ std::string_view trimLineEnd(std::string_view s) {
 
 std::optional<std::string> HttpResponseHeader::field(std::string_view name) const {
     for (const auto& [k, v] : fields)
-        if (equalsIgnoringCase(k, name)) return v;
+        if (core::equalsIgnoringAsciiCase(k, name)) return v;
     return std::nullopt;
 }
 
@@ -412,6 +406,7 @@ std::unique_ptr<HttpReadStream> HttpReadStream::create(const HttpRequest& reques
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     useProxy(e, std::nullopt);  // no proxy unless setProxy() names one
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    leaveNameLookupBehind(e);
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, impl.get());
@@ -421,7 +416,7 @@ std::unique_ptr<HttpReadStream> HttpReadStream::create(const HttpRequest& reques
 
     bool hasContentType = false;
     for (const auto& [name, value] : request.headerFields) {
-        if (equalsIgnoringCase(name, "Content-Type")) hasContentType = true;
+        if (core::equalsIgnoringAsciiCase(name, "Content-Type")) hasContentType = true;
         impl->headerList = curl_slist_append(impl->headerList, (name + ": " + value).c_str());
     }
     if (request.method == "GET") {

@@ -20,6 +20,8 @@ bool fetchPage(const std::string& address, long timeoutSeconds, const std::optio
     curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
     // Signals are the process's, not this thread's: a time-out must not raise one.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // A stop during the name lookup is as prompt as one at any other moment.
+    leaveNameLookupBehind(curl);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);

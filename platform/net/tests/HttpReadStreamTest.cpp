@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <string_view>
+#include <thread>
 
 #include "update-server/UpdateServer.h"
+#include "core/Clock.h"
+#include "core/FileDescriptor.h"
 #include "core/ReleasePool.h"
 #include "core/RunLoop.h"
 #include "net/HttpReadStream.h"
@@ -189,3 +197,181 @@ TEST(StreamLowestRate, FewerBytesThanTheRateInAnyWindowEndTheTransfer) {
         }
     }
 }
+
+namespace {
+
+// An HTTP peer on 127.0.0.1 played from the test's own thread: it takes one connection, reads its
+// request, and sends what it is told when it is told, nothing in between. `turn` runs one turn of
+// the client's loop while the peer waits for the client.
+class ScriptedPeer {
+public:
+    using Turn = std::function<void()>;
+
+    ScriptedPeer() {
+        listener_ = core::FileDescriptor(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        if (!listener_ || ::bind(listener_.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(listener_.get(), 1) != 0 ||
+            ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&a), &length) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+    }
+    int port() const { return port_; }
+
+    // Takes the client's connection and its request.
+    bool accept(const Turn& turn) {
+        return within(turn, [&] {
+            if (!peer_) peer_ = core::FileDescriptor(::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+            char buffer[4096];
+            while (peer_) {
+                const ssize_t n = ::recv(peer_.get(), buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                request_.append(buffer, std::size_t(n));
+            }
+            return request_.find("\r\n\r\n") != std::string::npos;
+        });
+    }
+
+    // Sends bytes and waits until the client's side has them all (the client's kernel has
+    // acknowledged them), turning the client's loop only when `turn` is given: without, the bytes
+    // wait in the client's socket unread.
+    bool send(std::string_view bytes, const Turn& turn) {
+        std::size_t sent = 0;
+        return within(turn, [&] {
+            while (sent < bytes.size()) {
+                const ssize_t n = ::send(peer_.get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) return false;
+                sent += std::size_t(n);
+            }
+            int unacknowledged = 0;
+            return ::ioctl(peer_.get(), TIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+        });
+    }
+
+private:
+    // Until done() answers true, turning the client's loop in between; bounded far above what a
+    // loaded machine needs on the loopback.
+    static bool within(const Turn& turn, const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            if (turn) turn();
+            else std::this_thread::yield();
+        }
+        return true;
+    }
+
+    core::FileDescriptor listener_;
+    core::FileDescriptor peer_;
+    std::string request_;
+    int port_ = 0;
+};
+
+// The lowest rate the downloads keep to, judged on the loop's test clock while the peer sends
+// exactly when the script says: fewer than 1 KiB in any minute fails the transfer at the moment
+// the window falls short, however the bytes before were spread; a peer that keeps above it
+// finishes. The window is the oldest arrival still needed, not the latest one; a window held up
+// while the stream held the network back for its reader starts anew when the reader reads again;
+// and bytes that reached the socket while the loop was held past the deadline count.
+TEST(StreamLowestRate, OnTheTestClockTheWindowSlidesOverTheArrivals) {
+    using std::chrono::seconds;
+    constexpr std::uint64_t kRate = 1024;
+    constexpr seconds kWindow{60};
+    struct Step {
+        int at;             // seconds after the open
+        std::size_t bytes;  // sent then
+        // The loop does not turn from the send until then (the application was busy): the bytes
+        // wait in the socket meanwhile.
+        std::optional<int> loopHeldUntil = std::nullopt;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::optional<int> failsAt;  // seconds after the open; none: the body arrives whole
+        std::optional<int> readerHeldUntil = std::nullopt;  // the reader reads nothing until then
+    };
+    const std::size_t kHeldBack = std::size_t(1) << 20;  // what the stream holds for a reader
+    const Case cases[] = {
+        {"a kibibyte at once, then a byte every 59 s", {{0, 1024}, {59, 1}, {118, 1}, {177, 1}, {236, 1}}, 60},
+        {"a byte every 59 s from the start", {{0, 1}, {59, 1}, {118, 1}, {177, 1}}, 60},
+        {"two kibibytes, then a minute and a second of nothing", {{0, 2048}, {61, 2048}}, 60},
+        {"half a kibibyte every 29 s", {{0, 512}, {29, 512}, {58, 512}, {87, 512}, {116, 512}}, std::nullopt},
+        {"a kibibyte that reached the socket while the loop was held past the deadline",
+         {{0, 1024}, {50, 1024, 61}, {100, 1024}}, std::nullopt},
+        {"held back for a reader that read nothing for a minute and a half",
+         {{0, kHeldBack}, {0, 10}, {120, 1014}}, std::nullopt, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clock = std::make_shared<core::TestClock>();
+        core::ScopedClock scoped(clock);
+        core::RunLoop& loop = core::RunLoop::current();
+        ScriptedPeer peer;
+        ASSERT_NE(peer.port(), 0);
+        std::size_t length = 0;
+        for (const Step& s : c.steps) length += s.bytes;
+
+        auto stream = HttpReadStream::create({"http://127.0.0.1:" + std::to_string(peer.port()) + "/f", "GET", {}, {}});
+        ASSERT_TRUE(stream);
+        stream->setLowestRate(kRate, kWindow);
+        const core::TimePoint opened = clock->now();
+        std::size_t got = 0;
+        std::optional<StreamEvent> last;
+        core::TimePoint endedAt{};
+        stream->setClient(HttpReadStream::kAllEvents, [&](HttpReadStream& s, StreamEvent e) {
+            if (e == StreamEvent::BytesAvailable && (!c.readerHeldUntil || clock->now() >= opened + seconds(*c.readerHeldUntil))) {
+                std::uint8_t buffer[8192];
+                while (true) {
+                    const long n = s.read(buffer, sizeof buffer);
+                    if (n <= 0) break;
+                    got += std::size_t(n);
+                }
+            }
+            if (e == StreamEvent::EndEncountered || e == StreamEvent::ErrorOccurred) {
+                last = e;
+                endedAt = clock->now();
+            }
+        });
+        // A turn that does not move the test clock: the bytes that are there are handled now.
+        const ScriptedPeer::Turn turn = [&] { loop.runMode(core::RunLoopMode::Default, core::Duration::zero()); };
+        // Turns until the loop finds nothing more to do, with the clock standing still.
+        const auto settle = [&] {
+            for (int idle = 0; idle < 3;)
+                idle = loop.runMode(core::RunLoopMode::Default, core::Duration::zero(), true) ==
+                               core::RunLoop::RunResult::Handled
+                           ? 0
+                           : idle + 1;
+        };
+        ASSERT_TRUE(stream->scheduleAndOpen(loop, core::kCommonModes));
+        ASSERT_TRUE(peer.accept(turn));
+        ASSERT_TRUE(peer.send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n", turn));
+        settle();
+        for (const Step& s : c.steps) {
+            // Time passes as the loop lets it: timers due on the way fire at their moment.
+            loop.runMode(core::RunLoopMode::Default, opened + seconds(s.at));
+            if (last) break;
+            if (s.loopHeldUntil) {
+                ASSERT_TRUE(peer.send(std::string(s.bytes, 'x'), nullptr));
+                clock->advanceTo(opened + seconds(*s.loopHeldUntil));
+            } else {
+                ASSERT_TRUE(peer.send(std::string(s.bytes, 'x'), turn));
+            }
+            settle();
+        }
+        if (!last) loop.runMode(core::RunLoopMode::Default, clock->now() + 3 * kWindow);
+        ASSERT_TRUE(last);
+        if (c.failsAt) {
+            EXPECT_EQ(*last, StreamEvent::ErrorOccurred);
+            EXPECT_EQ(stream->error(), (net::StreamError{net::kStreamErrorDomainTransfer, CURLE_OPERATION_TIMEDOUT}));
+            EXPECT_EQ(endedAt - opened, core::Duration(seconds(*c.failsAt)));
+        } else {
+            EXPECT_EQ(*last, StreamEvent::EndEncountered) << "failed after " << std::chrono::duration_cast<seconds>(endedAt - opened).count() << " s";
+            EXPECT_EQ(got, length);
+        }
+    }
+}
+
+}  // namespace

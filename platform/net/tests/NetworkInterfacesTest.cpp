@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "net/NetworkInterfaces.h"
 
@@ -21,6 +23,11 @@ public:
     void add(const std::string& name, std::initializer_list<std::pair<const char*, const char*>> attrs) {
         fs::create_directories(root_ / name);
         for (auto [k, v] : attrs) std::ofstream(root_ / name / k) << v << "\n";
+    }
+    // An interface a device stands behind, as sysfs links the device's folder into it.
+    void addPhysical(const std::string& name, std::initializer_list<std::pair<const char*, const char*>> attrs) {
+        add(name, attrs);
+        fs::create_directories(root_ / name / "device");
     }
     std::string root() const { return root_.string(); }
 
@@ -73,14 +80,55 @@ TEST(LinkStatus, CurrentCanBeReplaced) {
     EXPECT_NE(dynamic_cast<net::SysfsLinkStatus*>(net::LinkStatus::current().get()), nullptr);
 }
 
-TEST(NetworkInterfaces, FirstEthernetAddressSkipsLoopbackAndZeros) {
+TEST(NetworkInterfaces, TheFirstEthernetInterfaceIsThePhysicalOneWithTheLowestIndex) {
+    using Mac = net::MacAddress;
     FakeSysfs sys;
-    sys.add("lo", {{"type", "772"}, {"address", "00:00:00:00:00:00"}});
-    sys.add("dummy0", {{"type", "1"}, {"address", "00:00:00:00:00:00"}});
-    sys.add("eth1", {{"type", "1"}, {"address", "0a:1B:2c:3D:4e:5F"}});
-    sys.add("wg0", {{"type", "65534"}, {"address", ""}});
-    EXPECT_EQ(net::firstEthernetAddress(sys.root()),
-              (net::MacAddress{0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f}));
-    FakeSysfs empty;
-    EXPECT_FALSE(net::firstEthernetAddress(empty.root()));
+    sys.add("lo", {{"type", "772"}, {"ifindex", "1"}, {"address", "00:00:00:00:00:00"}});
+    sys.add("docker0", {{"type", "1"}, {"ifindex", "2"}, {"address", "02:42:00:00:00:01"}});  // virtual
+    sys.addPhysical("wwan0", {{"type", "65534"}, {"ifindex", "3"}, {"address", ""}});         // not Ethernet
+    sys.addPhysical("eth0", {{"type", "1"}, {"ifindex", "7"}, {"address", "a4:bb:6d:00:00:07"}});
+    sys.addPhysical("eth1", {{"type", "1"}, {"ifindex", "4"}, {"address", "0a:1B:2c:3D:4e:5F"}});
+    sys.addPhysical("eth2", {{"type", "1"}, {"address", "a4:bb:6d:00:00:09"}});  // no index: last
+    const net::EthernetAddress first = net::firstEthernetAddress(sys.root());
+    EXPECT_EQ(first.listError, 0);
+    EXPECT_TRUE(first.found);
+    EXPECT_EQ(first.address, (Mac{0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f})) << "index order, not name order";
+
+    // The first interface is the first whatever its address shows; one that is no address reads
+    // as zeros.
+    struct Case {
+        const char* what;
+        const char* address;  // null: no address file
+        Mac expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"zeros", "00:00:00:00:00:00", Mac{}},
+             {"short", "0a:1b:2c:3d:4e", Mac{}},
+             {"not hexadecimal", "0a:1b:2c:3d:4e:5g", Mac{}},
+             {"other separators", "0a-1b-2c-3d-4e-5f", Mac{}},
+             {"no address", nullptr, Mac{}},
+             {"upper case", "A4:BB:6D:00:00:01", Mac{0xa4, 0xbb, 0x6d, 0, 0, 1}},
+         }) {
+        FakeSysfs one;
+        if (c.address) one.addPhysical("eth0", {{"type", "1"}, {"ifindex", "2"}, {"address", c.address}});
+        else one.addPhysical("eth0", {{"type", "1"}, {"ifindex", "2"}});
+        one.addPhysical("eth1", {{"type", "1"}, {"ifindex", "3"}, {"address", "a4:bb:6d:00:00:03"}});
+        const net::EthernetAddress got = net::firstEthernetAddress(one.root());
+        EXPECT_TRUE(got.found) << c.what;
+        EXPECT_EQ(got.address, c.expected) << c.what;
+    }
+}
+
+TEST(NetworkInterfaces, NoEthernetInterfaceOrNoListIsSaid) {
+    FakeSysfs virtualOnly;
+    virtualOnly.add("lo", {{"type", "772"}, {"ifindex", "1"}});
+    virtualOnly.add("br0", {{"type", "1"}, {"ifindex", "2"}, {"address", "02:42:00:00:00:01"}});
+    const net::EthernetAddress none = net::firstEthernetAddress(virtualOnly.root());
+    EXPECT_EQ(none.listError, 0);
+    EXPECT_FALSE(none.found);
+    EXPECT_EQ(none.address, net::MacAddress{});
+
+    const net::EthernetAddress unlisted = net::firstEthernetAddress(virtualOnly.root() + "/missing");
+    EXPECT_EQ(unlisted.listError, ENOENT);
+    EXPECT_FALSE(unlisted.found);
 }

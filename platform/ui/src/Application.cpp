@@ -135,22 +135,15 @@ void Application::discardEventsMatching(EventMask mask, const Event* beforeEvent
 
 void Application::sendEvent(const EventPtr& e) {
     if (!e) return;
-    EventPtr previous = current_;
-    current_ = e;
     std::shared_ptr<Window> w;
     if (e->isKeyboardInput()) {
-        if (e->type() != EventType::TextComposition) modifierFlags_ = e->modifierFlags();
         w = key_ ? key_->sharedAs<Window>() : windowWithNumber(e->windowNumber());
     } else {
         w = windowWithNumber(e->windowNumber());
     }
-    if (e->isMouse()) {
-        modifierFlags_ = e->modifierFlags();
-        if (w) mouseLocation_ = w->convertBaseToScreen(e->locationInWindow());
-    }
+    if (e->isMouse() && w) mouseLocation_ = w->convertBaseToScreen(e->locationInWindow());
     bool input = e->isMouse() || e->isKeyboardInput() || e->type() == EventType::MouseExited;
     if (w && (!input || windowAcceptsInput(w.get()))) w->sendEvent(*e);
-    current_ = previous ? previous : e;
 }
 
 void Application::startPeriodicEvents(double delay, double period) {
@@ -215,14 +208,14 @@ void Application::stop() {
 void Application::terminate() {
     core::NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification,
                                                    shared_from_this());
-    for (auto& s : sessions_) s->stopCode = kRunAbortedResponse;
+    abortContinuingSessions();
     stop();
 }
 
 void Application::requestTermination() {
     const bool first = !terminationRequested_;
     terminationRequested_ = true;
-    for (auto& s : sessions_) s->stopCode = kRunAbortedResponse;
+    abortContinuingSessions();
     if (!first) return;
     auto self = sharedAs<Application>();
     static const core::Selector kTerminate = core::sel("terminate:");
@@ -365,10 +358,10 @@ void Application::windowCloseRequested(Window& w) {
         return;
     }
     if (!windowAcceptsInput(&w)) {
-        for (auto& s : sessions_) s->stopCode = kRunAbortedResponse;
-        for (const auto& p : pendingCloses_)
-            if (p.lock() == keep) return;
-        pendingCloses_.push_back(keep);
+        bool waiting = false;
+        for (const auto& p : pendingCloses_) waiting = waiting || p.lock() == keep;
+        if (!waiting) pendingCloses_.push_back(keep);
+        abortContinuingSessions();
         return;
     }
     w.performClose();
@@ -386,12 +379,12 @@ void Application::performPendingCloses() {
 
 ModalSessionPtr Application::beginModalSession(const std::shared_ptr<Window>& w) {
     auto s = std::make_shared<ModalSession>(w);
-    // Once the application is asked to end, or a close waits for the sessions, nothing may wait
-    // for an answer any more.
-    if (abortsModalSessions()) s->stopCode = kRunAbortedResponse;
     // A window run modally serves the window in front of which it runs.
     if (w) w->setDialog(true);
     sessions_.push_back(s);
+    // Once the application is asked to end, or a close waits for the sessions, nothing may wait
+    // for an answer any more.
+    if (abortsModalSessions()) abortContinuingSessions();
     if (w) w->makeKeyAndOrderFront();
     return s;
 }
@@ -441,6 +434,13 @@ int Application::runModalForWindow(const std::shared_ptr<Window>& w) {
     return code;
 }
 
+void Application::abortContinuingSessions() {
+    // A session that already has its code (an alert's button pressed in the same turn as the
+    // close) keeps it: its caller acts on what the user chose.
+    for (auto& s : sessions_)
+        if (s->stopCode == kRunContinuesResponse) s->stopCode = kRunAbortedResponse;
+}
+
 void Application::stopModalWithCode(int code) {
     if (sessions_.empty()) return;
     auto& s = sessions_.back();
@@ -462,7 +462,7 @@ bool Application::windowAcceptsInput(const Window* w) const {
     const Window* top = sessions_.back()->window.get();
     for (const Window* p = w; p; p = p->parentWindow())
         if (p == top) return true;
-    return w->worksWhenModal();
+    return false;
 }
 
 // --- menus and actions ---------------------------------------------------------------------------

@@ -78,17 +78,13 @@ void Box::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {
         else ctx.fillRect({std::floor(b.midX()), b.y(), 1, b.height()});
         return;
     }
-    if (fill_) {
-        ctx.setFillColor(*fill_);
-        ctx.fillRect(b);
-    }
     if (borderType_ != BorderType::NoBorder) {
         ctx.setFillColor(gfx::Color::calibratedRGB(0.65, 0.65, 0.65));
         ctx.frameRect(b);
     }
     gfx::Rect t = titleRect();
     if (!t.isEmpty()) {
-        ctx.setFillColor(fill_.value_or(gfx::Color::calibratedRGB(0.93, 0.93, 0.93)));
+        ctx.setFillColor(gfx::Color::calibratedRGB(0.93, 0.93, 0.93));
         ctx.fillRect(t.inset(-2, 0));
         gfx::TextAttributes a;
         a.font = font_;

@@ -140,7 +140,7 @@ void ButtonCell::drawInteriorWithFrame(gfx::GraphicsContext& ctx, const gfx::Rec
         drawTitleInRect(ctx, text, titleRectForBounds(frame), attrs);
         return;
     }
-    gfx::ImagePtr img = shownImage();
+    gfx::ImagePtr img = image();
     if (img && imagePosition() != ImagePosition::NoImage) {
         gfx::Size is = img->size();
         double ix = imagePosition() == ImagePosition::ImageLeft ? r.x() + 4 : r.x() + (r.width() - is.width) / 2;
@@ -151,10 +151,6 @@ void ButtonCell::drawInteriorWithFrame(gfx::GraphicsContext& ctx, const gfx::Rec
     drawTitleInRect(ctx, text, titleRectForBounds(frame), titleAttributes());
 }
 
-gfx::ImagePtr ButtonCell::shownImage() const {
-    return (state() == CellState::On && alternateImage_) ? alternateImage_ : image();
-}
-
 gfx::Rect ButtonCell::titleRectForBounds(const gfx::Rect& frame) const {
     if (kind_ == ButtonType::Switch || kind_ == ButtonType::Radio) {
         // Right of the 14-point mark, which stands 2 points in.
@@ -162,7 +158,7 @@ gfx::Rect ButtonCell::titleRectForBounds(const gfx::Rect& frame) const {
         return {left, frame.y(), std::max(0.0, frame.maxX() - left), frame.height()};
     }
     double textLeft = frame.x() + 4;
-    if (gfx::ImagePtr img = shownImage(); img && imagePosition() != ImagePosition::NoImage) {
+    if (gfx::ImagePtr img = image(); img && imagePosition() != ImagePosition::NoImage) {
         if (imagePosition() == ImagePosition::ImageOnly) return {frame.x(), frame.y(), 0, 0};
         if (imagePosition() == ImagePosition::ImageLeft) textLeft = frame.x() + 4 + img->size().width + 4;
     }

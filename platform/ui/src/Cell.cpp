@@ -33,11 +33,11 @@ Cell::Cell(const Cell& o)
     : core::Object(), MouseTrackingTarget(), value_(o.value_), type_(o.type_), state_(o.state_),
       allowsMixed_(o.allowsMixed_), enabled_(o.enabled_), highlighted_(o.highlighted_),
       bordered_(o.bordered_), bezeled_(o.bezeled_), editable_(o.editable_),
-      selectable_(o.selectable_), scrollable_(o.scrollable_), lineBreak_(o.lineBreak_),
+      selectable_(o.selectable_), lineBreak_(o.lineBreak_),
       continuous_(o.continuous_), showsBorderOnlyInside_(o.showsBorderOnlyInside_),
       alignment_(o.alignment_), font_(o.font_), image_(o.image_),
       imagePosition_(o.imagePosition_), controlSize_(o.controlSize_), tag_(o.tag_),
-      represented_(o.represented_), target_(o.target_), action_(o.action_),
+      target_(o.target_), action_(o.action_),
       sendActionOn_(o.sendActionOn_), delay_(o.delay_), interval_(o.interval_),
       keyEquivalent_(o.keyEquivalent_), keyMask_(o.keyMask_) {}
 

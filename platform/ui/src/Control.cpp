@@ -72,8 +72,6 @@ core::Selector Control::action() const { return cell_ ? cell_->action() : core::
 void Control::setAction(core::Selector a) { if (cell_) cell_->setAction(a); }
 bool Control::isEnabled() const { return cell_ && cell_->isEnabled(); }
 void Control::setEnabled(bool b) { if (cell_) cell_->setEnabled(b); }
-bool Control::isContinuous() const { return cell_ && cell_->isContinuous(); }
-void Control::setContinuous(bool b) { if (cell_) cell_->setContinuous(b); }
 gfx::TextAlignment Control::alignment() const { return cell_ ? cell_->alignment() : gfx::TextAlignment::Left; }
 void Control::setAlignment(gfx::TextAlignment a) { if (cell_) cell_->setAlignment(a); }
 gfx::Font Control::font() const { return cell_ ? cell_->font() : gfx::Font(); }
@@ -87,11 +85,6 @@ bool Control::sendAction(core::Selector action, const std::shared_ptr<core::Obje
 
 void Control::performClick(const std::shared_ptr<core::Object>& sender) {
     if (cell_) cell_->performClick(sender);
-}
-
-void Control::sizeToFit() {
-    if (!cell_) return;
-    setFrameSize(cell_->cellSize());
 }
 
 void Control::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect&) {

@@ -95,24 +95,4 @@ char32_t Event::firstCharacter() const {
     return u.empty() ? 0 : u[0];
 }
 
-std::shared_ptr<Event> Event::copyWithLocation(gfx::Point location, int windowNumber) const {
-    auto e = std::make_shared<Event>();
-    e->type_ = type_;
-    e->location_ = location;
-    e->flags_ = flags_;
-    e->timestamp_ = timestamp_;
-    e->windowNumber_ = windowNumber;
-    e->clickCount_ = clickCount_;
-    e->deltaX_ = deltaX_;
-    e->deltaY_ = deltaY_;
-    e->characters_ = characters_;
-    e->repeat_ = repeat_;
-    e->trackingNumber_ = trackingNumber_;
-    e->userData_ = userData_;
-    e->subtype_ = subtype_;
-    e->data1_ = data1_;
-    e->data2_ = data2_;
-    return e;
-}
-
 }  // namespace ui

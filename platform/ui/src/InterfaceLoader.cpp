@@ -3,10 +3,9 @@
 #include <pugixml.hpp>
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "core/Bundle.h"
+#include "core/WholeFile.h"
 #include "ui/Application.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Coder.h"
@@ -369,14 +368,12 @@ InterfaceLoadResult InterfaceLoader::loadString(const std::string& xml, const st
 
 InterfaceLoadResult InterfaceLoader::loadFile(const std::string& path, const std::shared_ptr<core::Object>& owner,
                                   ImageResolver images) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const core::FileContents file = core::readWholeFile(path, kMaxFileBytes);
+    if (!file) {
         InterfaceLoadResult r;
-        r.error = "cannot read the description '" + path + "'";
+        r.error = "cannot read the description '" + path + "': " + file.error;
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     if (!images) {
         auto dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
         images = [dir](const std::string& name) -> gfx::ImagePtr {
@@ -384,7 +381,7 @@ InterfaceLoadResult InterfaceLoader::loadFile(const std::string& path, const std
             return gfx::Image::fromFile((dir.empty() ? std::string(".") : dir) + "/" + name);
         };
     }
-    return loadString(text.str(), owner, std::move(images));
+    return loadString(std::string(file.text()), owner, std::move(images));
 }
 
 InterfaceLoadResult InterfaceLoader::loadNamed(const std::string& name, const std::shared_ptr<core::Object>& owner,

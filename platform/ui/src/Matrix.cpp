@@ -109,28 +109,12 @@ void Matrix::selectCellAtRow(int row, int column) {
     setNeedsDisplay(true);
 }
 
-bool Matrix::selectCellWithTag(long tag) {
-    for (std::size_t i = 0; i < cells_.size(); ++i)
-        if (cells_[i] && cells_[i]->tag() == tag) {
-            selectCellAtRow(int(i) / columns_, int(i) % columns_);
-            return true;
-        }
-    return false;
-}
-
 void Matrix::deselectAllCells() {
     if (mode_ == MatrixMode::Radio) return;  // a radio group keeps one cell on
     for (auto& c : cells_)
         if (c) c->setState(CellState::Off);
     selectedRow_ = selectedColumn_ = -1;
     setNeedsDisplay(true);
-}
-
-void Matrix::setStateAtRow(CellState s, int row, int column) {
-    auto cell = cellAtRow(row, column);
-    if (!cell) return;
-    if (mode_ == MatrixMode::Radio && s == CellState::On) selectCellAtRow(row, column);
-    else cell->setState(s);
 }
 
 void Matrix::drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) {

@@ -53,11 +53,6 @@ MenuItemPtr Menu::itemAtIndex(int i) const {
     return i >= 0 && i < int(items_.size()) ? items_[std::size_t(i)] : nullptr;
 }
 
-MenuItemPtr Menu::itemWithTitle(const std::string& t) const {
-    int i = indexOfItemWithTitle(t);
-    return i < 0 ? nullptr : items_[std::size_t(i)];
-}
-
 MenuItemPtr Menu::itemWithTag(long tag) const {
     int i = indexOfItemWithTag(tag);
     return i < 0 ? nullptr : items_[std::size_t(i)];

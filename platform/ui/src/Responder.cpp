@@ -23,16 +23,4 @@ UI_FORWARD(flagsChanged)
 
 bool Responder::performKeyEquivalent(Event&) { return false; }
 
-bool Responder::tryToPerform(core::Selector action, const std::shared_ptr<core::Object>& sender) {
-    std::shared_ptr<Responder> r = sharedAs<Responder>();
-    while (r) {
-        if (r->respondsToSelector(action)) {
-            r->perform(action, core::Value(sender));
-            return true;
-        }
-        r = r->nextResponder();
-    }
-    return false;
-}
-
 }  // namespace ui

@@ -73,28 +73,6 @@ void ScrollView::setScrollerWidth(double w) {
     tile();
 }
 
-void ScrollView::setVerticalScroller(const std::shared_ptr<Scroller>& s) {
-    if (vertical_) vertical_->removeFromSuperview();
-    vertical_ = s;
-    if (s) {
-        s->setTarget(shared_from_this());
-        s->setAction(core::sel("scrollerMoved:"));
-        if (hasVertical_) addSubview(s);
-    }
-    tile();
-}
-
-void ScrollView::setHorizontalScroller(const std::shared_ptr<Scroller>& s) {
-    if (horizontal_) horizontal_->removeFromSuperview();
-    horizontal_ = s;
-    if (s) {
-        s->setTarget(shared_from_this());
-        s->setAction(core::sel("scrollerMoved:"));
-        if (hasHorizontal_) addSubview(s);
-    }
-    tile();
-}
-
 void ScrollView::setHasVerticalScroller(bool b) {
     hasVertical_ = b;
     if (b && !vertical_) vertical_ = makeTargetedScroller(true);

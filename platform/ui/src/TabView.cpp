@@ -31,20 +31,6 @@ void TabView::insertTabViewItem(const std::shared_ptr<TabViewItem>& item, int in
     setNeedsDisplay(true);
 }
 
-void TabView::removeTabViewItem(const std::shared_ptr<TabViewItem>& item) {
-    int i = indexOfTabViewItem(item.get());
-    if (i < 0) return;
-    bool wasSelected = selected_.lock() == item;
-    if (wasSelected && item->view()) item->view()->removeFromSuperview();
-    items_.erase(items_.begin() + i);
-    item->tabView_ = nullptr;
-    if (wasSelected) {
-        selected_.reset();
-        if (!items_.empty()) selectTabViewItemAtIndex(std::min(i, int(items_.size()) - 1));
-    }
-    setNeedsDisplay(true);
-}
-
 std::shared_ptr<TabViewItem> TabView::tabViewItemAtIndex(int i) const {
     return i >= 0 && i < int(items_.size()) ? items_[std::size_t(i)] : nullptr;
 }
@@ -83,16 +69,6 @@ void TabView::selectTabViewItemAtIndex(int i) { selectTabViewItem(tabViewItemAtI
 
 void TabView::selectTabViewItemWithIdentifier(const core::Value& id) {
     selectTabViewItemAtIndex(indexOfTabViewItemWithIdentifier(id));
-}
-
-void TabView::selectNextTabViewItem() {
-    int i = indexOfTabViewItem(selected_.lock().get());
-    if (i + 1 < int(items_.size())) selectTabViewItemAtIndex(i + 1);
-}
-
-void TabView::selectPreviousTabViewItem() {
-    int i = indexOfTabViewItem(selected_.lock().get());
-    if (i > 0) selectTabViewItemAtIndex(i - 1);
 }
 
 gfx::Rect TabView::contentRect() const {

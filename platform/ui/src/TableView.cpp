@@ -117,14 +117,6 @@ void TableView::addTableColumn(const std::shared_ptr<TableColumn>& c) {
     tile();
 }
 
-void TableView::removeTableColumn(const std::shared_ptr<TableColumn>& c) {
-    auto it = std::find(columns_.begin(), columns_.end(), c);
-    if (it == columns_.end()) return;
-    (*it)->table_ = nullptr;
-    columns_.erase(it);
-    tile();
-}
-
 int TableView::columnWithIdentifier(const std::string& id) const {
     for (std::size_t i = 0; i < columns_.size(); ++i)
         if (columns_[i]->identifier() == id) return int(i);
@@ -235,15 +227,6 @@ void TableView::tile() {
         header_->setNeedsDisplay(true);
     }
     setNeedsDisplay(true);
-}
-
-void TableView::sizeLastColumnToFit() {
-    if (columns_.empty()) return;
-    double used = 0;
-    for (std::size_t i = 0; i + 1 < columns_.size(); ++i) used += columns_[i]->width() + spacing_.width;
-    double avail = bounds().width();
-    if (auto clip = std::dynamic_pointer_cast<ClipView>(superview())) avail = clip->bounds().width();
-    columns_.back()->setWidth(avail - used - spacing_.width);
 }
 
 void TableView::scrollRowToVisible(int row) {
@@ -376,22 +359,20 @@ void TableView::deselectAll() {
 void TableView::mouseDown(Event& e) {
     auto self = sharedAs<TableView>();
     gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
-    clickedRow_ = rowAtPoint(p);
-    clickedColumn_ = columnAtPoint(p);
+    const int row = rowAtPoint(p);
     bool extend = e.modifierFlags() & (modifier::Command | modifier::Control | modifier::Shift);
-    if (clickedRow_ < 0) {
+    if (row < 0) {
         if (!extend) deselectAll();
     } else if (extend && multiple_ && (e.modifierFlags() & modifier::Shift) && lastSelected_ >= 0) {
         std::set<int> range;
-        for (int r = std::min(lastSelected_, clickedRow_); r <= std::max(lastSelected_, clickedRow_); ++r) range.insert(r);
+        for (int r = std::min(lastSelected_, row); r <= std::max(lastSelected_, row); ++r) range.insert(r);
         selectRowIndexes(range, true);
-    } else if (extend && multiple_ && isRowSelected(clickedRow_)) {
-        deselectRow(clickedRow_);
+    } else if (extend && multiple_ && isRowSelected(row)) {
+        deselectRow(row);
     } else {
-        selectRow(clickedRow_, extend);
+        selectRow(row, extend);
     }
-    if (e.clickCount() >= 2 && doubleAction_) sendAction(doubleAction_, target());
-    else if (action()) sendAction(action(), target());
+    if (action()) sendAction(action(), target());
 }
 
 void TableView::keyDown(Event& e) {
@@ -473,9 +454,7 @@ core::Value OutlineView::objectValueAt(TableColumn* column, int row) {
 
 gfx::Rect OutlineView::cellFrameForDrawing(int column, int row) const {
     gfx::Rect f = frameOfCellAtColumn(column, row);
-    auto col = outlineTableColumn();
-    int ci = col ? columnWithIdentifier(col->identifier()) : 0;
-    if (column != ci) return f;
+    if (column != kOutlineColumn) return f;
     double shift = std::min(f.width(), levelForRow(row) * indent_ + indent_);
     return {f.x() + shift, f.y(), f.width() - shift, f.height()};
 }
@@ -484,10 +463,8 @@ void OutlineView::drawRow(gfx::GraphicsContext& ctx, int row, const gfx::Rect& c
     TableView::drawRow(ctx, row, clip);
     auto item = itemAtRow(row);
     auto* ds = source();
-    auto col = outlineTableColumn();
-    int ci = col ? columnWithIdentifier(col->identifier()) : 0;
     if (!item || !ds || !ds->isItemExpandable(item)) return;
-    gfx::Rect f = frameOfCellAtColumn(ci, row);
+    gfx::Rect f = frameOfCellAtColumn(kOutlineColumn, row);
     double x = f.x() + levelForRow(row) * indent_ + 4, cy = f.midY(), s = 4;
     gfx::Path tri;
     if (isItemExpanded(item.get())) {
@@ -508,9 +485,7 @@ void OutlineView::mouseDown(Event& e) {
     gfx::Point p = convertPointFromView(e.locationInWindow(), nullptr);
     int row = rowAtPoint(p);
     auto item = itemAtRow(row);
-    auto col = outlineTableColumn();
-    int ci = col ? columnWithIdentifier(col->identifier()) : 0;
-    gfx::Rect f = frameOfCellAtColumn(ci, row);
+    gfx::Rect f = frameOfCellAtColumn(kOutlineColumn, row);
     double x = f.x() + levelForRow(row) * indent_;
     if (item && p.x >= x && p.x < x + indent_ && source() && source()->isItemExpandable(item)) {
         if (isItemExpanded(item.get())) collapseItem(item); else expandItem(item);

@@ -110,10 +110,6 @@ bool TextField::becomeFirstResponder() {
     return true;
 }
 
-void TextField::selectText() {
-    if (Window* w = window()) w->makeFirstResponder(sharedAs<Responder>());
-}
-
 bool TextField::abortOrEndEditing() {
     Window* w = window();
     auto ed = currentEditor();

@@ -161,17 +161,6 @@ void View::removeFromSuperview() {
         }
 }
 
-void View::replaceSubview(const std::shared_ptr<View>& oldView, const std::shared_ptr<View>& newView) {
-    auto it = std::find(subviews_.begin(), subviews_.end(), oldView);
-    if (it == subviews_.end() || !newView) return;
-    const View* after = it == subviews_.begin() ? nullptr : (it - 1)->get();
-    oldView->removeFromSuperview();
-    if (after)
-        addSubview(newView, WindowOrderingMode::Above, after);
-    else
-        addSubview(newView, WindowOrderingMode::Below, nullptr);
-}
-
 void View::sortSubviews(const std::function<bool(const View&, const View&)>& before) {
     std::stable_sort(subviews_.begin(), subviews_.end(),
                      [&](const auto& a, const auto& b) { return before(*a, *b); });
@@ -182,13 +171,6 @@ bool View::isDescendantOf(const View* ancestor) const {
     for (const View* v = this; v; v = v->superview_.lock().get())
         if (v == ancestor) return true;
     return false;
-}
-
-std::shared_ptr<View> View::viewWithTag(long t) {
-    if (tag() == t) return std::static_pointer_cast<View>(shared_from_this());
-    for (auto& v : subviews_)
-        if (auto found = v->viewWithTag(t)) return found;
-    return nullptr;
 }
 
 std::shared_ptr<ScrollView> View::enclosingScrollView() const {
@@ -321,10 +303,6 @@ void View::display() {
     // Painting from inside another view's drawRect would nest two paints on one surface; the mark
     // is enough then, the window's current paint or the next one picks it up.
     if (!window_->isPainting()) window_->displayIfNeeded();
-}
-
-void View::displayIfNeeded() {
-    if (window_ && needsDisplay_ && !window_->isPainting()) window_->displayIfNeeded();
 }
 
 void View::drawRect(gfx::GraphicsContext&, const gfx::Rect&) {}

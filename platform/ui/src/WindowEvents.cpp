@@ -191,8 +191,6 @@ void Window::removeTrackingRect(int tag) {
     std::erase_if(tracking_, [&](const auto& t) { return t.tag == tag; });
 }
 
-void Window::invalidateCursorRectsForView(View*) { cursorRectsValid_ = false; }
-
 void Window::addCursorRect(View* v, const gfx::Rect& baseRect, CursorKind kind) {
     cursorRects_.push_back({v, baseRect, kind});
 }

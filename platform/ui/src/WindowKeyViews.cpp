@@ -76,12 +76,6 @@ std::vector<std::shared_ptr<View>> Window::keyViewsInReadingOrder() const {
     return views;
 }
 
-void Window::recalculateKeyViewLoop() {
-    auto views = keyViewsInReadingOrder();
-    for (std::size_t i = 0; i < views.size(); ++i)
-        views[i]->setNextKeyView(views[(i + 1) % views.size()]);
-}
-
 std::shared_ptr<View> Window::keyView() const {
     auto v = std::dynamic_pointer_cast<View>(firstResponder_.lock());
     // The field editor stands in for the text field it edits.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -251,6 +255,32 @@ TEST(InterfaceLoader, NestingAndEntitiesAreRefused) {
     if (e.ok) {
         EXPECT_EQ(e.object<Window>("w")->title().find("root"), std::string::npos);
     }
+}
+
+// A file is read as far as the cap and no further: one far larger than any description fails the
+// load, as do one that is missing and one that is no file, each naming the path.
+TEST(InterfaceLoader, FilesAreReadThroughTheCap) {
+    std::string folder = testing::TempDir() + "ui-descriptions-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    const std::string fits = folder + "/Fits.xml", huge = folder + "/Huge.xml";
+    std::ofstream(fits) << "<interface><window id=\"w\" title=\"T\"/></interface>";
+    {
+        std::ofstream out(huge);
+        out << "<interface><window id=\"w\" title=\"";
+    }
+    // Sparse: the size is there without the bytes being written.
+    ASSERT_EQ(::truncate(huge.c_str(), off_t(InterfaceLoader::kMaxFileBytes) + 1), 0);
+
+    auto read = InterfaceLoader::loadFile(fits, nullptr);
+    EXPECT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.object<Window>("w")->title(), "T");
+    for (const std::string& path : {huge, folder + "/Missing.xml", folder}) {
+        auto r = InterfaceLoader::loadFile(path, nullptr);
+        EXPECT_FALSE(r.ok) << path;
+        EXPECT_NE(r.error.find(path), std::string::npos) << r.error;
+    }
+    EXPECT_NE(InterfaceLoader::loadFile(huge, nullptr).error.find("bytes"), std::string::npos) << "says it is too large";
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

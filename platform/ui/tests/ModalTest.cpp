@@ -193,6 +193,52 @@ TEST(Termination, TerminationSignalsBecomeARequestInsideAModalSession) {
     }
 }
 
+// Whatever ends the sessions, a session that was already given its code (an alert's button pressed
+// in the turn before) answers that code; only the sessions that still continue are aborted.
+TEST(Termination, AStopCodeGivenBeforeTheEndIsTheOneTheSessionAnswers) {
+    Application::handleTerminationSignals();
+    struct Way {
+        const char* name;
+        bool withDelegate;
+        std::function<void(Application&, Window& main)> end;
+    };
+    const Way ways[] = {
+        {"the window's close behind the sessions", false, [](Application& app, Window& main) { app.windowCloseRequested(main); }},
+        {"a request to end, to the delegate", true, [](Application& app, Window&) { app.requestTermination(); }},
+        {"a request to end, no delegate", false, [](Application& app, Window&) { app.requestTermination(); }},
+        {"terminate", false, [](Application& app, Window&) { app.terminate(); }},
+        {"SIGTERM, served by a wait that blocks the loop", true,
+         [](Application& app, Window&) {
+             ASSERT_EQ(::raise(SIGTERM), 0);
+             EXPECT_TRUE(app.serveTerminationSignals());
+         }},
+        {"the close, then a request to end", true,
+         [](Application& app, Window& main) {
+             app.windowCloseRequested(main);
+             app.requestTermination();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        testkit::HeadlessSession session;
+        auto& app = session.app();
+        auto quitter = core::make<testkit::TerminationCounter>();
+        if (way.withDelegate) app.setDelegate(quitter);
+        auto main = session.makeWindow({0, 0, 400, 300});
+        auto progress = app.beginModalSession(session.makeWindow({100, 100, 200, 80}));
+        auto alert = app.beginModalSession(session.makeWindow({120, 120, 160, 60}));
+        EXPECT_EQ(app.runModalSession(alert), kRunContinuesResponse);
+        app.stopModalWithCode(7);
+
+        way.end(app, *main);
+        EXPECT_EQ(app.runModalSession(alert), 7);
+        app.endModalSession(alert);
+        EXPECT_EQ(app.runModalSession(progress), kRunAbortedResponse) << "a session that continued goes on";
+        app.endModalSession(progress);
+        core::drainOutermostPool();
+    }
+}
+
 }  // namespace
 
 namespace {

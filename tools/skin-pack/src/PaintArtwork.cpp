@@ -1,7 +1,12 @@
 // Single images: icons, the logo, background tiles, and pictures read from PNG files.
 #include "SkinDrawing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <span>
+
+#include "core/WholeFile.h"
 
 namespace painting {
 
@@ -99,8 +104,21 @@ Picture drawTile(int size) {
     });
 }
 
+// A PNG the manifest names: read whole through core (its pixels are at most 65535 square, so no
+// real one comes near the cap), then decoded from memory.
 bool readPNG(const std::filesystem::path& path, Picture& out) {
-    Surface s(cairo_image_surface_create_from_png(path.c_str()));
+    constexpr std::uint64_t kMaxPNGBytes = 256u << 20;
+    const core::FileContents file = core::readWholeFile(path.string(), kMaxPNGBytes);
+    if (!file) return false;
+    std::span<const std::uint8_t> rest = file.bytes;
+    auto read = [](void* closure, unsigned char* data, unsigned int length) {
+        auto& left = *static_cast<std::span<const std::uint8_t>*>(closure);
+        if (length > left.size()) return CAIRO_STATUS_READ_ERROR;
+        std::copy_n(left.begin(), length, data);
+        left = left.subspan(length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    Surface s(cairo_image_surface_create_from_png_stream(read, &rest));
     if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return false;
     const int w = cairo_image_surface_get_width(s.get()), h = cairo_image_surface_get_height(s.get());
     out = render(w, h, [&](cairo_t* cr) {

@@ -1,6 +1,8 @@
 #include "skin-pack/SkinManifest.h"
 
-#include <fstream>
+#include "XKSkinFramework/XKUIData.h"
+#include "core/WholeFile.h"
+
 #include <sstream>
 
 std::optional<std::string> ManifestStatement::param(const std::string& name) const {
@@ -91,7 +93,7 @@ std::optional<SkinManifest> parseSkinManifest(const std::string& text, const std
             if (verb == "color") {
                 auto rgb = parseHexColor(tokens[2]);
                 if (!rgb || tokens[2].size() != 7) return fail("colour must be #RRGGBB");
-                c.value = std::uint32_t(rgb->r) | (std::uint32_t(rgb->g) << 8) | (std::uint32_t(rgb->b) << 16);
+                c.value = XKUIColor{rgb->r, rgb->g, rgb->b}.value();
             } else {
                 auto v = parseU32(tokens[2]);
                 if (!v) return fail("bad number " + tokens[2]);
@@ -123,12 +125,12 @@ std::optional<SkinManifest> parseSkinManifest(const std::string& text, const std
 }
 
 std::optional<SkinManifest> readSkinManifest(const std::filesystem::path& path, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        if (error) *error = "cannot read " + path.string();
+    // A manifest is text of a few hundred lines; the pictures it names are read by their painters.
+    constexpr std::uint64_t kMaxManifestBytes = 4u << 20;
+    const core::FileContents file = core::readWholeFile(path.string(), kMaxManifestBytes);
+    if (!file) {
+        if (error) *error = file.error;
         return std::nullopt;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return parseSkinManifest(buf.str(), path.parent_path(), error);
+    return parseSkinManifest(std::string(file.text()), path.parent_path(), error);
 }

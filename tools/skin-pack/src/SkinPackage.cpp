@@ -1,7 +1,7 @@
 #include "skin-pack/SkinPackage.h"
 
 #include <algorithm>
-#include <fstream>
+#include <span>
 #include <sstream>
 
 #include "SkinPainter.h"
@@ -9,6 +9,8 @@
 #include "XKSkinFramework/XKSkinPackageWriter.h"
 #include "XKSkinFramework/XKUIDataWriter.h"
 #include "core/PropertyList.h"
+#include "core/TempFiles.h"
+#include "core/WholeFile.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Tiff.h"
 
@@ -28,15 +30,11 @@ std::string hex32(std::uint32_t v) {
     return buf;
 }
 
-bool writeText(const fs::path& path, const std::string& text, std::string* error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        if (error) *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
+// The lists of required content are a few hundred lines.
+constexpr std::uint64_t kMaxRequiredListBytes = 1u << 20;
+
+bool writeWhole(const fs::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
+    return core::writeFileAtomically(path.string(), bytes, 0644, error);
 }
 
 // The key map of a data file: "XKSkinRegister.dict" for the main file, BASE.dict for the others.
@@ -123,7 +121,7 @@ bool writePictureFiles(const SkinManifest& manifest, const fs::path& outDir, std
                 std::copy_n(img.picture.rgba.begin() + std::ptrdiff_t(rowBytes * std::size_t(y)), rowBytes, bitmap->row(y));
             auto bytes = gfx::writeTIFF(*bitmap);
             if (!bytes) return fail(s.line, "cannot encode " + name);
-            if (!writeText(outDir / name, std::string(bytes->begin(), bytes->end()), error)) return false;
+            if (!writeWhole(outDir / name, *bytes, error)) return false;
         }
     }
     return true;
@@ -150,15 +148,16 @@ bool writeHintImage(const fs::path& tiff, std::string* error) {
         if (error) *error = "cannot encode the hint image";
         return false;
     }
-    return writeText(tiff, std::string(bytes->begin(), bytes->end()), error);
+    return writeWhole(tiff, *bytes, error);
 }
 
 bool readRequiredContent(const fs::path& path, RequiredContent& out, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        if (error) *error = "cannot read " + path.string();
+    const core::FileContents file = core::readWholeFile(path.string(), kMaxRequiredListBytes);
+    if (!file) {
+        if (error) *error = file.error;
         return false;
     }
+    std::istringstream in{std::string(file.text())};
     std::string line;
     int n = 0;
     while (std::getline(in, line)) {
@@ -325,10 +324,12 @@ bool dumpSkinPackage(const fs::path& mainFile, std::ostream& out, std::string* e
                 << " layer " << item.layerSetType << (f.data->hasPixels(item) ? "" : " (no pixels)") << "\n";
         for (const XKUICONST& c : f.data->constDatas()) {
             out << "  const " << hex32(c.constID) << " ";
-            if (c.kind == 0)
-                out << "colour #" << hex32(((c.value & 0xFF) << 16) | (c.value & 0xFF00) | ((c.value >> 16) & 0xFF)).substr(4) << "\n";
-            else
+            if (c.kind == 0) {
+                const XKUIColor rgb = XKUIColor::fromValue(c.value);
+                out << "colour #" << hex32(std::uint32_t(rgb.red) << 16 | std::uint32_t(rgb.green) << 8 | rgb.blue).substr(4) << "\n";
+            } else {
                 out << "number " << c.value << " (kind " << c.kind << ")\n";
+            }
         }
         for (const auto& [key, id] : f.keys) out << "  key " << key << " -> " << id << "\n";
     }

@@ -64,7 +64,8 @@ private:
 };
 
 void setRGB(cairo_t* cr, std::uint32_t fileValue) {
-    cairo_set_source_rgb(cr, (fileValue & 0xFF) / 255.0, ((fileValue >> 8) & 0xFF) / 255.0, ((fileValue >> 16) & 0xFF) / 255.0);
+    const XKUIColor c = XKUIColor::fromValue(fileValue);
+    cairo_set_source_rgb(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
 }
 
 void put(cairo_t* cr, cairo_surface_t* img, double x, double y, double alpha = 1.0) {

@@ -161,6 +161,38 @@ TEST(SkinPack, BuiltPackageLoadsVerifiesAndSharesIdenticalPictures) {
     EXPECT_NE(std::string::npos, dump.str().find("layer 1"));
 }
 
+TEST(SkinPack, APngBesideTheManifestBecomesItsPicture) {
+    Scratch out;
+    auto bitmap = gfx::Bitmap::createRGBA(3, 2);
+    ASSERT_TRUE(bitmap);
+    bitmap->setPixel(0, 0, {0xFF, 0, 0, 0xFF});
+    bitmap->setPixel(2, 1, {0, 0, 0xFF, 0xFF});
+    const auto png = gfx::Image::fromBitmap(*bitmap)->pngRepresentation();
+    ASSERT_TRUE(png);
+    ASSERT_TRUE(core::writeFileAtomically((out / "pic.png").string(), std::span<const std::uint8_t>(*png)));
+    // A file that ends inside the picture is no PNG.
+    ASSERT_TRUE(core::writeFileAtomically((out / "cut.png").string(), std::span(*png).first(png->size() / 2)));
+
+    std::string error;
+    auto m = parseSkinManifest("package test\npng ZOR_IDC_PIC file=pic.png\n", out.path(), &error);
+    ASSERT_TRUE(m) << error;
+    ASSERT_TRUE(buildSkinPackage(*m, out.path(), &error)) << error;
+    auto skin = core::make<XKSkin>();
+    ASSERT_TRUE(skin->loadSkinWithContentsOfFile(out / "test.xks", std::nullopt));
+    const auto picture = skin->imageForKey("ZOR_IDC_PIC");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(3, picture->pixelWidth());
+    EXPECT_EQ(2, picture->pixelHeight());
+    EXPECT_EQ(picture->pixel(0, 0).r, 0xFF);
+    EXPECT_EQ(picture->pixel(2, 1).b, 0xFF);
+    EXPECT_EQ(picture->pixel(1, 0).a, 0);
+
+    auto cut = parseSkinManifest("package test\npng ZOR_IDC_PIC file=cut.png\n", out.path(), &error);
+    ASSERT_TRUE(cut) << error;
+    EXPECT_FALSE(buildSkinPackage(*cut, out.path(), &error));
+    EXPECT_EQ(error, "line 2: cannot read PNG cut.png");
+}
+
 TEST(SkinPack, AMarkWithMouseStatesHasAPictureForEachAndPressedIsDarker) {
     Scratch out;
     std::string error;

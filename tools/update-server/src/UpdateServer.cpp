@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <sstream>
 
 #include "Answers.h"
+#include "core/AsciiCase.h"
 
 namespace update_server {
 
@@ -60,14 +60,6 @@ constexpr ScenarioName kScenarioNames[] = {
      "newer firmware and a menu language whose offer names no url"},
     {Scenario::PlainTextFiles, "plain-text", "files come whole, labelled text/plain"},
 };
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 bool sendAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -163,7 +155,7 @@ std::string_view scenarioName(Scenario scenario) {
 
 std::optional<std::string> LoggedRequest::header(std::string_view name) const {
     for (const auto& [k, v] : headers)
-        if (equalsIgnoringCase(k, name)) return v;
+        if (core::equalsIgnoringAsciiCase(k, name)) return v;
     return std::nullopt;
 }
 
@@ -317,7 +309,7 @@ void Server::serve(int fd) {
             while (std::getline(lines, line)) {
                 std::size_t colon = line.find(':');
                 if (colon != std::string::npos &&
-                    equalsIgnoringCase(line.substr(0, colon), "Content-Length")) {
+                    core::equalsIgnoringAsciiCase(line.substr(0, colon), "Content-Length")) {
                     bodyLength = std::strtoull(line.c_str() + colon + 1, nullptr, 10);
                     if (bodyLength > kMaxBodyBytes) return;
                 }

@@ -73,7 +73,7 @@ public:
     void setEventLoopTimerNextFireTime();
 
     // The body under the status rule; none when cancelled, outside 200-399, after a stream error,
-    // or without a download file.
+    // or without a download file that reads back whole.
     std::optional<Bytes> responseBody() const;
     int responseCode() const { return transfer_.responseCode; }
     std::int64_t responseContentLength() const { return transfer_.responseContentLength; }

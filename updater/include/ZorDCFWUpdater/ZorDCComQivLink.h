@@ -64,10 +64,12 @@ inline constexpr double kRetryTimeIntervalForWait = 0.05;
 //   start-up. At the end the helper is ended and the detection counts no camera on its side:
 //   "No camera was found", with Retry.
 // - A request to the helper: the bounds below; a transfer's bound starts again with each progress
-//   report. Above the helper's command time-outs, unmounts and report wait (below). At the end the
-//   helper is ended (SIGTERM, 0.3 s, SIGKILL) and the link counts as lost: "Communication with the
-//   camera failed (code 0xFFFFFFFF)"; after a transfer the wizard starts over at the opening page,
-//   and the next Next starts a fresh helper.
+//   report. Above the helper's command time-outs, unmounts and report wait (below). A wait found
+//   past its bound (the process was stopped or starved meanwhile) first reads what has arrived:
+//   only a request with no answer there reaches the end. At the end the helper is ended (SIGTERM,
+//   0.3 s, SIGKILL) and the link counts as lost: "Communication with the camera failed (code
+//   0xFFFFFFFF)"; after a transfer the wizard starts over at the opening page, and the next Next
+//   starts a fresh helper.
 // - Asked to end: a request waits 0.5 s more at most, the helper gets 0.3 s between SIGTERM and
 //   SIGKILL (2 s at a normal end). Nothing shows: the application ends.
 // - The camera's own pauses, each step a request bounded as above: a count every 0.1 s for 10 s
@@ -86,8 +88,9 @@ inline constexpr double kRetryTimeIntervalForWait = 0.05;
 //   with Retry.
 // The helper:
 // - A progress report: 2 s for the updater's answer, for each call. At the end nothing shows: the
-//   report is given up as late and the reports go on (of those made meanwhile only the latest);
-//   the transfer never waits on them. The updater's chunk bound stays above it.
+//   report is given up as late and the reports go on. While a call is out only the latest report
+//   waits, so the chunks never wait on the updater and the transfer's answer, sent once the
+//   reports have gone, waits for two calls at most. The updater's chunk bound stays above it.
 // - A SCSI command: 10 s (the driver's time-out), at most four to a camera transaction. At the end
 //   the request answers the camera's failure: "Communication with the camera failed (code
 //   0x00042000)". The updater's request bounds stay above them.
@@ -148,6 +151,8 @@ public:
 
     pid_t helperPid() const { return helper_.pid(); }
     const std::string& helperPath() const { return helperPath_; }
+    // The link's own connection, kept off the run loop (tests look at what has arrived on it).
+    const ipc::Connection& connection() const { return *connection_; }
 
     ZorDCComQivBusLink(std::unique_ptr<ipc::Connection> connection, const ZorDCComQivLaunchOptions& options);
 
@@ -166,7 +171,8 @@ private:
     // later of the sending and the first wait that saw the end coming, if that is sooner.
     Clock::time_point waitEnd(Clock::time_point sent, std::chrono::milliseconds bound, bool transfer);
     // Ends our helper process: asked with SIGTERM, killed when it has not gone within patience.
-    // A process that does not go even then (held in the kernel) is left behind, not waited for.
+    // A process that does not go even then (held in the kernel) is collected in the background
+    // once the kernel lets go of it, and not waited for again.
     void endHelper(std::chrono::milliseconds patience);
 
     std::unique_ptr<ipc::Connection> connection_;

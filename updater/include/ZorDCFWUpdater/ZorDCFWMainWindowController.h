@@ -69,7 +69,8 @@ struct ZorDCFWRequestEnvironment {
 // The network check's fetch of the update-check page: the address, the time-out of the whole
 // fetch and the proxy to go through. A fetcher answers whether the transfer itself succeeded
 // (the status and the content do not count); it runs on the check's own thread, and ends soon
-// (as failed) once `stop` reads true: the check then waits for it.
+// (as failed) once `stop` reads true: the check then waits for it half a second at most, and lets
+// a fetch that is not back by then end by itself.
 struct ZorDCFWNetworkCheckFetch {
     std::string address;
     long timeoutSeconds = 0;

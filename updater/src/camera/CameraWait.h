@@ -24,7 +24,8 @@ inline void cameraSleep(double seconds) {
 inline double secondsSince(core::TimePoint start) { return core::toSeconds(core::now() - start); }
 
 // The application has been asked to end (ui::Application::requestTermination): a camera step
-// then stops at its next boundary instead of starting more camera work or waiting on.
+// then stops at its next boundary instead of starting more camera work or waiting on. A close of
+// the window behind a dialog does not count here (ui/Application.h tells the two apart).
 bool applicationIsEnding();
 
 // The wait for a camera that changes its connection to come back: found() is asked every 0.1 s

@@ -33,8 +33,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kQuitChecks = 40;
-// After SIGKILL the kernel ends the process at once; the bus notices when the socket closes.
-constexpr auto kKilledWait = 5s;
+// After SIGKILL the bus hears of the helper's end when its socket closes, which the kernel does
+// at once unless it keeps the process (a device's uninterruptible wait): this long for the killed
+// helper's name to go before the new one is launched all the same.
+constexpr auto kKilledHelperNameWait = 5s;
 // Once the application is ending, a request has this long to be answered: the process is gone
 // within two seconds, whatever the helper does.
 constexpr auto kEndingGrace = 500ms;
@@ -99,7 +101,7 @@ void XKUtilsTerminateWithBundleIdentifier(ipc::Connection& connection, const std
     if (waitUntilGone(connection, bundleIdentifier, kQuitChecks, interval)) return;
     // A helper that ignores the request would still hold the camera when the new one starts.
     (void)dev::signalProcess(*pid, SIGKILL);
-    waitUntilGone(connection, bundleIdentifier, int(kKilledWait / interval), interval);
+    waitUntilGone(connection, bundleIdentifier, int(kKilledHelperNameWait / interval), interval);
 }
 
 ZorDCComQivBusLink::ZorDCComQivBusLink(std::unique_ptr<ipc::Connection> connection,
@@ -287,6 +289,8 @@ void ZorDCComQivBusLink::quit() {
 
 void ZorDCComQivBusLink::endHelper(std::chrono::milliseconds patience) {
     helper_.end(patience);
+    // Collected by end(), or handed by it to a collection in the background when the kernel keeps
+    // the helper: either way nothing of it is ended again here.
     helper_ = dev::Process();
 }
 

@@ -1,10 +1,11 @@
 // The network check: a link must be up, and the update-check page must be fetchable. The fetch
 // runs on a thread of its own so that the progress dialog on display keeps being pumped; the
 // thread and the waiting main thread share only the small result record below, so nothing of the
-// wizard can be reached from the thread. The thread does not outlive the check either: however
-// the check ends (an application asked to end does not wait out the fetch's minute), the fetch is
-// told to stop and waited for, so that it is never still inside the transfer library while the
-// process cleans up.
+// wizard can be reached from the thread. However the check ends (an application asked to end does
+// not wait out the fetch's minute), the fetch is told to stop and waited for a moment, so that it
+// is normally no longer inside the transfer library while the process cleans up. A fetch that is
+// not back by then is let go rather than holding the end up: its thread, detached, keeps what it
+// shares alive by itself and ends when the fetch returns, possibly while the process exits.
 
 #include <atomic>
 #include <chrono>
@@ -22,8 +23,9 @@ namespace {
 
 constexpr long kFetchTimeoutSeconds = 60;
 constexpr auto kPumpInterval = std::chrono::milliseconds(100);
-// How long a fetch told to stop is waited for. It stops within a twentieth of a second; one held
-// longer (in a name lookup that cannot be cut short) is let go rather than holding the end up.
+// How long a fetch told to stop is waited for. It stops within a twentieth of a second, in the
+// middle of a name lookup too (the lookup is left to end by itself); one held longer all the same
+// is let go.
 constexpr auto kStopWait = std::chrono::milliseconds(500);
 constexpr const char* kCheckPagePath = "/soft/pv20/check/index.html";
 

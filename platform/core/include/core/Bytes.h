@@ -5,7 +5,9 @@
 // UTF-16 product identifiers and the binary property list are big-endian. The bytes come from
 // outside, so the reader checks every field against the bytes really present (in 64-bit
 // arithmetic, so no count or offset can wrap) and answers nothing instead of reading past the end;
-// the writer likewise writes nothing of a field that does not fit the buffer it was given.
+// the writer likewise writes nothing of a field that does not fit the buffer it was given. Both
+// fail for good at the first field of the sequence that does not fit, so a message read or written
+// field after field needs one check at its end.
 
 #include <bit>
 #include <cstddef>
@@ -34,11 +36,15 @@ public:
     bool seek(std::uint64_t offset);
 
     // The field at the cursor, which then moves past it; nothing, and the cursor stays, when fewer
-    // bytes remain than the field needs.
+    // bytes remain than the field needs. Such a field marks the reader failed, and a failed
+    // reader answers nothing more here (a field after the one missing would be read from the
+    // wrong place); a seek does not mend it.
     std::optional<std::uint8_t> u8();
     std::optional<std::uint16_t> u16();
     std::optional<std::uint32_t> u32();
     std::optional<std::span<const std::uint8_t>> bytes(std::uint64_t n);
+    // False once a field at the cursor did not fit.
+    bool ok() const { return ok_; }
 
     // The field at an offset from the start; the cursor does not move.
     std::optional<std::uint8_t> u8At(std::uint64_t offset) const;
@@ -54,10 +60,14 @@ private:
         return offset <= bytes_.size() && n <= bytes_.size() - offset;
     }
     std::uint64_t number(std::uint64_t offset, unsigned width) const;
+    // The field at the cursor, the cursor moved past it; nothing, and the reader failed, when it
+    // does not fit.
+    template <class T> std::optional<T> advance(std::optional<T> field, std::uint64_t width);
 
     std::span<const std::uint8_t> bytes_;
     std::uint64_t offset_ = 0;
     bool big_ = false;
+    bool ok_ = true;
 };
 
 // Writes into a buffer of fixed size from its start, or onto the end of a growing one. A field

@@ -38,9 +38,6 @@ public:
     ReleasePool(const ReleasePool&) = delete;
     ReleasePool& operator=(const ReleasePool&) = delete;
 
-    // Releases what is in this pool now and keeps the pool open.
-    void drain();
-
 private:
     std::size_t depth_;
 };

@@ -26,8 +26,6 @@ using Array = std::vector<Value>;
 struct Date {
     std::int64_t microsecondsSinceEpoch = 0;
 
-    static Date fromSeconds(double secondsSinceEpoch);
-    double seconds() const { return double(microsecondsSinceEpoch) / 1e6; }
     friend bool operator==(const Date&, const Date&) = default;
     friend auto operator<=>(const Date&, const Date&) = default;
 };

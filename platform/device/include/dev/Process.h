@@ -2,7 +2,8 @@
 // dev::Process: a child of ours, started here and owned by the object. It is moved, never copied,
 // so exactly one owner collects the child. Dropping one that still runs ends it (SIGTERM, then
 // SIGKILL) and collects it, so that no child runs on behind its owner or lingers as a zombie,
-// however the owner went (a return, an exception). Once collected the child is never signalled
+// however the owner went (a return, an exception); one that the kernel keeps after SIGKILL is
+// collected in the background whenever it lets go. Once collected the child is never signalled
 // again: the kernel may have given its id to another process since.
 //
 // A process that is not ours (one named by the bus) is no Process: signalProcess() reaches it by
@@ -75,7 +76,9 @@ public:
     // Waits for the child to end; its exit status, -1 when a signal ended it or there is none.
     int waitForExit() const;
     // Ends the child: SIGTERM, then SIGKILL when it has not gone within `patience`. One that does
-    // not go even then (held in the kernel) is waited for a quarter of a second more, then left.
+    // not go even then (held in the kernel) is waited for a quarter of a second more, then handed
+    // to collectWhenEnded(): this Process is empty afterwards, and nothing waits for the child or
+    // signals it again.
     void end(std::chrono::milliseconds patience);
     // Hands the child to a thread of its own that collects it whenever it ends, so the caller
     // never blocks, and hands `ended` its exit status there (-1 as for waitForExit()).

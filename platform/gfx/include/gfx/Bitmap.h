@@ -48,10 +48,6 @@ public:
     bool hasAlpha() const { return format_.samplesPerPixel == 4; }
     std::size_t bytesPerRow() const { return format_.bytesPerRow; }
     ColorSpace colorSpace() const { return format_.colorSpace; }
-    // A pattern is no colour space of pixels; it leaves the tag as it is.
-    void setColorSpace(ColorSpace s) {
-        if (s != ColorSpace::Pattern) format_.colorSpace = s;
-    }
     const BitmapFormat& format() const { return format_; }
 
     std::uint8_t* data() { return data_.data(); }

@@ -54,13 +54,9 @@ public:
     virtual void flip(double height) = 0;
     virtual bool isFlipped() const = 0;
 
-    // Colours for fills and for strokes; both start black. setColor sets both.
+    // Colours for fills and for strokes; both start black.
     virtual void setFillColor(const Color& color) = 0;
     virtual void setStrokeColor(const Color& color) = 0;
-    void setColor(const Color& color) {
-        setFillColor(color);
-        setStrokeColor(color);
-    }
     // The operation for path fills and strokes and for text; starts as SourceOver.
     virtual void setCompositeOp(CompositeOp op) = 0;
     virtual void setAntialias(bool on) = 0;
@@ -91,10 +87,6 @@ public:
                     double fraction = 1.0, bool imageFlipped = false) {
         doDrawInRect(image, rect, fromRect, op, fraction, imageFlipped);
     }
-    // drawInRect with the source's own size, its lower-left corner (in context coordinates) at
-    // point.
-    void drawAtPoint(const ImagePtr& image, Point point, const Rect& fromRect, CompositeOp op,
-                     double fraction = 1.0, bool imageFlipped = false);
 
     // Text is always upright. At a point: the point is the top-left corner of the text's box in
     // a flipped context and its bottom-left corner otherwise. In a rectangle: laid out within

@@ -79,7 +79,9 @@ public:
     // to the loop meanwhile (a pause in a step that keeps the loop from turning).
     static void serveAttachedFor(std::chrono::milliseconds duration);
     // Pumps the connection until done() answers true or the deadline passes (answers false then);
-    // also answers false as soon as the connection is disconnected.
+    // also answers false as soon as the connection is disconnected. A deadline found passed reads
+    // and dispatches what has arrived first, so a thread held past it (a stopped process, a busy
+    // machine) still sees what came meanwhile.
     bool waitFor(const std::function<bool()>& done, Clock::time_point deadline);
 
     // False once the bus has gone away under this connection.

@@ -11,7 +11,9 @@
 // Only http and https are spoken, redirects included; https always verifies the peer. The proxy
 // is whatever setProxy() says (none by default): nothing is taken from the environment.
 //
-// A client may close or destroy the stream from inside its own callback.
+// A client may close or destroy the stream from inside its own callback. Ending a transfer (the
+// close, the destruction, the lowest rate) never waits for a name lookup still in progress: the
+// lookup is left to end by itself.
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace net {
@@ -34,7 +33,15 @@ private:
 
 using MacAddress = std::array<std::uint8_t, 6>;
 
-// The address of the first Ethernet interface (type 1) in name order that is not all zeros.
-std::optional<MacAddress> firstEthernetAddress(const std::string& root = "/sys/class/net");
+struct EthernetAddress {
+    int listError = 0;      // errno when the interfaces could not be listed; nothing else is known then
+    bool found = false;     // whether there is an Ethernet interface
+    MacAddress address{};   // its address; all zeros when it shows none that reads as one
+};
+
+// The hardware address of the first Ethernet interface: of the interfaces of type 1 (ARPHRD_ETHER)
+// that a device stands behind (so no bridge, tunnel or other virtual one), the one with the lowest
+// interface index, as the kernel numbers them in the order they came.
+EthernetAddress firstEthernetAddress(const std::string& root = "/sys/class/net");
 
 }  // namespace net

@@ -64,7 +64,6 @@ public:
                                bool dequeue);
     void discardEventsMatching(EventMask mask, const Event* beforeEvent);
     std::size_t queuedEventCount() const { return queue_.size(); }
-    EventPtr currentEvent() const { return current_; }
     // Sends one event to its window (or the key window for keys), holding both alive.
     virtual void sendEvent(const EventPtr& e);
     // Periodic events for auto-repeat, posted from the loop in every mode until stopped.
@@ -73,18 +72,36 @@ public:
     // Seconds on the run loop's clock, the time base of event timestamps.
     double currentTime() const;
 
+    // How the application's end reaches the code that runs under a modal session, told apart:
+    //
+    // - terminationRequested(): the application has been asked to end from outside its own
+    //   windows (requestTermination). Set once, never cleared.
+    // - abortsModalSessions(): whether a modal session is aborted as it runs and as it begins, so
+    //   that a question is answered "no" before anybody sees it: while terminationRequested(),
+    //   and while a window's close waits for the sessions to end (windowCloseRequested); no
+    //   longer once that close has been carried out.
+    // - serveTerminationSignals(): terminationRequested() for a wait that keeps the run loop from
+    //   turning, after the signals that arrived meanwhile have become a request (the updater's
+    //   camera steps ask it as applicationIsEnding()).
+    //
+    // terminate() sets neither flag: it is the end itself, once the delegate has wound down.
+    // Whichever of these aborts sessions aborts only those that still continue: a session
+    // already stopped (its dialog's button pressed in the turn before) answers its own code.
+
     // Runs the Default mode until stop() or terminate().
     void run();
     void stop();
+    // Tells the observers of kApplicationWillTerminateNotification, aborts the sessions that still
+    // continue and stops run().
     void terminate();
     bool isRunning() const { return running_; }
 
     // A request to end that comes from outside the application's own windows: SIGTERM, SIGINT or
-    // SIGHUP (once handleTerminationSignals() ran) and the display's quit. Every modal session is
-    // aborted, those begun from now on as well (an alert answers "no" at once, a progress dialog's
-    // pump answers kRunAbortedResponse), so that the steps under them wind down; then the delegate
-    // is sent terminate: when it answers it, to end things in its own order, and terminate() runs
-    // otherwise. Later requests only abort sessions again.
+    // SIGHUP (once handleTerminationSignals() ran) and the display's quit. Every modal session
+    // that continues is aborted, those begun from now on as well (an alert answers "no" at once, a
+    // progress dialog's pump answers kRunAbortedResponse), so that the steps under them wind down;
+    // then the delegate is sent terminate: when it answers it, to end things in its own order, and
+    // terminate() runs otherwise. Later requests only abort sessions again.
     void requestTermination();
     bool terminationRequested() const { return terminationRequested_; }
     // From now on SIGTERM, SIGINT and SIGHUP become requestTermination() on the main thread, in
@@ -124,18 +141,16 @@ public:
     void activate(const std::string& startupId = {});
     // The window manager asks to close w (its close button, Alt+F4, a task bar). While a modal
     // session runs that w is no part of, the user wants out of what the session waits for: every
-    // session is aborted as a progress dialog's Cancel would end it (an alert answers its "no", a
-    // progress dialog's pump answers kRunAbortedResponse), and so is every session begun while the
-    // close waits; the close is carried out once no session runs any more, after the turn that
+    // session that continues is aborted as a progress dialog's Cancel would end it (an alert
+    // answers its "no", a progress dialog's pump answers kRunAbortedResponse), and so is every
+    // session begun while the close waits; the close is carried out once no session runs any more, after the turn that
     // ended them has redrawn the windows. A step that cannot be cancelled goes on to its end, and
     // the close waits for it. A dialog without a close button of its own (alerts and progress
     // dialogs end through their buttons) is not closed: its Cancel is pressed (see
     // Window::performCancel; nothing happens without one), and the window it serves stays.
     void windowCloseRequested(Window& w);
     bool hasPendingWindowCloses() const { return !pendingCloses_.empty(); }
-    // Whether modal sessions are aborted as they run and as they begin: once termination has been
-    // asked for, and while a window's close waits for them. A step that would ask the user
-    // something then has nobody to ask.
+    // See above: once termination has been asked for, and while a window's close waits.
     bool abortsModalSessions() const { return terminationRequested_ || !pendingCloses_.empty(); }
 
     // The picture every window shows to the window manager.
@@ -176,7 +191,6 @@ public:
 
     // Where the mouse was last seen, in screen coordinates.
     gfx::Point mouseLocation() const { return mouseLocation_; }
-    unsigned currentModifierFlags() const { return modifierFlags_; }
     gfx::Rect mainScreenFrame();
 
 private:
@@ -191,11 +205,12 @@ private:
     void pumpBackend();
     // Carries out the close requests that waited for the modal sessions to end.
     void performPendingCloses();
+    // The one place that aborts sessions: kRunAbortedResponse for each that still continues.
+    void abortContinuingSessions();
     std::uint64_t paintObserver_ = 0;
 
     std::unique_ptr<DisplayBackend> backend_;
     std::deque<EventPtr> queue_;
-    EventPtr current_;
     std::vector<std::weak_ptr<Window>> windows_;
     std::vector<std::weak_ptr<Window>> order_;  // visible, back to front
     Window* key_ = nullptr;
@@ -212,7 +227,6 @@ private:
     bool terminationRequested_ = false;
     std::function<void()> displayLostHandler_;
     gfx::Point mouseLocation_;
-    unsigned modifierFlags_ = 0;
 };
 
 }  // namespace ui

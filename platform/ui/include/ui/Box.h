@@ -1,10 +1,8 @@
 #pragma once
 // ui::Box: a titled frame around a content view.
 
-#include <optional>
 #include <string>
 
-#include "gfx/Color.h"
 #include "gfx/Text.h"
 #include "ui/View.h"
 
@@ -24,14 +22,6 @@ public:
     virtual void setTitle(const std::string& t) { title_ = t; tile(); }
     TitlePosition titlePosition() const { return titlePosition_; }
     void setTitlePosition(TitlePosition p) { titlePosition_ = p; tile(); }
-    BoxType boxType() const { return boxType_; }
-    void setBoxType(BoxType t) { boxType_ = t; tile(); }
-    BorderType borderType() const { return borderType_; }
-    void setBorderType(BorderType t) { borderType_ = t; tile(); }
-    const std::optional<gfx::Color>& fillColor() const { return fill_; }
-    void setFillColor(std::optional<gfx::Color> c) { fill_ = std::move(c); setNeedsDisplay(true); }
-    gfx::Size contentViewMargins() const { return margins_; }
-    void setContentViewMargins(gfx::Size m) { margins_ = m; tile(); }
     std::shared_ptr<View> contentView() const { return content_; }
     void setContentView(const std::shared_ptr<View>& v);
     gfx::Rect titleRect() const;
@@ -46,7 +36,6 @@ private:
     TitlePosition titlePosition_ = TitlePosition::AtTop;
     BoxType boxType_ = BoxType::Primary;
     BorderType borderType_ = BorderType::Line;
-    std::optional<gfx::Color> fill_;
     gfx::Size margins_{5, 5};
     std::shared_ptr<View> content_;
     gfx::Font font_ = gfx::Font::systemFont(11);

@@ -30,8 +30,6 @@ public:
     void setBezelStyle(int s) { bezelStyle_ = s; redraw(); }
     const std::string& alternateTitle() const { return alternateTitle_; }
     void setAlternateTitle(std::string t) { alternateTitle_ = std::move(t); redraw(); }
-    const gfx::ImagePtr& alternateImage() const { return alternateImage_; }
-    void setAlternateImage(gfx::ImagePtr i) { alternateImage_ = std::move(i); redraw(); }
     bool isTransparent() const { return transparent_; }
     void setTransparent(bool b) { transparent_ = b; redraw(); }
     // Whether the mouse is over the cell, as its hover tracking rectangle last said; skinned
@@ -69,12 +67,9 @@ public:
     bool changesStateOnClick() const;
 
 private:
-    gfx::ImagePtr shownImage() const;
-
     ButtonType kind_ = ButtonType::MomentaryPushIn;
     int bezelStyle_ = 1;
     std::string alternateTitle_;
-    gfx::ImagePtr alternateImage_;
     bool transparent_ = false;
     bool mouseInside_ = false;
     gfx::Rect trackingFrame_;

@@ -87,8 +87,6 @@ public:
     void setEditable(bool b) { editable_ = b; if (b) selectable_ = true; }
     bool isSelectable() const { return selectable_; }
     void setSelectable(bool b) { selectable_ = b; }
-    bool isScrollable() const { return scrollable_; }
-    void setScrollable(bool b) { scrollable_ = b; }
     // How a title wider than the title rectangle shows: wrapped onto more lines, clipped at the
     // rectangle's edge, or shortened with an ellipsis. Clip unless told.
     gfx::LineBreakMode lineBreakMode() const { return lineBreak_; }
@@ -112,8 +110,6 @@ public:
     void setControlSize(ControlSize s) { controlSize_ = s; }
     long tag() const { return tag_; }
     void setTag(long t) { tag_ = t; }
-    const core::Value& representedObject() const { return represented_; }
-    void setRepresentedObject(core::Value v) { represented_ = std::move(v); }
 
     // Target/action.
     std::shared_ptr<core::Object> target() const { return target_.lock(); }
@@ -201,7 +197,6 @@ private:
     bool bezeled_ = false;
     bool editable_ = false;
     bool selectable_ = false;
-    bool scrollable_ = false;
     gfx::LineBreakMode lineBreak_ = gfx::LineBreakMode::Clip;
     bool continuous_ = false;
     bool showsBorderOnlyInside_ = false;
@@ -212,7 +207,6 @@ private:
     ImagePosition imagePosition_ = ImagePosition::NoImage;
     ControlSize controlSize_ = ControlSize::Regular;
     long tag_ = 0;
-    core::Value represented_;
     std::weak_ptr<core::Object> target_;
     core::Selector action_;
     EventMask sendActionOn_ = mask::LeftMouseUp;

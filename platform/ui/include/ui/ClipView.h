@@ -23,8 +23,6 @@ public:
     bool isOpaque() const override { return drawsBackground_; }
     bool drawsBackground() const { return drawsBackground_; }
     void setDrawsBackground(bool b) { drawsBackground_ = b; setNeedsDisplay(true); }
-    const gfx::Color& backgroundColor() const { return background_; }
-    void setBackgroundColor(const gfx::Color& c) { background_ = c; setNeedsDisplay(true); }
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
 
 private:

@@ -54,8 +54,6 @@ public:
     virtual void setTag(long t) { tag_ = t; }
     virtual bool isEnabled() const;
     virtual void setEnabled(bool b);
-    bool isContinuous() const;
-    void setContinuous(bool b);
     gfx::TextAlignment alignment() const;
     void setAlignment(gfx::TextAlignment a);
     gfx::Font font() const;
@@ -64,7 +62,6 @@ public:
     // Sends action to target (null: the responder chain) with this control as the sender.
     bool sendAction(core::Selector action, const std::shared_ptr<core::Object>& target);
     virtual void performClick(const std::shared_ptr<core::Object>& sender);
-    void sizeToFit();
 
     void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty) override;
     void mouseDown(Event& e) override;

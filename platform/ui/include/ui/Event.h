@@ -158,9 +158,6 @@ public:
     std::int64_t data1() const { return data1_; }
     std::int64_t data2() const { return data2_; }
 
-    // A copy of this event placed in another window (the pop-up menu forwards drags this way).
-    std::shared_ptr<Event> copyWithLocation(gfx::Point location, int windowNumber) const;
-
 private:
     EventType type_ = EventType::ApplicationDefined;
     gfx::Point location_;

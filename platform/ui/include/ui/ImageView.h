@@ -16,8 +16,6 @@ public:
     bool initWithCoder(Coder& coder) override;
     ImageScaling imageScaling() const { return scaling_; }
     void setImageScaling(ImageScaling s) { scaling_ = s; redraw(); }
-    ImageFrameStyle imageFrameStyle() const { return frameStyle_; }
-    void setImageFrameStyle(ImageFrameStyle s) { frameStyle_ = s; redraw(); }
     // Where the image lands in a frame.
     gfx::Rect imageRectForFrame(const gfx::Rect& frame) const;
     void drawWithFrame(gfx::GraphicsContext& ctx, const gfx::Rect& frame, View& view) override;
@@ -34,15 +32,9 @@ public:
     virtual void setImage(gfx::ImagePtr i) { if (cell()) cell()->setImage(std::move(i)); }
     std::shared_ptr<ImageCell> imageCell() const { return cellAs<ImageCell>(); }
     void setImageScaling(ImageScaling s) { if (auto c = imageCell()) c->setImageScaling(s); }
-    void setImageFrameStyle(ImageFrameStyle s) { if (auto c = imageCell()) c->setImageFrameStyle(s); }
-    bool isEditable() const { return editable_; }
-    void setEditable(bool b) { editable_ = b; }
 
 protected:
     std::shared_ptr<Cell> makeDefaultCell() override { return std::make_shared<ImageCell>(); }
-
-private:
-    bool editable_ = false;
 };
 
 }  // namespace ui

@@ -37,6 +37,7 @@
 // the owner; then the texts of every top-level window and view are held in their frames
 // (TextFit.h). An unknown class, outlet, action or id fails the whole load with a message naming it.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,6 +77,8 @@ public:
     // Limits on what a description may ask for.
     static constexpr int kMaxDepth = 64;
     static constexpr int kMaxObjects = 10000;
+    // The largest description file read; the real ones are a few kilobytes.
+    static constexpr std::uint64_t kMaxFileBytes = 4u << 20;
 };
 
 }  // namespace ui

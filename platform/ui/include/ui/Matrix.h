@@ -29,8 +29,6 @@ public:
     void setPrototype(const std::shared_ptr<Cell>& c) { prototype_ = c; }
     gfx::Size cellSize() const { return cellSize_; }
     void setCellSize(gfx::Size s) { cellSize_ = s; setNeedsDisplay(true); }
-    gfx::Size intercellSpacing() const { return spacing_; }
-    void setIntercellSpacing(gfx::Size s) { spacing_ = s; setNeedsDisplay(true); }
 
     int numberOfRows() const { return rows_; }
     int numberOfColumns() const { return columns_; }
@@ -48,9 +46,7 @@ public:
     int selectedRow() const { return selectedRow_; }
     int selectedColumn() const { return selectedColumn_; }
     virtual void selectCellAtRow(int row, int column);
-    bool selectCellWithTag(long tag);
     void deselectAllCells();
-    void setStateAtRow(CellState s, int row, int column);
 
     std::shared_ptr<core::Object> target() const override { return target_.lock(); }
     void setTarget(const std::shared_ptr<core::Object>& t) override { target_ = t; }

@@ -43,10 +43,8 @@ public:
     std::shared_ptr<core::Object> target() const { return target_.lock(); }
     void setTarget(const std::shared_ptr<core::Object>& t) { target_ = t; }
     const std::string& keyEquivalent() const { return keyEquivalent_; }
-    void setKeyEquivalent(std::string k) { keyEquivalent_ = std::move(k); }
     // Command by default; Control stands in for Command on this desktop.
     unsigned keyEquivalentModifierMask() const { return keyMask_; }
-    void setKeyEquivalentModifierMask(unsigned m) { keyMask_ = m; }
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool b) { enabled_ = b; }
     bool isHidden() const { return hidden_; }
@@ -60,7 +58,6 @@ public:
     bool isSeparatorItem() const { return separator_; }
     std::shared_ptr<Menu> submenu() const { return submenu_; }
     void setSubmenu(const std::shared_ptr<Menu>& m);
-    bool hasSubmenu() const { return submenu_ != nullptr; }
     std::shared_ptr<Menu> menu() const { return menu_.lock(); }
     void setMenu(const std::shared_ptr<Menu>& m) { menu_ = m; }
 
@@ -108,7 +105,6 @@ public:
     const std::vector<MenuItemPtr>& itemArray() const { return items_; }
     int numberOfItems() const { return int(items_.size()); }
     MenuItemPtr itemAtIndex(int i) const;
-    MenuItemPtr itemWithTitle(const std::string& t) const;
     MenuItemPtr itemWithTag(long tag) const;
     int indexOfItem(const MenuItem* item) const;
     int indexOfItemWithTitle(const std::string& t) const;
@@ -122,7 +118,6 @@ public:
     std::shared_ptr<Menu> supermenu() const { return supermenu_.lock(); }
     void setSupermenu(const std::shared_ptr<Menu>& m) { supermenu_ = m; }
     gfx::Font font() const { return font_; }
-    void setFont(const gfx::Font& f) { font_ = f; }
 
     // Sends the item's action (to its target or along the responder chain); answers whether
     // somebody took it.

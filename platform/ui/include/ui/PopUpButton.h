@@ -38,7 +38,6 @@ public:
     void removeAllItems();
     int numberOfItems() const { return menu_ ? menu_->numberOfItems() : 0; }
     MenuItemPtr itemAtIndex(int i) const { return menu_ ? menu_->itemAtIndex(i) : nullptr; }
-    MenuItemPtr itemWithTitle(const std::string& t) const { return menu_ ? menu_->itemWithTitle(t) : nullptr; }
     int indexOfItemWithTitle(const std::string& t) const { return menu_ ? menu_->indexOfItemWithTitle(t) : -1; }
     int indexOfItemWithTag(long t) const { return menu_ ? menu_->indexOfItemWithTag(t) : -1; }
     std::vector<std::string> itemTitles() const;

@@ -30,10 +30,7 @@ public:
     void setStyle(ProgressIndicatorStyle s) { style_ = s; setNeedsDisplay(true); }
     bool isDisplayedWhenStopped() const { return displayedWhenStopped_; }
     void setDisplayedWhenStopped(bool b) { displayedWhenStopped_ = b; setNeedsDisplay(true); }
-    bool isBezeled() const { return bezeled_; }
-    void setBezeled(bool b) { bezeled_ = b; }
     double animationDelay() const { return delay_; }
-    void setAnimationDelay(double d) { delay_ = d; }
     bool isAnimating() const { return timer_ != nullptr; }
     // Steps of the indeterminate animation so far (wraps).
     int animationStep() const { return step_; }
@@ -48,7 +45,6 @@ private:
     bool indeterminate_ = true;
     ProgressIndicatorStyle style_ = ProgressIndicatorStyle::Bar;
     bool displayedWhenStopped_ = true;
-    bool bezeled_ = true;
     double delay_ = 5.0 / 60.0;
     int step_ = 0;
     std::shared_ptr<core::Timer> timer_;

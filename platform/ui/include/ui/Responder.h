@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "core/Object.h"
-#include "core/Selector.h"
 #include "ui/Event.h"
 
 namespace ui {
@@ -44,9 +43,6 @@ public:
 
     // Key equivalents (Return for the default button, Escape, menu accelerators); true when taken.
     virtual bool performKeyEquivalent(Event& e);
-
-    // Sends action to the first responder in the chain from here that answers it.
-    bool tryToPerform(core::Selector action, const std::shared_ptr<core::Object>& sender);
 
 private:
     std::weak_ptr<Responder> next_;

@@ -24,8 +24,6 @@ public:
     virtual void setDocumentView(const std::shared_ptr<View>& v);
     std::shared_ptr<Scroller> verticalScroller() const { return vertical_; }
     std::shared_ptr<Scroller> horizontalScroller() const { return horizontal_; }
-    void setVerticalScroller(const std::shared_ptr<Scroller>& s);
-    void setHorizontalScroller(const std::shared_ptr<Scroller>& s);
     bool hasVerticalScroller() const { return hasVertical_; }
     void setHasVerticalScroller(bool b);
     bool hasHorizontalScroller() const { return hasHorizontal_; }
@@ -37,7 +35,6 @@ public:
     double lineScroll() const { return lineScroll_; }
     void setLineScroll(double d) { lineScroll_ = d; }
     double pageScroll() const { return pageScroll_; }
-    void setPageScroll(double d) { pageScroll_ = d; }
     // Whether the clip view fills the area the document leaves free with its background colour.
     bool drawsBackground() const { return clip_ && clip_->drawsBackground(); }
     void setDrawsBackground(bool b) { if (clip_) clip_->setDrawsBackground(b); }

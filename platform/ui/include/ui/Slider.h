@@ -7,8 +7,6 @@
 
 namespace ui {
 
-enum class TickMarkPosition : int { Below = 0, Above = 1, Left = 1, Right = 0 };
-
 class SliderCell : public Cell {
 public:
     SliderCell();
@@ -20,16 +18,12 @@ public:
     virtual void setMinValue(double v);
     double maxValue() const { return max_; }
     virtual void setMaxValue(double v);
-    double altIncrementValue() const { return altIncrement_; }
-    void setAltIncrementValue(double v) { altIncrement_ = v; }
     // The value is kept within the range (and on a mark when only marks are allowed).
     void setObjectValue(const core::Value& v) override;
     double doubleValue() const override;
 
     int numberOfTickMarks() const { return ticks_; }
     void setNumberOfTickMarks(int n) { ticks_ = std::max(0, n); redraw(); }
-    TickMarkPosition tickMarkPosition() const { return tickPosition_; }
-    void setTickMarkPosition(TickMarkPosition p) { tickPosition_ = p; redraw(); }
     bool allowsTickMarkValuesOnly() const { return ticksOnly_; }
     void setAllowsTickMarkValuesOnly(bool b) { ticksOnly_ = b; }
     double tickMarkValueAtIndex(int i) const;
@@ -51,9 +45,8 @@ public:
     bool continueTracking(gfx::Point last, gfx::Point current, View& view) override;
 
 private:
-    double min_ = 0, max_ = 1, altIncrement_ = 0;
+    double min_ = 0, max_ = 1;
     int ticks_ = 0;
-    TickMarkPosition tickPosition_ = TickMarkPosition::Below;
     bool ticksOnly_ = false;
     double grab_ = 0;  // offset of the press from the knob's centre along the track
 };

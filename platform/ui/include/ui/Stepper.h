@@ -24,8 +24,6 @@ public:
     bool autorepeat() const { return autorepeat_; }
     void setAutorepeat(bool b);
     double doubleValue() const override { return objectValue().toReal().value_or(min_); }
-    // Which half is pressed while tracking: 1 up, -1 down, 0 none.
-    int pressedDirection() const { return direction_; }
     void step(int direction);
 
     gfx::Rect upRect(const gfx::Rect& frame, bool flipped) const;
@@ -39,7 +37,7 @@ public:
 private:
     double min_ = 0, max_ = 59, increment_ = 1;
     bool wraps_ = true, autorepeat_ = true;
-    int direction_ = 0;
+    int direction_ = 0;  // the half pressed while tracking: 1 up, -1 down, 0 none
     gfx::Rect frame_;
     gfx::Point mouse_;
 };

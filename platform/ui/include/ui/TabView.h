@@ -17,7 +17,6 @@ class TabViewItem : public core::Object {
 public:
     explicit TabViewItem(core::Value identifier = {}) : identifier_(std::move(identifier)) {}
     const core::Value& identifier() const { return identifier_; }
-    void setIdentifier(core::Value v) { identifier_ = std::move(v); }
     const std::string& label() const { return label_; }
     void setLabel(std::string l) { label_ = std::move(l); }
     std::shared_ptr<View> view() const { return view_; }
@@ -43,10 +42,8 @@ public:
     bool initWithCoder(Coder& coder) override;
 
     const std::vector<std::shared_ptr<TabViewItem>>& tabViewItems() const { return items_; }
-    int numberOfTabViewItems() const { return int(items_.size()); }
     void addTabViewItem(const std::shared_ptr<TabViewItem>& item);
     void insertTabViewItem(const std::shared_ptr<TabViewItem>& item, int index);
-    void removeTabViewItem(const std::shared_ptr<TabViewItem>& item);
     std::shared_ptr<TabViewItem> tabViewItemAtIndex(int i) const;
     int indexOfTabViewItem(const TabViewItem* item) const;
     int indexOfTabViewItemWithIdentifier(const core::Value& id) const;
@@ -54,11 +51,7 @@ public:
     void selectTabViewItem(const std::shared_ptr<TabViewItem>& item);
     void selectTabViewItemAtIndex(int i);
     void selectTabViewItemWithIdentifier(const core::Value& id);
-    void selectNextTabViewItem();
-    void selectPreviousTabViewItem();
 
-    TabViewType tabViewType() const { return type_; }
-    void setTabViewType(TabViewType t) { type_ = t; layoutSelected(); }
     std::shared_ptr<core::Object> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<core::Object>& d) { delegate_ = d; }
     gfx::Rect contentRect() const;

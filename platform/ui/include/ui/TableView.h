@@ -26,9 +26,6 @@ public:
     virtual ~TableDataSource() = default;
     virtual int numberOfRowsInTableView(TableView& table) = 0;
     virtual core::Value objectValueFor(TableView& table, TableColumn* column, int row) = 0;
-    virtual void setObjectValueFor(TableView& table, const core::Value& value, TableColumn* column, int row) {
-        (void)table; (void)value; (void)column; (void)row;
-    }
 };
 
 class TableDelegate {
@@ -58,13 +55,8 @@ public:
     // identifier, width (100 without one), editable, title (the header cell's text).
     bool initWithCoder(Coder& coder) override;
     const std::string& identifier() const { return identifier_; }
-    void setIdentifier(std::string id) { identifier_ = std::move(id); }
     double width() const { return width_; }
     void setWidth(double w);
-    double minWidth() const { return minWidth_; }
-    void setMinWidth(double w) { minWidth_ = w; setWidth(width_); }
-    double maxWidth() const { return maxWidth_; }
-    void setMaxWidth(double w) { maxWidth_ = w; setWidth(width_); }
     std::shared_ptr<Cell> headerCell() const { return header_; }
     void setHeaderCell(const std::shared_ptr<Cell>& c) { header_ = c; }
     std::shared_ptr<Cell> dataCell() const { return data_; }
@@ -112,7 +104,6 @@ public:
     const std::vector<std::shared_ptr<TableColumn>>& tableColumns() const { return columns_; }
     int numberOfColumns() const { return int(columns_.size()); }
     void addTableColumn(const std::shared_ptr<TableColumn>& c);
-    void removeTableColumn(const std::shared_ptr<TableColumn>& c);
     int columnWithIdentifier(const std::string& id) const;
     std::shared_ptr<TableColumn> tableColumnWithIdentifier(const std::string& id) const;
 
@@ -127,9 +118,6 @@ public:
 
     // Geometry (flipped: row 0 at the top).
     double rowHeight() const { return rowHeight_; }
-    void setRowHeight(double h) { rowHeight_ = std::max(1.0, h); tile(); }
-    gfx::Size intercellSpacing() const { return spacing_; }
-    void setIntercellSpacing(gfx::Size s) { spacing_ = s; tile(); }
     gfx::Rect rectOfRow(int row) const;
     gfx::Rect rectOfColumn(int column) const;
     gfx::Rect frameOfCellAtColumn(int column, int row) const;
@@ -141,7 +129,6 @@ public:
     int rowAtPoint(gfx::Point p) const;
     int columnAtPoint(gfx::Point p) const;
     void tile();
-    void sizeLastColumnToFit();
     void scrollRowToVisible(int row);
 
     // Look.
@@ -161,7 +148,6 @@ public:
     // Selection.
     int selectedRow() const { return selection_.empty() ? -1 : lastSelected_; }
     const std::set<int>& selectedRowIndexes() const { return selection_; }
-    int numberOfSelectedRows() const { return int(selection_.size()); }
     bool isRowSelected(int row) const { return selection_.count(row) != 0; }
     void selectRowIndexes(const std::set<int>& rows, bool extend);
     void selectRow(int row, bool extend) { selectRowIndexes({row}, extend); }
@@ -169,14 +155,8 @@ public:
     void deselectAll();
     bool allowsMultipleSelection() const { return multiple_; }
     void setAllowsMultipleSelection(bool b) { multiple_ = b; }
-    bool allowsEmptySelection() const { return emptyOK_; }
-    void setAllowsEmptySelection(bool b) { emptyOK_ = b; }
     bool allowsColumnSelection() const { return columnSelection_; }
     void setAllowsColumnSelection(bool b) { columnSelection_ = b; }
-    int clickedRow() const { return clickedRow_; }
-    int clickedColumn() const { return clickedColumn_; }
-    core::Selector doubleAction() const { return doubleAction_; }
-    void setDoubleAction(core::Selector s) { doubleAction_ = s; }
 
     bool isFlipped() const override { return true; }
     bool acceptsFirstResponder() const override { return true; }
@@ -215,8 +195,6 @@ private:
     std::set<int> selection_;
     int lastSelected_ = -1;
     bool multiple_ = false, emptyOK_ = true, columnSelection_ = false;
-    int clickedRow_ = -1, clickedColumn_ = -1;
-    core::Selector doubleAction_;
 };
 
 namespace grid {
@@ -245,10 +223,6 @@ public:
     bool isItemExpanded(const core::Object* item) const;
     void expandItem(const std::shared_ptr<core::Object>& item);
     void collapseItem(const std::shared_ptr<core::Object>& item);
-    std::shared_ptr<TableColumn> outlineTableColumn() const { return outlineColumn_.lock(); }
-    void setOutlineTableColumn(const std::shared_ptr<TableColumn>& c) { outlineColumn_ = c; }
-    double indentationPerLevel() const { return indent_; }
-    void setIndentationPerLevel(double d) { indent_ = d; }
     core::Value objectValueAt(TableColumn* column, int row) override;
     gfx::Rect cellFrameForDrawing(int column, int row) const override;
     void mouseDown(Event& e) override;
@@ -267,7 +241,8 @@ private:
     OutlineDataSource* source() const;
     std::vector<Row> flat_;
     std::vector<std::weak_ptr<core::Object>> expanded_;
-    std::weak_ptr<TableColumn> outlineColumn_;
+    // The first column carries the disclosure triangles and the indentation, 16 points a level.
+    static constexpr int kOutlineColumn = 0;
     double indent_ = 16;
 };
 

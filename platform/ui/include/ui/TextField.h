@@ -70,14 +70,12 @@ public:
     void setBezeled(bool b) { if (cell()) cell()->setBezeled(b); }
     void setBordered(bool b) { if (cell()) cell()->setBordered(b); }
     void setDrawsBackground(bool b) { if (auto c = textFieldCell()) c->setDrawsBackground(b); }
-    void setTextColor(std::optional<gfx::Color> c) { if (auto tc = textFieldCell()) tc->setTextColor(std::move(c)); }
     void setEnabled(bool b) override;
 
     std::shared_ptr<core::Object> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<core::Object>& d) { delegate_ = d; }
     // The editor while this field is being edited, else null.
     std::shared_ptr<TextView> currentEditor() const;
-    void selectText();
     // Ends the editing (the delegate may refuse); answers whether it ended.
     bool abortOrEndEditing();
 

@@ -85,10 +85,8 @@ public:
     void addSubview(const std::shared_ptr<View>& view, WindowOrderingMode place,
                     const View* relativeTo);
     void removeFromSuperview();
-    void replaceSubview(const std::shared_ptr<View>& oldView, const std::shared_ptr<View>& newView);
     void sortSubviews(const std::function<bool(const View&, const View&)>& before);
     bool isDescendantOf(const View* ancestor) const;
-    std::shared_ptr<View> viewWithTag(long tag);
     // The nearest ancestor scroll view; null when there is none.
     std::shared_ptr<ScrollView> enclosingScrollView() const;
 
@@ -127,7 +125,6 @@ public:
     void setNeedsDisplayInRect(const gfx::Rect& r);
     bool needsDisplay() const { return needsDisplay_; }
     void display();
-    void displayIfNeeded();
     // The context is translated, flipped when the view is, and clipped to the view.
     virtual void drawRect(gfx::GraphicsContext& ctx, const gfx::Rect& dirty);
 

@@ -133,8 +133,6 @@ public:
     void setLevel(int l);
     bool isFloatingPanel() const { return floatingPanel_; }
     void setFloatingPanel(bool b);
-    bool worksWhenModal() const { return worksWhenModal_; }
-    void setWorksWhenModal(bool b) { worksWhenModal_ = b; }
 
     // Dialogs. A window that serves another one (an alert, a progress dialog, a panel, the About
     // box) is a dialog: under a window manager it is transient for the window it serves (kept
@@ -209,8 +207,6 @@ public:
     // belongs to the row above it while its middle is higher than that row's lowest bottom, so
     // controls of different heights on one line make one row.
     std::vector<std::shared_ptr<View>> keyViewsInReadingOrder() const;
-    // Links the views of keyViewsInReadingOrder() into a loop of explicit next key views.
-    void recalculateKeyViewLoop();
 
     // The focus ring: drawn around the view that has the keyboard while the window is key,
     // unless that view's ring type is None or it cannot become a key view (a disabled button);
@@ -254,7 +250,6 @@ public:
     void removeTrackingRect(int tag);
     std::size_t trackingRectCount() const { return tracking_.size(); }
 
-    void invalidateCursorRectsForView(View* v);
     void addCursorRect(View* v, const gfx::Rect& baseRect, CursorKind kind);
     void discardCursorRects(View* v);
     CursorKind currentCursor() const { return cursor_; }
@@ -350,7 +345,6 @@ private:
     std::weak_ptr<Window> chosenParent_;
     std::weak_ptr<Window> transientParent_;
     bool floatingPanel_ = false;
-    bool worksWhenModal_ = false;
     bool visible_ = false;
     bool painting_ = false;
     bool liveResize_ = false;
