@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "../common/BestOfTurns.h"
+#include "gfx/CairoHandles.h"
 #include "gfx/Canvas.h"
 
 namespace {
@@ -49,21 +50,17 @@ public:
         // The same placement in cairo's own y-down space: lower-left corner at (x, y) from the
         // bottom is top-left at (x, 256 - y - 64).
         double x = (i_ * 7) % 192, y = 256 - 64 - (i_ * 13) % 192;
-        cairo_set_source_surface(cr_, image_->surface(), x, y);
-        cairo_rectangle(cr_, x, y, 64, 64);
-        cairo_fill(cr_);
+        cairo_set_source_surface(cr_.get(), image_->surface(), x, y);
+        cairo_rectangle(cr_.get(), x, y, 64, 64);
+        cairo_fill(cr_.get());
         ++i_;
     }
-    ~DirectCairo() {
-        cairo_surface_flush(target_);
-        cairo_destroy(cr_);
-        cairo_surface_destroy(target_);
-    }
+    ~DirectCairo() { cairo_surface_flush(target_.get()); }
 
 private:
     gfx::ImagePtr image_ = sourceImage();
-    cairo_surface_t* target_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 256, 256);
-    cairo_t* cr_ = cairo_create(target_);
+    gfx::SurfaceHandle target_{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 256, 256)};
+    gfx::CairoHandle cr_{cairo_create(target_.get())};
     int i_ = 0;
 };
 

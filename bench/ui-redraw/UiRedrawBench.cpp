@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "gfx/CairoHandles.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Slider.h"
@@ -61,32 +62,25 @@ std::shared_ptr<ui::Window> makeWindow() {
 // of the same surface can cost.
 class Floor {
 public:
-    Floor()
-        : a_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 600)),
-          b_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 600)) {}
-    ~Floor() {
-        cairo_surface_destroy(a_);
-        cairo_surface_destroy(b_);
-    }
-    Floor(const Floor&) = delete;
-    Floor& operator=(const Floor&) = delete;
     void run() {
-        cairo_t* cr = cairo_create(a_);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgba(cr, 0.93, 0.93, 0.93, 1);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_t* blit = cairo_create(b_);
-        cairo_set_operator(blit, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(blit, a_, 0, 0);
-        cairo_paint(blit);
-        cairo_destroy(blit);
-        cairo_surface_flush(b_);
+        {
+            gfx::CairoHandle cr(cairo_create(a_.get()));
+            cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgba(cr.get(), 0.93, 0.93, 0.93, 1);
+            cairo_paint(cr.get());
+        }
+        {
+            gfx::CairoHandle blit(cairo_create(b_.get()));
+            cairo_set_operator(blit.get(), CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_surface(blit.get(), a_.get(), 0, 0);
+            cairo_paint(blit.get());
+        }
+        cairo_surface_flush(b_.get());
     }
 
 private:
-    cairo_surface_t* a_;
-    cairo_surface_t* b_;
+    gfx::SurfaceHandle a_{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 600)};
+    gfx::SurfaceHandle b_{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 600)};
 };
 
 double floorSeconds(Floor& floor, int iterations) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Bytes.h"
+#include "core/Owned.h"
 #include "core/TempFiles.h"
 #include "core/Utf8.h"
 #include "core/WholeFile.h"
@@ -24,14 +25,9 @@ constexpr std::int64_t kPlistEpoch = 978307200;
 // Nesting deeper than this is refused rather than risking the stack.
 constexpr int kMaxDepth = 256;
 
-struct PlistFree {
-    void operator()(void* p) const { plist_free(p); }
-};
-using PlistPtr = std::unique_ptr<void, PlistFree>;
-
-struct MallocFree {
-    void operator()(void* p) const { std::free(p); }
-};
+using PlistPtr = core::Owned<void, plist_free>;
+template <typename T>
+using Malloced = core::Owned<T, ::free>;
 
 void fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
@@ -228,12 +224,12 @@ std::optional<Value> dictionaryValue(plist_t node, int depth, std::string* error
     Dictionary d;
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(node, &it);
-    std::unique_ptr<void, MallocFree> ownedIter(it);
+    Malloced<void> ownedIter(it);
     for (;;) {
         char* key = nullptr;
         plist_t item = nullptr;
         plist_dict_next_item(node, it, &key, &item);
-        std::unique_ptr<char, MallocFree> ownedKey(key);
+        Malloced<char> ownedKey(key);
         if (!item) break;
         if (key && !checkText(key, false, error)) return std::nullopt;
         auto value = toValue(item, depth + 1, error);
@@ -276,7 +272,7 @@ std::optional<Value> toValue(plist_t node, int depth, std::string* error) {
             char* bytes = nullptr;
             std::uint64_t length = 0;
             plist_get_data_val(node, &bytes, &length);
-            std::unique_ptr<char, MallocFree> owned(bytes);
+            Malloced<char> owned(bytes);
             const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes);
             return Value(bytes ? Data(begin, begin + length) : Data{});
         }

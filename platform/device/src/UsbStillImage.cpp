@@ -29,9 +29,8 @@ std::shared_ptr<UsbContext> sharedContext() {
 std::optional<StillImageInterface> findStillImageInterface(libusb_device* device) {
     libusb_config_descriptor* config = nullptr;
     if (libusb_get_active_config_descriptor(device, &config) != 0 || !config) return std::nullopt;
-    std::optional<StillImageInterface> found = stillImageInterface(*config);
-    libusb_free_config_descriptor(config);
-    return found;
+    core::Owned<libusb_config_descriptor, libusb_free_config_descriptor> owned(config);
+    return stillImageInterface(*owned);
 }
 
 }  // namespace
@@ -103,14 +102,13 @@ UsbStillImageDevice::UsbStillImageDevice(std::shared_ptr<UsbContext> context, li
 }
 
 std::unique_ptr<BulkPipe> UsbStillImageDevice::open() {
-    libusb_device_handle* handle = nullptr;
-    if (libusb_open(device_.get(), &handle) != 0 || !handle) return nullptr;
-    libusb_set_auto_detach_kernel_driver(handle, 1);
-    if (libusb_claim_interface(handle, itf_.number) != 0) {
-        libusb_close(handle);
-        return nullptr;
-    }
-    return std::make_unique<UsbBulkPipe>(context_, handle, itf_);
+    libusb_device_handle* raw = nullptr;
+    if (libusb_open(device_.get(), &raw) != 0 || !raw) return nullptr;
+    core::Owned<libusb_device_handle, libusb_close> handle(raw);
+    libusb_set_auto_detach_kernel_driver(handle.get(), 1);
+    if (libusb_claim_interface(handle.get(), itf_.number) != 0) return nullptr;
+    // Claimed: from here the pipe's owner releases the interface before it closes the handle.
+    return std::make_unique<UsbBulkPipe>(context_, handle.release(), itf_);
 }
 
 std::int32_t usbStillImageDevices(std::vector<std::shared_ptr<StillImageDevice>>& devices) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/Owned.h"
 #include "dev/UsbStillImage.h"
 
 namespace dev {
@@ -68,11 +69,8 @@ public:
     std::unique_ptr<BulkPipe> open() override;
 
 private:
-    struct Unref {
-        void operator()(libusb_device* device) const { libusb_unref_device(device); }
-    };
     std::shared_ptr<UsbContext> context_;
-    std::unique_ptr<libusb_device, Unref> device_;
+    core::Owned<libusb_device, libusb_unref_device> device_;
     StillImageInterface itf_;
     std::optional<std::uint16_t> vendor_, product_;
 };

@@ -7,10 +7,13 @@
 #include <initializer_list>
 
 #include "PangoText.h"
+#include "core/Owned.h"
 
 namespace gfx {
 
 namespace {
+
+using Pattern = core::Owned<cairo_pattern_t, cairo_pattern_destroy>;
 
 cairo_operator_t cairoOperator(CompositeOp op) {
     switch (op) {
@@ -65,70 +68,67 @@ CairoContext::CairoContext(cairo_surface_t* surface, double baseHeight)
     // Without a surface cairo hands out a context in an error state that ignores every call.
     : cr_(cairo_create(surface)), baseHeight_(baseHeight) {
     // The one place where y-up becomes cairo's y-down.
-    cairo_translate(cr_, 0, baseHeight_);
-    cairo_scale(cr_, 1, -1);
+    cairo_translate(cr_.get(), 0, baseHeight_);
+    cairo_scale(cr_.get(), 1, -1);
 }
 
-CairoContext::~CairoContext() { cairo_destroy(cr_); }
-
 void CairoContext::save() {
-    cairo_save(cr_);
+    cairo_save(cr_.get());
     saved_.push_back(state_);
 }
 
 void CairoContext::restore() {
     // An unbalanced restore is ignored rather than underflowing cairo's own stack.
     if (saved_.empty()) return;
-    cairo_restore(cr_);
+    cairo_restore(cr_.get());
     state_ = saved_.back();
     saved_.pop_back();
 }
 
-void CairoContext::translate(double dx, double dy) { cairo_translate(cr_, dx, dy); }
+void CairoContext::translate(double dx, double dy) { cairo_translate(cr_.get(), dx, dy); }
 
 void CairoContext::flip(double height) {
-    cairo_translate(cr_, 0, height);
-    cairo_scale(cr_, 1, -1);
+    cairo_translate(cr_.get(), 0, height);
+    cairo_scale(cr_.get(), 1, -1);
     state_.flipped = !state_.flipped;
 }
 
 void CairoContext::setAntialias(bool on) {
-    cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_antialias(cr_.get(), on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
 void CairoContext::setSource(const Color& color) {
     if (!color.isPattern()) {
-        cairo_set_source_rgba(cr_, color.red(), color.green(), color.blue(), color.alpha());
+        cairo_set_source_rgba(cr_.get(), color.red(), color.green(), color.blue(), color.alpha());
         return;
     }
     // Pattern tiles sit upright on a grid anchored at the bottom-left corner of the surface,
     // whatever the current transform, so neighbouring views continue each other's pattern.
     const Image& image = *color.patternImage();
-    cairo_pattern_t* p = cairo_pattern_create_for_surface(image.surface());
-    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    Pattern p(cairo_pattern_create_for_surface(image.surface()));
+    cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_REPEAT);
     cairo_matrix_t m;
     double shift = std::fmod(baseHeight_, double(image.pixelHeight()));
     cairo_matrix_init_translate(&m, 0, double(image.pixelHeight()) - shift);
-    cairo_pattern_set_matrix(p, &m);
+    cairo_pattern_set_matrix(p.get(), &m);
     cairo_matrix_t user;
-    cairo_get_matrix(cr_, &user);
-    cairo_identity_matrix(cr_);
-    cairo_set_source(cr_, p);
-    cairo_set_matrix(cr_, &user);
-    cairo_pattern_destroy(p);
+    cairo_get_matrix(cr_.get(), &user);
+    cairo_identity_matrix(cr_.get());
+    cairo_set_source(cr_.get(), p.get());
+    cairo_set_matrix(cr_.get(), &user);
 }
 
 bool CairoContext::onPixelGrid(const Rect& rect) const {
     cairo_matrix_t m;
-    cairo_get_matrix(cr_, &m);
+    cairo_get_matrix(cr_.get(), &m);
     if (m.xy != 0 || m.yx != 0) return false;
-    cairo_surface_t* target = cairo_get_target(cr_);
+    cairo_surface_t* target = cairo_get_target(cr_.get());
     double sx = 1, sy = 1, ox = 0, oy = 0;
     cairo_surface_get_device_scale(target, &sx, &sy);
     cairo_surface_get_device_offset(target, &ox, &oy);
     double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
-    cairo_user_to_device(cr_, &x0, &y0);
-    cairo_user_to_device(cr_, &x1, &y1);
+    cairo_user_to_device(cr_.get(), &x0, &y0);
+    cairo_user_to_device(cr_.get(), &x1, &y1);
     auto whole = [](double v) { return v == std::floor(v) && std::abs(v) < 1e9; };
     return whole(sx) && whole(sy) && whole(ox) && whole(oy) && whole(x0) && whole(y0) &&
            whole(x1) && whole(y1);
@@ -142,75 +142,75 @@ bool CairoContext::fillsOnGrid(CompositeOp op, std::initializer_list<Rect> rects
         return false;
     for (const Rect& r : rects)
         if (!onPixelGrid(r)) return false;
-    cairo_new_path(cr_);
-    for (const Rect& r : rects) cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
+    cairo_new_path(cr_.get());
+    for (const Rect& r : rects) cairo_rectangle(cr_.get(), r.x(), r.y(), r.width(), r.height());
     setSource(state_.fill);
-    cairo_set_operator(cr_, cairoOperator(op));
-    cairo_fill(cr_);
+    cairo_set_operator(cr_.get(), cairoOperator(op));
+    cairo_fill(cr_.get());
     // Do not keep a pattern's image alive through the context's source.
-    if (state_.fill.isPattern()) cairo_set_source_rgb(cr_, 0, 0, 0);
+    if (state_.fill.isPattern()) cairo_set_source_rgb(cr_.get(), 0, 0, 0);
     return true;
 }
 
 void CairoContext::doFillRect(const Rect& rect, CompositeOp op) {
     if (rect.isEmpty() || !finiteRect(rect)) return;
     if (fillsOnGrid(op, {rect})) return;
-    cairo_save(cr_);
-    cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
-    cairo_clip(cr_);
+    cairo_save(cr_.get());
+    cairo_rectangle(cr_.get(), rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_clip(cr_.get());
     setSource(state_.fill);
-    cairo_set_operator(cr_, cairoOperator(op));
-    cairo_paint(cr_);
-    cairo_restore(cr_);
+    cairo_set_operator(cr_.get(), cairoOperator(op));
+    cairo_paint(cr_.get());
+    cairo_restore(cr_.get());
 }
 
 void CairoContext::doFrameRect(const Rect& rect, double width, CompositeOp op) {
     if (rect.isEmpty() || !finiteRect(rect) || !(width > 0)) return;
     Rect inner = rect.inset(width, width);
     if (inner.isEmpty() ? fillsOnGrid(op, {rect}) : frameOnGrid(rect, inner, op)) return;
-    cairo_save(cr_);
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
-    if (!inner.isEmpty()) cairo_rectangle(cr_, inner.x(), inner.y(), inner.width(), inner.height());
-    cairo_clip(cr_);
+    cairo_save(cr_.get());
+    cairo_set_fill_rule(cr_.get(), CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr_.get(), rect.x(), rect.y(), rect.width(), rect.height());
+    if (!inner.isEmpty()) cairo_rectangle(cr_.get(), inner.x(), inner.y(), inner.width(), inner.height());
+    cairo_clip(cr_.get());
     setSource(state_.fill);
-    cairo_set_operator(cr_, cairoOperator(op));
-    cairo_paint(cr_);
-    cairo_restore(cr_);
+    cairo_set_operator(cr_.get(), cairoOperator(op));
+    cairo_paint(cr_.get());
+    cairo_restore(cr_.get());
 }
 
 bool CairoContext::frameOnGrid(const Rect& outer, const Rect& inner, CompositeOp op) {
-    cairo_fill_rule_t rule = cairo_get_fill_rule(cr_);
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill_rule_t rule = cairo_get_fill_rule(cr_.get());
+    cairo_set_fill_rule(cr_.get(), CAIRO_FILL_RULE_EVEN_ODD);
     bool done = fillsOnGrid(op, {outer, inner});
-    cairo_set_fill_rule(cr_, rule);
+    cairo_set_fill_rule(cr_.get(), rule);
     return done;
 }
 
 void CairoContext::clipToRect(const Rect& rect) {
     if (rect.isEmpty() || !finiteRect(rect)) {
-        cairo_rectangle(cr_, 0, 0, 0, 0);
+        cairo_rectangle(cr_.get(), 0, 0, 0, 0);
     } else {
         if (!onPixelGrid(rect)) state_.clipOffGrid = true;
-        cairo_rectangle(cr_, rect.x(), rect.y(), rect.width(), rect.height());
+        cairo_rectangle(cr_.get(), rect.x(), rect.y(), rect.width(), rect.height());
     }
-    cairo_clip(cr_);
+    cairo_clip(cr_.get());
 }
 
 void CairoContext::appendPath(const Path& path) {
-    cairo_new_path(cr_);
+    cairo_new_path(cr_.get());
     for (const auto& e : path.elements()) {
         switch (e.kind) {
-            case Path::Kind::MoveTo: cairo_move_to(cr_, e.point.x, e.point.y); break;
-            case Path::Kind::LineTo: cairo_line_to(cr_, e.point.x, e.point.y); break;
+            case Path::Kind::MoveTo: cairo_move_to(cr_.get(), e.point.x, e.point.y); break;
+            case Path::Kind::LineTo: cairo_line_to(cr_.get(), e.point.x, e.point.y); break;
             case Path::Kind::CurveTo:
-                cairo_curve_to(cr_, e.control1.x, e.control1.y, e.control2.x, e.control2.y,
+                cairo_curve_to(cr_.get(), e.control1.x, e.control1.y, e.control2.x, e.control2.y,
                                e.point.x, e.point.y);
                 break;
-            case Path::Kind::Close: cairo_close_path(cr_); break;
+            case Path::Kind::Close: cairo_close_path(cr_.get()); break;
         }
     }
-    cairo_set_fill_rule(cr_, path.windingRule() == WindingRule::EvenOdd
+    cairo_set_fill_rule(cr_.get(), path.windingRule() == WindingRule::EvenOdd
                                  ? CAIRO_FILL_RULE_EVEN_ODD
                                  : CAIRO_FILL_RULE_WINDING);
 }
@@ -221,25 +221,25 @@ void CairoContext::fillPath(const Path& path) {
     if (path.isEmpty()) return;
     appendPath(path);
     setSource(state_.fill);
-    cairo_set_operator(cr_, cairoOperator(state_.op));
-    cairo_fill(cr_);
-    if (state_.fill.isPattern()) cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_set_operator(cr_.get(), cairoOperator(state_.op));
+    cairo_fill(cr_.get());
+    if (state_.fill.isPattern()) cairo_set_source_rgb(cr_.get(), 0, 0, 0);
 }
 
 void CairoContext::strokePath(const Path& path) {
     if (path.isEmpty() || !(path.lineWidth() > 0)) return;
     appendPath(path);
-    cairo_set_line_width(cr_, path.lineWidth());
+    cairo_set_line_width(cr_.get(), path.lineWidth());
     setSource(state_.stroke);
-    cairo_set_operator(cr_, cairoOperator(state_.op));
-    cairo_stroke(cr_);
-    if (state_.stroke.isPattern()) cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_set_operator(cr_.get(), cairoOperator(state_.op));
+    cairo_stroke(cr_.get());
+    if (state_.stroke.isPattern()) cairo_set_source_rgb(cr_.get(), 0, 0, 0);
 }
 
 void CairoContext::addClip(const Path& path) {
     state_.clipOffGrid = true;  // a path may run anywhere
     appendPath(path);
-    cairo_clip(cr_);
+    cairo_clip(cr_.get());
 }
 
 void CairoContext::doCompositeToPoint(const ImagePtr& image, Point point, const Rect& fromRect,
@@ -280,12 +280,13 @@ void CairoContext::paintImage(const Image& image, Rect dst, Rect src, bool inver
     }
 
     const bool whole = src == image.bounds();
-    cairo_surface_t* source = image.surface();
+    SurfaceHandle part;
     if (!whole) {
-        source = cairo_surface_create_for_rectangle(
-            image.surface(), src.x(), image.pixelHeight() - src.maxY(), src.width(),
-            src.height());
+        part.reset(cairo_surface_create_for_rectangle(image.surface(), src.x(),
+                                                      image.pixelHeight() - src.maxY(), src.width(),
+                                                      src.height()));
     }
+    cairo_surface_t* source = whole ? image.surface() : part.get();
     // User space to pattern space (the source's pixels, rows from the top).
     double sx = src.width() / dst.width(), sy = src.height() / dst.height();
     cairo_matrix_t m;
@@ -294,45 +295,43 @@ void CairoContext::paintImage(const Image& image, Rect dst, Rect src, bool inver
     } else {
         cairo_matrix_init(&m, sx, 0, 0, -sy, -dst.x() * sx, dst.maxY() * sy);
     }
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
-    cairo_pattern_set_matrix(pattern, &m);
+    Pattern pattern(cairo_pattern_create_for_surface(source));
+    cairo_pattern_set_matrix(pattern.get(), &m);
     // Padding keeps stretched edges opaque up to dst's border instead of fading out; unscaled
     // drawing needs none and stays on pixman's fastest path. A surface of more than one pixel per
     // point (a high-resolution display) stretches every image.
     double deviceX = 1, deviceY = 1;
-    cairo_surface_get_device_scale(cairo_get_target(cr_), &deviceX, &deviceY);
-    if (sx != 1 || sy != 1 || deviceX != 1 || deviceY != 1) cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_surface_get_device_scale(cairo_get_target(cr_.get()), &deviceX, &deviceY);
+    if (sx != 1 || sy != 1 || deviceX != 1 || deviceY != 1) cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
 
     const bool unbounded = op == CompositeOp::SourceIn || op == CompositeOp::SourceOut ||
                            op == CompositeOp::DestinationIn ||
                            op == CompositeOp::DestinationAtop;
     if (!unbounded && fraction == 1) {
         // The common case: fill the rectangle with the image, no clip to push and pop.
-        cairo_set_source(cr_, pattern);
-        cairo_set_operator(cr_, cairoOperator(op));
-        cairo_rectangle(cr_, dst.x(), dst.y(), dst.width(), dst.height());
-        cairo_fill(cr_);
+        cairo_set_source(cr_.get(), pattern.get());
+        cairo_set_operator(cr_.get(), cairoOperator(op));
+        cairo_rectangle(cr_.get(), dst.x(), dst.y(), dst.width(), dst.height());
+        cairo_fill(cr_.get());
         // Do not keep the image's surface alive through the context's source.
-        cairo_set_source_rgb(cr_, 0, 0, 0);
+        cairo_set_source_rgb(cr_.get(), 0, 0, 0);
     } else {
         // Operators that act outside the shape are kept to dst by a clip.
-        cairo_save(cr_);
-        cairo_rectangle(cr_, dst.x(), dst.y(), dst.width(), dst.height());
-        cairo_clip(cr_);
+        cairo_save(cr_.get());
+        cairo_rectangle(cr_.get(), dst.x(), dst.y(), dst.width(), dst.height());
+        cairo_clip(cr_.get());
         if (op == CompositeOp::Copy) {
             // Copy at a fraction leaves the source at that opacity, not a mix with what was
             // there.
-            cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-            cairo_paint(cr_);
+            cairo_set_operator(cr_.get(), CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr_.get());
             op = CompositeOp::SourceOver;
         }
-        cairo_set_source(cr_, pattern);
-        cairo_set_operator(cr_, cairoOperator(op));
-        cairo_paint_with_alpha(cr_, fraction);
-        cairo_restore(cr_);
+        cairo_set_source(cr_.get(), pattern.get());
+        cairo_set_operator(cr_.get(), cairoOperator(op));
+        cairo_paint_with_alpha(cr_.get(), fraction);
+        cairo_restore(cr_.get());
     }
-    cairo_pattern_destroy(pattern);
-    if (!whole) cairo_surface_destroy(source);
 }
 
 void CairoContext::drawString(std::string_view text, Point point,
@@ -350,21 +349,21 @@ void CairoContext::drawStringInRect(std::string_view text, const Rect& rect,
 void CairoContext::drawText(std::string_view text, const Rect& box, bool inRect,
                             const TextAttributes& attributes) {
     if (text.empty()) return;
-    cairo_save(cr_);
+    cairo_save(cr_.get());
     if (inRect) {
-        cairo_rectangle(cr_, box.x(), box.y(), box.width(), box.height());
-        cairo_clip(cr_);
+        cairo_rectangle(cr_.get(), box.x(), box.y(), box.width(), box.height());
+        cairo_clip(cr_.get());
     }
     // The box's top-left corner on screen: the larger y when y is up, the smaller when flipped.
     double tx = box.x(), ty = state_.flipped ? box.minY() : box.maxY();
-    cairo_user_to_device(cr_, &tx, &ty);
-    cairo_identity_matrix(cr_);
+    cairo_user_to_device(cr_.get(), &tx, &ty);
+    cairo_identity_matrix(cr_.get());
     Color color = attributes.color.value_or(Color::black());
     if (color.isPattern()) color = Color::black();
-    cairo_set_source_rgba(cr_, color.red(), color.green(), color.blue(), color.alpha());
-    cairo_set_operator(cr_, cairoOperator(state_.op));
-    detail::showText(cr_, text, attributes, inRect ? box.width() : -1, tx, ty);
-    cairo_restore(cr_);
+    cairo_set_source_rgba(cr_.get(), color.red(), color.green(), color.blue(), color.alpha());
+    cairo_set_operator(cr_.get(), cairoOperator(state_.op));
+    detail::showText(cr_.get(), text, attributes, inRect ? box.width() : -1, tx, ty);
+    cairo_restore(cr_.get());
 }
 
 }  // namespace gfx

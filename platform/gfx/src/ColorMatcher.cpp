@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "FileIO.h"
+#include "core/Owned.h"
 
 namespace gfx {
 
@@ -23,12 +24,7 @@ void quietLcms() {
     (void)once;
 }
 
-struct ProfileCloser {
-    void operator()(void* p) const {
-        if (p) cmsCloseProfile(p);
-    }
-};
-using Profile = std::unique_ptr<void, ProfileCloser>;
+using Profile = core::Owned<void, cmsCloseProfile>;
 
 Profile openRGB(const Bytes& data) {
     if (data.empty() || data.size() > (64u << 20)) return nullptr;

@@ -42,56 +42,48 @@ cairo_status_t writePng(void* closure, const unsigned char* in, unsigned int len
 
 }  // namespace
 
-cairo_surface_t* detail::copyToARGB32(cairo_surface_t* source) {
+SurfaceHandle detail::copyToARGB32(cairo_surface_t* source) {
     cairo_surface_flush(source);
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(source),
-                                                       cairo_image_surface_get_height(source));
-    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) return copy;
-    cairo_t* cr = cairo_create(copy);
-    cairo_set_source_surface(cr, source, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    SurfaceHandle copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(source),
+                                                  cairo_image_surface_get_height(source)));
+    if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS) return copy;
+    CairoHandle cr(cairo_create(copy.get()));
+    cairo_set_source_surface(cr.get(), source, 0, 0);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
     return copy;
 }
 
-Image::Image(Token, cairo_surface_t* surface, ColorSpace space, std::optional<Bytes> icc)
-    : surface_(surface),
-      width_(cairo_image_surface_get_width(surface)),
-      height_(cairo_image_surface_get_height(surface)),
+Image::Image(Token, SurfaceHandle surface, ColorSpace space, std::optional<Bytes> icc)
+    : surface_(std::move(surface)),
+      width_(cairo_image_surface_get_width(surface_.get())),
+      height_(cairo_image_surface_get_height(surface_.get())),
       space_(space),
       icc_(std::move(icc)) {}
 
-Image::~Image() { cairo_surface_destroy(surface_); }
-
-ImagePtr Image::adoptSurface(cairo_surface_t* surface, ColorSpace space,
+ImagePtr Image::adoptSurface(SurfaceHandle surface, ColorSpace space,
                              std::optional<Bytes> iccProfile) {
-    if (!surface) return nullptr;
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
-        cairo_image_surface_get_width(surface) <= 0 ||
-        cairo_image_surface_get_height(surface) <= 0 ||
-        cairo_image_surface_get_width(surface) > kMaxImageSide ||
-        cairo_image_surface_get_height(surface) > kMaxImageSide) {
-        cairo_surface_destroy(surface);
+    cairo_surface_t* s = surface.get();
+    if (!s) return nullptr;
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32 ||
+        cairo_image_surface_get_width(s) <= 0 || cairo_image_surface_get_height(s) <= 0 ||
+        cairo_image_surface_get_width(s) > kMaxImageSide ||
+        cairo_image_surface_get_height(s) > kMaxImageSide) {
         return nullptr;
     }
     if (space == ColorSpace::Pattern) space = ColorSpace::CalibratedRGB;
-    cairo_surface_flush(surface);
-    return std::make_shared<const Image>(Token{}, surface, space, std::move(iccProfile));
+    cairo_surface_flush(s);
+    return std::make_shared<const Image>(Token{}, std::move(surface), space, std::move(iccProfile));
 }
 
 ImagePtr Image::fromBitmap(const Bitmap& bitmap) {
-    cairo_surface_t* s =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width(), bitmap.height());
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
-    cairo_surface_flush(s);
-    unsigned char* dst = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
+    SurfaceHandle s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width(), bitmap.height()));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    cairo_surface_flush(s.get());
+    unsigned char* dst = cairo_image_surface_get_data(s.get());
+    int stride = cairo_image_surface_get_stride(s.get());
     const int bytesPerSample = bitmap.bitsPerSample() / 8;
     const int step = bitmap.samplesPerPixel() * bytesPerSample;
     for (int y = 0; y < bitmap.height(); ++y) {
@@ -111,8 +103,8 @@ ImagePtr Image::fromBitmap(const Bitmap& bitmap) {
             out[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
-    cairo_surface_mark_dirty(s);
-    return adoptSurface(s, bitmap.colorSpace(), bitmap.iccProfile());
+    cairo_surface_mark_dirty(s.get());
+    return adoptSurface(std::move(s), bitmap.colorSpace(), bitmap.iccProfile());
 }
 
 ImagePtr Image::fromTIFFData(std::span<const std::uint8_t> data) {
@@ -122,15 +114,10 @@ ImagePtr Image::fromTIFFData(std::span<const std::uint8_t> data) {
 
 ImagePtr Image::fromPNGData(std::span<const std::uint8_t> data) {
     PngReader reader{data};
-    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &reader);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
-    if (cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32) return adoptSurface(s);
-    cairo_surface_t* argb = detail::copyToARGB32(s);
-    cairo_surface_destroy(s);
-    return adoptSurface(argb);
+    SurfaceHandle s(cairo_image_surface_create_from_png_stream(readPng, &reader));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    if (cairo_image_surface_get_format(s.get()) == CAIRO_FORMAT_ARGB32) return adoptSurface(std::move(s));
+    return adoptSurface(detail::copyToARGB32(s.get()));
 }
 
 ImagePtr Image::fromData(std::span<const std::uint8_t> data) {
@@ -146,16 +133,16 @@ ImagePtr Image::fromFile(const std::filesystem::path& path) {
 
 Pixel Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
-    const unsigned char* d = cairo_image_surface_get_data(surface_);
+    const unsigned char* d = cairo_image_surface_get_data(surface_.get());
     std::uint32_t v;
-    std::memcpy(&v, d + std::size_t(y) * cairo_image_surface_get_stride(surface_) + 4 * x, 4);
+    std::memcpy(&v, d + std::size_t(y) * cairo_image_surface_get_stride(surface_.get()) + 4 * x, 4);
     return {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), std::uint8_t(v >> 24)};
 }
 
 Bitmap Image::bitmap() const {
     Bitmap b = *Bitmap::createRGBA(width_, height_, space_);
-    const unsigned char* data = cairo_image_surface_get_data(surface_);
-    const std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface_));
+    const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+    const std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface_.get()));
     for (int y = 0; y < height_; ++y) {
         const unsigned char* in = data + std::size_t(y) * stride;
         std::uint8_t* out = b.row(y);
@@ -174,7 +161,7 @@ std::optional<Bytes> Image::tiffRepresentation() const { return gfx::writeTIFF(b
 
 std::optional<Bytes> Image::pngRepresentation() const {
     Bytes out;
-    if (cairo_surface_write_to_png_stream(surface_, writePng, &out) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_write_to_png_stream(surface_.get(), writePng, &out) != CAIRO_STATUS_SUCCESS) {
         return std::nullopt;
     }
     return out;

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/Owned.h"
 #include "core/Utf8.h"
 #include "gfx/FontCacheScope.h"
 #include "gfx/Fonts.h"
@@ -23,18 +24,16 @@ namespace gfx {
 
 namespace {
 
-struct GObjectUnref {
-    void operator()(void* p) const { g_object_unref(p); }
-};
-using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
+using LayoutPtr = core::Owned<PangoLayout, g_object_unref>;
+using FontOptions = core::Owned<cairo_font_options_t, cairo_font_options_destroy>;
+using FontDescription = core::Owned<PangoFontDescription, pango_font_description_free>;
 
 // Neither measuring nor drawing hints or rounds metrics, so that what is measured is what is drawn.
 void configure(PangoContext* context) {
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
+    FontOptions options(cairo_font_options_create());
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options.get());
     pango_cairo_context_set_resolution(context, 72.0);
 }
 
@@ -55,18 +54,16 @@ std::string validText(std::string_view text) {
 void setUp(PangoLayout* layout, std::string_view text, const TextAttributes& a, double width) {
     std::string valid = validText(text);
     pango_layout_set_text(layout, valid.data(), int(valid.size()));
-    PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, pangoFamily(a.font).c_str());
+    FontDescription desc(pango_font_description_new());
+    pango_font_description_set_family(desc.get(), pangoFamily(a.font).c_str());
     double size = a.font.size() > 0 ? a.font.size() : 12.0;
-    pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
-    if (a.font.isBold()) pango_font_description_set_weight(desc, PANGO_WEIGHT_BOLD);
-    pango_layout_set_font_description(layout, desc);
-    pango_font_description_free(desc);
+    pango_font_description_set_absolute_size(desc.get(), size * PANGO_SCALE);
+    if (a.font.isBold()) pango_font_description_set_weight(desc.get(), PANGO_WEIGHT_BOLD);
+    pango_layout_set_font_description(layout, desc.get());
 
-    PangoAttrList* list = pango_attr_list_new();
-    if (a.underline) pango_attr_list_insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    pango_layout_set_attributes(layout, list);
-    pango_attr_list_unref(list);
+    core::Owned<PangoAttrList, pango_attr_list_unref> list(pango_attr_list_new());
+    if (a.underline) pango_attr_list_insert(list.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    pango_layout_set_attributes(layout, list.get());
 
     PangoAlignment align = PANGO_ALIGN_LEFT;
     if (a.alignment == TextAlignment::Right) align = PANGO_ALIGN_RIGHT;
@@ -167,8 +164,8 @@ public:
     ~LayoutCache() {
         FontCacheScope fonts;
         clear();
-        for (Surface& s : surfaces_) cairo_font_options_destroy(s.options);
-        if (probe_) cairo_font_options_destroy(probe_);
+        surfaces_.clear();
+        probe_.reset();
     }
 
     // Metrics must not depend on the surface: no hinting, no metric rounding.
@@ -185,22 +182,20 @@ public:
     // else of cr to follow; updating the context again on every draw would make pango lay out
     // every kept text anew.
     PangoContext* drawingContext(cairo_t* cr) {
-        if (!probe_) probe_ = cairo_font_options_create();
-        cairo_surface_get_font_options(cairo_get_target(cr), probe_);
+        if (!probe_) probe_.reset(cairo_font_options_create());
+        cairo_surface_get_font_options(cairo_get_target(cr), probe_.get());
         auto it = std::find_if(surfaces_.begin(), surfaces_.end(), [&](const Surface& s) {
-            return cairo_font_options_equal(s.options, probe_);
+            return cairo_font_options_equal(s.options.get(), probe_.get());
         });
         if (it == surfaces_.end()) {
             if (surfaces_.size() == kMaxSurfaceKinds) {
                 // Layouts of the dropped context keep it alive until they go; none is found again.
-                cairo_font_options_destroy(surfaces_.back().options);
                 surfaces_.pop_back();
             }
             ContextPtr context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
             configure(context.get());
             pango_cairo_update_context(cr, context.get());
-            surfaces_.insert(surfaces_.begin(), Surface{probe_, std::move(context)});
-            probe_ = nullptr;
+            surfaces_.insert(surfaces_.begin(), Surface{std::move(probe_), std::move(context)});
             it = surfaces_.begin();
         }
         return it->context.get();
@@ -249,7 +244,7 @@ private:
     static constexpr std::size_t kMaxTextBytes = 4 << 10;
     static constexpr std::size_t kMaxSurfaceKinds = 4;
 
-    using ContextPtr = std::unique_ptr<PangoContext, GObjectUnref>;
+    using ContextPtr = core::Owned<PangoContext, g_object_unref>;
 
     // The width as the layout gets it, in pango units; -1 where the layout has none.
     static int layoutWidth(const TextAttributes& a, double width) {
@@ -288,7 +283,7 @@ private:
         Size size;
     };
     struct Surface {
-        cairo_font_options_t* options;
+        FontOptions options;
         ContextPtr context;
     };
 
@@ -304,7 +299,7 @@ private:
     std::size_t textBytes_ = 0;
     ContextPtr measuring_;
     std::vector<Surface> surfaces_;
-    cairo_font_options_t* probe_ = nullptr;
+    FontOptions probe_;
 };
 
 class PangoTextMeasurer : public TextMeasurer {
@@ -404,20 +399,18 @@ private:
 // font has, the first of the families asked for.
 std::string fontOfMissingGlyph(PangoLayout* layout) {
     std::string family;
-    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    core::Owned<PangoLayoutIter, pango_layout_iter_free> it(pango_layout_get_iter(layout));
     do {
-        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it.get());
         if (!run) continue;
         for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
             if (!(run->glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG)) continue;
-            if (PangoFontDescription* d = run->item->analysis.font ? pango_font_describe(run->item->analysis.font) : nullptr) {
-                if (const char* f = pango_font_description_get_family(d)) family = f;
-                pango_font_description_free(d);
-            }
+            if (!run->item->analysis.font) break;
+            FontDescription d(pango_font_describe(run->item->analysis.font));
+            if (const char* f = d ? pango_font_description_get_family(d.get()) : nullptr) family = f;
             break;
         }
-    } while (family.empty() && pango_layout_iter_next_run(it));
-    pango_layout_iter_free(it);
+    } while (family.empty() && pango_layout_iter_next_run(it.get()));
     return family.empty() ? "the font" : family;
 }
 

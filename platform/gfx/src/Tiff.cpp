@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "core/Owned.h"
+
 namespace gfx {
 
 namespace {
@@ -53,10 +55,7 @@ toff_t memSize(thandle_t h) { return static_cast<Memory*>(h)->size; }
 int memMap(thandle_t, void**, toff_t*) { return 0; }
 void memUnmap(thandle_t, void*, toff_t) {}
 
-struct TiffCloser {
-    void operator()(TIFF* t) const { TIFFClose(t); }
-};
-using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+using TiffHandle = core::Owned<TIFF, TIFFClose>;
 
 // libtiff reports problems through global handlers that print; callers here only want the
 // result, so the handlers are silenced once.

@@ -161,23 +161,23 @@ TEST(ImageFiles, PngRoundTripKeepsPixels) {
 
 // An opaque PNG comes back from cairo as RGB24 and is copied onto ARGB32: every pixel opaque.
 TEST(ImageFiles, OpaquePngBecomesAnOpaqueImage) {
-    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 3, 2);
-    cairo_t* cr = cairo_create(rgb);
-    cairo_set_source_rgb(cr, 1, 0, 0);
-    cairo_paint(cr);
-    cairo_rectangle(cr, 2, 0, 1, 2);
-    cairo_set_source_rgb(cr, 0, 0, 1);
-    cairo_fill(cr);
-    cairo_destroy(cr);
+    SurfaceHandle rgb(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 3, 2));
+    {
+        CairoHandle cr(cairo_create(rgb.get()));
+        cairo_set_source_rgb(cr.get(), 1, 0, 0);
+        cairo_paint(cr.get());
+        cairo_rectangle(cr.get(), 2, 0, 1, 2);
+        cairo_set_source_rgb(cr.get(), 0, 0, 1);
+        cairo_fill(cr.get());
+    }
     Bytes png;
     cairo_surface_write_to_png_stream(
-        rgb,
+        rgb.get(),
         [](void* out, const unsigned char* data, unsigned int length) {
             static_cast<Bytes*>(out)->insert(static_cast<Bytes*>(out)->end(), data, data + length);
             return CAIRO_STATUS_SUCCESS;
         },
         &png);
-    cairo_surface_destroy(rgb);
 
     auto image = Image::fromData(png);
     ASSERT_TRUE(image);
@@ -209,6 +209,38 @@ TEST(ImageFiles, BitmapFormatsOutsideTheSupportedSetAreRefused) {
             EXPECT_GE(b->byteCount(), b->bytesPerRow() * std::size_t(c.h));
         }
     }
+}
+
+// An image keeps the surface it takes over for as long as it lives, and one it refuses is
+// released at once; a reference of the test's own shows which.
+TEST(ImageFiles, AnAdoptedSurfaceIsHeldByTheImageOrReleasedWhenRefused) {
+    struct Case {
+        const char* what;
+        cairo_format_t format;
+        int width, height;
+        bool kept;
+    } cases[] = {
+        {"an ARGB32 image", CAIRO_FORMAT_ARGB32, 3, 2, true},
+        {"an opaque image", CAIRO_FORMAT_RGB24, 3, 2, false},
+        {"an alpha mask", CAIRO_FORMAT_A8, 3, 2, false},
+        {"an image without pixels", CAIRO_FORMAT_ARGB32, 0, 2, false},
+    };
+    for (const auto& c : cases) {
+        cairo_surface_t* raw = cairo_image_surface_create(c.format, c.width, c.height);
+        ASSERT_EQ(cairo_surface_status(raw), CAIRO_STATUS_SUCCESS) << c.what;
+        SurfaceHandle ours(cairo_surface_reference(raw));
+        ImagePtr image = Image::adoptSurface(SurfaceHandle(raw));
+        EXPECT_EQ(bool(image), c.kept) << c.what;
+        EXPECT_EQ(cairo_surface_get_reference_count(raw), c.kept ? 2u : 1u) << c.what;
+        image.reset();
+        EXPECT_EQ(cairo_surface_get_reference_count(raw), 1u) << c.what << ": released with its image";
+    }
+    // Not an image surface at all.
+    SurfaceHandle recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+    SurfaceHandle ours(cairo_surface_reference(recording.get()));
+    EXPECT_FALSE(Image::adoptSurface(std::move(recording)));
+    EXPECT_EQ(cairo_surface_get_reference_count(ours.get()), 1u);
+    EXPECT_FALSE(Image::adoptSurface(SurfaceHandle()));
 }
 
 TEST(ImageFiles, ColourAboveAlphaIsClampedWhenMadeAnImage) {

@@ -1,15 +1,35 @@
 #pragma once
 // What every libcurl transfer of this library shares: the global set-up, once per process, the
-// proxy, always set explicitly, and ends that never wait for a name lookup.
+// owners of the library's handles, the proxy, always set explicitly, and ends that never wait for
+// a name lookup.
 
 #include <curl/curl.h>
 
 #include <mutex>
 #include <optional>
 
+#include "core/Owned.h"
 #include "net/ProxyPreferences.h"
 
 namespace net {
+
+// The owners only release. An easy handle added to a multi handle is taken off it first, by the
+// code that added it, and released before the multi handle.
+using EasyHandle = core::Owned<CURL, curl_easy_cleanup>;
+using MultiHandle = core::Owned<CURLM, curl_multi_cleanup>;
+using HeaderList = core::Owned<curl_slist, curl_slist_free_all>;
+
+// Appends one line to a header list. On failure (no memory) the library answers null and keeps
+// the list as it was, which stays with its owner; the caller is told, so that no request goes out
+// short of a header.
+[[nodiscard]] inline bool appendHeader(HeaderList& list, const char* line) {
+    curl_slist* longer = curl_slist_append(list.get(), line);
+    if (!longer) return false;
+    // The same list, one line longer, or a new one when there was none.
+    (void)list.release();
+    list.reset(longer);
+    return true;
+}
 
 inline void initialiseCurl() {
     static std::once_flag once;

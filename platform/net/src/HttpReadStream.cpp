@@ -37,9 +37,9 @@ std::optional<std::string> HttpResponseHeader::field(std::string_view name) cons
 }
 
 struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
-    CURLM* multi = nullptr;
-    CURL* easy = nullptr;
-    curl_slist* headerList = nullptr;
+    MultiHandle multi;
+    EasyHandle easy;
+    HeaderList headerList;
     std::string body;  // kept alive for the library
 
     core::RunLoop* loop = nullptr;
@@ -112,13 +112,10 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
             retryTimer.reset();
         }
         stopRate();
-        if (multi && easy) curl_multi_remove_handle(multi, easy);
-        if (easy) curl_easy_cleanup(easy);
-        if (multi) curl_multi_cleanup(multi);
-        if (headerList) curl_slist_free_all(headerList);
-        easy = nullptr;
-        multi = nullptr;
-        headerList = nullptr;
+        if (multi && easy) curl_multi_remove_handle(multi.get(), easy.get());
+        easy.reset();
+        multi.reset();
+        headerList.reset();
     }
 
     static size_t onWrite(char* data, size_t size, size_t n, void* user) {
@@ -212,7 +209,7 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
             if (!strong || strong->closed) return;
             strong->inTimer = true;
             int running = 0;
-            curl_multi_socket_action(strong->multi, CURL_SOCKET_TIMEOUT, 0, &running);
+            curl_multi_socket_action(strong->multi.get(), CURL_SOCKET_TIMEOUT, 0, &running);
             strong->collectDone();
             strong->dispatch();
             strong->inTimer = false;
@@ -223,7 +220,7 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
 
     void act(curl_socket_t fd, int flags) {
         int running = 0;
-        curl_multi_socket_action(multi, fd, flags, &running);
+        curl_multi_socket_action(multi.get(), fd, flags, &running);
         collectDone();
         dispatch();
     }
@@ -297,7 +294,7 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
             return;
         }
         // Too slow: the transfer ends here, as the library ends one that runs out of time.
-        curl_multi_remove_handle(multi, easy);
+        curl_multi_remove_handle(multi.get(), easy.get());
         done = true;
         result = CURLE_OPERATION_TIMEDOUT;
         dispatch();
@@ -305,7 +302,7 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
 
     void collectDone() {
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left)) {
             if (msg->msg == CURLMSG_DONE) {
                 done = true;
                 result = msg->data.result;
@@ -359,7 +356,7 @@ struct HttpReadStream::Impl : std::enable_shared_from_this<Impl> {
                 paused = false;
                 // Held back for a client that did not read, the transfer starts its window anew.
                 startRate();
-                curl_easy_pause(easy, CURLPAUSE_CONT);  // may hand over bytes at once
+                curl_easy_pause(easy.get(), CURLPAUSE_CONT);  // may hand over bytes at once
                 collectDone();
                 if (available() > 0) continue;
             }
@@ -394,10 +391,10 @@ std::unique_ptr<HttpReadStream> HttpReadStream::create(const HttpRequest& reques
     if (!ok || request.method.empty()) return nullptr;
 
     auto impl = std::make_shared<Impl>();
-    impl->multi = curl_multi_init();
-    impl->easy = curl_easy_init();
+    impl->multi.reset(curl_multi_init());
+    impl->easy.reset(curl_easy_init());
     if (!impl->multi || !impl->easy) return nullptr;
-    CURL* e = impl->easy;
+    CURL* e = impl->easy.get();
     curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -417,7 +414,7 @@ std::unique_ptr<HttpReadStream> HttpReadStream::create(const HttpRequest& reques
     bool hasContentType = false;
     for (const auto& [name, value] : request.headerFields) {
         if (core::equalsIgnoringAsciiCase(name, "Content-Type")) hasContentType = true;
-        impl->headerList = curl_slist_append(impl->headerList, (name + ": " + value).c_str());
+        if (!appendHeader(impl->headerList, (name + ": " + value).c_str())) return nullptr;
     }
     if (request.method == "GET") {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
@@ -431,20 +428,21 @@ std::unique_ptr<HttpReadStream> HttpReadStream::create(const HttpRequest& reques
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, impl->body.data());
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(impl->body.size()));
         // The body goes as it is: no form type of the library's own, no wait for "100 Continue".
-        if (!hasContentType) impl->headerList = curl_slist_append(impl->headerList, "Content-Type:");
-        impl->headerList = curl_slist_append(impl->headerList, "Expect:");
+        if (!hasContentType && !appendHeader(impl->headerList, "Content-Type:")) return nullptr;
+        if (!appendHeader(impl->headerList, "Expect:")) return nullptr;
     }
-    if (impl->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, impl->headerList);
+    if (impl->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, impl->headerList.get());
 
-    curl_multi_setopt(impl->multi, CURLMOPT_SOCKETFUNCTION, &Impl::onSocket);
-    curl_multi_setopt(impl->multi, CURLMOPT_SOCKETDATA, impl.get());
-    curl_multi_setopt(impl->multi, CURLMOPT_TIMERFUNCTION, &Impl::onTimer);
-    curl_multi_setopt(impl->multi, CURLMOPT_TIMERDATA, impl.get());
+    CURLM* m = impl->multi.get();
+    curl_multi_setopt(m, CURLMOPT_SOCKETFUNCTION, &Impl::onSocket);
+    curl_multi_setopt(m, CURLMOPT_SOCKETDATA, impl.get());
+    curl_multi_setopt(m, CURLMOPT_TIMERFUNCTION, &Impl::onTimer);
+    curl_multi_setopt(m, CURLMOPT_TIMERDATA, impl.get());
     return std::make_unique<HttpReadStream>(std::move(impl));
 }
 
 void HttpReadStream::setAutoRedirect(bool follow) {
-    if (impl_->easy) curl_easy_setopt(impl_->easy, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
+    if (impl_->easy) curl_easy_setopt(impl_->easy.get(), CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
 }
 
 void HttpReadStream::setLowestRate(std::uint64_t bytes, core::Duration window) {
@@ -455,7 +453,7 @@ void HttpReadStream::setLowestRate(std::uint64_t bytes, core::Duration window) {
 }
 
 void HttpReadStream::setProxy(std::optional<HttpProxy> proxy) {
-    if (impl_->easy) useProxy(impl_->easy, proxy);
+    if (impl_->easy) useProxy(impl_->easy.get(), proxy);
 }
 
 bool HttpReadStream::setClient(unsigned eventMask, Client client) {
@@ -470,7 +468,7 @@ bool HttpReadStream::scheduleAndOpen(core::RunLoop& loop, core::RunLoopModes mod
     impl_->loop = &loop;
     impl_->modes = modes;
     impl_->started = true;
-    if (curl_multi_add_handle(impl_->multi, impl_->easy) != CURLM_OK) {
+    if (curl_multi_add_handle(impl_->multi.get(), impl_->easy.get()) != CURLM_OK) {
         impl_->started = false;
         return false;
     }

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "core/Owned.h"
 #include "gfx/Geometry.h"
 
 namespace ui::sdl {
@@ -51,12 +52,7 @@ using TextureHandle = VideoHandle<SDL_Texture, SDL_DestroyTexture>;
 using CursorHandle = VideoHandle<SDL_Cursor, SDL_FreeCursor>;
 
 // Memory SDL hands over with no tie to its video.
-template <auto Free>
-struct FreeWith {
-    template <typename T>
-    void operator()(T* p) const { Free(p); }
-};
-using SdlText = std::unique_ptr<char, FreeWith<SDL_free>>;
-using SurfaceHandle = std::unique_ptr<SDL_Surface, FreeWith<SDL_FreeSurface>>;
+using SdlText = core::Owned<char, SDL_free>;
+using SurfaceHandle = core::Owned<SDL_Surface, SDL_FreeSurface>;
 
 }  // namespace ui::sdl

@@ -11,7 +11,13 @@
 #include <iostream>
 #include <string>
 
+#include "core/Owned.h"
+
 namespace {
+
+using Surface = core::Owned<cairo_surface_t, cairo_surface_destroy>;
+using Context = core::Owned<cairo_t, cairo_destroy>;
+using Pattern = core::Owned<cairo_pattern_t, cairo_pattern_destroy>;
 
 constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
@@ -28,12 +34,11 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
 void draw(cairo_t* cr) {
     // The tile.
     roundedRect(cr, 0.03, 0.03, 0.94, 0.94, 0.19);
-    cairo_pattern_t* tile = cairo_pattern_create_linear(0, 0.03, 0, 0.97);
-    cairo_pattern_add_color_stop_rgb(tile, 0, 0.22, 0.50, 0.88);
-    cairo_pattern_add_color_stop_rgb(tile, 1, 0.09, 0.24, 0.55);
-    cairo_set_source(cr, tile);
+    Pattern tile(cairo_pattern_create_linear(0, 0.03, 0, 0.97));
+    cairo_pattern_add_color_stop_rgb(tile.get(), 0, 0.22, 0.50, 0.88);
+    cairo_pattern_add_color_stop_rgb(tile.get(), 1, 0.09, 0.24, 0.55);
+    cairo_set_source(cr, tile.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(tile);
 
     // The camera body with its viewfinder hump and shutter button.
     cairo_set_source_rgb(cr, 0.96, 0.97, 0.99);
@@ -49,13 +54,12 @@ void draw(cairo_t* cr) {
     cairo_set_source_rgb(cr, 0.12, 0.16, 0.26);
     cairo_arc(cr, 0.5, 0.55, 0.165, 0, 2 * M_PI);
     cairo_fill(cr);
-    cairo_pattern_t* glass = cairo_pattern_create_radial(0.46, 0.51, 0.01, 0.5, 0.55, 0.11);
-    cairo_pattern_add_color_stop_rgb(glass, 0, 0.55, 0.78, 1.0);
-    cairo_pattern_add_color_stop_rgb(glass, 1, 0.13, 0.36, 0.75);
-    cairo_set_source(cr, glass);
+    Pattern glass(cairo_pattern_create_radial(0.46, 0.51, 0.01, 0.5, 0.55, 0.11));
+    cairo_pattern_add_color_stop_rgb(glass.get(), 0, 0.55, 0.78, 1.0);
+    cairo_pattern_add_color_stop_rgb(glass.get(), 1, 0.13, 0.36, 0.75);
+    cairo_set_source(cr, glass.get());
     cairo_arc(cr, 0.5, 0.55, 0.105, 0, 2 * M_PI);
     cairo_fill(cr);
-    cairo_pattern_destroy(glass);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
     cairo_arc(cr, 0.455, 0.505, 0.03, 0, 2 * M_PI);
     cairo_fill(cr);
@@ -83,27 +87,26 @@ void draw(cairo_t* cr) {
 }
 
 bool drawPng(const std::filesystem::path& path, int size) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, size, size);
-    draw(cr);
-    cairo_destroy(cr);
-    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return ok;
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size));
+    {
+        Context cr(cairo_create(surface.get()));
+        cairo_scale(cr.get(), size, size);
+        draw(cr.get());
+    }
+    return cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 bool drawSvg(const std::filesystem::path& path) {
     constexpr double kSide = 256;
-    cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), kSide, kSide);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, kSide, kSide);
-    draw(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return ok;
+    Surface surface(cairo_svg_surface_create(path.c_str(), kSide, kSide));
+    {
+        Context cr(cairo_create(surface.get()));
+        cairo_scale(cr.get(), kSide, kSide);
+        draw(cr.get());
+    }
+    // The file is complete only once the surface is finished; its status tells whether it was.
+    cairo_surface_finish(surface.get());
+    return cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace

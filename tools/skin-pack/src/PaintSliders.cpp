@@ -151,13 +151,12 @@ bool paintEditRail(const ManifestStatement& s, const std::filesystem::path&, std
     if (!from || !to) return fail(s, error, "edit-rail needs from=RRGGBB and to=RRGGBB");
     for (const auto& [suffix, alpha] : {std::pair{"_ACTIVE", 1.0}, std::pair{"_INACTIVE", 0.4}}) {
         out.push_back({s.key + suffix, render(w, h, [&, a = alpha](cairo_t* cr) {
-                           cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
-                           cairo_pattern_add_color_stop_rgba(p, 0, from->r, from->g, from->b, a);
-                           cairo_pattern_add_color_stop_rgba(p, 1, to->r, to->g, to->b, a);
+                           Pattern p(cairo_pattern_create_linear(0, 0, w, 0));
+                           cairo_pattern_add_color_stop_rgba(p.get(), 0, from->r, from->g, from->b, a);
+                           cairo_pattern_add_color_stop_rgba(p.get(), 1, to->r, to->g, to->b, a);
                            roundedRect(cr, 0.5, 0.5, w - 1.0, h - 1.0, (h - 1.0) / 2);
-                           cairo_set_source(cr, p);
+                           cairo_set_source(cr, p.get());
                            cairo_fill(cr);
-                           cairo_pattern_destroy(p);
                        })});
     }
     return true;

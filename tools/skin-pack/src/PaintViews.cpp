@@ -306,13 +306,12 @@ bool paintSolid(const ManifestStatement& s, const std::filesystem::path&, std::v
     if (across && !to) return fail(s, error, "across needs to=#RRGGBB");
     out.push_back({s.key, render(*w, *h, [&](cairo_t* cr) {
                        if (across) {
-                           cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, *w, 0);
+                           Pattern p(cairo_pattern_create_linear(0, 0, *w, 0));
                            const Ink from = ink(*color), end = ink(*to);
-                           cairo_pattern_add_color_stop_rgba(p, 0, from.r, from.g, from.b, from.a);
-                           cairo_pattern_add_color_stop_rgba(p, 1, end.r, end.g, end.b, end.a);
-                           cairo_set_source(cr, p);
+                           cairo_pattern_add_color_stop_rgba(p.get(), 0, from.r, from.g, from.b, from.a);
+                           cairo_pattern_add_color_stop_rgba(p.get(), 1, end.r, end.g, end.b, end.a);
+                           cairo_set_source(cr, p.get());
                            cairo_paint(cr);
-                           cairo_pattern_destroy(p);
                        } else if (to) {
                            cairo_rectangle(cr, 0, 0, *w, *h);
                            gradient(cr, 0, *h, ink(*color), ink(*to));

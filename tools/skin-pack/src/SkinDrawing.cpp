@@ -6,15 +6,6 @@
 
 namespace painting {
 
-namespace {
-
-struct ContextDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using Context = std::unique_ptr<cairo_t, ContextDeleter>;
-
-}  // namespace
-
 RGB hex(std::uint32_t v, double a) {
     return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, a};
 }
@@ -32,12 +23,11 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
 }
 
 void fillVertical(cairo_t* cr, double y0, double y1, RGB top, RGB bottom) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, top.a);
-    cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, bottom.a);
-    cairo_set_source(cr, p);
+    Pattern p(cairo_pattern_create_linear(0, y0, 0, y1));
+    cairo_pattern_add_color_stop_rgba(p.get(), 0, top.r, top.g, top.b, top.a);
+    cairo_pattern_add_color_stop_rgba(p.get(), 1, bottom.r, bottom.g, bottom.b, bottom.a);
+    cairo_set_source(cr, p.get());
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
 }
 
 Picture render(int w, int h, const std::function<void(cairo_t*)>& paint) {

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "SkinPainter.h"
+#include "core/Owned.h"
+#include "gfx/CairoHandles.h"
 
 namespace painting {
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Surface = gfx::SurfaceHandle;
+using Context = gfx::CairoHandle;
+using Pattern = core::Owned<cairo_pattern_t, cairo_pattern_destroy>;
 
 struct RGB {
     double r, g, b, a = 1.0;

@@ -11,13 +11,11 @@
 #include "XKSkinFramework/XKSkinColorIDs.h"
 #include "XKSkinFramework/XKUIData.h"
 #include "core/PropertyList.h"
+#include "gfx/CairoHandles.h"
 
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Surface = gfx::SurfaceHandle;
 
 class Preview {
 public:
@@ -351,7 +349,8 @@ bool renderSkinPreview(const std::filesystem::path& mainFile, const std::filesys
     const int W = 760, H = 800;
     scale = std::clamp(scale, 1, 4);
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W * scale, H * scale));
-    cairo_t* cr = cairo_create(surface.get());
+    gfx::CairoHandle context(cairo_create(surface.get()));
+    cairo_t* cr = context.get();
     cairo_scale(cr, scale, scale);
     setRGB(cr, p.color(xkcolor::kWindowBackground, 0xF8F5F3));
     cairo_paint(cr);
@@ -378,7 +377,7 @@ bool renderSkinPreview(const std::filesystem::path& mainFile, const std::filesys
     y = drawFields(page, y);
     drawScrollers(page, y);
 
-    cairo_destroy(cr);
+    context.reset();
     if (cairo_surface_write_to_png(surface.get(), png.c_str()) != CAIRO_STATUS_SUCCESS) {
         if (error) *error = "cannot write " + png.string();
         return false;

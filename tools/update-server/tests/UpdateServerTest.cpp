@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "core/Owned.h"
 #include "update-server/UpdateServer.h"
 #include "net/XmlDocument.h"
 
@@ -28,23 +29,22 @@ Reply fetch(const std::string& url, const std::string* postBody = nullptr,
             const char* contentType = "Content-type: text/xml", const char* proxy = "",
             bool follow = false) {
     Reply r;
-    CURL* c = curl_easy_init();
+    core::Owned<CURL, curl_easy_cleanup> owned(curl_easy_init());
+    CURL* c = owned.get();
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROXY, proxy);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.body);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, 20L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
-    curl_slist* headers = nullptr;
+    core::Owned<curl_slist, curl_slist_free_all> headers;
     if (postBody) {
-        headers = curl_slist_append(headers, contentType);
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+        headers.reset(curl_slist_append(nullptr, contentType));
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, postBody->c_str());
     }
     r.code = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(c);
     return r;
 }
 

@@ -6,9 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "gfx/CairoHandles.h"
 #include "gfx/GraphicsContext.h"
-
-typedef struct _cairo cairo_t;
 
 namespace gfx {
 
@@ -18,7 +17,6 @@ public:
     explicit CairoContext(cairo_surface_t* surface);
     // Any cairo surface, with the height of its drawable area.
     CairoContext(cairo_surface_t* surface, double baseHeight);
-    ~CairoContext() override;
     CairoContext(const CairoContext&) = delete;
     CairoContext& operator=(const CairoContext&) = delete;
 
@@ -45,7 +43,7 @@ public:
                           const TextAttributes& attributes) override;
 
     // Clips set on it directly must lie on the pixel grid: the context knows only its own.
-    cairo_t* cairo() const { return cr_; }
+    cairo_t* cairo() const { return cr_.get(); }
     double baseHeight() const { return baseHeight_; }
 
 protected:
@@ -79,7 +77,7 @@ private:
     void drawText(std::string_view text, const Rect& box, bool inRect,
                   const TextAttributes& attributes);
 
-    cairo_t* cr_;
+    CairoHandle cr_;
     double baseHeight_;
     State state_;
     std::vector<State> saved_;

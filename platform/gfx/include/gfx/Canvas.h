@@ -13,7 +13,6 @@ public:
     // Sizes are rounded up to whole pixels; no canvas for an empty or absurd size.
     static std::unique_ptr<Canvas> create(Size size,
                                           ColorSpace space = ColorSpace::CalibratedRGB);
-    ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
@@ -28,10 +27,11 @@ private:
     struct Token {};
 
 public:
-    Canvas(Token, cairo_surface_t* surface, Size size, ColorSpace space);
+    Canvas(Token, SurfaceHandle surface, Size size, ColorSpace space);
 
 private:
-    cairo_surface_t* surface_;
+    SurfaceHandle surface_;
+    // Declared after the surface, so that it goes first: it draws into the surface.
     std::unique_ptr<CairoContext> context_;
     Size size_;
     ColorSpace space_;

@@ -10,10 +10,9 @@
 #include <span>
 
 #include "gfx/Bitmap.h"
+#include "gfx/CairoHandles.h"
 #include "gfx/Color.h"
 #include "gfx/Geometry.h"
-
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace gfx {
 
@@ -24,8 +23,9 @@ class Image {
 public:
     // Copies the pixels; keeps the bitmap's colour-space tag and ICC profile.
     static ImagePtr fromBitmap(const Bitmap& bitmap);
-    // Takes over an ARGB32 image surface that nobody draws into any more; null for anything else.
-    static ImagePtr adoptSurface(cairo_surface_t* surface,
+    // Takes over an ARGB32 image surface that nobody draws into any more; null (the surface
+    // released) for anything else.
+    static ImagePtr adoptSurface(SurfaceHandle surface,
                                  ColorSpace space = ColorSpace::CalibratedRGB,
                                  std::optional<Bytes> iccProfile = std::nullopt);
 
@@ -35,7 +35,6 @@ public:
     static ImagePtr fromData(std::span<const std::uint8_t> data);
     static ImagePtr fromFile(const std::filesystem::path& path);
 
-    ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
@@ -58,16 +57,16 @@ public:
     bool writePNG(const std::filesystem::path& path) const;
 
     // For the drawing contexts; the surface must not be drawn into.
-    cairo_surface_t* surface() const { return surface_; }
+    cairo_surface_t* surface() const { return surface_.get(); }
 
 private:
     struct Token {};
 
 public:
-    Image(Token, cairo_surface_t* surface, ColorSpace space, std::optional<Bytes> icc);
+    Image(Token, SurfaceHandle surface, ColorSpace space, std::optional<Bytes> icc);
 
 private:
-    cairo_surface_t* surface_;
+    SurfaceHandle surface_;
     int width_;
     int height_;
     ColorSpace space_;
