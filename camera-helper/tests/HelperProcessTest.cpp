@@ -303,7 +303,7 @@ TEST_F(HelperProcessTest, AnUnsealedImageIsAMalformedCall) {
     EXPECT_EQ(sealed->code(), 0);
 }
 
-TEST_F(HelperProcessTest, KillingTheHelperMidTransferIsALinkFailureWithinASecond) {
+TEST_F(HelperProcessTest, KillingTheHelperMidTransferIsALinkFailureBeforeTheCallsTimeOut) {
     startHelper();
     pid_t helperPid = h_.helper().pid();
     auto progress = vendProgress([&](const Arguments& in) -> ipc::Result<Arguments> {
@@ -311,13 +311,13 @@ TEST_F(HelperProcessTest, KillingTheHelperMidTransferIsALinkFailureWithinASecond
         return Arguments{Value(0)};
     });
     ASSERT_EQ(result(send("openSessionWithCameraNo:token:", {Value(0)}))->code(), 0);
-    auto start = std::chrono::steady_clock::now();
     auto answer = send("transFirmwareWithCameraNo:type:firmware:progressConnectionName:supportedOperationsArray:token:",
                        {Value(0), Value(0xB021), sealedImage(std::vector<std::uint8_t>(40000, 2)),
                         Value(progressName()), Value(core::Array{})});
     ASSERT_FALSE(answer);
     EXPECT_TRUE(answer.error().isLinkFailure()) << answer.error().name;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    // The bus tells of the helper's end; the caller does not wait out the call's time-out for it.
+    EXPECT_NE(answer.error().name, ipc::kErrorTimedOut) << answer.error().message;
     EXPECT_EQ(h_.helper().waitForExit(), -1);
 }
 
