@@ -94,7 +94,8 @@ void usage(std::ostream& out) {
            "                    output as each one shows, and wait for a line on standard input before\n"
            "                    going on, the application standing still meanwhile (for a test that\n"
            "                    looks at the screen); at an alert the line \"live\" keeps the alert up\n"
-           "                    with the application running until the next line\n";
+           "                    with the application running until the next line. \"hold question NAME\"\n"
+           "                    comes just before an alert is made, nothing of it on the screen yet\n";
 }
 
 // A key pressed on the X server, as a person presses it; xdotool's names ("Tab", "space").
@@ -229,9 +230,11 @@ private:
             fail("the run was stopped by an alert");
         }
         confirming_ = confirmation;
+        hold(std::string("question ") + (confirmation ? "confirmation" : "alert"));
         const bool yes = ZorDCFWAlert::showDialog(r);
         if (!confirmation) return false;
         if (!yes) {
+            std::cout << "alert answered No: " << r.message << "\n" << std::flush;
             fail("the confirmation of the update was not answered Yes");
             return false;
         }

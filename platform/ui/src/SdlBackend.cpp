@@ -151,6 +151,13 @@ public:
 private:
     void deliver(Application& app, const SDL_Event& e);
     void deliverWindowEvent(Application& app, const SDL_WindowEvent& e);
+    // Whether the key press SDL hands over now came before the latest window that takes the
+    // keyboard was mapped (see Registry::keysFrom). Its release still goes out: whatever saw
+    // the press is told that the key is up.
+    bool pressedBeforeTheLatestWindow() const {
+        const unsigned long pressed = x11::keyPressTime();
+        return pressed && registry_->keysFrom && x11::isEarlier(pressed, registry_->keysFrom);
+    }
     void postMouse(Application& app, EventType type, Uint32 windowID, double x, double y, int clicks, double dx = 0,
                    double dy = 0);
     int windowNumber(Uint32 windowID) const {
@@ -246,6 +253,7 @@ void SdlBackend::deliver(Application& app, const SDL_Event& e) {
         break;
     }
     case SDL_TEXTINPUT:
+        if (pressedBeforeTheLatestWindow()) break;
         app.postEvent(Event::keyEvent(EventType::KeyDown, e.text.text, modifiersFrom(SDL_GetModState()), app.currentTime(),
                                       windowNumber(e.text.windowID)));
         break;
@@ -258,6 +266,14 @@ void SdlBackend::deliver(Application& app, const SDL_Event& e) {
         else if ((flags & (modifier::Control | modifier::Command)) && e.key.keysym.sym < 128 && e.key.keysym.sym >= 32)
             text = std::string(1, char(e.key.keysym.sym));  // accelerators have no text input
         if (text.empty()) break;  // printable keys arrive as text input
+        if (e.type == SDL_KEYDOWN && pressedBeforeTheLatestWindow()) {
+            // The window asked for the keyboard before this press reached us, as of an earlier
+            // input; a window manager that weighs that against the press (which SDL has just told
+            // it of) keeps the keyboard where the press went. The window asks again, as of the
+            // press.
+            if (auto it = windows_.find(registry_->keysFromWindow); it != windows_.end()) it->second.window->activate(false);
+            break;
+        }
         if (c == key::Tab && (flags & modifier::Shift)) text = core::encodeUtf8(key::BackTab);
         app.postEvent(Event::keyEvent(e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp, text, flags,
                                       app.currentTime(), windowNumber(e.key.windowID), e.key.repeat != 0));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "X11Desktop.h"
+#include "ui/Application.h"
 #include "ui/Window.h"
 
 namespace ui::sdl {
@@ -83,15 +84,50 @@ void SdlWindow::place() {
     SDL_SetWindowPosition(w, r.pixels(frame_.x()), r.pixels(r.screen.maxY() - frame_.maxY()));
 }
 
+void SdlWindow::setTitle(const std::string& title) {
+    SDL_Window* w = live();
+    if (!w) return;
+    SDL_SetWindowTitle(w, title.c_str());
+    x11::setLegacyName(w, title);
+}
+
 void SdlWindow::show() {
     SDL_Window* w = live();
     if (!w) return;
-    if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) && !popup_) {
+    if (popup_) {
+        if (x11::active()) x11::showLeavingTheKeyboard(w);
+        else SDL_ShowWindow(w);
+        return;
+    }
+    if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN)) {
+        // A dialog of a minimized window would stand alone on the screen (some window managers
+        // map it so): the window it serves comes back first.
+        if (SDL_Window* served = servedId_ ? SDL_GetWindowFromID(servedId_) : nullptr;
+            served && x11::isMinimized(served)) {
+            auto it = registry_->windows.find(servedId_);
+            if (it != registry_->windows.end()) it->second.window->activate(false);
+        }
         x11::prepareToMap(w, dialog_);
         place();
     }
-    if (popup_ && x11::active()) x11::showLeavingTheKeyboard(w);
-    else SDL_ShowWindow(w);
+    SDL_ShowWindow(w);
+    if (!x11::active()) return;
+    // SDL returns once the window is mapped. What the user typed before then was typed at what
+    // the screen showed before: neither the keys still on their way from the server nor those
+    // the application has queued answer this window (a question's Return pressed before it was
+    // drawn, on a loaded machine or under a slow window manager).
+    if (const unsigned long mapped = x11::now(w)) {
+        registry_->keysFrom = mapped;
+        registry_->keysFromWindow = SDL_GetWindowID(w);
+    }
+    Application::shared().discardEventsMatching(mask::KeyDown, nullptr);
+}
+
+void SdlWindow::hide() {
+    SDL_Window* w = live();
+    if (!w) return;
+    SDL_HideWindow(w);
+    if (!popup_) x11::withdrawIfMinimized(w);
 }
 
 void SdlWindow::activate(bool now) {
@@ -121,6 +157,7 @@ void SdlWindow::setTransientParent(BackendWindow* parent) {
     SDL_Window* served = p ? p->live() : nullptr;
     // A dialog with no window to serve stays an ordinary window, one that task bars show.
     dialog_ = served != nullptr;
+    servedId_ = served ? SDL_GetWindowID(served) : 0;
     x11::setDialogType(w, dialog_);
     if (served) SDL_SetWindowModalFor(w, served);
 }

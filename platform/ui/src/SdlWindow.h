@@ -20,9 +20,11 @@ public:
     SdlWindow(std::shared_ptr<Registry> registry, Window& w);
     ~SdlWindow() override;
     void setFrame(const gfx::Rect& screenFrame) override;
-    void setTitle(const std::string& title) override { if (auto* w = live()) SDL_SetWindowTitle(w, title.c_str()); }
+    void setTitle(const std::string& title) override;
+    // A window that takes the keyboard (no pop-up menu) leaves behind the keys pressed before it
+    // was mapped (Registry::keysFrom); a dialog for a minimized window brings that window back.
     void show() override;
-    void hide() override { if (auto* w = live()) SDL_HideWindow(w); }
+    void hide() override;
     void raise() override { activate(false); }
     void setAlpha(double a) override { if (auto* w = live()) SDL_SetWindowOpacity(w, float(a)); }
     void present(const std::uint8_t* pixels, int width, int height, int stride) override;
@@ -88,6 +90,8 @@ private:
     gfx::Rect frame_;
     bool popup_ = false;
     bool dialog_ = false;
+    // The SDL window of the window a dialog serves; 0 for none.
+    Uint32 servedId_ = 0;
     bool following_ = false;
     CursorHandle cursor_;
 };

@@ -150,6 +150,16 @@ Client DesktopObserver::read(XWindowId id) {
         c.skipTaskbar = c.skipTaskbar || Atom(s) == skipTaskbar;
     }
     c.title = text(d, id, "_NET_WM_NAME");
+    XTextProperty name{};
+    if (XGetWMName(d, id, &name) && name.value) {
+        char** list = nullptr;
+        int count = 0;
+        if (Xutf8TextPropertyToTextList(d, &name, &list, &count) >= Success && list) {
+            if (count > 0) c.legacyTitle = list[0];
+            XFreeStringList(list);
+        }
+        XFree(name.value);
+    }
     c.startupId = text(d, id, "_NET_STARTUP_ID");
     if (const auto time = longs(d, id, "_NET_WM_USER_TIME", XA_CARDINAL); !time.empty()) c.userTime = time[0];
     if (const auto extents = longs(d, id, "_NET_FRAME_EXTENTS", XA_CARDINAL); extents.size() == 4)
@@ -184,6 +194,7 @@ void DesktopObserver::takeEvents() {
     const Window root = DefaultRootWindow(d);
     const Atom begin = atom(d, "_NET_STARTUP_INFO_BEGIN"), more = atom(d, "_NET_STARTUP_INFO");
     const Atom active = atom(d, "_NET_ACTIVE_WINDOW");
+    const Atom frameRequest = atom(d, "_NET_REQUEST_FRAME_EXTENTS");
     while (XPending(d)) {
         XEvent e{};
         XNextEvent(d, &e);
@@ -207,6 +218,10 @@ void DesktopObserver::takeEvents() {
             }
             break;
         case ClientMessage:
+            if (e.xclient.message_type == frameRequest) {
+                frameRequests_.push_back(e.xclient.window);
+                break;
+            }
             if (e.xclient.message_type == active && e.xclient.format == 32) {
                 activations_.push_back({e.xclient.window, e.xclient.data.l[0], (unsigned long)e.xclient.data.l[1]});
                 break;
@@ -284,6 +299,21 @@ std::vector<std::string> DesktopObserver::startupMessages() {
 std::vector<Activation> DesktopObserver::activations() {
     takeEvents();
     return activations_;
+}
+
+std::vector<XWindowId> DesktopObserver::frameRequests() {
+    takeEvents();
+    return frameRequests_;
+}
+
+bool DesktopObserver::windowManagerAnswersFrameRequests(std::chrono::milliseconds limit) {
+    Display* d = dpy(display_);
+    const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 100, 100, 0, 0, 0);
+    sendToRoot(d, probe, "_NET_REQUEST_FRAME_EXTENTS", {});
+    const bool answered = waitUntil([&] { return longs(d, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; }, limit);
+    XDestroyWindow(d, probe);
+    XFlush(d);
+    return answered;
 }
 
 Area DesktopObserver::workArea() {

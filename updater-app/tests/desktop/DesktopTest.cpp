@@ -348,6 +348,11 @@ TEST_P(Desktop, EveryDialogOfAnUpdateIsCentredOnItsWindowOutOfTheTaskBarWithTheK
         while (auto what = nextHold()) {
             SCOPED_TRACE(*what);
             held.insert(*what);
+            // Before an alert is made the screen still shows the step that ended.
+            if (what->rfind("question ", 0) == 0) {
+                app_->writeLine("");
+                continue;
+            }
             const bool dialog = what->rfind("page ", 0) != 0;
             const auto now = clientsWithDialogs(dialog ? 1 : 0);
             const auto main = mainWindow(now);
@@ -572,6 +577,106 @@ TEST_P(Desktop, AReportOfAnEarlierPlaceReadLateMovesNoDialog) {
     EXPECT_EQ(now.back().y, alert.y) << "the alert moved to where the report said\n" << describe(now);
 }
 
+// Minimized while a step's progress dialog is up, the step ending in an alert (the network check,
+// its server gone): the window comes back with the alert in front of
+// it, and the progress dialog, closed meanwhile and kept by its page until the alert is answered,
+// does not come back with them (it did, unpainted, as a black box behind the alert).
+TEST_P(Desktop, MinimizedWhileAStepRunsTheAlertItEndsInComesBackWithItsWindowAndNothingElse) {
+    ASSERT_NO_FATAL_FAILURE(startDriver());
+    ASSERT_TRUE(holdAt("page licence")) << failureContext();
+    server_->setScenario(update_server::Scenario::AllStall);
+    app_->writeLine("");
+    ASSERT_TRUE(holdAt("dialog network-check")) << failureContext();
+    app_->writeLine("");
+    auto now = clientsWithDialogs(1);
+    ASSERT_EQ(now.size(), 2u) << describe(now) << failureContext();
+    const Client main = *mainWindow(now);
+    const XWindowId progress = now.back().id;
+    observer_->minimize(main.id);
+    ASSERT_TRUE(DesktopObserver::waitUntil(
+        [&] {
+            now = clients();
+            return !now.empty() && std::all_of(now.begin(), now.end(), [](const Client& c) { return c.hidden; });
+        },
+        10s))
+        << "the window was not minimized\n" << describe(now);
+    // The server goes away, and the check with it.
+    server_->stop();
+
+    ASSERT_TRUE(holdAt("alert alert")) << failureContext();
+    app_->writeLine("live");
+    std::optional<Client> alert;
+    ASSERT_TRUE(DesktopObserver::waitUntil(
+        [&] {
+            now = clients();
+            alert.reset();
+            for (const auto& c : now)
+                if (c.transientFor == main.id && c.id != progress) alert = c;
+            return alert && observer_->activeWindow() == alert->id;
+        },
+        30s))
+        << "the alert does not have the keyboard\n" << describe(now) << failureContext();
+    // By then the window is back (the alert never stood alone), and the window manager keeps
+    // nothing else of the application: a dialog it still kept would come back with the window.
+    now = clients();
+    const auto back = mainWindow(now);
+    ASSERT_TRUE(back) << describe(now);
+    EXPECT_FALSE(back->hidden) << "the alert stands alone, its window minimized\n" << describe(now);
+    ASSERT_EQ(now.size(), 2u) << "the closed progress dialog is still there\n" << describe(now);
+    EXPECT_EQ(now.back().id, alert->id) << describe(now);
+    EXPECT_FALSE(now.back().hidden) << describe(now);
+}
+
+// A Return pressed before the confirmation of the update is on the screen (here while the
+// application is about to make it) answers nothing: the alert shows and waits, and Escape,
+// pressed once it has the keyboard, answers it No.
+TEST_P(Desktop, AReturnPressedBeforeTheConfirmationIsOnTheScreenDoesNotAnswerIt) {
+    if (!apptest::findProgram("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no key reaches the X server";
+    ASSERT_NO_FATAL_FAILURE(startDriver());
+    ASSERT_TRUE(holdAt("question confirmation")) << failureContext();
+    const auto main = mainWindow(clients());
+    ASSERT_TRUE(main) << failureContext();
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == main->id; }, 5s))
+        << describe(clients());
+    ASSERT_EQ(xdotool({"key", "Return"}), true) << fileText(folder_ + "/xdotool.err");
+    app_->writeLine("");
+
+    std::optional<std::string> line;
+    while ((line = app_->readLine(60s)) && line->rfind("hold alert", 0) != 0 && line->rfind("alert answered", 0) != 0) {
+    }
+    ASSERT_TRUE(line) << failureContext();
+    ASSERT_EQ(*line, "hold alert confirmation") << "the Return pressed before the alert showed answered it\n"
+                                                << failureContext();
+    app_->writeLine("live");
+    const auto now = clientsWithDialogs(1);
+    ASSERT_EQ(now.size(), 2u) << describe(now) << failureContext();
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == now.back().id; }, 5s))
+        << describe(clients());
+    ASSERT_EQ(xdotool({"key", "Escape"}), true) << fileText(folder_ + "/xdotool.err");
+    while ((line = app_->readLine(60s)) && line->rfind("alert answered", 0) != 0) {
+    }
+    ASSERT_TRUE(line) << failureContext();
+    EXPECT_EQ(line->rfind("alert answered No", 0), 0u) << *line << "\n" << failureContext();
+}
+
+// A window manager that lists the request for a window's frame and leaves it unanswered (fluxbox
+// does) is asked once: the application waits a moment for each answer, and every dialog of an
+// update came that much later.
+TEST_P(Desktop, AWindowManagerThatLeavesTheRequestForAFrameUnansweredIsAskedOnce) {
+    const bool answers = observer_->windowManagerAnswersFrameRequests(5s);
+    const std::size_t before = observer_->frameRequests().size();
+    ASSERT_NO_FATAL_FAILURE(startDriver());
+    ASSERT_TRUE(holdAt("alert confirmation")) << failureContext();
+    app_->writeLine("live");
+    ASSERT_EQ(clientsWithDialogs(1).size(), 2u) << describe(clients()) << failureContext();
+    const std::size_t asked = observer_->frameRequests().size() - before;
+    EXPECT_GT(asked, 0u) << "the application never asked for a frame";
+    if (!answers) {
+        EXPECT_EQ(asked, 1u) << "asked again after the window manager left the request unanswered";
+    }
+}
+
 // The requests for the keyboard that the application sent for `window` from the `from`th request
 // on the display on.
 std::vector<Activation> requestsFor(const std::vector<Activation>& all, std::size_t from, XWindowId window) {
@@ -684,7 +789,8 @@ TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheK
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktop,
-                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity, WindowManagerKind::Xfwm4),
+                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity, WindowManagerKind::Xfwm4,
+                                           WindowManagerKind::Fluxbox),
                          [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
                              return std::string(programName(info.param));
                          });
@@ -735,7 +841,8 @@ TEST_P(SmallScreen, AWindowLargerThanTheWorkAreaKeepsItsTopLeftCornerInsideAndIt
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, SmallScreen,
-                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity, WindowManagerKind::Xfwm4),
+                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity, WindowManagerKind::Xfwm4,
+                                           WindowManagerKind::Fluxbox),
                          [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
                              return std::string(programName(info.param));
                          });

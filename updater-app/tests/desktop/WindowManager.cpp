@@ -25,7 +25,7 @@ struct Known {
 };
 
 const Known& known(WindowManagerKind kind) {
-    static const Known table[] = {{"openbox", "Openbox"}, {"metacity", "Metacity"}, {"xfwm4", "Xfwm4"}};
+    static const Known table[] = {{"openbox", "Openbox"}, {"metacity", "Metacity"}, {"xfwm4", "Xfwm4"}, {"fluxbox", "Fluxbox"}};
     return table[int(kind)];
 }
 
@@ -66,6 +66,8 @@ WindowManager::WindowManager(WindowManagerKind kind, const std::string& display)
         if (needsItsOwnBus(kind))
             ::execlp("dbus-run-session", "dbus-run-session", "--", program->c_str(), "--compositor=off",
                      "--sm-client-disable", static_cast<char*>(nullptr));
+        // fluxbox has no session manager to leave out, and knows no such option.
+        if (kind == WindowManagerKind::Fluxbox) ::execl(program->c_str(), programName(kind), static_cast<char*>(nullptr));
         ::execl(program->c_str(), programName(kind), "--sm-disable", static_cast<char*>(nullptr));
         ::_exit(127);
     }
