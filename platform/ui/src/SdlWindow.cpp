@@ -57,10 +57,25 @@ SdlWindow::Borders SdlWindow::borders() {
     Borders b;
     SDL_Window* w = live();
     if (!w || popup_) return b;
-    if (SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right) == 0 && !b.top && !b.left && !b.bottom &&
-        !b.right && x11::isFramed(w)) {
+    if (SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right) != 0 || !b.none()) return b;
+    if (x11::isFramed(w)) {
         SDL_PumpEvents();  // SDL reads the window manager's answer
         SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right);
+        return b;
+    }
+    // A window manager that does not say what frame a window will get before it maps it gives
+    // it the frame it gave the others of its kind (a dialog's, or a window's).
+    if (!b.none() || (SDL_GetWindowFlags(w) & SDL_WINDOW_BORDERLESS) || !x11::leavesFrameRequestsUnanswered(w)) return b;
+    for (const auto& [id, entry] : registry_->windows) {
+        SdlWindow* other = entry.window;
+        SDL_Window* ow = other == this ? nullptr : other->live();
+        if (!ow || other->popup_ || (SDL_GetWindowFlags(ow) & SDL_WINDOW_BORDERLESS)) continue;
+        Borders o;
+        if (SDL_GetWindowBordersSize(ow, &o.top, &o.left, &o.bottom, &o.right) != 0 || o.none()) continue;
+        if (b.estimated && other->dialog_ != dialog_) continue;  // one of the same kind is better
+        b = o;
+        b.estimated = true;
+        if (other->dialog_ == dialog_) break;
     }
     return b;
 }
@@ -80,8 +95,10 @@ void SdlWindow::place() {
     // frame once it has read it. For a window the window manager has not framed yet, it is asked
     // for the frame first, so that the contents land where they were put (a dialog in the middle
     // of its window, not a title bar's height below).
-    (void)borders();
-    SDL_SetWindowPosition(w, r.pixels(frame_.x()), r.pixels(r.screen.maxY() - frame_.maxY()));
+    // SDL makes up only for a frame it knows of.
+    const Borders b = borders();
+    const int left = b.estimated ? b.left : 0, top = b.estimated ? b.top : 0;
+    SDL_SetWindowPosition(w, r.pixels(frame_.x()) - left, r.pixels(r.screen.maxY() - frame_.maxY()) - top);
 }
 
 void SdlWindow::setTitle(const std::string& title) {

@@ -67,6 +67,9 @@ private:
     // asked, for a window that it has not framed yet.
     struct Borders {
         int top = 0, left = 0, bottom = 0, right = 0;
+        // Taken from another window that the window manager framed, SDL knowing none of it yet.
+        bool estimated = false;
+        bool none() const { return !top && !left && !bottom && !right; }
     };
     Borders borders();
     // The SDL window while SDL may be called, else null.

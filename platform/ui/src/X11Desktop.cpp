@@ -356,6 +356,17 @@ bool isFramed(SDL_Window* window) {
 #endif
 }
 
+bool leavesFrameRequestsUnanswered(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto t = target(window);
+    if (!t || !session().silentManager) return false;
+    return windowManager(*t) == session().silentManager;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
 void prepareToMap(SDL_Window* window, bool dialog) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     auto t = target(window);

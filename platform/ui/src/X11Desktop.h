@@ -29,6 +29,9 @@ void noteEvent(const SDL_Event& event);
 // little, for a window it has not framed yet; a window manager that leaves the question
 // unanswered is waited for once).
 bool isFramed(SDL_Window* window);
+// Whether the window manager is one that left the request for a frame unanswered: the frame of a
+// window it has not mapped yet is known only from the windows it has framed.
+bool leavesFrameRequestsUnanswered(SDL_Window* window);
 
 // The server time (milliseconds, wrapping after 2^32) of the key press whose key events SDL
 // hands over next; 0 when SDL reports key events of no press it showed (noteEvent sees the X
