@@ -52,6 +52,7 @@
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
 #include "XKUtilitiesDialog/XKAlertDialogController.h"
 #include "controls/XKButton.h"
+#include "core/NotificationCenter.h"
 #include "core/RunLoop.h"
 #include "core/Timer.h"
 #include "localize/XKLocalize.h"
@@ -144,6 +145,7 @@ public:
     }
     // The timers call back into the pilot: they go with it.
     ~Pilot() {
+        if (keyWatch_) core::NotificationCenter::defaultCenter().removeObserver(keyWatch_.get());
         if (tick_) tick_->invalidate();
         if (keyTick_) keyTick_->invalidate();
         if (watchdog_) watchdog_->invalidate();
@@ -163,6 +165,14 @@ public:
         // a short step.
         dialogTick_ = core::Timer::withCallback(std::chrono::milliseconds(5), true, [this](core::Timer&) { lookAtDialog(); });
         core::RunLoop::current().addTimer(dialogTick_, core::RunLoopMode::ModalPanel);
+        // And the moment one takes the keyboard as its session begins: a step over before the
+        // first tick (a fast network check) is seen all the same.
+        keyWatch_ = core::make<core::Object>();
+        if (keyWatch_)
+            core::NotificationCenter::defaultCenter().addObserver(keyWatch_, ui::kWindowDidBecomeKeyNotification,
+                                                                  [this](const core::Notification&) {
+                                                                      if (!report_) lookAtDialog();
+                                                                  });
         // Keys go out one at a time, each once the one before has had time to arrive and be
         // handled, from whichever loop is running (a page's, a dialog's or a menu's).
         if (options_.keys) {
@@ -183,6 +193,8 @@ public:
     }
 
     int report() {
+        report_ = true;
+        if (keyWatch_) core::NotificationCenter::defaultCenter().removeObserver(keyWatch_.get());
         if (tick_) tick_->invalidate();
         if (dialogTick_) dialogTick_->invalidate();
         if (keyTick_) keyTick_->invalidate();
@@ -534,6 +546,8 @@ private:
     std::string confirmation_;
     std::shared_ptr<core::Timer> tick_, dialogTick_, keyTick_, watchdog_;
     core::FdSourceId liveHold_ = 0;
+    std::shared_ptr<core::Object> keyWatch_;
+    bool report_ = false;
     std::vector<KeyStep> keyPlan_;       // the keys still to press, in order
     std::weak_ptr<ui::Window> keyWindow_;  // the window they are meant for
     int tabs_ = 0;                       // Tabs pressed for the step at the front

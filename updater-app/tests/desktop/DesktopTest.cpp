@@ -693,6 +693,9 @@ std::vector<Activation> requestsFor(const std::vector<Activation>& all, std::siz
 // keyboard (Return presses its Next), its request for the keyboard carrying the launch's time, and
 // a launcher's launch is told complete.
 TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheKeyboard) {
+    if (GetParam() == WindowManagerKind::Fluxbox)
+        GTEST_SKIP() << "fluxbox brings a minimized window back on an application's request, but leaves the "
+                        "keyboard and the top of the stack with the window that had them";
     // The window asks for the keyboard as it opens; minimized before that request arrives, it would
     // come back by itself. Minimized once it has the keyboard, and again should it still come back.
     Client first;

@@ -50,6 +50,13 @@ WindowManager::WindowManager(WindowManagerKind kind, const std::string& display)
     if (!::mkdtemp(folder)) return;
     home_ = folder;
     const std::string logPath = home_ + "/log";
+    if (kind == WindowManagerKind::Fluxbox) {
+        // It sets the desktop's background through fbsetbg, which, missing the programs it
+        // hands the work to, says so in a window of its own: here fbsetbg does nothing.
+        std::filesystem::create_directory(home_ + "/bin");
+        std::ofstream(home_ + "/bin/fbsetbg") << "#!/bin/sh\nexit 0\n";
+        std::filesystem::permissions(home_ + "/bin/fbsetbg", std::filesystem::perms::owner_all);
+    }
     pid_ = ::fork();
     if (pid_ == 0) {
         // A group of its own, which its bus and settings service join: they end together.
@@ -58,6 +65,8 @@ WindowManager::WindowManager(WindowManagerKind kind, const std::string& display)
         ::dup2(log, 1);
         ::dup2(log, 2);
         ::setenv("DISPLAY", display.c_str(), 1);
+        const char* path = std::getenv("PATH");
+        ::setenv("PATH", (home_ + "/bin:" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
         ::setenv("HOME", home_.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
         // Its settings stay in memory, and it looks for no accessibility service on the test's bus.
