@@ -44,7 +44,11 @@ bool WindowManager::installed(WindowManagerKind kind) {
 
 WindowManager::WindowManager(WindowManagerKind kind, const std::string& display) {
     auto program = apptest::findProgram(programName(kind));
-    auto observer = DesktopObserver::open(display);
+    // It starts once the display answers a client (on a loaded machine a window manager started
+    // the moment Xvfb named its display has been refused).
+    std::unique_ptr<DesktopObserver> observer;
+    DesktopObserver::waitUntil([&] { return (observer = DesktopObserver::open(display)) != nullptr; },
+                               std::chrono::seconds(30));
     if (!program || !observer) return;
     char folder[] = "/tmp/zordc-wm-XXXXXX";
     if (!::mkdtemp(folder)) return;
