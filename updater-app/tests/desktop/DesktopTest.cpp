@@ -898,5 +898,39 @@ TEST(BareDisplay, TheFirstPressOnTheMenuStripOpensItsMenu) {
     std::filesystem::remove_all(home, ignored);
 }
 
+// The window's title read from WM_NAME, as tools and task bars that read it decode it, is the title
+// of _NET_WM_NAME in every language: Latin-1 text (French) and text that Latin-1 lacks (Japanese).
+TEST(BareDisplay, WmNameReadsAsTheWindowsTitleInEveryLanguage) {
+    if (!apptest::VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed: there is no display to run on";
+    apptest::VirtualDisplay display("1280x900x24");
+    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+    auto observer = DesktopObserver::open(display.display());
+    ASSERT_TRUE(observer);
+    ipc::TestBus bus;
+    ASSERT_TRUE(bus);
+    char folder[] = "/tmp/zordc-title-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    const std::string home = folder;
+    std::filesystem::create_directory(home + "/runtime");
+    std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
+    for (const char* lang : {"fr_FR.UTF-8", "ja_JP.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        std::vector<std::string> env = apptest::applicationEnvironment(display.display(), bus.address(), home);
+        for (auto& e : env)
+            if (e.rfind("LANG=", 0) == 0) e = std::string("LANG=") + lang;
+        auto app = std::make_unique<Program>(ZORDC_UPDATER_PROGRAM, std::vector<std::string>{}, env, home + "/app.err");
+        std::vector<Client> now;
+        ASSERT_TRUE(DesktopObserver::waitUntil(
+            [&] { return (now = observer->mappedWindows(app->pid())).size() == 1 && !now.front().title.empty(); }, 20s))
+            << describe(now) << fileText(home + "/app.err");
+        const std::string& title = now.front().title;
+        EXPECT_TRUE(std::any_of(title.begin(), title.end(), [](char c) { return (c & 0x80) != 0; }))
+            << "an English title: " << title;
+        EXPECT_EQ(now.front().legacyTitle, now.front().title);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+}
+
 }  // namespace
 }  // namespace desktoptest
