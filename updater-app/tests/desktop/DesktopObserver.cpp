@@ -392,6 +392,18 @@ void DesktopObserver::close(XWindowId window) {
     sendToRoot(dpy(display_), window, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
 }
 
+void DesktopObserver::markRootWindow(const std::string& mark) {
+    Display* d = dpy(display_);
+    XChangeProperty(d, DefaultRootWindow(d), atom(d, "_ZORDC_TEST_MARK"), XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(mark.data()), int(mark.size()));
+    XSync(d, False);
+}
+
+std::string DesktopObserver::rootWindowMark() {
+    Display* d = dpy(display_);
+    return text(d, DefaultRootWindow(d), "_ZORDC_TEST_MARK");
+}
+
 bool DesktopObserver::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {

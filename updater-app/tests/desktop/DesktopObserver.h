@@ -117,6 +117,10 @@ public:
     void minimize(XWindowId window);
     // Asks the window manager to close the window, as a task bar's close does (_NET_CLOSE_WINDOW).
     void close(XWindowId window);
+    // A mark of the test's on the root window (a property of its own), and what is read there: an
+    // X server that resets as its last client leaves clears it.
+    void markRootWindow(const std::string& mark);
+    std::string rootWindowMark();
     // Polls `done` every 10 ms until it answers true or `limit` passes; answers its last answer.
     static bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 

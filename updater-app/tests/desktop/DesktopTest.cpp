@@ -850,6 +850,25 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, SmallScreen,
                              return std::string(programName(info.param));
                          });
 
+// The display outlives its last client. An X server that resets as the last client leaves drops
+// the connections still in their handshake then: a window manager started as the probe that saw
+// the display answer went away was refused ("cannot open display").
+TEST(BareDisplay, KeepsWhatItsLastClientLeftOnIt) {
+    if (!apptest::VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed: there is no display to run on";
+    apptest::VirtualDisplay display;
+    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+    {
+        auto last = DesktopObserver::open(display.display());
+        ASSERT_TRUE(last);
+        last->markRootWindow("left by the last client");
+    }
+    // A server that resets refuses this while it does.
+    std::unique_ptr<DesktopObserver> next;
+    ASSERT_TRUE(DesktopObserver::waitUntil(
+        [&] { return (next = DesktopObserver::open(display.display())) != nullptr; }, 30s));
+    EXPECT_EQ(next->rootWindowMark(), "left by the last client") << "the display was reset";
+}
+
 // On a display that no window manager manages, where SDL hands the keyboard to every window it
 // maps: the first press on the menu strip opens its first menu, which Escape closes again (the
 // keyboard stayed with the window), and the next press opens it again.
