@@ -144,7 +144,19 @@ void SdlWindow::hide() {
     SDL_Window* w = live();
     if (!w) return;
     SDL_HideWindow(w);
-    if (!popup_) x11::withdrawIfMinimized(w);
+    if (popup_) return;
+    x11::withdrawIfMinimized(w);
+    x11::forgetRequestsFor(w);
+}
+
+void SdlWindow::raise() {
+    // A window is brought to the front more than once as it opens (a dialog by its session, then
+    // by its controller). The user may have acted on the window manager in between, which we do
+    // not see: minimized the window, or gone to another application. A window manager that
+    // carries out every application's request (fluxbox) would undo that, bringing a dialog back
+    // alone in front of its minimized window; one with focus-stealing prevention refuses it.
+    if (live() && x11::active() && !popup_ && x11::askedAlready(live())) return;
+    activate(false);
 }
 
 void SdlWindow::activate(bool now) {

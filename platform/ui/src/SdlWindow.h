@@ -25,7 +25,8 @@ public:
     // was mapped (Registry::keysFrom); a dialog for a minimized window brings that window back.
     void show() override;
     void hide() override;
-    void raise() override { activate(false); }
+    // Asks for the keyboard, unless the latest request was this window's as of the same input.
+    void raise() override;
     void setAlpha(double a) override { if (auto* w = live()) SDL_SetWindowOpacity(w, float(a)); }
     void present(const std::uint8_t* pixels, int width, int height, int stride) override;
     void setMouseCapture(bool on) override { if (live()) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }

@@ -40,6 +40,9 @@ struct Session {
     // The window managers met so far (their check windows): one that has answered a request for
     // a window's frame, and one that left such a request unanswered before it ever answered one.
     unsigned long answeringManager = 0, silentManager = 0;
+    // The latest request for the keyboard sent: its window (0 for none, or once that window was
+    // hidden) and the time it carried.
+    unsigned long askedWindow = 0, askedTime = 0;
 };
 
 Session& session() {
@@ -447,11 +450,35 @@ void activate(SDL_Window* window, bool now) {
     // Source 1: an application. A request without a time is one that focus-stealing prevention
     // refuses or has to guess about; without one at all, the window is raised only.
     if (time) sendToRoot(*t, t->atom("_NET_ACTIVE_WINDOW"), {1, long(time), 0});
+    session().askedWindow = time ? t->window : 0;
+    session().askedTime = time;
     if (!startupId.empty()) broadcastStartupMessage(*t, "remove: ID=" + startupValue(startupId));
     t->x.flush(t->display);
 #else
     (void)window;
     (void)now;
+#endif
+}
+
+bool askedAlready(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto t = target(window);
+    const Session& s = session();
+    // A launch still to answer asks anew, as of its own time.
+    return t && !s.launchedNow && s.startupId.empty() && s.userTime && s.askedWindow == t->window &&
+           s.askedTime == s.userTime;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+void forgetRequestsFor(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto t = target(window);
+    if (t && session().askedWindow == t->window) session().askedWindow = 0;
+#else
+    (void)window;
 #endif
 }
 

@@ -66,6 +66,11 @@ void raise(SDL_Window* window);
 // with `now`, as of this moment, for a request that follows one the window manager carried out
 // for the user (it gave the keyboard to a window behind a dialog).
 void activate(SDL_Window* window, bool now = false);
+// Whether the latest request for the keyboard was this window's, as of the user's input of now:
+// asking again asks the window manager nothing new (see SdlWindow::raise).
+bool askedAlready(SDL_Window* window);
+// The window is hidden: shown again, it asks anew.
+void forgetRequestsFor(SDL_Window* window);
 
 // Another launch's startup notification id (this process's own comes from DESKTOP_STARTUP_ID),
 // empty for a launch without one: the next activation carries the time it holds, or the server's

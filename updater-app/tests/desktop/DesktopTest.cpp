@@ -164,6 +164,20 @@ std::string describe(const std::vector<Client>& clients) {
     return out.str();
 }
 
+// The application's requests for the keyboard (source 1) that repeat the one just before them:
+// the same window, as of the same input.
+std::string repeatedRequests(const std::vector<Activation>& all) {
+    std::ostringstream out;
+    const Activation* last = nullptr;
+    for (const auto& a : all) {
+        if (a.source != 1) continue;
+        if (last && last->window == a.window && last->time == a.time)
+            out << "  0x" << std::hex << a.window << std::dec << " as of " << a.time << "\n";
+        last = &a;
+    }
+    return out.str();
+}
+
 class Desktop : public ::testing::TestWithParam<WindowManagerKind> {
 protected:
     // The display's screen, as Xvfb takes it: WIDTHxHEIGHTxDEPTH.
@@ -393,6 +407,10 @@ TEST_P(Desktop, EveryDialogOfAnUpdateIsCentredOnItsWindowOutOfTheTaskBarWithTheK
                                  "dialog download", "dialog transfer", "page updating", "page complete"})
             EXPECT_TRUE(held.count(step)) << step << " was never shown\n" << failureContext();
         EXPECT_TRUE(sim_->installed()) << failureContext();
+        // Each window asks for the keyboard once as of each input. Asked again, a window manager
+        // that carries out every request would undo what the user did with it meanwhile (a
+        // dialog minimized with its window as it opened came back alone).
+        EXPECT_EQ(repeatedRequests(observer_->activations()), "") << "asked again as of the same input";
 
         // The window manager's close of the window at rest ends the application at once.
         const auto main = mainWindow(clients());
