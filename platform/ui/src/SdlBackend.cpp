@@ -14,6 +14,8 @@
 #include "SdlWindow.h"
 #include "X11Desktop.h"
 #include "core/Bundle.h"
+#include "core/RunLoop.h"
+#include "core/Timer.h"
 #include "core/Utf8.h"
 #include "ui/Application.h"
 #include "ui/Backend.h"
@@ -132,6 +134,7 @@ public:
         Clipboard::general().connect(nullptr, nullptr);
         // SDL's shutdown destroys the windows that are left, but not their renderers and textures.
         for (auto& [id, entry] : windows_) entry.window->destroyHandles();
+        for (auto& [number, timer] : liveResizes_) timer->invalidate();
         registry_->alive = false;
         registry_->windows.clear();
         SDL_StopTextInput();
@@ -164,11 +167,39 @@ private:
         auto it = windows_.find(windowID);
         return it == windows_.end() ? 0 : it->second.number;
     }
+    // A size change the window did not make is the window manager's: the user drags the frame, or
+    // the window manager fits the window to the screen (a live resize of one step). The first
+    // change begins the window's live resize; it ends once no change came for kResizeSettles of
+    // the run loop's clock and no pointer button is held (the window manager has the pointer
+    // during the drag, and the window sees no release: the buttons are read from the display).
+    void followLiveResize(Window& w);
+    static constexpr std::chrono::milliseconds kResizeSettles{250};
     VideoSubsystem video_;
     std::shared_ptr<Registry> registry_ = std::make_shared<Registry>();
     std::map<Uint32, Registry::Entry>& windows_ = registry_->windows;
+    std::map<int, std::shared_ptr<core::Timer>> liveResizes_;  // by window number
     bool pumping_ = false;
 };
+
+void SdlBackend::followLiveResize(Window& w) {
+    const int number = w.windowNumber();
+    if (auto it = liveResizes_.find(number); it != liveResizes_.end()) {
+        it->second->setFireDate(core::now() + kResizeSettles);
+        return;
+    }
+    auto timer = core::Timer::withCallback(kResizeSettles, true, [this, number](core::Timer&) {
+        if (SDL_GetGlobalMouseState(nullptr, nullptr) != 0) return;  // held still, still dragging
+        auto it = liveResizes_.find(number);
+        if (it == liveResizes_.end()) return;
+        const auto ended = std::move(it->second);
+        liveResizes_.erase(it);
+        ended->invalidate();
+        if (auto window = Application::shared().windowWithNumber(number)) window->endLiveResize();
+    });
+    liveResizes_[number] = timer;
+    core::RunLoop::current().addTimer(timer, core::kCommonModes);
+    w.beginLiveResize();
+}
 
 gfx::Rect SdlBackend::visibleScreenFrame() const {
     // The window manager's work area, which SDL reads afresh: panels come and go.
@@ -325,8 +356,10 @@ void SdlBackend::deliverWindowEvent(Application& app, const SDL_WindowEvent& e) 
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
         gfx::Rect f = w->frame();
         const double width = e.data1 / registry_->scale, h = e.data2 / registry_->scale;
-        if (std::abs(h - f.height()) > 0.5 || std::abs(width - f.width()) > 0.5)
+        if (std::abs(h - f.height()) > 0.5 || std::abs(width - f.width()) > 0.5) {
+            followLiveResize(*w);
             it->second.window->followReport([&] { w->setFrame({f.x(), f.maxY() - h, width, h}); });
+        }
         break;
     }
     case SDL_WINDOWEVENT_MOVED: {
