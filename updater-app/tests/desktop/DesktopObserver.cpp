@@ -246,6 +246,35 @@ void DesktopObserver::takeEvents() {
     }
 }
 
+XWindowId DesktopObserver::topClient() {
+    Display* d = dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    // Each client by the child of the root that holds it: its frame, or itself.
+    auto topLevelOf = [&](Window w) {
+        for (;;) {
+            Window r = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(d, w, &r, &parent, &children, &count)) return Window(0);
+            if (children) XFree(children);
+            if (parent == root || !parent) return w;
+            w = parent;
+        }
+    };
+    std::map<Window, XWindowId> clientOf;
+    for (unsigned long id : longs(d, root, "_NET_CLIENT_LIST", XA_WINDOW))
+        if (const Window top = topLevelOf(Window(id))) clientOf[top] = id;
+    Window r = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XWindowId found = 0;
+    if (XQueryTree(d, root, &r, &parent, &children, &count)) {
+        // Bottom to top: the last one met is the highest.
+        for (unsigned i = 0; i < count; ++i)
+            if (auto it = clientOf.find(children[i]); it != clientOf.end()) found = it->second;
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 XWindowId DesktopObserver::activeWindow() {
     Display* d = dpy(display_);
     const auto active = longs(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);

@@ -74,6 +74,10 @@ public:
     // On a display without a window manager: the application's windows on the screen, bottom to
     // top, pop-up menus included.
     std::vector<Client> mappedWindows(pid_t pid);
+    // The managed client whose frame stands highest on the screen, read from the X server's own
+    // stacking (fluxbox leaves _NET_CLIENT_LIST_STACKING as it was when it brings a minimized
+    // window back on top); 0 when none.
+    XWindowId topClient();
     // _NET_ACTIVE_WINDOW, 0 when none.
     XWindowId activeWindow();
     // The name the window manager gives itself (_NET_WM_NAME of its check window); empty while

@@ -711,9 +711,6 @@ std::vector<Activation> requestsFor(const std::vector<Activation>& all, std::siz
 // keyboard (Return presses its Next), its request for the keyboard carrying the launch's time, and
 // a launcher's launch is told complete.
 TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheKeyboard) {
-    if (GetParam() == WindowManagerKind::Fluxbox)
-        GTEST_SKIP() << "fluxbox brings a minimized window back on an application's request, but leaves the "
-                        "keyboard and the top of the stack with the window that had them";
     // The window asks for the keyboard as it opens; minimized before that request arrives, it would
     // come back by itself. Minimized once it has the keyboard, and again should it still come back.
     Client first;
@@ -749,11 +746,12 @@ TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheK
         EXPECT_TRUE(DesktopObserver::waitUntil(
             [&] {
                 now = observer_->clients();
-                return !now.empty() && now.back().id == first.id && !now.back().hidden &&
+                return !now.empty() && !clients().front().hidden && observer_->topClient() == first.id &&
                        observer_->activeWindow() == first.id;
             },
             5s))
-            << "the first window is not back on top with the keyboard\n" << describe(now) << failureContext();
+            << "the first window is not back on top with the keyboard\n"
+            << describe(now) << failureContext();
         EXPECT_EQ(clients().size(), 1u) << "the second launch opened a window of its own\n"
                                         << describe(observer_->clients());
         // The time of the click that launched, read from the startup id exactly; without one, the
