@@ -52,6 +52,7 @@
 #include "XKProgress2Dialog/XKProgress2DlgController.h"
 #include "XKUtilitiesDialog/XKAlertDialogController.h"
 #include "controls/XKButton.h"
+#include "core/NotificationCenter.h"
 #include "core/RunLoop.h"
 #include "core/Timer.h"
 #include "localize/XKLocalize.h"
@@ -94,7 +95,8 @@ void usage(std::ostream& out) {
            "                    output as each one shows, and wait for a line on standard input before\n"
            "                    going on, the application standing still meanwhile (for a test that\n"
            "                    looks at the screen); at an alert the line \"live\" keeps the alert up\n"
-           "                    with the application running until the next line\n";
+           "                    with the application running until the next line. \"hold question NAME\"\n"
+           "                    comes just before an alert is made, nothing of it on the screen yet\n";
 }
 
 // A key pressed on the X server, as a person presses it; xdotool's names ("Tab", "space").
@@ -143,6 +145,7 @@ public:
     }
     // The timers call back into the pilot: they go with it.
     ~Pilot() {
+        if (keyWatch_) core::NotificationCenter::defaultCenter().removeObserver(keyWatch_.get());
         if (tick_) tick_->invalidate();
         if (keyTick_) keyTick_->invalidate();
         if (watchdog_) watchdog_->invalidate();
@@ -162,6 +165,14 @@ public:
         // a short step.
         dialogTick_ = core::Timer::withCallback(std::chrono::milliseconds(5), true, [this](core::Timer&) { lookAtDialog(); });
         core::RunLoop::current().addTimer(dialogTick_, core::RunLoopMode::ModalPanel);
+        // And the moment one takes the keyboard as its session begins: a step over before the
+        // first tick (a fast network check) is seen all the same.
+        keyWatch_ = core::make<core::Object>();
+        if (keyWatch_)
+            core::NotificationCenter::defaultCenter().addObserver(keyWatch_, ui::kWindowDidBecomeKeyNotification,
+                                                                  [this](const core::Notification&) {
+                                                                      if (!report_) lookAtDialog();
+                                                                  });
         // Keys go out one at a time, each once the one before has had time to arrive and be
         // handled, from whichever loop is running (a page's, a dialog's or a menu's).
         if (options_.keys) {
@@ -182,6 +193,8 @@ public:
     }
 
     int report() {
+        report_ = true;
+        if (keyWatch_) core::NotificationCenter::defaultCenter().removeObserver(keyWatch_.get());
         if (tick_) tick_->invalidate();
         if (dialogTick_) dialogTick_->invalidate();
         if (keyTick_) keyTick_->invalidate();
@@ -229,9 +242,11 @@ private:
             fail("the run was stopped by an alert");
         }
         confirming_ = confirmation;
+        hold(std::string("question ") + (confirmation ? "confirmation" : "alert"));
         const bool yes = ZorDCFWAlert::showDialog(r);
         if (!confirmation) return false;
         if (!yes) {
+            std::cout << "alert answered No: " << r.message << "\n" << std::flush;
             fail("the confirmation of the update was not answered Yes");
             return false;
         }
@@ -531,6 +546,8 @@ private:
     std::string confirmation_;
     std::shared_ptr<core::Timer> tick_, dialogTick_, keyTick_, watchdog_;
     core::FdSourceId liveHold_ = 0;
+    std::shared_ptr<core::Object> keyWatch_;
+    bool report_ = false;
     std::vector<KeyStep> keyPlan_;       // the keys still to press, in order
     std::weak_ptr<ui::Window> keyWindow_;  // the window they are meant for
     int tabs_ = 0;                       // Tabs pressed for the step at the front

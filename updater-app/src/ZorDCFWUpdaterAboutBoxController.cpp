@@ -85,11 +85,14 @@ void ZorDCFWUpdaterAboutBoxController::windowWillClose(const std::shared_ptr<cor
     if (modalSession_) ui::Application::shared().stopModalWithCode(1);
 }
 
+void ZorDCFWUpdaterAboutBoxController::cancelOperation(const std::shared_ptr<core::Object>& sender) { doOK(sender); }
+
 const core::SelectorTable& ZorDCFWUpdaterAboutBoxController::selectorTable() const {
     using A = ZorDCFWUpdaterAboutBoxController;
     static const core::SelectorTable table(Base::selectorTable(), {
         {core::sel("doOK:"), core::method<&A::doOK>()},
         {core::sel("windowWillClose:"), core::method<&A::windowWillClose>()},
+        {core::sel("cancelOperation:"), core::method<&A::cancelOperation>()},
     });
     return table;
 }

@@ -391,21 +391,39 @@ TEST_F(AppShell, TheAlertsDefaultButtonStandsOutAsTheWizardsDoes) {
     EXPECT_EQ(*no, unlit) << "No looks like a button at rest";
 }
 
-TEST_F(AppShell, AboutBoxEndsWithOneByOKOrCloseAndPlacesTheLogo) {
+TEST_F(AppShell, AboutBoxEndsWithOneByOKCloseOrEscapeAndPlacesTheLogo) {
     testskin::TestSkin skin;
     skin.image("ZOR_IDC_ZORVANE_LOGO", 50, 16, {0, 0, 255, 255});
     skin.load();
-    for (bool byClose : {false, true}) {
-        SCOPED_TRACE(byClose);
+    struct Way {
+        const char* name;
+        std::function<void(ZorDCFWUpdaterAboutBoxController&)> end;
+    };
+    const Way ways[] = {
+        {"OK", [](ZorDCFWUpdaterAboutBoxController& b) { b.doOK(nullptr); }},
+        {"the close", [](ZorDCFWUpdaterAboutBoxController& b) { b.window()->performClose(); }},
+        {"Escape",
+         [](ZorDCFWUpdaterAboutBoxController& b) {
+             auto& app = ui::Application::shared();
+             app.postEvent(ui::Event::keyEvent(ui::EventType::KeyDown, "\x1b", 0, app.currentTime(),
+                                               b.window()->windowNumber()));
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
         auto box = core::make<ZorDCFWUpdaterAboutBoxController>();
         ASSERT_TRUE(box);
         auto stop = core::Timer::withCallback(std::chrono::milliseconds(10), false, [&](core::Timer&) {
             EXPECT_TRUE(box->modalSession());
-            if (byClose) box->window()->performClose();
-            else box->doOK(nullptr);
+            way.end(*box);
         });
         core::RunLoop::current().addTimer(stop, core::kCommonModes);
+        // A way that ends nothing ends the loop here, with a code of its own.
+        auto guard = core::Timer::withCallback(std::chrono::seconds(5), false,
+                                               [](core::Timer&) { ui::Application::shared().stopModalWithCode(-7); });
+        core::RunLoop::current().addTimer(guard, core::kCommonModes);
         EXPECT_EQ(box->runModal(), 1);
+        guard->invalidate();
         EXPECT_FALSE(box->modalSession());
         EXPECT_FALSE(box->window()->isVisible());
         auto logo = box->logoView();

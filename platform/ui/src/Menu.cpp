@@ -155,13 +155,16 @@ struct Row {
     double bottom() const { return top + height; }
 };
 
-// Every row of the list, top to bottom; hidden items take no row.
+// Every row of the list, top to bottom. Hidden items take no row, nor do items with nothing to
+// show (neither title nor image): such a row is an empty band in the list, which nobody can read
+// or want to choose.
 std::vector<Row> rowsOf(const Menu& menu) {
     std::vector<Row> rows;
     double y = kListInset;
     for (int i = 0; i < menu.numberOfItems(); ++i) {
         const MenuItemPtr item = menu.itemAtIndex(i);
         if (item->isHidden()) continue;
+        if (!item->isSeparatorItem() && item->title().empty() && !item->image()) continue;
         const double h = item->isSeparatorItem() ? Menu::kSeparatorHeight : Menu::kItemHeight;
         rows.push_back({i, y, h});
         y += h;

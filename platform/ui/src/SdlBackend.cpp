@@ -14,6 +14,8 @@
 #include "SdlWindow.h"
 #include "X11Desktop.h"
 #include "core/Bundle.h"
+#include "core/RunLoop.h"
+#include "core/Timer.h"
 #include "core/Utf8.h"
 #include "ui/Application.h"
 #include "ui/Backend.h"
@@ -126,6 +128,7 @@ public:
         Clipboard::general().connect(nullptr, nullptr);
         // SDL's shutdown destroys the windows that are left, but not their renderers and textures.
         for (auto& [id, entry] : windows_) entry.window->destroyHandles();
+        for (auto& [number, timer] : liveResizes_) timer->invalidate();
         registry_->alive = false;
         registry_->windows.clear();
         SDL_StopTextInput();
@@ -145,17 +148,52 @@ public:
 private:
     void deliver(Application& app, const SDL_Event& e);
     void deliverWindowEvent(Application& app, const SDL_WindowEvent& e);
+    // Whether the key press SDL hands over now came before the latest window that takes the
+    // keyboard was mapped (see Registry::keysFrom). Its release still goes out: whatever saw
+    // the press is told that the key is up.
+    bool pressedBeforeTheLatestWindow() const {
+        const unsigned long pressed = x11::keyPressTime();
+        return pressed && registry_->keysFrom && x11::isEarlier(pressed, registry_->keysFrom);
+    }
     void postMouse(Application& app, EventType type, Uint32 windowID, double x, double y, int clicks, double dx = 0,
                    double dy = 0);
     int windowNumber(Uint32 windowID) const {
         auto it = windows_.find(windowID);
         return it == windows_.end() ? 0 : it->second.number;
     }
+    // A size change the window did not make is the window manager's: the user drags the frame, or
+    // the window manager fits the window to the screen (a live resize of one step). The first
+    // change begins the window's live resize; it ends once no change came for kResizeSettles of
+    // the run loop's clock and no pointer button is held (the window manager has the pointer
+    // during the drag, and the window sees no release: the buttons are read from the display).
+    void followLiveResize(Window& w);
+    static constexpr std::chrono::milliseconds kResizeSettles{250};
     VideoSubsystem video_;
     std::shared_ptr<Registry> registry_ = std::make_shared<Registry>();
     std::map<Uint32, Registry::Entry>& windows_ = registry_->windows;
+    std::map<int, std::shared_ptr<core::Timer>> liveResizes_;  // by window number
     bool pumping_ = false;
 };
+
+void SdlBackend::followLiveResize(Window& w) {
+    const int number = w.windowNumber();
+    if (auto it = liveResizes_.find(number); it != liveResizes_.end()) {
+        it->second->setFireDate(core::now() + kResizeSettles);
+        return;
+    }
+    auto timer = core::Timer::withCallback(kResizeSettles, true, [this, number](core::Timer&) {
+        if (SDL_GetGlobalMouseState(nullptr, nullptr) != 0) return;  // held still, still dragging
+        auto it = liveResizes_.find(number);
+        if (it == liveResizes_.end()) return;
+        const auto ended = std::move(it->second);
+        liveResizes_.erase(it);
+        ended->invalidate();
+        if (auto window = Application::shared().windowWithNumber(number)) window->endLiveResize();
+    });
+    liveResizes_[number] = timer;
+    core::RunLoop::current().addTimer(timer, core::kCommonModes);
+    w.beginLiveResize();
+}
 
 gfx::Rect SdlBackend::visibleScreenFrame() const {
     // The window manager's work area, which SDL reads afresh: panels come and go.
@@ -240,6 +278,7 @@ void SdlBackend::deliver(Application& app, const SDL_Event& e) {
         break;
     }
     case SDL_TEXTINPUT:
+        if (pressedBeforeTheLatestWindow()) break;
         app.postEvent(Event::keyEvent(EventType::KeyDown, e.text.text, modifiersFrom(SDL_GetModState()), app.currentTime(),
                                       windowNumber(e.text.windowID)));
         break;
@@ -252,6 +291,14 @@ void SdlBackend::deliver(Application& app, const SDL_Event& e) {
         else if ((flags & (modifier::Control | modifier::Command)) && e.key.keysym.sym < 128 && e.key.keysym.sym >= 32)
             text = std::string(1, char(e.key.keysym.sym));  // accelerators have no text input
         if (text.empty()) break;  // printable keys arrive as text input
+        if (e.type == SDL_KEYDOWN && pressedBeforeTheLatestWindow()) {
+            // The window asked for the keyboard before this press reached us, as of an earlier
+            // input; a window manager that weighs that against the press (which SDL has just told
+            // it of) keeps the keyboard where the press went. The window asks again, as of the
+            // press.
+            if (auto it = windows_.find(registry_->keysFromWindow); it != windows_.end()) it->second.window->activate(false);
+            break;
+        }
         if (c == key::Tab && (flags & modifier::Shift)) text = core::encodeUtf8(key::BackTab);
         app.postEvent(Event::keyEvent(e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp, text, flags,
                                       app.currentTime(), windowNumber(e.key.windowID), e.key.repeat != 0));
@@ -303,8 +350,10 @@ void SdlBackend::deliverWindowEvent(Application& app, const SDL_WindowEvent& e) 
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
         gfx::Rect f = w->frame();
         const double width = e.data1 / registry_->scale, h = e.data2 / registry_->scale;
-        if (std::abs(h - f.height()) > 0.5 || std::abs(width - f.width()) > 0.5)
+        if (std::abs(h - f.height()) > 0.5 || std::abs(width - f.width()) > 0.5) {
+            followLiveResize(*w);
             it->second.window->followReport([&] { w->setFrame({f.x(), f.maxY() - h, width, h}); });
+        }
         break;
     }
     case SDL_WINDOWEVENT_MOVED: {

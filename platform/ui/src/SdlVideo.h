@@ -31,6 +31,12 @@ struct Registry {
     double scale = 1;
     gfx::Rect screen{0, 0, 1280, 800};  // in points
     std::map<Uint32, Entry> windows;
+    // Under X11, the server time at which the latest window that takes the keyboard was mapped:
+    // a key pressed before it was pressed with something else on the screen, and answers nothing
+    // that window asks. 0 until there is one.
+    unsigned long keysFrom = 0;
+    // That window's SDL id.
+    Uint32 keysFromWindow = 0;
     int pixels(double points) const { return int(std::lround(points * scale)); }
 };
 

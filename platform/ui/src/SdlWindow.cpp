@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "X11Desktop.h"
+#include "ui/Application.h"
 #include "ui/Window.h"
 
 namespace ui::sdl {
@@ -56,10 +57,25 @@ SdlWindow::Borders SdlWindow::borders() {
     Borders b;
     SDL_Window* w = live();
     if (!w || popup_) return b;
-    if (SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right) == 0 && !b.top && !b.left && !b.bottom &&
-        !b.right && x11::isFramed(w)) {
+    if (SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right) != 0 || !b.none()) return b;
+    if (x11::isFramed(w)) {
         SDL_PumpEvents();  // SDL reads the window manager's answer
         SDL_GetWindowBordersSize(w, &b.top, &b.left, &b.bottom, &b.right);
+        return b;
+    }
+    // A window manager that does not say what frame a window will get before it maps it gives
+    // it the frame it gave the others of its kind (a dialog's, or a window's).
+    if (!b.none() || (SDL_GetWindowFlags(w) & SDL_WINDOW_BORDERLESS) || !x11::leavesFrameRequestsUnanswered(w)) return b;
+    for (const auto& [id, entry] : registry_->windows) {
+        SdlWindow* other = entry.window;
+        SDL_Window* ow = other == this ? nullptr : other->live();
+        if (!ow || other->popup_ || (SDL_GetWindowFlags(ow) & SDL_WINDOW_BORDERLESS)) continue;
+        Borders o;
+        if (SDL_GetWindowBordersSize(ow, &o.top, &o.left, &o.bottom, &o.right) != 0 || o.none()) continue;
+        if (b.estimated && other->dialog_ != dialog_) continue;  // one of the same kind is better
+        b = o;
+        b.estimated = true;
+        if (other->dialog_ == dialog_) break;
     }
     return b;
 }
@@ -79,19 +95,68 @@ void SdlWindow::place() {
     // frame once it has read it. For a window the window manager has not framed yet, it is asked
     // for the frame first, so that the contents land where they were put (a dialog in the middle
     // of its window, not a title bar's height below).
-    (void)borders();
-    SDL_SetWindowPosition(w, r.pixels(frame_.x()), r.pixels(r.screen.maxY() - frame_.maxY()));
+    // SDL makes up only for a frame it knows of.
+    const Borders b = borders();
+    const int left = b.estimated ? b.left : 0, top = b.estimated ? b.top : 0;
+    SDL_SetWindowPosition(w, r.pixels(frame_.x()) - left, r.pixels(r.screen.maxY() - frame_.maxY()) - top);
+}
+
+void SdlWindow::setTitle(const std::string& title) {
+    SDL_Window* w = live();
+    if (!w) return;
+    SDL_SetWindowTitle(w, title.c_str());
+    x11::setLegacyName(w, title);
 }
 
 void SdlWindow::show() {
     SDL_Window* w = live();
     if (!w) return;
-    if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) && !popup_) {
+    if (popup_) {
+        if (x11::active()) x11::showLeavingTheKeyboard(w);
+        else SDL_ShowWindow(w);
+        return;
+    }
+    if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN)) {
+        // A dialog of a minimized window would stand alone on the screen (some window managers
+        // map it so): the window it serves comes back first.
+        if (SDL_Window* served = servedId_ ? SDL_GetWindowFromID(servedId_) : nullptr;
+            served && x11::isMinimized(served)) {
+            auto it = registry_->windows.find(servedId_);
+            if (it != registry_->windows.end()) it->second.window->activate(false);
+        }
         x11::prepareToMap(w, dialog_);
         place();
     }
-    if (popup_ && x11::active()) x11::showLeavingTheKeyboard(w);
-    else SDL_ShowWindow(w);
+    SDL_ShowWindow(w);
+    if (!x11::active()) return;
+    // SDL returns once the window is mapped. What the user typed before then was typed at what
+    // the screen showed before: neither the keys still on their way from the server nor those
+    // the application has queued answer this window (a question's Return pressed before it was
+    // drawn, on a loaded machine or under a slow window manager).
+    if (const unsigned long mapped = x11::now(w)) {
+        registry_->keysFrom = mapped;
+        registry_->keysFromWindow = SDL_GetWindowID(w);
+    }
+    Application::shared().discardEventsMatching(mask::KeyDown, nullptr);
+}
+
+void SdlWindow::hide() {
+    SDL_Window* w = live();
+    if (!w) return;
+    SDL_HideWindow(w);
+    if (popup_) return;
+    x11::withdrawIfMinimized(w);
+    x11::forgetRequestsFor(w);
+}
+
+void SdlWindow::raise() {
+    // A window is brought to the front more than once as it opens (a dialog by its session, then
+    // by its controller). The user may have acted on the window manager in between, which we do
+    // not see: minimized the window, or gone to another application. A window manager that
+    // carries out every application's request (fluxbox) would undo that, bringing a dialog back
+    // alone in front of its minimized window; one with focus-stealing prevention refuses it.
+    if (live() && x11::active() && !popup_ && x11::askedAlready(live())) return;
+    activate(false);
 }
 
 void SdlWindow::activate(bool now) {
@@ -121,6 +186,7 @@ void SdlWindow::setTransientParent(BackendWindow* parent) {
     SDL_Window* served = p ? p->live() : nullptr;
     // A dialog with no window to serve stays an ordinary window, one that task bars show.
     dialog_ = served != nullptr;
+    servedId_ = served ? SDL_GetWindowID(served) : 0;
     x11::setDialogType(w, dialog_);
     if (served) SDL_SetWindowModalFor(w, served);
 }

@@ -20,10 +20,13 @@ public:
     SdlWindow(std::shared_ptr<Registry> registry, Window& w);
     ~SdlWindow() override;
     void setFrame(const gfx::Rect& screenFrame) override;
-    void setTitle(const std::string& title) override { if (auto* w = live()) SDL_SetWindowTitle(w, title.c_str()); }
+    void setTitle(const std::string& title) override;
+    // A window that takes the keyboard (no pop-up menu) leaves behind the keys pressed before it
+    // was mapped (Registry::keysFrom); a dialog for a minimized window brings that window back.
     void show() override;
-    void hide() override { if (auto* w = live()) SDL_HideWindow(w); }
-    void raise() override { activate(false); }
+    void hide() override;
+    // Asks for the keyboard, unless the latest request was this window's as of the same input.
+    void raise() override;
     void setAlpha(double a) override { if (auto* w = live()) SDL_SetWindowOpacity(w, float(a)); }
     void present(const std::uint8_t* pixels, int width, int height, int stride) override;
     void setMouseCapture(bool on) override { if (live()) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
@@ -65,6 +68,9 @@ private:
     // asked, for a window that it has not framed yet.
     struct Borders {
         int top = 0, left = 0, bottom = 0, right = 0;
+        // Taken from another window that the window manager framed, SDL knowing none of it yet.
+        bool estimated = false;
+        bool none() const { return !top && !left && !bottom && !right; }
     };
     Borders borders();
     // The SDL window while SDL may be called, else null.
@@ -88,6 +94,8 @@ private:
     gfx::Rect frame_;
     bool popup_ = false;
     bool dialog_ = false;
+    // The SDL window of the window a dialog serves; 0 for none.
+    Uint32 servedId_ = 0;
     bool following_ = false;
     CursorHandle cursor_;
 };

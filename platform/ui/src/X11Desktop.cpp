@@ -6,6 +6,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +34,15 @@ struct Session {
     // activation takes the server's time as the user's.
     bool launchedNow = false;
     std::string startupId;
+    // The server time of the key press whose key events SDL hands over next (it reports the X
+    // event just before them); 0 when the last X event it reported was no key press.
+    unsigned long pressTime = 0;
+    // The window managers met so far (their check windows): one that has answered a request for
+    // a window's frame, and one that left such a request unanswered before it ever answered one.
+    unsigned long answeringManager = 0, silentManager = 0;
+    // The latest request for the keyboard sent: its window (0 for none, or once that window was
+    // hidden) and the time it carried.
+    unsigned long askedWindow = 0, askedTime = 0;
 };
 
 Session& session() {
@@ -78,10 +90,14 @@ struct Calls {
     decltype(&::XCloseDisplay) closeDisplay = nullptr;
     decltype(&::XResourceManagerString) resourceManagerString = nullptr;
     decltype(&::XSetIOErrorHandler) setIOErrorHandler = nullptr;
+    decltype(&::XWithdrawWindow) withdrawWindow = nullptr;
+    decltype(&::Xutf8TextListToTextProperty) utf8TextListToTextProperty = nullptr;
+    decltype(&::XSetTextProperty) setTextProperty = nullptr;
     bool complete() const {
         return internAtom && changeProperty && getWindowProperty && free && sendEvent && raiseWindow &&
                getWindowAttributes && setInputFocus && getInputFocus && checkIfEvent && sync && flush && openDisplay &&
-               closeDisplay && resourceManagerString && setIOErrorHandler;
+               closeDisplay && resourceManagerString && setIOErrorHandler && withdrawWindow &&
+               utf8TextListToTextProperty && setTextProperty;
     }
 };
 
@@ -110,6 +126,9 @@ const Calls* calls() {
         get(c.closeDisplay, "XCloseDisplay");
         get(c.resourceManagerString, "XResourceManagerString");
         get(c.setIOErrorHandler, "XSetIOErrorHandler");
+        get(c.withdrawWindow, "XWithdrawWindow");
+        get(c.utf8TextListToTextProperty, "Xutf8TextListToTextProperty");
+        get(c.setTextProperty, "XSetTextProperty");
         // SDL keeps the library loaded; this handle only balances our own reference.
         ::dlclose(lib);
         return c;
@@ -221,23 +240,46 @@ std::optional<bool> framedAsSaid(const Target& t, Atom property) {
     return std::any_of(extents.begin(), extents.begin() + 4, [](unsigned long side) { return side != 0; });
 }
 
+// The window manager's check window (_NET_SUPPORTING_WM_CHECK): which window manager runs.
+unsigned long windowManager(const Target& t) {
+    const auto check = longs(t, t.root(), t.atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW);
+    return check.empty() ? 0 : check[0];
+}
+
 // For a window that the window manager has not framed yet, its frame is asked for and waited for
-// a little (a window manager answers at once, or not at all).
+// a little: a window manager answers at once, or not at all. One that lists the request but has
+// left it unanswered before it ever answered one is asked no more: every dialog would come that
+// much later. It frames the window as it maps it, and SDL reads the frame then.
 bool framed(const Target& t) {
     const Atom property = t.atom("_NET_FRAME_EXTENTS");
     if (auto known = framedAsSaid(t, property)) return *known;
     const Atom request = t.atom("_NET_REQUEST_FRAME_EXTENTS");
     const auto supported = longs(t, t.root(), t.atom("_NET_SUPPORTED"), XA_ATOM);
     if (std::ranges::find(supported, request) == supported.end()) return false;
+    const unsigned long manager = windowManager(t);
+    if (manager && manager == session().silentManager) return false;
     sendToRoot(t, request, {});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     do {
         t.x.sync(t.display, False);
-        if (auto answered = framedAsSaid(t, property)) return *answered;
+        if (auto answered = framedAsSaid(t, property)) {
+            session().answeringManager = manager;
+            return *answered;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     } while (std::chrono::steady_clock::now() < deadline);
+    if (manager != session().answeringManager) session().silentManager = manager;
     return false;
 }
+
+// The state the window manager keeps of a window it manages (WM_STATE): 1 normal, 3 iconic
+// (minimized); 0 for a window it does not manage.
+unsigned long managedState(const Target& t, ::Window window) {
+    const Atom state = t.atom("WM_STATE");
+    const auto items = longs(t, window, state, state);
+    return items.empty() ? 0 : items[0];
+}
+constexpr unsigned long kIconicState = 3;
 
 // A message of the startup notification protocol, broadcast to whoever watches the root window:
 // 20 bytes a client message, the first of its own type, the text ending in its zero byte.
@@ -299,6 +341,7 @@ void noteEvent(const SDL_Event& event) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
     const XEvent& e = event.syswm.msg->msg.x11.event;
+    session().pressTime = e.type == KeyPress ? (e.xkey.time & 0xffffffffUL) : 0;
     if (e.type == KeyPress) noteUserTime(e.xkey.time);
     else if (e.type == ButtonPress) noteUserTime(e.xbutton.time);
 #else
@@ -310,6 +353,17 @@ bool isFramed(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     auto t = target(window);
     return t && framed(*t);
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+bool leavesFrameRequestsUnanswered(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto t = target(window);
+    if (!t || !session().silentManager) return false;
+    return windowManager(*t) == session().silentManager;
 #else
     (void)window;
     return false;
@@ -396,11 +450,93 @@ void activate(SDL_Window* window, bool now) {
     // Source 1: an application. A request without a time is one that focus-stealing prevention
     // refuses or has to guess about; without one at all, the window is raised only.
     if (time) sendToRoot(*t, t->atom("_NET_ACTIVE_WINDOW"), {1, long(time), 0});
+    session().askedWindow = time ? t->window : 0;
+    session().askedTime = time;
     if (!startupId.empty()) broadcastStartupMessage(*t, "remove: ID=" + startupValue(startupId));
     t->x.flush(t->display);
 #else
     (void)window;
     (void)now;
+#endif
+}
+
+bool askedAlready(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto t = target(window);
+    const Session& s = session();
+    // A launch still to answer asks anew, as of its own time.
+    return t && !s.launchedNow && s.startupId.empty() && s.userTime && s.askedWindow == t->window &&
+           s.askedTime == s.userTime;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+void forgetRequestsFor(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto t = target(window);
+    if (t && session().askedWindow == t->window) session().askedWindow = 0;
+#else
+    (void)window;
+#endif
+}
+
+unsigned long keyPressTime() { return session().pressTime; }
+
+bool isEarlier(unsigned long a, unsigned long b) { return isAfter(b, a); }
+
+unsigned long now(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto t = target(window);
+    return t ? serverTime(*t) : 0;
+#else
+    (void)window;
+    return 0;
+#endif
+}
+
+bool isMinimized(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto t = target(window);
+    return t && managedState(*t, t->window) == kIconicState;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+void withdrawIfMinimized(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto t = target(window);
+    if (!t || managedState(*t, t->window) != kIconicState) return;
+    // The window manager unmapped a minimized window itself, so SDL, which finds it unmapped,
+    // asks for nothing: the window manager would map it again with its window, unpainted. A
+    // window is withdrawn from the window manager by a synthetic UnmapNotify, which this sends.
+    t->x.withdrawWindow(t->display, t->window, DefaultScreen(t->display));
+    t->x.flush(t->display);
+#else
+    (void)window;
+#endif
+}
+
+void setLegacyName(SDL_Window* window, const std::string& title) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto t = target(window);
+    if (!t) return;
+    // WM_NAME holds Latin-1 text typed STRING, or COMPOUND_TEXT for what Latin-1 lacks: the
+    // encodings the inter-client conventions allow, which every reader of the property decodes.
+    // SDL stores the UTF-8 bytes typed STRING, which readers take for Latin-1.
+    char* list[] = {const_cast<char*>(title.c_str())};
+    XTextProperty name{};
+    if (t->x.utf8TextListToTextProperty(t->display, list, 1, XStdICCTextStyle, &name) < Success) return;
+    t->x.setTextProperty(t->display, t->window, &name, XA_WM_NAME);
+    t->x.setTextProperty(t->display, t->window, &name, XA_WM_ICON_NAME);
+    if (name.value) t->x.free(name.value);
+    t->x.flush(t->display);
+#else
+    (void)window;
+    (void)title;
 #endif
 }
 

@@ -307,6 +307,44 @@ TEST(Menu, RowsSkipHiddenItemsAndOnlyEnabledItemsCanBeChosen) {
     EXPECT_EQ(frame.height(), 73);
 }
 
+// An item with neither title nor image (a pop-up's empty first item) takes no row either: the
+// open list has no empty band above its first item, and positioned on that first one it stands
+// at the list's top margin.
+TEST(Menu, AnItemWithNothingToShowTakesNoRow) {
+    testkit::HeadlessSession session;
+    auto w = session.makeWindow({100, 100, 300, 200});
+    auto menu = std::make_shared<Menu>("Languages");
+    menu->addItemWithTitle("", core::sel("hit:"), "");
+    auto select = menu->addItemWithTitle("Select a language", core::sel("hit:"), "");
+    menu->addItemWithTitle("Deutsch", core::sel("hit:"), "");
+    // 2 above, two rows of 20, 2 below.
+    EXPECT_EQ(menu->popUpSize(0).height, 44);
+
+    struct Clickable : View {
+        using View::View;
+        std::shared_ptr<Menu> menu;
+        MenuItemPtr positioned;
+        void rightMouseDown(Event& e) override {
+            menu->popUpMenu(positioned, convertPointFromView(e.locationInWindow(), nullptr), *this, nullptr);
+        }
+    };
+    auto v = core::make<Clickable>(gfx::Rect{0, 0, 300, 200});
+    v->menu = menu;
+    v->positioned = select;
+    w->contentView()->addSubview(v);
+    gfx::Rect frame;
+    testkit::EventScript(w)
+        .rightMouseDown({50, 150})
+        .after(0.1).probe([&] {
+            ASSERT_TRUE(menu->popUpWindow());
+            frame = menu->popUpWindow()->frame();
+        })
+        .key("\x1b")
+        .run(session);
+    EXPECT_EQ(frame.maxY(), 250 + 2);
+    EXPECT_EQ(frame.height(), 44);
+}
+
 // Titles are unique in a pop-up: a title added again replaces the earlier item, and the
 // selection stays on the item it was on.
 TEST(PopUpButton, ATitleThatReplacesAnEarlierItemLeavesTheSelectionOnItsItem) {

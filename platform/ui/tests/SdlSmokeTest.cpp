@@ -152,6 +152,66 @@ TEST_F(SdlBackend, CompositionsArriveWithTheirCaretInBytes) {
     }
 }
 
+// A view that counts the live resizes of its window it hears of.
+class ResizeWatcher : public View {
+public:
+    using View::View;
+    void viewWillStartLiveResize() override { ++started; }
+    void viewDidEndLiveResize() override { ++ended; }
+    int started = 0, ended = 0;
+};
+
+// Queues the window manager's report that the SDL window is now width x height pixels.
+bool pushSizeChange(Uint32 windowID, int width, int height) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = windowID;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = width;
+    e.window.data2 = height;
+    return SDL_PushEvent(&e) == 1;
+}
+
+// A drag of the frame is one live resize: its first size change begins it, the later ones go on
+// with it, and it ends once the changes have stopped for a while, the window at the last size.
+// A report of the size the window gave itself is none. A window closed in the middle of one is
+// left alone.
+TEST_F(SdlBackend, ADragOfTheFrameIsOneLiveResizeThatEndsOnceTheChangesStop) {
+    auto w = session.makeWindow({100, 100, 200, 100}, style::Titled | style::Resizable);
+    w->setTitle("resize");
+    const Uint32 id = sdlWindowTitled("resize");
+    ASSERT_NE(id, 0u);
+    auto watcher = core::make<ResizeWatcher>(gfx::Rect{0, 0, 10, 10});
+    w->contentView()->addSubview(watcher);
+
+    ASSERT_TRUE(pushSizeChange(id, 200, 100));
+    session.settle();
+    EXPECT_EQ(watcher->started, 0) << "the window's own size began a live resize";
+
+    for (int step = 1; step <= 4; ++step) {
+        ASSERT_TRUE(pushSizeChange(id, 200 + 10 * step, 100 + 5 * step));
+        session.runFor(0.1);
+        EXPECT_EQ(watcher->started, 1) << "step " << step;
+        EXPECT_TRUE(w->inLiveResize()) << "step " << step;
+        EXPECT_EQ(watcher->ended, 0) << "ended while the frame was still being dragged, step " << step;
+    }
+    session.runFor(1);
+    EXPECT_EQ(watcher->ended, 1);
+    EXPECT_FALSE(w->inLiveResize());
+    EXPECT_EQ(w->frame().width(), 240);
+    EXPECT_EQ(w->frame().height(), 120);
+
+    // The next drag is a live resize of its own; the window goes before it ends.
+    ASSERT_TRUE(pushSizeChange(id, 300, 150));
+    session.settle();
+    EXPECT_EQ(watcher->started, 2);
+    w->orderOut();
+    w.reset();
+    core::drainOutermostPool();
+    session.runFor(1);
+    EXPECT_EQ(watcher->ended, 1);
+}
+
 // The window system's quit is a request to the application's delegate, which ends things in its
 // own order, not an end of the application behind its back.
 TEST_F(SdlBackend, TheWindowSystemsQuitGoesToTheDelegate) {

@@ -28,6 +28,8 @@ public:
     int runModal();
     void doOK(const std::shared_ptr<core::Object>& sender);
     void windowWillClose(const std::shared_ptr<core::Object>& notification);
+    // Escape, as the window's delegate: the box shows no Cancel, and OK is its one way out.
+    void cancelOperation(const std::shared_ptr<core::Object>& sender);
     void windowDidLoad() override;
     void handleSkinChanged(const core::Notification& n) override;
     void addLogo();

@@ -150,6 +150,16 @@ Client DesktopObserver::read(XWindowId id) {
         c.skipTaskbar = c.skipTaskbar || Atom(s) == skipTaskbar;
     }
     c.title = text(d, id, "_NET_WM_NAME");
+    XTextProperty name{};
+    if (XGetWMName(d, id, &name) && name.value) {
+        char** list = nullptr;
+        int count = 0;
+        if (Xutf8TextPropertyToTextList(d, &name, &list, &count) >= Success && list) {
+            if (count > 0) c.legacyTitle = list[0];
+            XFreeStringList(list);
+        }
+        XFree(name.value);
+    }
     c.startupId = text(d, id, "_NET_STARTUP_ID");
     if (const auto time = longs(d, id, "_NET_WM_USER_TIME", XA_CARDINAL); !time.empty()) c.userTime = time[0];
     if (const auto extents = longs(d, id, "_NET_FRAME_EXTENTS", XA_CARDINAL); extents.size() == 4)
@@ -184,6 +194,7 @@ void DesktopObserver::takeEvents() {
     const Window root = DefaultRootWindow(d);
     const Atom begin = atom(d, "_NET_STARTUP_INFO_BEGIN"), more = atom(d, "_NET_STARTUP_INFO");
     const Atom active = atom(d, "_NET_ACTIVE_WINDOW");
+    const Atom frameRequest = atom(d, "_NET_REQUEST_FRAME_EXTENTS");
     while (XPending(d)) {
         XEvent e{};
         XNextEvent(d, &e);
@@ -207,6 +218,10 @@ void DesktopObserver::takeEvents() {
             }
             break;
         case ClientMessage:
+            if (e.xclient.message_type == frameRequest) {
+                frameRequests_.push_back(e.xclient.window);
+                break;
+            }
             if (e.xclient.message_type == active && e.xclient.format == 32) {
                 activations_.push_back({e.xclient.window, e.xclient.data.l[0], (unsigned long)e.xclient.data.l[1]});
                 break;
@@ -229,6 +244,35 @@ void DesktopObserver::takeEvents() {
         default: break;
         }
     }
+}
+
+XWindowId DesktopObserver::topClient() {
+    Display* d = dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    // Each client by the child of the root that holds it: its frame, or itself.
+    auto topLevelOf = [&](Window w) {
+        for (;;) {
+            Window r = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(d, w, &r, &parent, &children, &count)) return Window(0);
+            if (children) XFree(children);
+            if (parent == root || !parent) return w;
+            w = parent;
+        }
+    };
+    std::map<Window, XWindowId> clientOf;
+    for (unsigned long id : longs(d, root, "_NET_CLIENT_LIST", XA_WINDOW))
+        if (const Window top = topLevelOf(Window(id))) clientOf[top] = id;
+    Window r = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XWindowId found = 0;
+    if (XQueryTree(d, root, &r, &parent, &children, &count)) {
+        // Bottom to top: the last one met is the highest.
+        for (unsigned i = 0; i < count; ++i)
+            if (auto it = clientOf.find(children[i]); it != clientOf.end()) found = it->second;
+    }
+    if (children) XFree(children);
+    return found;
 }
 
 XWindowId DesktopObserver::activeWindow() {
@@ -284,6 +328,21 @@ std::vector<std::string> DesktopObserver::startupMessages() {
 std::vector<Activation> DesktopObserver::activations() {
     takeEvents();
     return activations_;
+}
+
+std::vector<XWindowId> DesktopObserver::frameRequests() {
+    takeEvents();
+    return frameRequests_;
+}
+
+bool DesktopObserver::windowManagerAnswersFrameRequests(std::chrono::milliseconds limit) {
+    Display* d = dpy(display_);
+    const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 100, 100, 0, 0, 0);
+    sendToRoot(d, probe, "_NET_REQUEST_FRAME_EXTENTS", {});
+    const bool answered = waitUntil([&] { return longs(d, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; }, limit);
+    XDestroyWindow(d, probe);
+    XFlush(d);
+    return answered;
 }
 
 Area DesktopObserver::workArea() {
@@ -360,6 +419,18 @@ void DesktopObserver::activate(XWindowId window) {
 void DesktopObserver::close(XWindowId window) {
     // Source 2: a pager or task bar, which the window manager obeys.
     sendToRoot(dpy(display_), window, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
+}
+
+void DesktopObserver::markRootWindow(const std::string& mark) {
+    Display* d = dpy(display_);
+    XChangeProperty(d, DefaultRootWindow(d), atom(d, "_ZORDC_TEST_MARK"), XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(mark.data()), int(mark.size()));
+    XSync(d, False);
+}
+
+std::string DesktopObserver::rootWindowMark() {
+    Display* d = dpy(display_);
+    return text(d, DefaultRootWindow(d), "_ZORDC_TEST_MARK");
 }
 
 bool DesktopObserver::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

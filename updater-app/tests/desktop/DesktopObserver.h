@@ -35,6 +35,7 @@ struct Client {
     bool hidden = false;          // _NET_WM_STATE_HIDDEN (minimized)
     bool skipTaskbar = false;     // _NET_WM_STATE_SKIP_TASKBAR
     std::string title;            // _NET_WM_NAME
+    std::string legacyTitle;      // WM_NAME, decoded to UTF-8 as a tool that reads it decodes it
     std::string startupId;        // _NET_STARTUP_ID
     unsigned long userTime = 0;   // _NET_WM_USER_TIME
     int x = 0, y = 0, width = 0, height = 0;  // the client area on the screen
@@ -73,6 +74,10 @@ public:
     // On a display without a window manager: the application's windows on the screen, bottom to
     // top, pop-up menus included.
     std::vector<Client> mappedWindows(pid_t pid);
+    // The managed client whose frame stands highest on the screen, read from the X server's own
+    // stacking (fluxbox leaves _NET_CLIENT_LIST_STACKING as it was when it brings a minimized
+    // window back on top); 0 when none.
+    XWindowId topClient();
     // _NET_ACTIVE_WINDOW, 0 when none.
     XWindowId activeWindow();
     // The name the window manager gives itself (_NET_WM_NAME of its check window); empty while
@@ -89,6 +94,12 @@ public:
     // The requests for the keyboard sent to the window manager since the observer was opened, by
     // anyone, in order.
     std::vector<Activation> activations();
+    // The windows whose frame was asked of the window manager since the observer was opened
+    // (_NET_REQUEST_FRAME_EXTENTS), by anyone, in order.
+    std::vector<XWindowId> frameRequests();
+    // Whether the window manager answers a request for the frame of a window it has not mapped
+    // yet (within `limit`), asked for a window of the observer's own.
+    bool windowManagerAnswersFrameRequests(std::chrono::milliseconds limit);
     // The window manager's work area (_NET_WORKAREA of the current desktop): the screen less the
     // panels.
     Area workArea();
@@ -110,6 +121,10 @@ public:
     void minimize(XWindowId window);
     // Asks the window manager to close the window, as a task bar's close does (_NET_CLOSE_WINDOW).
     void close(XWindowId window);
+    // A mark of the test's on the root window (a property of its own), and what is read there: an
+    // X server that resets as its last client leaves clears it.
+    void markRootWindow(const std::string& mark);
+    std::string rootWindowMark();
     // Polls `done` every 10 ms until it answers true or `limit` passes; answers its last answer.
     static bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
@@ -124,6 +139,7 @@ private:
     std::vector<std::string> messages_;
     std::vector<std::pair<XWindowId, std::string>> partial_;  // messages still arriving, by sender
     std::vector<Activation> activations_;
+    std::vector<XWindowId> frameRequests_;
     std::map<XWindowId, Area> frames_;    // the root's children, where they stand
     std::map<XWindowId, Area> mappedAt_;  // and where they stood when last mapped
 };

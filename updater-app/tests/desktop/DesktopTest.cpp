@@ -164,6 +164,20 @@ std::string describe(const std::vector<Client>& clients) {
     return out.str();
 }
 
+// The application's requests for the keyboard (source 1) that repeat the one just before them:
+// the same window, as of the same input.
+std::string repeatedRequests(const std::vector<Activation>& all) {
+    std::ostringstream out;
+    const Activation* last = nullptr;
+    for (const auto& a : all) {
+        if (a.source != 1) continue;
+        if (last && last->window == a.window && last->time == a.time)
+            out << "  0x" << std::hex << a.window << std::dec << " as of " << a.time << "\n";
+        last = &a;
+    }
+    return out.str();
+}
+
 class Desktop : public ::testing::TestWithParam<WindowManagerKind> {
 protected:
     // The display's screen, as Xvfb takes it: WIDTHxHEIGHTxDEPTH.
@@ -348,6 +362,11 @@ TEST_P(Desktop, EveryDialogOfAnUpdateIsCentredOnItsWindowOutOfTheTaskBarWithTheK
         while (auto what = nextHold()) {
             SCOPED_TRACE(*what);
             held.insert(*what);
+            // Before an alert is made the screen still shows the step that ended.
+            if (what->rfind("question ", 0) == 0) {
+                app_->writeLine("");
+                continue;
+            }
             const bool dialog = what->rfind("page ", 0) != 0;
             const auto now = clientsWithDialogs(dialog ? 1 : 0);
             const auto main = mainWindow(now);
@@ -388,6 +407,10 @@ TEST_P(Desktop, EveryDialogOfAnUpdateIsCentredOnItsWindowOutOfTheTaskBarWithTheK
                                  "dialog download", "dialog transfer", "page updating", "page complete"})
             EXPECT_TRUE(held.count(step)) << step << " was never shown\n" << failureContext();
         EXPECT_TRUE(sim_->installed()) << failureContext();
+        // Each window asks for the keyboard once as of each input. Asked again, a window manager
+        // that carries out every request would undo what the user did with it meanwhile (a
+        // dialog minimized with its window as it opened came back alone).
+        EXPECT_EQ(repeatedRequests(observer_->activations()), "") << "asked again as of the same input";
 
         // The window manager's close of the window at rest ends the application at once.
         const auto main = mainWindow(clients());
@@ -572,6 +595,106 @@ TEST_P(Desktop, AReportOfAnEarlierPlaceReadLateMovesNoDialog) {
     EXPECT_EQ(now.back().y, alert.y) << "the alert moved to where the report said\n" << describe(now);
 }
 
+// Minimized while a step's progress dialog is up, the step ending in an alert (the network check,
+// its server gone): the window comes back with the alert in front of
+// it, and the progress dialog, closed meanwhile and kept by its page until the alert is answered,
+// does not come back with them (it did, unpainted, as a black box behind the alert).
+TEST_P(Desktop, MinimizedWhileAStepRunsTheAlertItEndsInComesBackWithItsWindowAndNothingElse) {
+    ASSERT_NO_FATAL_FAILURE(startDriver());
+    ASSERT_TRUE(holdAt("page licence")) << failureContext();
+    server_->setScenario(update_server::Scenario::AllStall);
+    app_->writeLine("");
+    ASSERT_TRUE(holdAt("dialog network-check")) << failureContext();
+    app_->writeLine("");
+    auto now = clientsWithDialogs(1);
+    ASSERT_EQ(now.size(), 2u) << describe(now) << failureContext();
+    const Client main = *mainWindow(now);
+    const XWindowId progress = now.back().id;
+    observer_->minimize(main.id);
+    ASSERT_TRUE(DesktopObserver::waitUntil(
+        [&] {
+            now = clients();
+            return !now.empty() && std::all_of(now.begin(), now.end(), [](const Client& c) { return c.hidden; });
+        },
+        10s))
+        << "the window was not minimized\n" << describe(now);
+    // The server goes away, and the check with it.
+    server_->stop();
+
+    ASSERT_TRUE(holdAt("alert alert")) << failureContext();
+    app_->writeLine("live");
+    std::optional<Client> alert;
+    ASSERT_TRUE(DesktopObserver::waitUntil(
+        [&] {
+            now = clients();
+            alert.reset();
+            for (const auto& c : now)
+                if (c.transientFor == main.id && c.id != progress) alert = c;
+            return alert && observer_->activeWindow() == alert->id;
+        },
+        30s))
+        << "the alert does not have the keyboard\n" << describe(now) << failureContext();
+    // By then the window is back (the alert never stood alone), and the window manager keeps
+    // nothing else of the application: a dialog it still kept would come back with the window.
+    now = clients();
+    const auto back = mainWindow(now);
+    ASSERT_TRUE(back) << describe(now);
+    EXPECT_FALSE(back->hidden) << "the alert stands alone, its window minimized\n" << describe(now);
+    ASSERT_EQ(now.size(), 2u) << "the closed progress dialog is still there\n" << describe(now);
+    EXPECT_EQ(now.back().id, alert->id) << describe(now);
+    EXPECT_FALSE(now.back().hidden) << describe(now);
+}
+
+// A Return pressed before the confirmation of the update is on the screen (here while the
+// application is about to make it) answers nothing: the alert shows and waits, and Escape,
+// pressed once it has the keyboard, answers it No.
+TEST_P(Desktop, AReturnPressedBeforeTheConfirmationIsOnTheScreenDoesNotAnswerIt) {
+    if (!apptest::findProgram("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no key reaches the X server";
+    ASSERT_NO_FATAL_FAILURE(startDriver());
+    ASSERT_TRUE(holdAt("question confirmation")) << failureContext();
+    const auto main = mainWindow(clients());
+    ASSERT_TRUE(main) << failureContext();
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == main->id; }, 5s))
+        << describe(clients());
+    ASSERT_EQ(xdotool({"key", "Return"}), true) << fileText(folder_ + "/xdotool.err");
+    app_->writeLine("");
+
+    std::optional<std::string> line;
+    while ((line = app_->readLine(60s)) && line->rfind("hold alert", 0) != 0 && line->rfind("alert answered", 0) != 0) {
+    }
+    ASSERT_TRUE(line) << failureContext();
+    ASSERT_EQ(*line, "hold alert confirmation") << "the Return pressed before the alert showed answered it\n"
+                                                << failureContext();
+    app_->writeLine("live");
+    const auto now = clientsWithDialogs(1);
+    ASSERT_EQ(now.size(), 2u) << describe(now) << failureContext();
+    ASSERT_TRUE(DesktopObserver::waitUntil([&] { return observer_->activeWindow() == now.back().id; }, 5s))
+        << describe(clients());
+    ASSERT_EQ(xdotool({"key", "Escape"}), true) << fileText(folder_ + "/xdotool.err");
+    while ((line = app_->readLine(60s)) && line->rfind("alert answered", 0) != 0) {
+    }
+    ASSERT_TRUE(line) << failureContext();
+    EXPECT_EQ(line->rfind("alert answered No", 0), 0u) << *line << "\n" << failureContext();
+}
+
+// A window manager that lists the request for a window's frame and leaves it unanswered (fluxbox
+// does) is asked once: the application waits a moment for each answer, and every dialog of an
+// update came that much later.
+TEST_P(Desktop, AWindowManagerThatLeavesTheRequestForAFrameUnansweredIsAskedOnce) {
+    const bool answers = observer_->windowManagerAnswersFrameRequests(5s);
+    const std::size_t before = observer_->frameRequests().size();
+    ASSERT_NO_FATAL_FAILURE(startDriver());
+    ASSERT_TRUE(holdAt("alert confirmation")) << failureContext();
+    app_->writeLine("live");
+    ASSERT_EQ(clientsWithDialogs(1).size(), 2u) << describe(clients()) << failureContext();
+    const std::size_t asked = observer_->frameRequests().size() - before;
+    EXPECT_GT(asked, 0u) << "the application never asked for a frame";
+    if (!answers) {
+        EXPECT_EQ(asked, 1u) << "asked again after the window manager left the request unanswered";
+    }
+}
+
 // The requests for the keyboard that the application sent for `window` from the `from`th request
 // on the display on.
 std::vector<Activation> requestsFor(const std::vector<Activation>& all, std::size_t from, XWindowId window) {
@@ -623,11 +746,12 @@ TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheK
         EXPECT_TRUE(DesktopObserver::waitUntil(
             [&] {
                 now = observer_->clients();
-                return !now.empty() && now.back().id == first.id && !now.back().hidden &&
+                return !now.empty() && !clients().front().hidden && observer_->topClient() == first.id &&
                        observer_->activeWindow() == first.id;
             },
             5s))
-            << "the first window is not back on top with the keyboard\n" << describe(now) << failureContext();
+            << "the first window is not back on top with the keyboard\n"
+            << describe(now) << failureContext();
         EXPECT_EQ(clients().size(), 1u) << "the second launch opened a window of its own\n"
                                         << describe(observer_->clients());
         // The time of the click that launched, read from the startup id exactly; without one, the
@@ -684,7 +808,8 @@ TEST_P(Desktop, ASecondLaunchAfterAMinimizeBringsTheFirstWindowBackOnTopWithTheK
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktop,
-                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity, WindowManagerKind::Xfwm4),
+                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity, WindowManagerKind::Xfwm4,
+                                           WindowManagerKind::Fluxbox),
                          [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
                              return std::string(programName(info.param));
                          });
@@ -735,10 +860,30 @@ TEST_P(SmallScreen, AWindowLargerThanTheWorkAreaKeepsItsTopLeftCornerInsideAndIt
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, SmallScreen,
-                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity, WindowManagerKind::Xfwm4),
+                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Metacity, WindowManagerKind::Xfwm4,
+                                           WindowManagerKind::Fluxbox),
                          [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
                              return std::string(programName(info.param));
                          });
+
+// The display outlives its last client. An X server that resets as the last client leaves drops
+// the connections still in their handshake then: a window manager started as the probe that saw
+// the display answer went away was refused ("cannot open display").
+TEST(BareDisplay, KeepsWhatItsLastClientLeftOnIt) {
+    if (!apptest::VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed: there is no display to run on";
+    apptest::VirtualDisplay display;
+    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+    {
+        auto last = DesktopObserver::open(display.display());
+        ASSERT_TRUE(last);
+        last->markRootWindow("left by the last client");
+    }
+    // A server that resets refuses this while it does.
+    std::unique_ptr<DesktopObserver> next;
+    ASSERT_TRUE(DesktopObserver::waitUntil(
+        [&] { return (next = DesktopObserver::open(display.display())) != nullptr; }, 30s));
+    EXPECT_EQ(next->rootWindowMark(), "left by the last client") << "the display was reset";
+}
 
 // On a display that no window manager manages, where SDL hands the keyboard to every window it
 // maps: the first press on the menu strip opens its first menu, which Escape closes again (the
@@ -784,6 +929,40 @@ TEST(BareDisplay, TheFirstPressOnTheMenuStripOpensItsMenu) {
             << "Escape did not close the menu\n" << describe(now);
     }
     app.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+}
+
+// The window's title read from WM_NAME, as tools and task bars that read it decode it, is the title
+// of _NET_WM_NAME in every language: Latin-1 text (French) and text that Latin-1 lacks (Japanese).
+TEST(BareDisplay, WmNameReadsAsTheWindowsTitleInEveryLanguage) {
+    if (!apptest::VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed: there is no display to run on";
+    apptest::VirtualDisplay display("1280x900x24");
+    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+    auto observer = DesktopObserver::open(display.display());
+    ASSERT_TRUE(observer);
+    ipc::TestBus bus;
+    ASSERT_TRUE(bus);
+    char folder[] = "/tmp/zordc-title-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    const std::string home = folder;
+    std::filesystem::create_directory(home + "/runtime");
+    std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
+    for (const char* lang : {"fr_FR.UTF-8", "ja_JP.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        std::vector<std::string> env = apptest::applicationEnvironment(display.display(), bus.address(), home);
+        for (auto& e : env)
+            if (e.rfind("LANG=", 0) == 0) e = std::string("LANG=") + lang;
+        auto app = std::make_unique<Program>(ZORDC_UPDATER_PROGRAM, std::vector<std::string>{}, env, home + "/app.err");
+        std::vector<Client> now;
+        ASSERT_TRUE(DesktopObserver::waitUntil(
+            [&] { return (now = observer->mappedWindows(app->pid())).size() == 1 && !now.front().title.empty(); }, 20s))
+            << describe(now) << fileText(home + "/app.err");
+        const std::string& title = now.front().title;
+        EXPECT_TRUE(std::any_of(title.begin(), title.end(), [](char c) { return (c & 0x80) != 0; }))
+            << "an English title: " << title;
+        EXPECT_EQ(now.front().legacyTitle, now.front().title);
+    }
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
 }

@@ -25,7 +25,7 @@ struct Known {
 };
 
 const Known& known(WindowManagerKind kind) {
-    static const Known table[] = {{"openbox", "Openbox"}, {"metacity", "Metacity"}, {"xfwm4", "Xfwm4"}};
+    static const Known table[] = {{"openbox", "Openbox"}, {"metacity", "Metacity"}, {"xfwm4", "Xfwm4"}, {"fluxbox", "Fluxbox"}};
     return table[int(kind)];
 }
 
@@ -44,12 +44,23 @@ bool WindowManager::installed(WindowManagerKind kind) {
 
 WindowManager::WindowManager(WindowManagerKind kind, const std::string& display) {
     auto program = apptest::findProgram(programName(kind));
-    auto observer = DesktopObserver::open(display);
+    // It starts once the display answers a client (on a loaded machine a window manager started
+    // the moment Xvfb named its display has been refused).
+    std::unique_ptr<DesktopObserver> observer;
+    DesktopObserver::waitUntil([&] { return (observer = DesktopObserver::open(display)) != nullptr; },
+                               std::chrono::seconds(30));
     if (!program || !observer) return;
     char folder[] = "/tmp/zordc-wm-XXXXXX";
     if (!::mkdtemp(folder)) return;
     home_ = folder;
     const std::string logPath = home_ + "/log";
+    if (kind == WindowManagerKind::Fluxbox) {
+        // It sets the desktop's background through fbsetbg, which, missing the programs it
+        // hands the work to, says so in a window of its own: here fbsetbg does nothing.
+        std::filesystem::create_directory(home_ + "/bin");
+        std::ofstream(home_ + "/bin/fbsetbg") << "#!/bin/sh\nexit 0\n";
+        std::filesystem::permissions(home_ + "/bin/fbsetbg", std::filesystem::perms::owner_all);
+    }
     pid_ = ::fork();
     if (pid_ == 0) {
         // A group of its own, which its bus and settings service join: they end together.
@@ -58,6 +69,8 @@ WindowManager::WindowManager(WindowManagerKind kind, const std::string& display)
         ::dup2(log, 1);
         ::dup2(log, 2);
         ::setenv("DISPLAY", display.c_str(), 1);
+        const char* path = std::getenv("PATH");
+        ::setenv("PATH", (home_ + "/bin:" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
         ::setenv("HOME", home_.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
         // Its settings stay in memory, and it looks for no accessibility service on the test's bus.
@@ -66,6 +79,8 @@ WindowManager::WindowManager(WindowManagerKind kind, const std::string& display)
         if (needsItsOwnBus(kind))
             ::execlp("dbus-run-session", "dbus-run-session", "--", program->c_str(), "--compositor=off",
                      "--sm-client-disable", static_cast<char*>(nullptr));
+        // fluxbox has no session manager to leave out, and knows no such option.
+        if (kind == WindowManagerKind::Fluxbox) ::execl(program->c_str(), programName(kind), static_cast<char*>(nullptr));
         ::execl(program->c_str(), programName(kind), "--sm-disable", static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // A window manager on a private display, as a desktop runs one: openbox, metacity (of the
-// window-manager family of the most common desktop) or xfwm4, each with its own defaults rather
-// than a user's configuration, and what it reports written to a log the tests read.
+// window-manager family of the most common desktop), xfwm4 or fluxbox, each with its own defaults
+// rather than a user's configuration, and what it reports written to a log the tests read.
 
 #include <sys/types.h>
 
@@ -10,9 +10,9 @@
 
 namespace desktoptest {
 
-enum class WindowManagerKind { Openbox, Metacity, Xfwm4 };
+enum class WindowManagerKind { Openbox, Metacity, Xfwm4, Fluxbox };
 
-// "openbox", "metacity", "xfwm4": the program, and the name tests are told apart by.
+// "openbox", "metacity", "xfwm4", "fluxbox": the program, and the name tests are told apart by.
 const char* programName(WindowManagerKind kind);
 inline void PrintTo(WindowManagerKind kind, std::ostream* out) { *out << programName(kind); }
 

@@ -40,12 +40,16 @@ VirtualDisplay::VirtualDisplay(const std::string& screen) {
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     core::FileDescriptor number(fds[0]), told(fds[1]);
     // Its output goes nowhere: a test shows what the programs under test say, not these. It tells
-    // the display's number on its standard output once it takes connections.
+    // the display's number on its standard output once it takes connections. It never resets: an X
+    // server resets when its last running client leaves, and drops every connection still in its
+    // handshake then, so that a window manager or an application starting just as a probe left
+    // was refused ("cannot open display").
     auto quiet = core::FileDescriptor::open("/dev/null", O_WRONLY);
     dev::Process::Setup setup;
     setup.output = told.get();
     setup.error = quiet.get();
-    xvfb_ = dev::Process::launch(*program, {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, setup);
+    xvfb_ = dev::Process::launch(
+        *program, {"-displayfd", "1", "-noreset", "-screen", "0", screen, "-nolisten", "tcp"}, setup);
     told.reset();
     std::string digits;
     char c;

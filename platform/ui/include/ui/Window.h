@@ -279,7 +279,9 @@ public:
     bool writePNG(const std::string& path) const;
 
     BackendWindow* backendWindow() const { return backendWindow_.get(); }
-    // Live resize bracketing, driven by the backend while the user drags the frame.
+    // Live resize bracketing, called by the backend for a resize the window did not make itself
+    // (the user dragging the frame): begun at its first size change, ended once the changes have
+    // stopped with no pointer button held. Each view of the window hears of both.
     void beginLiveResize();
     void endLiveResize();
     bool inLiveResize() const { return liveResize_; }
