@@ -1,18 +1,16 @@
 #pragma once
 // The backing store of a window, shared by the window's source files: the window's destructor
-// and its drawing both need the complete type.
+// and its drawing both need the complete type. It owns its surface, so it moves and never copies.
 
 #include <cairo.h>
 
+#include "gfx/CairoHandles.h"
 #include "ui/Window.h"
 
 namespace ui {
 
 struct Window::Backing {
-    cairo_surface_t* surface = nullptr;
-    ~Backing() {
-        if (surface) cairo_surface_destroy(surface);
-    }
+    gfx::SurfaceHandle surface;
 };
 
 }  // namespace ui

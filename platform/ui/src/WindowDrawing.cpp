@@ -25,14 +25,14 @@ void Window::ensureBacking() {
     const double scale = backingScaleFactor();
     int w = std::max(1, int(std::ceil(frame_.width() * scale)));
     int h = std::max(1, int(std::ceil(frame_.height() * scale)));
-    if (backingStore_ && cairo_image_surface_get_width(backingStore_->surface) == w &&
-        cairo_image_surface_get_height(backingStore_->surface) == h)
+    if (backingStore_ && cairo_image_surface_get_width(backingStore_->surface.get()) == w &&
+        cairo_image_surface_get_height(backingStore_->surface.get()) == h)
         return;
     backingStore_ = std::make_unique<Backing>();
-    backingStore_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    backingStore_->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
     // The views draw in points; cairo puts each of them on scale x scale device pixels, so that
     // text and paths are drawn at the display's resolution rather than enlarged afterwards.
-    cairo_surface_set_device_scale(backingStore_->surface, scale, scale);
+    cairo_surface_set_device_scale(backingStore_->surface.get(), scale, scale);
     dirty_ = {0, 0, frame_.width(), frame_.height()};
 }
 
@@ -110,7 +110,7 @@ void Window::displayIfNeeded() {
     gfx::Rect dirty = dirty_;
     dirty_ = {};
     {
-        gfx::CairoContext ctx(backingStore_->surface);
+        gfx::CairoContext ctx(backingStore_->surface.get());
         {
             gfx::GraphicsStateSaver saver(ctx);
             ctx.clipToRect(dirty);
@@ -134,23 +134,23 @@ void Window::displayIfNeeded() {
             ctx.drawString(visibleToolTip_, {tip.x() + 4, tip.y() + 2}, attrs);
         }
     }
-    cairo_surface_flush(backingStore_->surface);
+    cairo_surface_flush(backingStore_->surface.get());
     painting_ = false;
     if (backendWindow_ && visible_)
         backendWindow_->present(pixels(), pixelWidth(), pixelHeight(), stride());
 }
 
 int Window::pixelWidth() const {
-    return backingStore_ ? cairo_image_surface_get_width(backingStore_->surface) : 0;
+    return backingStore_ ? cairo_image_surface_get_width(backingStore_->surface.get()) : 0;
 }
 int Window::pixelHeight() const {
-    return backingStore_ ? cairo_image_surface_get_height(backingStore_->surface) : 0;
+    return backingStore_ ? cairo_image_surface_get_height(backingStore_->surface.get()) : 0;
 }
 int Window::stride() const {
-    return backingStore_ ? cairo_image_surface_get_stride(backingStore_->surface) : 0;
+    return backingStore_ ? cairo_image_surface_get_stride(backingStore_->surface.get()) : 0;
 }
 const std::uint8_t* Window::pixels() const {
-    return backingStore_ ? cairo_image_surface_get_data(backingStore_->surface) : nullptr;
+    return backingStore_ ? cairo_image_surface_get_data(backingStore_->surface.get()) : nullptr;
 }
 
 std::uint32_t Window::pixelAt(int x, int y) const {
@@ -164,7 +164,7 @@ std::uint32_t Window::pixelAt(int x, int y) const {
 
 bool Window::writePNG(const std::string& path) const {
     if (!backingStore_) return false;
-    return cairo_surface_write_to_png(backingStore_->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    return cairo_surface_write_to_png(backingStore_->surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace ui
