@@ -29,7 +29,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -55,6 +54,7 @@
 #include "core/NotificationCenter.h"
 #include "core/RunLoop.h"
 #include "core/Timer.h"
+#include "core/WholeFile.h"
 #include "localize/XKLocalize.h"
 #include "ui/Application.h"
 #include "ui/Control.h"
@@ -533,11 +533,16 @@ private:
         script_->start();
     }
 
+    // The simulator's log is a few lines an operation; far more means something else is there.
     bool installedInLog() const {
-        std::ifstream log(options_.cameraLog);
-        std::string line;
-        while (std::getline(log, line))
-            if (line == "installed") return true;
+        const core::FileContents log = core::readWholeFile(options_.cameraLog, 64u << 20);
+        std::string_view rest = log.text();
+        while (!rest.empty()) {
+            const auto end = rest.find('\n');
+            if (rest.substr(0, end) == "installed") return true;
+            if (end == std::string_view::npos) break;
+            rest.remove_prefix(end + 1);
+        }
         return false;
     }
 
