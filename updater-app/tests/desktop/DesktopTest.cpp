@@ -885,35 +885,53 @@ TEST(BareDisplay, KeepsWhatItsLastClientLeftOnIt) {
     EXPECT_EQ(next->rootWindowMark(), "left by the last client") << "the display was reset";
 }
 
-// On a display that no window manager manages, where SDL hands the keyboard to every window it
-// maps: the first press on the menu strip opens its first menu, which Escape closes again (the
-// keyboard stayed with the window), and the next press opens it again.
-TEST(BareDisplay, TheFirstPressOnTheMenuStripOpensItsMenu) {
-    if (!apptest::VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed: there is no display to run on";
+// The application on a display that no window manager manages: the display, its reader, a bus and
+// a home folder of the test's own.
+class BareDisplayApplication : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!apptest::VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed: there is no display to run on";
+        display_ = std::make_unique<apptest::VirtualDisplay>("1280x900x24");
+        ASSERT_FALSE(display_->display().empty()) << "Xvfb did not start";
+        observer_ = DesktopObserver::open(display_->display());
+        ASSERT_TRUE(observer_);
+        ASSERT_TRUE(bus_);
+        char folder[] = "/tmp/zordc-bare-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(folder));
+        home_ = folder;
+        std::filesystem::create_directory(home_ + "/runtime");
+        std::filesystem::permissions(home_ + "/runtime", std::filesystem::perms::owner_all);
+    }
+    void TearDown() override {
+        if (home_.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+    }
+    std::vector<std::string> environment() const {
+        return apptest::applicationEnvironment(display_->display(), bus_.address(), home_);
+    }
+
+    std::unique_ptr<apptest::VirtualDisplay> display_;
+    std::unique_ptr<DesktopObserver> observer_;
+    ipc::TestBus bus_;
+    std::string home_;
+};
+
+// Where SDL hands the keyboard to every window it maps: the first press on the menu strip opens
+// its first menu, which Escape closes again (the keyboard stayed with the window), and the next
+// press opens it again.
+TEST_F(BareDisplayApplication, TheFirstPressOnTheMenuStripOpensItsMenu) {
     const auto xdotoolProgram = apptest::findProgram("xdotool");
     if (!xdotoolProgram) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it): no click reaches the X server";
-    apptest::VirtualDisplay display("1280x900x24");
-    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
-    auto observer = DesktopObserver::open(display.display());
-    ASSERT_TRUE(observer);
-    ipc::TestBus bus;
-    ASSERT_TRUE(bus);
-    char folder[] = "/tmp/zordc-bare-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(folder));
-    const std::string home = folder;
-    std::filesystem::create_directory(home + "/runtime");
-    std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
-
-    auto app = std::make_unique<Program>(ZORDC_UPDATER_PROGRAM, std::vector<std::string>{},
-                                         apptest::applicationEnvironment(display.display(), bus.address(), home),
-                                         home + "/app.err");
-    auto windows = [&] { return observer->mappedWindows(app->pid()); };
+    auto app = std::make_unique<Program>(ZORDC_UPDATER_PROGRAM, std::vector<std::string>{}, environment(),
+                                         home_ + "/app.err");
+    auto windows = [&] { return observer_->mappedWindows(app->pid()); };
     std::vector<Client> now;
     ASSERT_TRUE(DesktopObserver::waitUntil([&] { return (now = windows()).size() == 1; }, 20s))
-        << describe(now) << fileText(home + "/app.err");
+        << describe(now) << fileText(home_ + "/app.err");
     const Client main = now.front();
     auto xdotool = [&](const std::vector<std::string>& args) {
-        Program run(*xdotoolProgram, args, {"DISPLAY=" + display.display()}, home + "/xdotool.err");
+        Program run(*xdotoolProgram, args, {"DISPLAY=" + display_->display()}, home_ + "/xdotool.err");
         return run.endedWithin(10s) == 0;
     };
     // The first title of the strip, 22 points high along the window's top.
@@ -921,50 +939,33 @@ TEST(BareDisplay, TheFirstPressOnTheMenuStripOpensItsMenu) {
                                                       std::to_string(main.y + 10), "click", "1"};
     for (const char* press : {"the first press", "the press after Escape"}) {
         SCOPED_TRACE(press);
-        ASSERT_TRUE(xdotool(pressTheFirstTitle)) << fileText(home + "/xdotool.err");
+        ASSERT_TRUE(xdotool(pressTheFirstTitle)) << fileText(home_ + "/xdotool.err");
         EXPECT_TRUE(DesktopObserver::waitUntil([&] { return (now = windows()).size() == 2; }, 3s))
             << "no menu opened\n" << describe(now);
-        ASSERT_TRUE(xdotool({"key", "Escape"})) << fileText(home + "/xdotool.err");
+        ASSERT_TRUE(xdotool({"key", "Escape"})) << fileText(home_ + "/xdotool.err");
         EXPECT_TRUE(DesktopObserver::waitUntil([&] { return (now = windows()).size() == 1; }, 3s))
             << "Escape did not close the menu\n" << describe(now);
     }
-    app.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
 }
 
 // The window's title read from WM_NAME, as tools and task bars that read it decode it, is the title
 // of _NET_WM_NAME in every language: Latin-1 text (French) and text that Latin-1 lacks (Japanese).
-TEST(BareDisplay, WmNameReadsAsTheWindowsTitleInEveryLanguage) {
-    if (!apptest::VirtualDisplay::installed()) GTEST_SKIP() << "Xvfb is not installed: there is no display to run on";
-    apptest::VirtualDisplay display("1280x900x24");
-    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
-    auto observer = DesktopObserver::open(display.display());
-    ASSERT_TRUE(observer);
-    ipc::TestBus bus;
-    ASSERT_TRUE(bus);
-    char folder[] = "/tmp/zordc-title-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(folder));
-    const std::string home = folder;
-    std::filesystem::create_directory(home + "/runtime");
-    std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
+TEST_F(BareDisplayApplication, WmNameReadsAsTheWindowsTitleInEveryLanguage) {
     for (const char* lang : {"fr_FR.UTF-8", "ja_JP.UTF-8"}) {
         SCOPED_TRACE(lang);
-        std::vector<std::string> env = apptest::applicationEnvironment(display.display(), bus.address(), home);
+        std::vector<std::string> env = environment();
         for (auto& e : env)
             if (e.rfind("LANG=", 0) == 0) e = std::string("LANG=") + lang;
-        auto app = std::make_unique<Program>(ZORDC_UPDATER_PROGRAM, std::vector<std::string>{}, env, home + "/app.err");
+        auto app = std::make_unique<Program>(ZORDC_UPDATER_PROGRAM, std::vector<std::string>{}, env, home_ + "/app.err");
         std::vector<Client> now;
         ASSERT_TRUE(DesktopObserver::waitUntil(
-            [&] { return (now = observer->mappedWindows(app->pid())).size() == 1 && !now.front().title.empty(); }, 20s))
-            << describe(now) << fileText(home + "/app.err");
+            [&] { return (now = observer_->mappedWindows(app->pid())).size() == 1 && !now.front().title.empty(); }, 20s))
+            << describe(now) << fileText(home_ + "/app.err");
         const std::string& title = now.front().title;
         EXPECT_TRUE(std::any_of(title.begin(), title.end(), [](char c) { return (c & 0x80) != 0; }))
             << "an English title: " << title;
         EXPECT_EQ(now.front().legacyTitle, now.front().title);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
 }
 
 }  // namespace
