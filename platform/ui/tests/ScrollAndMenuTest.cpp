@@ -243,6 +243,20 @@ TEST(Menu, AContextMenuOpensAtTheClickAndSendsTheChosenAction) {
     EXPECT_EQ(target->hits, 1);
 }
 
+// Where the menu that a right click at (50, 150) of `w` opens stands, closed again by Escape.
+gfx::Rect openedMenuFrame(testkit::HeadlessSession& session, const std::shared_ptr<Window>& w, Menu& menu) {
+    gfx::Rect frame;
+    testkit::EventScript(w)
+        .rightMouseDown({50, 150})
+        .after(0.1).probe([&] {
+            ASSERT_TRUE(menu.popUpWindow());
+            frame = menu.popUpWindow()->frame();
+        })
+        .key("\x1b")
+        .run(session);
+    return frame;
+}
+
 // Hidden items take no row and separators a short one, in the list's size, in what a press lands
 // on and in where a positioned item stands.
 TEST(Menu, RowsSkipHiddenItemsAndOnlyEnabledItemsCanBeChosen) {
@@ -294,15 +308,7 @@ TEST(Menu, RowsSkipHiddenItemsAndOnlyEnabledItemsCanBeChosen) {
 
     // Positioned on Two, the menu puts Two's top at the location: 51 below the menu's top.
     v->positioned = last;
-    gfx::Rect frame;
-    testkit::EventScript(w)
-        .rightMouseDown({50, 150})
-        .after(0.1).probe([&] {
-            ASSERT_TRUE(menu->popUpWindow());
-            frame = menu->popUpWindow()->frame();
-        })
-        .key("\x1b")
-        .run(session);
+    const gfx::Rect frame = openedMenuFrame(session, w, *menu);
     EXPECT_EQ(frame.maxY(), 250 + 51);
     EXPECT_EQ(frame.height(), 73);
 }
@@ -332,15 +338,7 @@ TEST(Menu, AnItemWithNothingToShowTakesNoRow) {
     v->menu = menu;
     v->positioned = select;
     w->contentView()->addSubview(v);
-    gfx::Rect frame;
-    testkit::EventScript(w)
-        .rightMouseDown({50, 150})
-        .after(0.1).probe([&] {
-            ASSERT_TRUE(menu->popUpWindow());
-            frame = menu->popUpWindow()->frame();
-        })
-        .key("\x1b")
-        .run(session);
+    const gfx::Rect frame = openedMenuFrame(session, w, *menu);
     EXPECT_EQ(frame.maxY(), 250 + 2);
     EXPECT_EQ(frame.height(), 44);
 }
